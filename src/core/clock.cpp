@@ -1,0 +1,7 @@
+#include "core/clock.h"
+
+namespace qelvo {
+
+QDateTime SystemClock::Now() const { return QDateTime::currentDateTime(); }
+
+}  // namespace qelvo

@@ -1,0 +1,45 @@
+#pragma once
+// The command registry of qelvo-cli. A command lives in its own cmd_*.cpp and registers
+// itself with QELVO_CLI_COMMAND; main() dispatches on the first argument.
+// Output is UTF-8; exit codes: 0 done, 1 the operation failed, 2 a usage or input error.
+
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qelvo::cli {
+
+using Args = std::vector<std::string>;
+using CommandFn = std::function<int(const Args& args)>;
+
+struct Command {
+  std::string name;
+  std::string usage;  // one line after "qelvo-cli NAME "
+  CommandFn run;
+};
+
+std::vector<Command>& Registry();
+
+struct Registrar {
+  Registrar(std::string name, std::string usage, CommandFn run);
+};
+
+// "--x" and "-x" are options; "-5", "-0.5" and "-.5" are negative numbers, never options.
+bool IsOption(std::string_view arg);
+
+// Prints "qelvo-cli: message" on standard error and returns 2.
+int UsageError(const std::string& message);
+
+// Writes UTF-8 text to standard output / standard error.
+void Out(const QString& text);
+void Err(const QString& text);
+
+}  // namespace qelvo::cli
+
+#define QELVO_CLI_CONCAT_(a, b) a##b
+#define QELVO_CLI_CONCAT(a, b) QELVO_CLI_CONCAT_(a, b)
+#define QELVO_CLI_COMMAND(name, usage, fn) \
+  static const ::qelvo::cli::Registrar QELVO_CLI_CONCAT(cliRegistrar_, __LINE__)(name, usage, fn)

@@ -1,0 +1,114 @@
+// qelvo-cli settings FILE: every field of both settings records, one per line.
+#include <QFile>
+
+#include "cli/cli.h"
+#include "core/numbers.h"
+#include "core/settings.h"
+
+namespace qelvo::cli {
+namespace {
+
+// Texts as they decode, with control characters escaped C-style.
+QString Escaped(const QString& text) {
+  QString out;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    switch (u) {
+      case '\n': out += QStringLiteral("\\n"); break;
+      case '\r': out += QStringLiteral("\\r"); break;
+      case '\t': out += QStringLiteral("\\t"); break;
+      case '\\': out += QStringLiteral("\\\\"); break;
+      default:
+        if (u < 0x20 || u == 0x7F) {
+          out += QString::asprintf("\\x%02x", static_cast<unsigned>(u));
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out;
+}
+
+class Printer {
+ public:
+  explicit Printer(int record) : prefix_(QString::number(record) + QLatin1Char('.')) {}
+
+  void Line(const char* name, const QString& value) {
+    Out(prefix_ + QLatin1String(name) + QLatin1Char('=') + value + QLatin1Char('\n'));
+  }
+  void Value(const char* name, std::int32_t v) { Line(name, QString::number(v)); }
+  void Value(const char* name, double v) { Line(name, QString::fromStdString(FormatShortest(v))); }
+  template <std::size_t N>
+  void Value(const char* name, const TextField<N>& v) {
+    Line(name, Escaped(GetText(v)));
+  }
+  template <typename T>
+  void Array(const char* name, const PerChannel<T>& values) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      Value(QStringLiteral("%1[%2]").arg(QLatin1String(name)).arg(i).toUtf8().constData(),
+            values[i]);
+    }
+  }
+
+ private:
+  QString prefix_;
+};
+
+void Print(int index, const LoggerSettings& r) {
+  Printer p(index);
+  p.Value("RecordIndex", r.RecordIndex);
+  p.Value("PortIndex", r.PortIndex);
+  p.Value("TcType", r.TcType);
+  p.Array("ChannelType", r.ChannelType);
+  p.Array("RangeMv", r.RangeMv);
+  p.Array("ConvT1", r.ConvT1);
+  p.Array("ConvT0", r.ConvT0);
+  p.Value("SupplyVoltage", r.SupplyVoltage);
+  p.Value("CorrA1", r.CorrA1);
+  p.Value("CorrA0", r.CorrA0);
+  p.Value("DataFolder", r.DataFolder);
+  p.Value("SampleIntervalMin", r.SampleIntervalMin);
+  p.Value("Smoothing", r.Smoothing);
+  p.Value("English", r.English);
+  p.Array("HighAlarm", r.HighAlarm);
+  p.Array("LowAlarm", r.LowAlarm);
+  p.Value("YAxisMin", r.YAxisMin);
+  p.Value("YAxisMax", r.YAxisMax);
+  p.Value("JobTitle", r.JobTitle);
+  p.Value("ChartTitle", r.ChartTitle);
+  p.Value("XAxisTitle", r.XAxisTitle);
+  p.Value("YAxisTitle", r.YAxisTitle);
+  p.Array("ChannelTitle", r.ChannelTitle);
+  p.Value("SerialNumber", r.SerialNumber);
+  p.Value("ModelName", r.ModelName);
+  p.Value("RelayDelayMin", r.RelayDelayMin);
+}
+
+int Run(const Args& args) {
+  if (args.size() != 1 || IsOption(args[0])) {
+    return UsageError("settings: give exactly one settings file");
+  }
+  const QString path = QString::fromLocal8Bit(args[0].c_str());
+  QFile file(path);
+  if (!file.exists()) {
+    return UsageError("settings: no such file: " + args[0]);
+  }
+  if (!file.open(QIODevice::ReadOnly)) {
+    return UsageError("settings: cannot read " + args[0] + ": " +
+                      file.errorString().toStdString());
+  }
+  const QByteArray bytes = file.read(static_cast<qint64>(kSettingsFileSize));
+  SettingsRecords records;
+  LoadSettingsBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                    records);
+  for (int i = 0; i < 2; ++i) {
+    Print(i, records[i]);
+  }
+  return 0;
+}
+
+}  // namespace
+
+QELVO_CLI_COMMAND("settings", "FILE", Run);
+
+}  // namespace qelvo::cli

@@ -1,0 +1,28 @@
+// qelvo-cli: the companion command line of the Qelvo recorder.
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "cli/cli.h"
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  auto& commands = qelvo::cli::Registry();
+  std::sort(commands.begin(), commands.end(),
+            [](const auto& a, const auto& b) { return a.name < b.name; });
+  const std::string name = argc > 1 ? argv[1] : "";
+  for (const auto& command : commands) {
+    if (command.name == name) {
+      return command.run(qelvo::cli::Args(argv + 2, argv + argc));
+    }
+  }
+  if (!name.empty()) {
+    std::fprintf(stderr, "qelvo-cli: unknown command \"%s\"\n", name.c_str());
+  }
+  std::fputs("usage:\n", stderr);
+  for (const auto& command : commands) {
+    std::fprintf(stderr, "  qelvo-cli %s %s\n", command.name.c_str(), command.usage.c_str());
+  }
+  return 2;
+}
