@@ -29,6 +29,7 @@ inline constexpr TextPair kSettingsSaveFailed{"설정을 저장하지 못했습�
 // ---- link ----
 
 // ---- conversion ----
+inline constexpr TextPair kTrefNotANumber{"Tref 값이 올바르지 않습니다.", "Tref is not a number"};
 
 // ---- recording ----
 
