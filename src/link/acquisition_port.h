@@ -57,6 +57,8 @@ class ComPort1 : public QObject {
 
   // "COM3": the name of the port last opened (or tried).
   QString PortName() const { return portName_; }
+  // Why the last open failed (device and system message), for the error log.
+  QString LastError() const { return lastError_; }
 
   // The newest accepted line: its bytes before the LF, CR included ("" before the first).
   const std::string& LatestLine() const { return latestLine_; }
@@ -82,6 +84,7 @@ class ComPort1 : public QObject {
   std::unique_ptr<QSerialPort> port_;
   QString portMapPath_;
   QString portName_;
+  QString lastError_;
   LineAssembler assembler_;
   std::string latestLine_;
   bool latestLineReady_ = false;

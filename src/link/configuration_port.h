@@ -76,6 +76,8 @@ class ComPort3 : public QObject {
   void Close();
   // "COM3" (or the device path) of the last start.
   QString PortName() const { return portName_; }
+  // Why the last start failed to open (device and system message), for the error log.
+  QString LastError() const { return lastError_; }
 
  public slots:
   // TimerC: closes the port; then reports NoAnswer when no "S" came, or Incomplete when
@@ -97,6 +99,7 @@ class ComPort3 : public QObject {
   QTimer timerC_;
   QString portMapPath_;
   QString portName_;
+  QString lastError_;
   ReplyFramer framer_;
   bool readoutActive_ = false;
 };

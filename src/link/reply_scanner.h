@@ -72,9 +72,9 @@ class ReplyScanner {
   std::size_t pos_ = 0;  // offset of the byte being handled
   std::size_t start_ = 0;
   std::optional<std::size_t> end_;
-  bool inToken_ = false;    // Model/Serial: inside the token
+  bool inToken_ = false;  // Model/Serial: inside the token
   bool rangeNegative_ = false;
-  bool prevWhite_ = false;        // the previous byte was white space
+  bool prevWhite_ = false;                 // the previous byte was white space
   std::optional<std::size_t> candidateS_;  // an "S" at a token start that may restart
 };
 
