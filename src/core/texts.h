@@ -41,6 +41,23 @@ inline constexpr TextPair kCannotWriteLogFile{"로그 파일을 쓸 수 없습�
 inline constexpr TextPair kDaq1PortLost{"DAQ1 Port 연결이 끊어졌습니다.", "DAQ1 Port closed"};
 inline constexpr TextPair kDaq1PortReconnected{"DAQ1 Port 다시 연결되었습니다.",
                                                "DAQ1 Port reconnected"};
+// The grid archive: the path comes first.
+inline constexpr TextPair kGridArchiveSaved{"파일로 저장되었습니다.", " is saved !!!!"};
+inline constexpr TextPair kGridArchiveOpenFailed{"파일을 여는데 에러가 발생하였습니다.",
+                                                 " failed to open !!!!"};
+// The Chart menu. "%1, %2" are the current maximum and minimum; the blanks are part of them.
+inline constexpr TextPair kChartTitleCaption{"차트 제목 변경", "Chart Title"};
+inline constexpr TextPair kChartTitlePrompt{"차트 제목을 입력하세요.", "Enter Chart Title"};
+inline constexpr TextPair kYAxisTitleCaption{"Y축 제목 변경", "Y-Axis Title"};
+inline constexpr TextPair kYAxisTitlePrompt{"Y축 제목을 입력하세요.", "Enter Y-Axis Title"};
+inline constexpr TextPair kYMaxCaption{"Y축 최대/최소(%1, %2)  ", "Y-Range(%1, %2)  "};
+inline constexpr TextPair kYMaxPrompt{"Y축 최대값을  입력하세요.  ", "Enter Y-Max "};
+inline constexpr TextPair kYMinCaption{"Y축 최대/최소 (%1, %2)  ", "Y-Range (%1, %2)  "};
+inline constexpr TextPair kYMinPrompt{"Y축 최소값을 입력하세요.   ", "Enter Y-Min "};
+inline constexpr TextPair kYMaxBelowMin{"Y축 최소치보다 작은 수치입니다!",
+                                        "The value is lower than minimum value!"};
+inline constexpr TextPair kYMinAboveMax{"Y축 최대값보다 큰 수치입니다!",
+                                        "The value is greater than maximum value!"};
 
 // ---- alarms ----
 
