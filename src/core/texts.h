@@ -40,6 +40,7 @@ inline constexpr TextPair kDaq1OpenFailed{"DAQ1 Port 열기 실패", "Failed in 
 inline constexpr TextPair kPortWasOpened{"%1 열었습니다.", "%1 was opened"};
 
 // ---- conversion ----
+inline constexpr TextPair kTrefNotANumber{"Tref 값이 올바르지 않습니다.", "Tref is not a number"};
 
 // ---- recording ----
 // Start and Stop: the date-time text comes first.
