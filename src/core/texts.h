@@ -72,6 +72,19 @@ inline constexpr TextPair kYMinAboveMax{"Y축 최대값보다 큰 수치입니�
                                         "The value is greater than maximum value!"};
 
 // ---- alarms ----
+// Alarm messages: the logger number, the date-time text, the value and the limit crossed.
+inline constexpr TextPair kLowAlarm{"[%d] %s CH1 하한 알람(%.3f), 하한치: %.3f. ",
+                                    "[%d] %s CH1 Low Alarm(%.3f), Min is %.3f. "};
+inline constexpr TextPair kHighAlarm{"[%d] %s CH1 상한 알람(%.3f), 상한치: %.3f. ",
+                                     "[%d] %s CH1 High Alarm(%.3f), Max is %.3f. "};
+// Followed by the path of the event log that could not be written.
+inline constexpr TextPair kEventLogOpenFailed{"파일 열기 실패 ", "Cannot open file "};
+inline constexpr TextPair kHighLimitInvalid{"상한치가 올바르지 않습니다.", "Invalid data"};
+inline constexpr TextPair kLowLimitInvalid{"하한치가 올바르지 않습니다.", "Invalid data"};
+inline constexpr TextPair kHighNotAboveLow{"상한치는 하한치보다 커야합니다.",
+                                           "High alarm must be greater than low alarm."};
+inline constexpr TextPair kLowNotBelowHigh{"하한치는 상한치보다 작아야 합니다.",
+                                           "Low alarm must be less than high alarm."};
 
 // ---- history and export ----
 
