@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/datetime.h"
+#include "record/log_store.h"
 
 namespace qelvo {
 namespace {
@@ -32,7 +33,7 @@ struct HourFile {
 // The hour files of one day folder, in name order.
 std::vector<HourFile> ListHourFiles(const QString& dataFolder, const QDate& day) {
   std::vector<HourFile> files;
-  const QDir folder(dataFolder + QLatin1Char('/') + DayFolderName(day));
+  const QDir folder(DayFolderPath(dataFolder, day));
   if (!folder.exists()) {
     return files;
   }
@@ -76,10 +77,6 @@ std::optional<int> HourOfFileName(const QString& fileName) {
     }
   }
   return hour;
-}
-
-QString DayFolderName(const QDate& date) {
-  return QString::asprintf("%d%02d%02d", date.year(), date.month(), date.day());
 }
 
 HistoryFiles CollectHourFiles(const QString& dataFolder, const HistoryRange& range) {

@@ -42,9 +42,6 @@ RecordWindow RecordWindowOf(const HistoryRange& range);
 // 0 to 23). "07.TLG" -> 7; "notes.tlg", "24.TLG", ".tlg", "-1.TLG" -> none.
 std::optional<int> HourOfFileName(const QString& fileName);
 
-// "20240131": the day folder's name for a date.
-QString DayFolderName(const QDate& date);
-
 // The files of one draw, in the order they are loaded.
 struct HistoryFiles {
   QStringList paths;

@@ -149,10 +149,5 @@ TEST(RecordWindow, EndsOnTheEndDateAcrossMidnight) {
   EXPECT_EQ(window.to, ToDateTimeValue(QDateTime(kFeb1, QTime(1, 0, 59, 999))));
 }
 
-TEST(DayFolderName, IsYearMonthDayRunTogether) {
-  EXPECT_EQ(DayFolderName(QDate(2024, 1, 31)), QStringLiteral("20240131"));
-  EXPECT_EQ(DayFolderName(QDate(2025, 12, 5)), QStringLiteral("20251205"));
-}
-
 }  // namespace
 }  // namespace qelvo
