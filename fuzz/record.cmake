@@ -1,0 +1,2 @@
+# Hour log files as they come from disk: header, whole records and a torn tail.
+qelvo_add_fuzzer(fuzz_log_reader SOURCES fuzz_log_reader.cpp LIBS qelvo_record)

@@ -1,0 +1,116 @@
+#include "record/log_store.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace qelvo {
+namespace {
+
+QString MakeDayFolder(const QString& dataFolder, const QDate& date) {
+  const QString folder = DayFolderPath(dataFolder, date);
+  // A folder that cannot be made is not reported here: the write into it fails and says so.
+  QDir().mkpath(folder);
+  return folder;
+}
+
+void SetError(QString* error, const QFile& file) {
+  if (error != nullptr) {
+    *error = file.errorString();
+  }
+}
+
+// A write that stopped part way (a full disk, a file size limit) may leave no error text.
+void SetShortWriteError(QString* error, const QFile& file, qint64 written, qint64 wanted) {
+  if (error == nullptr) {
+    return;
+  }
+  if (written < 0) {
+    *error = file.errorString();
+    return;
+  }
+  *error = QStringLiteral("only %1 of %2 bytes written").arg(written).arg(wanted);
+}
+
+bool OpenForUpdate(QFile& file, QString* error) {
+  // Unbuffered, so that a write the disk refuses is seen at the write, not at the close.
+  if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+    SetError(error, file);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+QString LogFolderName(const QDate& date) {
+  return QString::asprintf("%d%02d%02d", date.year(), date.month(), date.day());
+}
+
+QString DayFolderPath(const QString& dataFolder, const QDate& date) {
+  return dataFolder + QLatin1Char('/') + LogFolderName(date) + QLatin1Char('/');
+}
+
+LogFileStem BuildLogFileStem(const QString& dataFolder, const QDateTime& now) {
+  const int hour = now.time().hour();
+  return {MakeDayFolder(dataFolder, now.date()) + QString::asprintf("%02d", hour),
+          static_cast<std::uint16_t>(hour)};
+}
+
+LogFileStem BuildLogFileStem(const QString& dataFolder, const Clock& clock) {
+  return BuildLogFileStem(dataFolder, clock.Now());
+}
+
+QString BuildTimeStampedStem(const QString& dataFolder, const QDateTime& now) {
+  const QTime t = now.time();
+  return MakeDayFolder(dataFolder, now.date()) +
+         QString::asprintf("C%02d%02d%02d", t.hour(), t.minute(), t.second());
+}
+
+QString BuildTimeStampedStem(const QString& dataFolder, const Clock& clock) {
+  return BuildTimeStampedStem(dataFolder, clock.Now());
+}
+
+bool WriteLogHeader(const QString& path, const LogHeader& header, QString* error) {
+  QFile file(path);
+  if (!OpenForUpdate(file, error)) {
+    return false;
+  }
+  const LogHeaderBytes bytes = EncodeLogHeader(header);
+  const qint64 written = file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  if (written != static_cast<qint64>(bytes.size())) {
+    SetShortWriteError(error, file, written, static_cast<qint64>(bytes.size()));
+    return false;
+  }
+  return true;
+}
+
+bool WriteLogHeader(const QString& path, const LoggerSettings& settings, QString* error) {
+  return WriteLogHeader(path, MakeLogHeader(settings), error);
+}
+
+bool AppendLogRecord(const QString& path, const LogRecord& record, QString* error) {
+  QFile file(path);
+  if (!OpenForUpdate(file, error)) {
+    return false;
+  }
+  const qint64 aligned = AlignedLogSize(file.size());
+  if (file.size() != aligned && !file.resize(aligned)) {
+    SetError(error, file);
+    return false;
+  }
+  if (!file.seek(aligned)) {
+    SetError(error, file);
+    return false;
+  }
+  const LogRecordBytes bytes = EncodeLogRecord(record);
+  const qint64 written = file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  if (written != static_cast<qint64>(bytes.size())) {
+    SetShortWriteError(error, file, written, static_cast<qint64>(bytes.size()));
+    // Take back whatever part of the record reached the file.
+    file.resize(aligned);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace qelvo

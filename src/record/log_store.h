@@ -1,0 +1,59 @@
+#pragma once
+// The log file store: one folder per day under the data folder ("20240131"), one file
+// per hour in it ("14.TLG"). Files are opened and closed for every header and every
+// record, so no log file stays open between samples and a reader may open any file at
+// any time. Writes report their failures; a record cut short by a full disk is taken
+// back, so the records that follow stay on 64-byte boundaries.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+
+#include "core/clock.h"
+#include "core/settings.h"
+#include "record/log_format.h"
+
+namespace qelvo {
+
+inline constexpr char kLogFileExtension[] = ".TLG";
+
+// "20240131": year, month and day run together.
+QString LogFolderName(const QDate& date);
+
+// The day folder of a date under the data folder, with a trailing separator:
+// "/home/u/Qelvo/20240131/". An empty data folder puts the day folders at the root.
+QString DayFolderPath(const QString& dataFolder, const QDate& date);
+
+// The log file of an hour without its extension, and the hour it belongs to.
+struct LogFileStem {
+  QString stem;            // "/home/u/Qelvo/20240131/14"
+  std::uint16_t hour = 0;  // 0 to 23
+};
+
+// The day folder of `now` followed by its hour in two digits; creates the day folder (and
+// any missing folder above it) when it is missing. The caller appends ".TLG".
+LogFileStem BuildLogFileStem(const QString& dataFolder, const QDateTime& now);
+LogFileStem BuildLogFileStem(const QString& dataFolder, const Clock& clock);
+
+// The day folder of `now` followed by "C" and the hour, minute and second ("C142005");
+// creates the day folder when it is missing. Event log, grid archive and exports append
+// their own endings.
+QString BuildTimeStampedStem(const QString& dataFolder, const QDateTime& now);
+QString BuildTimeStampedStem(const QString& dataFolder, const Clock& clock);
+
+// Writes the header over the first 501 bytes of the file, creating it when missing; the
+// records after it stay as they were. False (with a reason in `error`) when the file
+// cannot be opened or the whole header was not written.
+bool WriteLogHeader(const QString& path, const LogHeader& header, QString* error = nullptr);
+bool WriteLogHeader(const QString& path, const LoggerSettings& settings,
+                    QString* error = nullptr);
+
+// Appends one record, creating the file when missing. A file shorter than its header gets
+// a zero header first, and a torn last record left by an earlier failure is cut off, so the
+// new record lands on a record boundary. A write cut short is taken back. False (with a
+// reason in `error`) when the record was not stored.
+bool AppendLogRecord(const QString& path, const LogRecord& record, QString* error = nullptr);
+
+}  // namespace qelvo

@@ -1,0 +1,311 @@
+// The log file store against real files in a temporary folder: byte layouts, names,
+// the header rewrite that keeps the records, and appends after failures.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <cstring>
+
+#include "core/settings.h"
+#include "record/log_reader.h"
+#include "record/log_store.h"
+
+namespace qelvo {
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+  return f.readAll();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+double DoubleAt(const QByteArray& bytes, qsizetype offset) {
+  double v;
+  std::memcpy(&v, bytes.constData() + offset, sizeof v);
+  return v;
+}
+
+LogRecord Sample(double time, double value1) {
+  return LogRecord{time, 100.0, value1, -5.0, 24.53125};
+}
+
+class LogStoreTest : public ::testing::Test {
+ protected:
+  QString Data() const { return dir_.path() + QStringLiteral("/Qelvo"); }
+  QTemporaryDir dir_;
+};
+
+TEST_F(LogStoreTest, NamesDayFolderAndHourFile) {
+  const QDateTime at(QDate(2024, 1, 31), QTime(14, 20, 5));
+  const LogFileStem stem = BuildLogFileStem(Data(), at);
+  EXPECT_EQ(stem.stem, Data() + QStringLiteral("/20240131/14"));
+  EXPECT_EQ(stem.hour, 14);
+  EXPECT_TRUE(QDir(Data() + QStringLiteral("/20240131")).exists());
+  EXPECT_EQ(BuildTimeStampedStem(Data(), at), Data() + QStringLiteral("/20240131/C142005"));
+  EXPECT_EQ(BuildLogFileStem(Data(), QDateTime(QDate(2024, 2, 1), QTime(0, 0, 30))).stem,
+            Data() + QStringLiteral("/20240201/00"));
+  // An empty data folder puts the day folders at the root.
+  EXPECT_EQ(DayFolderPath(QString(), QDate(2024, 1, 31)), QStringLiteral("/20240131/"));
+}
+
+TEST_F(LogStoreTest, StemTakesTheClock) {
+  FakeClock clock(QDateTime(QDate(2026, 12, 15), QTime(7, 5, 9)));
+  EXPECT_EQ(BuildLogFileStem(Data(), clock).stem, Data() + QStringLiteral("/20261215/07"));
+  EXPECT_EQ(BuildTimeStampedStem(Data(), clock), Data() + QStringLiteral("/20261215/C070509"));
+}
+
+TEST_F(LogStoreTest, HeaderLayoutByteForByte) {
+  LoggerSettings s;
+  SetText(s.JobTitle, QString(80, QLatin1Char('J')));
+  SetText(s.ChartTitle, QStringLiteral("온도 차트(Type-K)"));
+  SetText(s.XAxisTitle, QStringLiteral("Date Time"));
+  SetText(s.YAxisTitle, QStringLiteral("temperature(C)"));
+  for (int ch = 0; ch < kChannelCount; ++ch) {
+    SetText(s.ChannelTitle[ch], QStringLiteral("CH%1").arg(ch));
+  }
+  SetText(s.ChannelTitle[2], QString(20, QLatin1Char('t')));
+
+  const QString path = Data() + QStringLiteral(".TLG");
+  ASSERT_TRUE(WriteLogHeader(path, s));
+  const QByteArray b = ReadAll(path);
+  ASSERT_EQ(b.size(), 501);
+  EXPECT_EQ(b.mid(0, 80), QByteArray(80, 'J'));
+  EXPECT_EQ(b.at(80), '\0');
+  const std::string chart = ToCp949(QStringLiteral("온도 차트(Type-K)"));
+  EXPECT_EQ(b.mid(81, static_cast<qsizetype>(chart.size())), QByteArray::fromStdString(chart));
+  EXPECT_EQ(b.mid(162, 10), QByteArray("Date Time\0", 10));
+  EXPECT_EQ(b.mid(243, 15), QByteArray("temperature(C)\0", 15));
+  EXPECT_EQ(b.mid(324, 4), QByteArray("CH0\0", 4));
+  EXPECT_EQ(b.mid(345, 4), QByteArray("CH1\0", 4));
+  EXPECT_EQ(b.mid(366, 21), QByteArray(20, 't') + QByteArray(1, '\0'));
+  EXPECT_EQ(b.mid(450, 4), QByteArray("CH6\0", 4));
+  EXPECT_EQ(b.mid(471, 30), QByteArray(30, '\0'));
+}
+
+TEST_F(LogStoreTest, HeaderCutsAFieldWithoutItsNulAtACharacterBoundary) {
+  // A damaged settings record may hold a title that fills its whole field.
+  LoggerSettings s;
+  s.JobTitle.fill('A');
+  const std::string hangul = ToCp949(QStringLiteral("가나다라마바사아자차"));  // 20 bytes
+  std::memcpy(s.ChannelTitle[1].data(), "x", 1);
+  std::memcpy(s.ChannelTitle[1].data() + 1, hangul.data(), 20);  // 21 bytes, no NUL
+  const LogHeaderBytes b = EncodeLogHeader(MakeLogHeader(s));
+  EXPECT_EQ(std::string(b.data(), 81), std::string(80, 'A') + '\0');
+  // 1 + 18 bytes: the last syllable would be split at 20 bytes, so it goes whole.
+  EXPECT_EQ(std::string(b.data() + 345, 21), "x" + hangul.substr(0, 18) + std::string(2, '\0'));
+}
+
+TEST_F(LogStoreTest, RecordLayoutByteForByte) {
+  const LogRecordBytes b = EncodeLogRecord({45322.5, 100.0, 23.4, 0.0, 24.53125});
+  const QByteArray bytes(b.data(), 64);
+  EXPECT_EQ(DoubleAt(bytes, 0), 45322.5);
+  EXPECT_EQ(DoubleAt(bytes, 8), 100.0);
+  EXPECT_EQ(DoubleAt(bytes, 16), 23.4);
+  EXPECT_EQ(DoubleAt(bytes, 24), 0.0);
+  EXPECT_EQ(DoubleAt(bytes, 32), 24.53125);
+  EXPECT_EQ(bytes.mid(40), QByteArray(24, '\0'));
+  // Little-endian: 1.0 is 00 .. 00 F0 3F.
+  const LogRecordBytes one = EncodeLogRecord({1.0, 0, 0, 0, 0});
+  EXPECT_EQ(QByteArray(one.data(), 8), QByteArray::fromHex("000000000000f03f"));
+}
+
+TEST_F(LogStoreTest, FirstRecordFollowsTheHeader) {
+  const QString path = BuildLogFileStem(Data(), QDateTime(QDate(2024, 1, 31), QTime(14, 20)))
+                           .stem + QLatin1String(kLogFileExtension);
+  ASSERT_TRUE(WriteLogHeader(path, LoggerSettings{}));
+  ASSERT_TRUE(AppendLogRecord(path, Sample(45322.6, 21.5)));
+  const QByteArray b = ReadAll(path);
+  ASSERT_EQ(b.size(), 501 + 64);
+  EXPECT_EQ(DoubleAt(b, 501), 45322.6);
+  EXPECT_EQ(DoubleAt(b, 501 + 16), 21.5);
+}
+
+TEST_F(LogStoreTest, HeaderRewriteKeepsTheRecords) {
+  const QString path = dir_.filePath(QStringLiteral("14.TLG"));
+  LoggerSettings s;
+  SetText(s.JobTitle, QStringLiteral("first"));
+  ASSERT_TRUE(WriteLogHeader(path, s));
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(AppendLogRecord(path, Sample(45322.0 + i, i)));
+  }
+  const QByteArray before = ReadAll(path);
+  SetText(s.JobTitle, QStringLiteral("second"));
+  ASSERT_TRUE(WriteLogHeader(path, s));
+  ASSERT_TRUE(AppendLogRecord(path, Sample(45330.0, 9)));
+  const QByteArray after = ReadAll(path);
+  ASSERT_EQ(after.size(), 501 + 4 * 64);
+  EXPECT_EQ(after.mid(0, 7), QByteArray("second\0", 7));
+  EXPECT_EQ(after.mid(501, 3 * 64), before.mid(501));
+  EXPECT_EQ(DoubleAt(after, 501 + 3 * 64), 45330.0);
+}
+
+TEST_F(LogStoreTest, AppendCutsATornRecordOff) {
+  const QString path = dir_.filePath(QStringLiteral("15.TLG"));
+  ASSERT_TRUE(WriteLogHeader(path, LoggerSettings{}));
+  ASSERT_TRUE(AppendLogRecord(path, Sample(1.0, 1)));
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(QByteArray(37, '\x7f'));  // what a crash in the middle of a record leaves
+  }
+  ASSERT_TRUE(AppendLogRecord(path, Sample(2.0, 2)));
+  const QByteArray b = ReadAll(path);
+  ASSERT_EQ(b.size(), 501 + 2 * 64);
+  EXPECT_EQ(DoubleAt(b, 501 + 64), 2.0);
+}
+
+TEST_F(LogStoreTest, AppendToAFileWithoutHeaderKeepsTheRecordAligned) {
+  // The header write failed (or the file was emptied): the record still lands at 501.
+  const QString path = dir_.filePath(QStringLiteral("16.TLG"));
+  WriteAll(path, QByteArray(10, 'h'));
+  ASSERT_TRUE(AppendLogRecord(path, Sample(3.0, 3)));
+  const QByteArray b = ReadAll(path);
+  ASSERT_EQ(b.size(), 501 + 64);
+  EXPECT_EQ(b.left(10), QByteArray(10, 'h'));
+  EXPECT_EQ(DoubleAt(b, 501), 3.0);
+}
+
+TEST_F(LogStoreTest, WritesIntoAnUncreatableFolderFailWithAReason) {
+  // A data folder that is a plain file: the day folder cannot be made under it.
+  const QString blocker = dir_.filePath(QStringLiteral("blocker"));
+  WriteAll(blocker, "x");
+  const LogFileStem stem = BuildLogFileStem(blocker, QDateTime(QDate(2024, 1, 31), QTime(9, 0)));
+  const QString path = stem.stem + QLatin1String(kLogFileExtension);
+  QString error;
+  EXPECT_FALSE(WriteLogHeader(path, LoggerSettings{}, &error));
+  EXPECT_FALSE(error.isEmpty());
+  error.clear();
+  EXPECT_FALSE(AppendLogRecord(path, Sample(1.0, 1), &error));
+  EXPECT_FALSE(error.isEmpty());
+}
+
+// A file size limit makes the kernel accept only part of a write, as a full disk does.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previousHandler_)(int) = nullptr;
+};
+
+TEST_F(LogStoreTest, ShortAppendIsTakenBackAndLaterRecordsStayAligned) {
+  const QString path = dir_.filePath(QStringLiteral("17.TLG"));
+  ASSERT_TRUE(WriteLogHeader(path, LoggerSettings{}));
+  ASSERT_TRUE(AppendLogRecord(path, Sample(1.0, 1)));
+  {
+    FileSizeLimit limit(501 + 64 + 40);  // room for 40 bytes of the next record only
+    QString error;
+    EXPECT_FALSE(AppendLogRecord(path, Sample(2.0, 2), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(QFileInfo(path).size(), 501 + 64);
+  }
+  ASSERT_TRUE(AppendLogRecord(path, Sample(3.0, 3)));
+  const std::optional<ParsedLogFile> file = ReadLogFile(path);
+  ASSERT_TRUE(file.has_value());
+  ASSERT_EQ(file->records.size(), 2u);
+  EXPECT_EQ(file->records[0].Time, 1.0);
+  EXPECT_EQ(file->records[1].Time, 3.0);
+  EXPECT_EQ(file->tornBytes, 0u);
+}
+
+TEST_F(LogStoreTest, ReaderTakesEveryWholeRecordOfATornFile) {
+  const QString path = dir_.filePath(QStringLiteral("torn.TLG"));
+  LoggerSettings s;
+  SetText(s.ChannelTitle[1], QStringLiteral("노즐"));
+  ASSERT_TRUE(WriteLogHeader(path, s));
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(AppendLogRecord(path, Sample(45000.0 + i, 20.0 + i)));
+  }
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(f.resize(501 + 2 * 64 + 50));
+  f.close();
+
+  LogFileReader reader;
+  ASSERT_TRUE(reader.Open(path));
+  ASSERT_TRUE(reader.Header().has_value());
+  EXPECT_EQ(GetText(reader.Header()->ChannelTitle[1]), QStringLiteral("노즐"));
+  EXPECT_EQ(reader.RecordCount(), 2);
+  EXPECT_EQ(reader.TornBytes(), 50);
+  std::optional<LogRecord> r = reader.Next();
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(*r, Sample(45000.0, 20.0));
+  r = reader.Next();
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->Channel1, 21.0);
+  EXPECT_FALSE(reader.Next().has_value());
+  EXPECT_FALSE(reader.Next().has_value());
+}
+
+TEST_F(LogStoreTest, ReaderOfAFileGrowingWhileItIsRead) {
+  const QString path = dir_.filePath(QStringLiteral("live.TLG"));
+  ASSERT_TRUE(WriteLogHeader(path, LoggerSettings{}));
+  ASSERT_TRUE(AppendLogRecord(path, Sample(1.0, 1)));
+  LogFileReader reader;
+  ASSERT_TRUE(reader.Open(path));
+  ASSERT_TRUE(reader.Next().has_value());
+  EXPECT_FALSE(reader.Next().has_value());
+  ASSERT_TRUE(AppendLogRecord(path, Sample(2.0, 2)));
+  const std::optional<LogRecord> r = reader.Next();
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->Time, 2.0);
+}
+
+TEST_F(LogStoreTest, ReaderOfShortAndMissingFiles) {
+  struct Case {
+    const char* name;
+    qsizetype size;
+    bool header;
+  };
+  for (const Case c : {Case{"empty", 0, false}, Case{"half header", 250, false},
+                       Case{"header only", 501, true}, Case{"header and a part", 540, true}}) {
+    SCOPED_TRACE(c.name);
+    QByteArray bytes(c.size, 'a');
+    QBuffer buffer(&bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    LogFileReader reader;
+    ASSERT_TRUE(reader.Open(&buffer));
+    EXPECT_EQ(reader.Header().has_value(), c.header);
+    EXPECT_FALSE(reader.Next().has_value());
+    EXPECT_EQ(reader.RecordCount(), 0);
+  }
+  LogFileReader reader;
+  EXPECT_FALSE(reader.Open(dir_.filePath(QStringLiteral("missing.TLG"))));
+  EXPECT_FALSE(reader.ErrorString().isEmpty());
+  EXPECT_FALSE(reader.Next().has_value());
+}
+
+TEST_F(LogStoreTest, ReaderOpensAReadOnlyFile) {
+  const QString path = dir_.filePath(QStringLiteral("ro.TLG"));
+  ASSERT_TRUE(WriteLogHeader(path, LoggerSettings{}));
+  ASSERT_TRUE(AppendLogRecord(path, Sample(1.0, 1)));
+  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+  LogFileReader reader;
+  ASSERT_TRUE(reader.Open(path));
+  EXPECT_TRUE(reader.Next().has_value());
+}
+
+}  // namespace
+}  // namespace qelvo
