@@ -100,17 +100,6 @@ inline constexpr TextPair kCapUse{"Use", "Use"};
 inline constexpr TextPair kCapTref{"Tref = ", "Tref = "};
 inline constexpr TextPair kCapDegC{"deg C", "deg C"};
 
-// Get Configure.
-inline constexpr TextPair kSelectPort{"COM 포트를 선택하세요.", "Select your communication port."};
-inline constexpr TextPair kPortOpenFailedSuffix{"을(를) 여는데 실패하였습니다.", ""};
-inline constexpr TextPair kPortOpenFailedPrefix{"", "Can not open"};
-inline constexpr TextPair kPortOpenedSuffix{"을(를) 열었습니다.", " is opened"};
-inline constexpr TextPair kIncorrectConfiguration{"Configuration 정보가 올바르지 않습니다.",
-                                                  "Incorrect configuration information"};
-inline constexpr TextPair kConfigurationStored{"OK", "OK"};
-inline constexpr TextPair kNoAnswer{"응답이 없습니다. 포트를 확인하십시오.",
-                                    "Failed!!! Check COM Port"};
-
 // ---- link ----
 // "%1" stands for the port name ("COM3"); fill it with QString::arg.
 inline constexpr TextPair kSelectPort{"COM 포트를 선택하세요.", "Select your communication port."};
