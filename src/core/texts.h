@@ -47,7 +47,6 @@ inline constexpr TextPair kTrefNotANumber{"Tref 값이 올바르지 않습니다
 inline constexpr TextPair kRecordingStart{" 기록이 시작되었습니다.", ", Recording Start. "};
 inline constexpr TextPair kRecordingEnd{" 기록이 종료되었습니다.", ", Recording End. "};
 inline constexpr TextPair kConfirmStopRecording{"기록을 중지하시겠습니까?", "Recording Stop?"};
-inline constexpr TextPair kTrefNotANumber{"Tref 값이 올바르지 않습니다.", "Tref is not a number"};
 // The path follows.
 inline constexpr TextPair kCannotWriteLogFile{"로그 파일을 쓸 수 없습니다 ", "Cannot write log file "};
 inline constexpr TextPair kDaq1PortLost{"DAQ1 Port 연결이 끊어졌습니다.", "DAQ1 Port closed"};
