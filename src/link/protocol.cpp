@@ -110,12 +110,17 @@ void ReadConversionLine(std::string_view line, std::array<double, 7>& out) {
   }
 }
 
-// The text up to the next CR (the rest when there is none); pos moves past the CR.
-std::string_view TakeLine(std::string_view text, std::size_t& pos) {
+// The text up to the next CR; pos moves past the CR. Without a further CR: the rest of
+// the text, or for a number of the tail the empty text.
+std::string_view TakeLine(std::string_view text, std::size_t& pos, bool emptyWithoutCr = false) {
   if (pos >= text.size()) {
     return {};
   }
   const std::size_t cr = text.find('\r', pos);
+  if (cr == std::string_view::npos && emptyWithoutCr) {
+    pos = text.size();
+    return {};
+  }
   const std::size_t end = cr == std::string_view::npos ? text.size() : cr;
   const std::string_view line = text.substr(pos, end - pos);
   pos = cr == std::string_view::npos ? text.size() : cr + 1;
@@ -186,7 +191,7 @@ ReplyDecodeResult DecodeConfigurationReply(std::string_view bytes) {
   std::size_t pos = 0;
   double* const numbers[] = {&reply.corrA1, &reply.corrA0, &reply.supplyVoltage};
   for (double* number : numbers) {
-    const std::string_view text = TakeLine(tail, pos);
+    const std::string_view text = TakeLine(tail, pos, /*emptyWithoutCr=*/true);
     const std::optional<double> value = ParseNumber(text);
     if (!value) {
       result.error = ReplyError::NumberFormat;
