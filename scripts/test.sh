@@ -8,16 +8,28 @@ bash scripts/setup.sh
 
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
+passed=0
+failed=0
+summary=$(mktemp)
+trap 'rm -f "$summary"' EXIT
 
 for preset in release asan; do
   echo "=== $preset build ==="
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   echo "=== $preset tests ==="
-  ctest --preset "$preset" -j "$jobs" --timeout 300
+  status=0
+  ctest --preset "$preset" -j "$jobs" --timeout 300 | tee "$summary" || status=$?
+  line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$summary" | tail -n 1)
+  total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
+  bad=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$line")
+  passed=$((passed + ${total:-0} - ${bad:-0}))
+  failed=$((failed + ${bad:-0}))
+  [ "$status" -eq 0 ] || { echo "ctest: $passed passed, $failed failed"; exit "$status"; }
 done
 
 echo "=== fuzz targets ==="
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 bash scripts/fuzz.sh "${QELVO_FUZZ_SECONDS:-20}"
+echo "ctest: $passed passed, $failed failed"

@@ -27,12 +27,63 @@ inline constexpr TextPair kSettingsSaveFailed{"설정을 저장하지 못했습�
                                               "Failed to save the settings"};
 
 // ---- link ----
+// "%1" stands for the port name ("COM3"); fill it with QString::arg.
+inline constexpr TextPair kSelectPort{"COM 포트를 선택하세요.", "Select your communication port."};
+inline constexpr TextPair kPortOpenFailed{"%1을(를) 여는데 실패하였습니다.", "Can not open%1"};
+inline constexpr TextPair kPortIsOpened{"%1을(를) 열었습니다.", "%1 is opened"};
+inline constexpr TextPair kIncorrectConfiguration{"Configuration 정보가 올바르지 않습니다.",
+                                                  "Incorrect configuration information"};
+inline constexpr TextPair kReadoutOk{"OK", "OK"};
+inline constexpr TextPair kNoAnswer{"응답이 없습니다. 포트를 확인하십시오.",
+                                    "Failed!!! Check COM Port"};
+inline constexpr TextPair kDaq1OpenFailed{"DAQ1 Port 열기 실패", "Failed in DAQ1 Port Open"};
+inline constexpr TextPair kPortWasOpened{"%1 열었습니다.", "%1 was opened"};
 
 // ---- conversion ----
+inline constexpr TextPair kTrefNotANumber{"Tref 값이 올바르지 않습니다.", "Tref is not a number"};
 
 // ---- recording ----
+// Start and Stop: the date-time text comes first.
+inline constexpr TextPair kRecordingStart{" 기록이 시작되었습니다.", ", Recording Start. "};
+inline constexpr TextPair kRecordingEnd{" 기록이 종료되었습니다.", ", Recording End. "};
+inline constexpr TextPair kConfirmStopRecording{"기록을 중지하시겠습니까?", "Recording Stop?"};
+// The path follows.
+inline constexpr TextPair kCannotWriteLogFile{"로그 파일을 쓸 수 없습니다 ", "Cannot write log file "};
+inline constexpr TextPair kDaq1PortLost{"DAQ1 Port 연결이 끊어졌습니다.", "DAQ1 Port closed"};
+inline constexpr TextPair kDaq1PortReconnected{"DAQ1 Port 다시 연결되었습니다.",
+                                               "DAQ1 Port reconnected"};
+// The grid archive: the path comes first.
+inline constexpr TextPair kGridArchiveSaved{"파일로 저장되었습니다.", " is saved !!!!"};
+inline constexpr TextPair kGridArchiveOpenFailed{"파일을 여는데 에러가 발생하였습니다.",
+                                                 " failed to open !!!!"};
+// The Chart menu. "%1, %2" are the current maximum and minimum; the blanks are part of them.
+inline constexpr TextPair kChartTitleCaption{"차트 제목 변경", "Chart Title"};
+inline constexpr TextPair kChartTitlePrompt{"차트 제목을 입력하세요.", "Enter Chart Title"};
+inline constexpr TextPair kYAxisTitleCaption{"Y축 제목 변경", "Y-Axis Title"};
+inline constexpr TextPair kYAxisTitlePrompt{"Y축 제목을 입력하세요.", "Enter Y-Axis Title"};
+inline constexpr TextPair kYMaxCaption{"Y축 최대/최소(%1, %2)  ", "Y-Range(%1, %2)  "};
+inline constexpr TextPair kYMaxPrompt{"Y축 최대값을  입력하세요.  ", "Enter Y-Max "};
+inline constexpr TextPair kYMinCaption{"Y축 최대/최소 (%1, %2)  ", "Y-Range (%1, %2)  "};
+inline constexpr TextPair kYMinPrompt{"Y축 최소값을 입력하세요.   ", "Enter Y-Min "};
+inline constexpr TextPair kYMaxBelowMin{"Y축 최소치보다 작은 수치입니다!",
+                                        "The value is lower than minimum value!"};
+inline constexpr TextPair kYMinAboveMax{"Y축 최대값보다 큰 수치입니다!",
+                                        "The value is greater than maximum value!"};
 
 // ---- alarms ----
+// Alarm messages: the logger number, the date-time text, the value and the limit crossed.
+inline constexpr TextPair kLowAlarm{"[%d] %s CH1 하한 알람(%.3f), 하한치: %.3f. ",
+                                    "[%d] %s CH1 Low Alarm(%.3f), Min is %.3f. "};
+inline constexpr TextPair kHighAlarm{"[%d] %s CH1 상한 알람(%.3f), 상한치: %.3f. ",
+                                     "[%d] %s CH1 High Alarm(%.3f), Max is %.3f. "};
+// Followed by the path of the event log that could not be written.
+inline constexpr TextPair kEventLogOpenFailed{"파일 열기 실패 ", "Cannot open file "};
+inline constexpr TextPair kHighLimitInvalid{"상한치가 올바르지 않습니다.", "Invalid data"};
+inline constexpr TextPair kLowLimitInvalid{"하한치가 올바르지 않습니다.", "Invalid data"};
+inline constexpr TextPair kHighNotAboveLow{"상한치는 하한치보다 커야합니다.",
+                                           "High alarm must be greater than low alarm."};
+inline constexpr TextPair kLowNotBelowHigh{"하한치는 상한치보다 작아야 합니다.",
+                                           "Low alarm must be less than high alarm."};
 
 // ---- history and export ----
 inline constexpr TextPair kHistoryLoading{"데이타를 로드하고 있습니다....", "Data is loading..."};

@@ -1,0 +1,190 @@
+#include "convert/conversion.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "core/numbers.h"
+#include "link/protocol.h"
+
+namespace qelvo {
+namespace {
+
+// Every field is a 24-bit reading; anything wider did not come from the converter.
+constexpr std::uint32_t kRawMax = 0xFFFFFF;
+constexpr std::uint32_t kRawPositiveMax = 0x7FFFFF;
+
+// The logger's supply voltage that the cold-junction sensor's calibration refers to.
+constexpr double kSensorSupplyVolts = 5.0;
+
+// Counts of a measuring field. Values above 0x7FFFFF are negative and read against
+// 0xFFFFFF (not 0x1000000): 0xFFFFFF is 0 counts and 0x800001 is -8388606.
+double SignedCount(std::uint32_t raw) {
+  if (raw > kRawPositiveMax) {
+    return static_cast<double>(static_cast<std::int64_t>(raw) - 0xFFFFFF);
+  }
+  return static_cast<double>(raw);
+}
+
+bool IsNoReading(std::uint32_t raw) {
+  return raw == kRawNoReadingLow || raw == kRawNoReadingHigh || raw > kRawMax;
+}
+
+// Stores v into a slot: from the second sample of a recording on, with smoothing on,
+// blended two to one with whatever the slot held before.
+void StoreSmoothed(double& slot, double v, const ConversionInputs& inputs) {
+  if (inputs.sampleCount > 0 && inputs.smoothing) {
+    slot = (2.0 * v + slot) / 3.0;
+  } else {
+    slot = v;
+  }
+}
+
+// Truncation toward zero to one decimal (25.37 -> 25.3, -25.37 -> -25.3); never -0.0.
+double TruncateToTenth(double v) { return std::trunc(v * 10.0) * 0.1 + 0.0; }
+
+}  // namespace
+
+ConversionSetup SetupAtStartup(const LoggerSettings& record0) {
+  ConversionSetup setup;
+  setup.millivoltMode = record0.TcType == kTypeMv;
+  for (std::size_t i = 0; i < setup.countScale.size(); ++i) {
+    setup.countScale[i] = record0.RangeMv[i] / kFullScaleCount;
+  }
+  return setup;
+}
+
+Thermocouple* ThermocoupleSet::Converter(int typeIndex) {
+  if (typeIndex < kTypeK || typeIndex > kTypeB) {
+    return nullptr;
+  }
+  auto& slot = instances_[static_cast<std::size_t>(typeIndex - kTypeK)];
+  if (!slot) {
+    slot = CreateThermocouple(typeIndex);
+  }
+  return slot.get();
+}
+
+std::int32_t ThermocoupleSet::ReferenceEmf(int typeIndex, double& eref, double tref) {
+  Thermocouple* tc = Converter(typeIndex);
+  if (tc == nullptr) {
+    return kReadingInvalid;
+  }
+  eref = tc->TempToEmf(tref);
+  return tc->Status;
+}
+
+std::int32_t ThermocoupleSet::EmfToTemperature(int typeIndex, double& t, double eref, double emf) {
+  Thermocouple* tc = Converter(typeIndex);
+  if (tc == nullptr) {
+    return kReadingInvalid;
+  }
+  t = tc->EmfToTemp(eref, emf);
+  return tc->Status;
+}
+
+ConversionResult ConvertLatestLine(std::string_view line, const LoggerSettings& record0,
+                                   const ConversionInputs& inputs, ConversionState& state) {
+  ConversionResult result;
+  const AcquisitionFields fields = DecodeAcquisitionLine(line);
+  result.fieldsRead = fields.count;
+
+  ChannelValueArray& values = state.ChannelValues;
+  ChannelStatusArray& status = state.ChannelStatus;
+  const ChannelValueArray& scale = state.setup.countScale;
+
+  // Channel 0, the reference input. A field that was not read, or a value that cannot be
+  // a temperature (a supply voltage of zero), leaves the slot's old value with status 1
+  // and PrevColdJunction as it was.
+  const bool referenceRead = fields.count >= 1 && fields.raw[0] <= kRawMax;
+  const double r0 = static_cast<double>(fields.raw[0]) * scale[0];
+  std::optional<double> coldJunction;
+  if (state.setup.millivoltMode) {
+    if (referenceRead && std::isfinite(r0)) {
+      values[0] = r0;
+      status[0] = kReadingValid;
+    } else {
+      status[0] = kReadingInvalid;
+    }
+  } else if (referenceRead) {
+    double cj = (kSensorSupplyVolts / record0.SupplyVoltage) * (ColdJunctionSlope * r0) +
+                ColdJunctionOffset;
+    if (inputs.sampleCount > 2 && std::fabs(cj - state.PrevColdJunction) > kColdJunctionStepLimit) {
+      cj = state.PrevColdJunction;
+    }
+    if (std::isfinite(cj)) {
+      coldJunction = cj;
+      values[0] = cj;
+      status[0] = kReadingValid;
+    } else {
+      status[0] = kReadingInvalid;
+    }
+  } else {
+    status[0] = kReadingInvalid;
+  }
+
+  // The override's number, read once: it is the same text for every channel.
+  std::optional<double> overrideTref;
+  if (inputs.trefOverride && !state.setup.millivoltMode) {
+    overrideTref = ParseNumber(inputs.trefText);
+  }
+
+  for (int ch = 1; ch < kReadingCount; ++ch) {
+    const auto i = static_cast<std::size_t>(ch);
+    if (ch >= fields.count || IsNoReading(fields.raw[i])) {
+      values[i] = InvalidReading;
+      status[i] = kReadingInvalid;
+      continue;
+    }
+    const double mv = record0.CorrA1 * (SignedCount(fields.raw[i]) * scale[i]) + record0.CorrA0;
+    const double y = record0.ConvT1[i] * mv + record0.ConvT0[i];
+
+    const int type = record0.ChannelType[i];
+    if (state.setup.millivoltMode || type == kTypeMv) {
+      if (std::isfinite(y)) {
+        StoreSmoothed(values[i], y, inputs);
+        status[i] = kReadingValid;
+      } else {
+        values[i] = InvalidReading;
+        status[i] = kReadingInvalid;
+      }
+      continue;
+    }
+
+    double tref = std::numeric_limits<double>::quiet_NaN();  // no reference: status 1 below
+    if (overrideTref) {
+      tref = *overrideTref;
+    } else {
+      if (inputs.trefOverride) {
+        // Rather than lose the sample, compensate with the measured cold junction.
+        result.trefNotANumber = true;
+      }
+      if (coldJunction) {
+        tref = *coldJunction;
+      }
+    }
+    double eref = 0.0;
+    if (state.TypeInstances.ReferenceEmf(type, eref, tref) != kTcOk) {
+      values[i] = InvalidReading;
+      status[i] = kReadingInvalid;
+      continue;
+    }
+    double t = 0.0;
+    status[i] = state.TypeInstances.EmfToTemperature(type, t, eref, y);
+    StoreSmoothed(values[i], t, inputs);
+  }
+
+  if (coldJunction) {
+    state.PrevColdJunction = *coldJunction;
+  }
+
+  // Channels 1 and 2 are kept to one decimal whatever their status.
+  values[1] = TruncateToTenth(values[1]);
+  values[2] = TruncateToTenth(values[2]);
+
+  result.ChannelValues = values;
+  result.ChannelStatus = status;
+  return result;
+}
+
+}  // namespace qelvo

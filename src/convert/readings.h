@@ -1,0 +1,26 @@
+#pragma once
+// The converted values of one sample as every consumer sees them: seven values (channel 0
+// the reference input, channels 1 to 6 the measuring inputs) and seven statuses. A
+// nonzero status means the slot holds no valid value.
+
+#include <array>
+#include <cstdint>
+
+namespace qelvo {
+
+inline constexpr int kReadingCount = 7;
+
+// The value stored for a channel without a valid reading; the chart plots it and the
+// text export recognises it. Its bits are 0xBF1D26817408E659.
+inline constexpr double InvalidReading = -0.0001112;
+
+// ChannelStatus codes.
+inline constexpr std::int32_t kReadingValid = 0;
+inline constexpr std::int32_t kReadingInvalid = 1;     // no reading, no reference, no converter
+inline constexpr std::int32_t kReadingEmfTooLow = 3;   // below the type's inverse range
+inline constexpr std::int32_t kReadingEmfTooHigh = 4;  // above the type's inverse range
+
+using ChannelValueArray = std::array<double, kReadingCount>;
+using ChannelStatusArray = std::array<std::int32_t, kReadingCount>;
+
+}  // namespace qelvo

@@ -1,0 +1,125 @@
+#include "link/acquisition_port.h"
+
+#include <QSerialPort>
+
+#include "link/port_map.h"
+#include "link/serial_line.h"
+
+namespace qelvo {
+namespace {
+
+// The system side keeps up to this much while no LF has come; more is garbage.
+constexpr qint64 kInputBufferBytes = 2048;
+
+}  // namespace
+
+ComPort1::ComPort1(QObject* parent) : QObject(parent), port_(std::make_unique<QSerialPort>()) {
+  connect(port_.get(), &QSerialPort::readyRead, this, &ComPort1::ReadyRead);
+  connect(port_.get(), &QSerialPort::errorOccurred, this, &ComPort1::ErrorOccurred);
+}
+
+ComPort1::~ComPort1() { CloseAcquisitionPort(); }
+
+void ComPort1::SetPortMapPath(const QString& path) { portMapPath_ = path; }
+
+ComPort1::OpenResult ComPort1::OpenAcquisitionPort(int portIndex,
+                                                   const std::function<void()>& afterOpen) {
+  CloseAcquisitionPort();
+  portName_ = QStringLiteral("COM%1").arg(portIndex);
+  lastError_.clear();
+  if (portIndex <= 0) {
+    return OpenResult::NoPort;
+  }
+  QStringList warnings;
+  const PortMap map =
+      PortMap::Load(portMapPath_.isEmpty() ? PortMap::DefaultPath() : portMapPath_, &warnings);
+  for (const QString& warning : warnings) {
+    emit portMapWarning(warning);
+  }
+  const QString device = map.DevicePath(portName_);
+  // A fragment of an earlier recording must not merge with the first bytes of this one.
+  assembler_.Clear();
+  if (!detail::OpenSerialLine(*port_, device, &lastError_)) {
+    lastError_ = device + QStringLiteral(": ") + lastError_;
+    return OpenResult::Failed;
+  }
+  detail::EmptyBuffers(*port_);
+  if (afterOpen) {
+    afterOpen();
+  }
+  if (!port_->isOpen()) {
+    lastError_ = device + QStringLiteral(": closed while opening");
+    return OpenResult::Failed;
+  }
+  // "D0\r" of the after-open steps has drained, so emptying now loses no command.
+  detail::EmptyBuffers(*port_);
+  if (!WriteCommand(Command::AcquisitionStart)) {
+    lastError_ = device + QStringLiteral(": cannot write");
+    CloseAcquisitionPort();
+    return OpenResult::Failed;
+  }
+  return OpenResult::Opened;
+}
+
+void ComPort1::CloseAcquisitionPort() {
+  if (port_->isOpen()) {
+    port_->close();
+  }
+  port_->clearError();
+}
+
+bool ComPort1::IsAcquisitionPortOpen() const { return port_->isOpen(); }
+
+bool ComPort1::SetRelay(bool on) {
+  if (!port_->isOpen()) {
+    return true;  // dropped silently while the port is closed
+  }
+  return WriteCommand(on ? Command::RelayOn : Command::RelayOff);
+}
+
+bool ComPort1::WriteCommand(Command command) { return detail::WriteCommand(*port_, command); }
+
+void ComPort1::ReadyRead() {
+  if (!port_->isOpen()) {
+    return;
+  }
+  // Like a port whose receive event is the LF: nothing is taken before a line has ended.
+  if (!port_->canReadLine()) {
+    if (port_->bytesAvailable() > kInputBufferBytes) {
+      detail::EmptyBuffers(*port_);  // a stream without line ends is not the logger's
+    }
+    return;
+  }
+  const QByteArray read = port_->read(static_cast<qint64>(LineAssembler::kMaxRead));
+  switch (
+      assembler_.Feed(std::string_view(read.constData(), static_cast<std::size_t>(read.size())))) {
+    case LineAssembler::Outcome::Overflow:
+      detail::EmptyBuffers(*port_);
+      return;
+    case LineAssembler::Outcome::Accepted:
+      latestLine_ = assembler_.Line();
+      latestLineReady_ = true;
+      emit lineAccepted();
+      return;
+    case LineAssembler::Outcome::Nothing:
+      return;
+  }
+}
+
+void ComPort1::ErrorOccurred() {
+  const QSerialPort::SerialPortError error = port_->error();
+  if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError) {
+    return;
+  }
+  if (!port_->isOpen()) {
+    port_->clearError();
+    return;
+  }
+  // The device went away: close now, so the dead descriptor cannot keep waking us.
+  const QString reason = port_->errorString();
+  port_->close();
+  port_->clearError();
+  emit portLost(portName_, reason);
+}
+
+}  // namespace qelvo

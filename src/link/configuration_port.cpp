@@ -1,0 +1,139 @@
+#include "link/configuration_port.h"
+
+#include <QSerialPort>
+
+#include "link/port_map.h"
+#include "link/serial_line.h"
+
+namespace qelvo {
+
+ComPort3::ComPort3(QObject* parent) : QObject(parent), port_(std::make_unique<QSerialPort>()) {
+  qRegisterMetaType<qelvo::ConfigurationReply>();
+  qRegisterMetaType<qelvo::ComPort3::Event>();
+  timerC_.setSingleShot(true);
+  connect(&timerC_, &QTimer::timeout, this, &ComPort3::TimerCTimer);
+  connect(port_.get(), &QSerialPort::readyRead, this, &ComPort3::ReadyRead);
+  connect(port_.get(), &QSerialPort::errorOccurred, this, &ComPort3::ErrorOccurred);
+}
+
+ComPort3::~ComPort3() { Close(); }
+
+void ComPort3::SetPortMapPath(const QString& path) { portMapPath_ = path; }
+
+ComPort3::StartResult ComPort3::StartReadout(int portIndex) {
+  if (portIndex < 1) {
+    portName_.clear();
+    return StartResult::NoPortChosen;
+  }
+  return StartReadout(ComName(portIndex));
+}
+
+ComPort3::StartResult ComPort3::StartReadout(const QString& portName) {
+  Close();
+  portName_ = portName;
+  lastError_.clear();
+  if (portName.isEmpty()) {
+    return StartResult::NoPortChosen;
+  }
+  QStringList warnings;
+  const PortMap map =
+      PortMap::Load(portMapPath_.isEmpty() ? PortMap::DefaultPath() : portMapPath_, &warnings);
+  for (const QString& warning : warnings) {
+    emit portMapWarning(warning);
+  }
+  const QString device = map.DevicePath(portName);
+  if (device.isEmpty()) {
+    lastError_ = portName + QStringLiteral(": not a port name");
+    return StartResult::OpenFailed;
+  }
+  if (!detail::OpenSerialLine(*port_, device, &lastError_)) {
+    lastError_ = device + QStringLiteral(": ") + lastError_;
+    return StartResult::OpenFailed;
+  }
+  // Emptied before the request goes out, never after: the request must reach the logger.
+  detail::EmptyBuffers(*port_);
+  if (!detail::WriteCommand(*port_, Command::ConfigurationRequest)) {
+    lastError_ = device + QStringLiteral(": cannot write");
+    Close();
+    return StartResult::OpenFailed;
+  }
+  framer_.Begin();
+  readoutActive_ = true;
+  timerC_.start(kTimerCMs);  // the port closes 5 s after it opened, whatever arrives
+  return StartResult::Opened;
+}
+
+bool ComPort3::IsOpen() const { return port_->isOpen(); }
+
+void ComPort3::Close() {
+  if (port_->isOpen()) {
+    port_->close();
+  }
+  port_->clearError();
+}
+
+void ComPort3::TimerCTimer() {
+  timerC_.stop();
+  Close();
+  if (!readoutActive_) {
+    return;  // the reply was stored or rejected already
+  }
+  if (!framer_.Started()) {
+    EndReadout(Event::NoAnswer);
+  } else {
+    // A reply began but never ended, or did not decode.
+    EndReadout(Event::Incomplete);
+  }
+}
+
+void ComPort3::EndReadout(Event event, const QString& detail) {
+  readoutActive_ = false;
+  framer_.End();
+  emit readoutEvent(event, detail);
+}
+
+void ComPort3::ReadyRead() {
+  if (!port_->isOpen()) {
+    return;
+  }
+  const QByteArray bytes = port_->readAll();
+  if (!readoutActive_ || !framer_.Active()) {
+    return;  // nothing is taken after the reply ended or outside a readout
+  }
+  switch (
+      framer_.Feed(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+    case ReplyFramer::Outcome::Pending:
+      return;
+    case ReplyFramer::Outcome::TooShort:
+    case ReplyFramer::Outcome::TooLong:
+      EndReadout(Event::Rejected);
+      return;
+    case ReplyFramer::Outcome::Complete:
+      break;
+  }
+  const ReplyDecodeResult decoded = DecodeConfigurationReply(framer_.Reply());
+  switch (decoded.error) {
+    case ReplyError::None:
+      emit replyReceived(decoded.reply);
+      EndReadout(Event::Stored);
+      return;
+    case ReplyError::RangeIndex:
+      EndReadout(Event::Rejected, QString::fromStdString(decoded.message));
+      return;
+    case ReplyError::NumberFormat:
+      // The readout stays active (no more bytes are taken) until TimerC ends it.
+      emit readoutEvent(Event::DecodeFailed, QString::fromStdString(decoded.message));
+      return;
+  }
+}
+
+void ComPort3::ErrorOccurred() {
+  const QSerialPort::SerialPortError error = port_->error();
+  if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError) {
+    return;
+  }
+  // The device went away: close at once; TimerC still reports how the readout ended.
+  Close();
+}
+
+}  // namespace qelvo

@@ -1,0 +1,165 @@
+#include "link/port_map.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace qelvo {
+namespace {
+
+constexpr int kMaxComNumber = 255;
+
+bool IsValidDevice(const QString& device) {
+  if (!device.startsWith(QLatin1Char('/')) || device.size() < 2) {
+    return false;
+  }
+  for (const QChar c : device) {
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// "COM3=/dev/ttyUSB0" with blanks allowed around both parts.
+std::optional<std::pair<int, QString>> ParseEntry(const QString& line) {
+  const qsizetype eq = line.indexOf(QLatin1Char('='));
+  if (eq < 0) {
+    return std::nullopt;
+  }
+  const std::optional<int> number = ComNumber(line.left(eq).trimmed());
+  const QString device = line.mid(eq + 1).trimmed();
+  if (!number || !IsValidDevice(device)) {
+    return std::nullopt;
+  }
+  return std::make_pair(*number, device);
+}
+
+}  // namespace
+
+std::optional<int> ComNumber(const QString& portName) {
+  if (portName.size() < 4 || !portName.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)) {
+    return std::nullopt;
+  }
+  const QString digits = portName.mid(3);
+  if (digits.size() > 3 || digits.startsWith(QLatin1Char('0'))) {
+    return std::nullopt;
+  }
+  for (const QChar c : digits) {
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+      return std::nullopt;
+    }
+  }
+  const int number = digits.toInt();
+  if (number < 1 || number > kMaxComNumber) {
+    return std::nullopt;
+  }
+  return number;
+}
+
+QString ComName(int comNumber) { return QStringLiteral("COM%1").arg(comNumber); }
+
+QString PortMap::DefaultPath() {
+  return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ports.conf"));
+}
+
+PortMap PortMap::Parse(const QByteArray& text, const QString& fileName, QStringList* warnings) {
+  PortMap map;
+  const QList<QByteArray> lines = text.split('\n');
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QString line = QString::fromUtf8(lines[i]).trimmed();
+    if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) {
+      continue;
+    }
+    const auto entry = ParseEntry(line);
+    if (!entry) {
+      if (warnings) {
+        warnings->append(
+            QStringLiteral("%1 line %2 ignored: %3").arg(fileName).arg(i + 1).arg(line));
+      }
+      continue;
+    }
+    map.entries_[entry->first] = entry->second;  // a later entry for the same port wins
+  }
+  return map;
+}
+
+PortMap PortMap::Load(const QString& path, QStringList* warnings) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (file.exists() && warnings) {
+      warnings->append(QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()));
+    }
+    return {};
+  }
+  // A port map is a few lines; anything past 64 KiB is not one.
+  return Parse(file.read(64 * 1024), QFileInfo(path).fileName(), warnings);
+}
+
+QString PortMap::DevicePath(const QString& portName) const {
+  if (IsValidDevice(portName)) {
+    return portName;
+  }
+  const std::optional<int> number = ComNumber(portName);
+  if (!number) {
+    return {};
+  }
+  if (const auto entry = Entry(*number)) {
+    return *entry;
+  }
+  return QStringLiteral("/dev/ttyS%1").arg(*number - 1);
+}
+
+std::optional<QString> PortMap::Entry(int comNumber) const {
+  const auto it = entries_.find(comNumber);
+  if (it == entries_.end()) {
+    return std::nullopt;
+  }
+  return it->second;
+}
+
+bool PortMap::WriteEntry(const QString& path, int comNumber, const QString& device,
+                         QString* error) {
+  if (comNumber < 1 || comNumber > kMaxComNumber || !IsValidDevice(device)) {
+    if (error) *error = QStringLiteral("invalid entry");
+    return false;
+  }
+  QByteArray old;
+  {
+    QFile in(path);
+    if (in.open(QIODevice::ReadOnly)) {
+      old = in.readAll();
+    }
+  }
+  QByteArray out;
+  bool replaced = false;
+  const QByteArray entry = (ComName(comNumber) + QLatin1Char('=') + device).toUtf8();
+  QList<QByteArray> lines = old.split('\n');
+  if (!lines.isEmpty() && lines.last().isEmpty()) {
+    lines.removeLast();
+  }
+  for (const QByteArray& raw : lines) {
+    const auto parsed = ParseEntry(QString::fromUtf8(raw).trimmed());
+    if (parsed && parsed->first == comNumber) {
+      if (!replaced) {
+        out += entry + '\n';
+        replaced = true;
+      }
+      continue;  // every older entry of this port goes
+    }
+    out += raw + '\n';
+  }
+  if (!replaced) {
+    out += entry + '\n';
+  }
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit()) {
+    if (error) *error = file.errorString();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace qelvo

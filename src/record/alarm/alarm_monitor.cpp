@@ -1,0 +1,133 @@
+#include "record/alarm/alarm_monitor.h"
+
+#include <cmath>
+
+#include "core/datetime.h"
+#include "core/numbers.h"
+#include "core/texts.h"
+
+namespace qelvo {
+namespace {
+
+// Only the first logger is checked; its number leads every message.
+constexpr int kLogger = 0;
+constexpr qint64 kMsPerMinute = 60'000;
+
+struct Crossing {
+  bool low = false;
+  double shown = 0.0;  // the value the message reports
+  double limit = 0.0;
+};
+
+// Which limit the reading crossed, if any. Both limits include equality; a value that is not a
+// number counts as low. An emf beyond the type's inverse range still says which side the
+// temperature lies on: above the top (status 4) it is at least the range's highest
+// temperature, below the bottom (status 3) at most its lowest, and that is an alarm whenever the
+// limit lies inside the range. Any other invalid reading is no alarm.
+std::optional<Crossing> Classify(const AlarmInput& in) {
+  if (in.status == 0) {
+    if (std::isnan(in.value) || in.value <= in.lowLimit) {
+      return Crossing{true, in.value, in.lowLimit};
+    }
+    if (in.value >= in.highLimit) {
+      return Crossing{false, in.value, in.highLimit};
+    }
+    return std::nullopt;
+  }
+  if (in.range) {
+    if (in.status == 4 && in.highLimit <= in.range->highest) {
+      return Crossing{false, in.range->highest, in.highLimit};
+    }
+    if (in.status == 3 && in.lowLimit >= in.range->lowest) {
+      return Crossing{true, in.range->lowest, in.lowLimit};
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+QString AlarmMessage(bool low, const QDateTime& now, double value, double limit, bool isKorean) {
+  const TextPair& text = low ? texts::kLowAlarm : texts::kHighAlarm;
+  const QByteArray format = Pick(text, isKorean).toUtf8();
+  const QByteArray time = DateTimeText(now).toUtf8();
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+  return QFormatC(format.constData(), kLogger, time.constData(), value, limit);
+#pragma GCC diagnostic pop
+}
+
+AlarmState AlarmMonitor::state() const {
+  if (!active_) {
+    return AlarmState::kNoAlarm;
+  }
+  return outputOn_ ? AlarmState::kAlarmOutputOn : AlarmState::kAlarmOutputOff;
+}
+
+AlarmActions AlarmMonitor::Check(const AlarmInput& in) {
+  AlarmActions out;
+  outputWasOn_ = outputOn_;
+  const std::optional<Crossing> crossing = Classify(in);
+  active_ = crossing.has_value();
+  if (active_ && !startTime_.isValid()) {
+    startTime_ = in.now;
+  }
+  out.mark = active_;
+
+  if (!active_) {
+    startTime_ = QDateTime();
+    outputOn_ = false;
+    if (in.interlock && outputWasOn_) {
+      out.relay = RelayCommand::kOff;
+    }
+    // The green pair also goes when the interlock was unchecked during the episode: it stood
+    // for an output that is off by now.
+    if (outputWasOn_ || indicator_ == IndicatorPair::kGreen) {
+      indicator_ = IndicatorPair::kRed;
+      out.indicator = IndicatorPair::kRed;
+    }
+    return out;
+  }
+
+  out.message = AlarmMessage(crossing->low, in.now, crossing->shown, crossing->limit, in.isKorean);
+  out.eventLogEntry = out.message + QStringLiteral("\r\n");
+
+  if (in.interlock) {
+    // Whole minutes, counted to the millisecond, across days.
+    const qint64 elapsedMin = startTime_.msecsTo(in.now) / kMsPerMinute;
+    if (elapsedMin >= in.delayMin) {
+      out.sound = true;
+      outputOn_ = true;
+      if (!outputWasOn_) {
+        out.relay = RelayCommand::kOn;
+        indicator_ = IndicatorPair::kGreen;
+        out.indicator = IndicatorPair::kGreen;
+      }
+    }
+  }
+  return out;
+}
+
+AlarmActions AlarmMonitor::Reset() {
+  active_ = false;
+  startTime_ = QDateTime();
+  outputOn_ = false;
+  outputWasOn_ = false;
+  indicator_ = IndicatorPair::kRed;
+  AlarmActions out;
+  out.relay = RelayCommand::kOff;
+  out.indicator = IndicatorPair::kRed;
+  return out;
+}
+
+AlarmActions AlarmMonitor::InterlockChanged(bool checked) {
+  AlarmActions out;
+  if (!checked) {
+    outputOn_ = false;
+    outputWasOn_ = false;
+    out.relay = RelayCommand::kOff;
+  }
+  return out;
+}
+
+}  // namespace qelvo

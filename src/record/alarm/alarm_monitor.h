@@ -1,0 +1,88 @@
+#pragma once
+// The alarm check of channel 1: one decision per sample, from the sample's value and status,
+// the limits, the relay interlock and its delay, returning what to carry out. The window and
+// the headless recorder only carry the actions out (status line, grid mark, event log, sound,
+// relay command, link indicator); no state lives outside this class.
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace qelvo {
+
+// The temperatures at both ends of a thermocouple type's emf-to-temperature range (deg C).
+// A reading below the range's lowest emf has status 3, one above its highest emf status 4.
+struct InverseRange {
+  double lowest = 0.0;
+  double highest = 0.0;
+};
+
+// Everything the check reads, taken at the moment of the check.
+struct AlarmInput {
+  QDateTime now;                      // local date-time of the check
+  double value = 0.0;                 // converted value of channel 1
+  int status = 1;                     // its conversion status; 0 is a valid reading
+  double lowLimit = 0.0;              // LowAlarm of channel 1
+  double highLimit = 0.0;             // HighAlarm of channel 1
+  bool interlock = true;              // the relay interlock is checked
+  int delayMin = 0;                   // whole minutes an alarm lasts before sound and relay
+  bool isKorean = false;              // language of the message
+  std::optional<InverseRange> range;  // channel 1's thermocouple type; none for a voltage channel
+};
+
+enum class RelayCommand { kNone, kOn, kOff };
+
+// The link indicator's image pairs: red normally, green while the alarm output is on.
+enum class IndicatorPair { kRed, kGreen };
+
+struct AlarmActions {
+  // Set by a check only: whether channel 1 is outside its limits, the mark of the sample's grid
+  // row (drawn red when set).
+  std::optional<bool> mark;
+  QString message;        // for the status line; empty when there is no alarm
+  QString eventLogEntry;  // the message and CR LF, for the day's event log; empty when none
+  bool sound = false;     // play the alarm sound
+  RelayCommand relay = RelayCommand::kNone;
+  // Make this pair current: hide both images of the current pair, switch, reset the phase.
+  std::optional<IndicatorPair> indicator;
+};
+
+// Where an alarm episode stands.
+enum class AlarmState {
+  kNoAlarm,         // the latest check found channel 1 inside its limits (or had none)
+  kAlarmOutputOff,  // outside its limits; sound and relay not (or no longer) on
+  kAlarmOutputOn,   // outside its limits; the delay has passed and the output fired
+};
+
+class AlarmMonitor {
+ public:
+  // One check per sample, after the sample's grid row was appended.
+  AlarmActions Check(const AlarmInput& input);
+
+  // The acquisition port has opened: no episode, output off, red pair, relay off.
+  AlarmActions Reset();
+
+  // The user toggled the relay interlock. Unchecking switches the output and the relay off
+  // at once; checking does nothing until the next check.
+  AlarmActions InterlockChanged(bool checked);
+
+  AlarmState state() const;
+  bool active() const { return active_; }
+  // When the running episode began; invalid when there is none.
+  const QDateTime& startTime() const { return startTime_; }
+  bool outputOn() const { return outputOn_; }
+  IndicatorPair indicator() const { return indicator_; }
+
+ private:
+  bool active_ = false;
+  QDateTime startTime_;
+  bool outputOn_ = false;
+  bool outputWasOn_ = false;
+  IndicatorPair indicator_ = IndicatorPair::kRed;
+};
+
+// The alarm message for a value at or below the low limit (low) or at or above the high limit.
+QString AlarmMessage(bool low, const QDateTime& now, double value, double limit, bool isKorean);
+
+}  // namespace qelvo

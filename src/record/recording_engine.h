@@ -1,0 +1,132 @@
+#pragma once
+// The recording engine: one recording from Start to Stop, shared by the window and the
+// headless recorder (qelvo-cli record). It owns the sampling countdown, SampleCount,
+// SampleTime, the newest acquisition line, the log file being written and the conversion
+// call; each sample goes to the hour's log file and to the listeners (chart, grid, alarm
+// check). It holds no port and no timer: the owner feeds it the port's lines and the ticks
+// of its 1-second sampling timer, and lends it the port through AcquisitionLink.
+//
+// Log writes that fail do not stop the recording: the status line says "Cannot write log
+// file" with the path, the error log gets one line per failing file, and the message is
+// cleared when writes succeed again.
+
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/clock.h"
+#include "core/settings.h"
+#include "record/recording_listener.h"
+#include "record/sample_countdown.h"
+
+namespace qelvo {
+
+// The conversion of the newest line, as the sampling cycle needs it.
+struct ConvertedLine {
+  PerChannel<double> values{};
+  PerChannel<int> status{};
+  // The cold-junction override was checked without a number in it: the sample was
+  // compensated with the measured temperature instead, and the status line says so.
+  bool trefNotANumber = false;
+};
+
+// Converts one line of logger 0 given the samples taken so far in this recording.
+using LineConverter = std::function<ConvertedLine(const std::string& line, int sampleCount)>;
+
+class RecordingEngine {
+ public:
+  // Seconds between attempts to reopen a port that vanished.
+  static constexpr int kReconnectSeconds = 5;
+
+  // `settings` is logger 0's record, read at every sample (interval, titles, high limit);
+  // it must outlive the engine.
+  RecordingEngine(const Clock& clock, const LoggerSettings& settings, LineConverter convert);
+
+  // RuntimeDataFolder, already mapped to this platform.
+  void SetDataFolder(const QString& folder) { dataFolder_ = folder; }
+  void SetKorean(bool isKorean) { isKorean_ = isKorean; }
+  void SetHost(RecordingHost* host) { host_ = host; }
+  void SetLink(AcquisitionLink* link) { link_ = link; }
+  AcquisitionLink* Link() const { return link_; }
+  void AddListener(RecordingListener* listener);
+  void RemoveListener(RecordingListener* listener);
+
+  // Start, the engine's steps: SampleCount to 0, the present hour's log file chosen and its
+  // header written, LatestLineReady cleared, any reconnecting ended.
+  void BeginRecording();
+  // ComPort1AfterOpen, the engine's steps: the countdown armed (3 ticks), listeners told.
+  void PortOpened();
+  // Stop (confirmed): no more samples or reconnect attempts until the next Start.
+  void EndRecording();
+
+  // A line accepted by the acquisition port (its bytes before the LF, CR included).
+  void LineArrived(std::string_view line);
+  // Timer1Timer: one tick of the 1-second sampling timer. True when a sample was taken.
+  bool Tick();
+  // TakeSample: one turn of the sampling cycle with the newest line.
+  void TakeSample();
+
+  // The acquisition port vanished (not a deliberate close). During a recording the engine
+  // says so and retries the port every 5 ticks.
+  void PortLost();
+  bool Reconnecting() const { return reconnecting_; }
+
+  // A title was edited: when a log file exists, the next sample rewrites its header.
+  void MarkLogHeaderOutdated();
+
+  // State, for the window, the tests and the headless recorder.
+  bool Recording() const { return recording_; }
+  int SampleCount() const { return sampleCount_; }
+  const QDateTime& SampleTime() const { return sampleTime_; }
+  int Countdown() const { return countdown_.Value(); }
+  const std::string& LatestLine() const { return latestLine_; }
+  bool LatestLineReady() const { return latestLineReady_; }
+  const QString& LogFilePath() const { return logFilePath_; }
+  std::uint16_t LogFileHour() const { return logFileHour_; }
+  bool LogHeaderOutdated() const { return logHeaderOutdated_; }
+  // The log file that cannot be written at present ("" when writes succeed).
+  const QString& FailingLogFile() const { return failingPath_; }
+
+ private:
+  void ChooseLogFile();
+  void WriteHeader();
+  void AppendRecord(const Sample& sample);
+  void WriteSucceeded();
+  void WriteFailed(const QString& error);
+  void TryReconnect();
+  void Status(const QString& text);
+  template <typename Stage>
+  void ForEachListener(Stage stage);
+
+  const Clock& clock_;
+  const LoggerSettings& settings_;
+  LineConverter convert_;
+  QString dataFolder_;
+  bool isKorean_ = false;
+  RecordingHost* host_ = nullptr;
+  AcquisitionLink* link_ = nullptr;
+  std::vector<RecordingListener*> listeners_;
+
+  SampleCountdown countdown_;
+  int sampleCount_ = 0;
+  QDateTime sampleTime_;
+  std::string latestLine_;
+  bool latestLineReady_ = false;
+  bool recording_ = false;  // the port opened for this recording and Stop has not come
+  bool reconnecting_ = false;
+  int ticksToReconnect_ = 0;
+
+  QString logFilePath_;
+  std::uint16_t logFileHour_ = 0;
+  bool logHeaderOutdated_ = false;
+  bool headerPending_ = false;  // the header of logFilePath_ could not be written yet
+  QString failingPath_;
+  QString failingStatus_;
+};
+
+}  // namespace qelvo

@@ -1,0 +1,86 @@
+#pragma once
+// What hangs on the recording engine: the window's chart and grid, the alarm check, the
+// headless recorder's output. One sample reaches every listener in the order of the
+// sampling cycle:
+//
+//   conversion -> PlotSample -> (record appended, header, hour change) -> ClearChart (every
+//   3600th sample) -> ListSample -> CheckSample
+//
+// Each stage runs on every listener, in the order they were added, before the next stage.
+// Listeners run on the engine's thread (the window's), and may not add or remove listeners
+// from inside a call.
+
+#include <QDateTime>
+
+#include "core/settings.h"
+
+namespace qelvo {
+
+// The marker that stands in the chart for a channel without a valid reading
+// (the double whose bits are 0xBF1D26817408E659).
+inline constexpr double kInvalidReading = -0.0001112;
+
+struct Sample {
+  QDateTime time;          // SampleTime
+  double timeValue = 0;    // SampleTime as a date-time value (days since 1899-12-30)
+  int count = 0;           // SampleCount after this sample: 1 for the first of a recording
+  PerChannel<double> values{};  // ChannelValues
+  PerChannel<int> status{};     // ChannelStatus: nonzero = no valid reading
+  double highAlarm = 0;         // HighAlarm of channel 1 in force
+
+  // The chart's y for channel 1 or 2: the value, or kInvalidReading without a valid reading.
+  double PlotValue(int channel) const {
+    return status[channel] != 0 ? kInvalidReading : values[channel];
+  }
+};
+
+class RecordingListener {
+ public:
+  virtual ~RecordingListener() = default;
+
+  // The acquisition port has opened for a recording (ComPort1AfterOpen): the countdown is
+  // armed. The alarm state resets here.
+  virtual void PortOpened() {}
+
+  // One point per chart series: the high limit, channel 1, channel 2 (PlotValue).
+  virtual void PlotSample(const Sample& /*sample*/) {}
+  // Every 3600th sample, right after it was plotted and stored: empty the chart.
+  virtual void ClearChart() {}
+  // One grid row.
+  virtual void ListSample(const Sample& /*sample*/) {}
+  // The alarm check of channel 1; the grid row of this sample is already there.
+  virtual void CheckSample(const Sample& /*sample*/) {}
+
+  // The acquisition port vanished during a recording; the engine retries it every 5 s.
+  virtual void PortLost() {}
+  // The port is back: "DK\r" was sent again, the recording goes on as it was (countdown,
+  // alarm state and relay untouched). A relay that the alarm switched on may be sent again.
+  virtual void PortReconnected() {}
+};
+
+// What the engine needs from around it: the status line and the error log.
+class RecordingHost {
+ public:
+  virtual ~RecordingHost() = default;
+  // ShowStatus: replaces the status line.
+  virtual void ShowStatus(const QString& text) = 0;
+  // Clears the status line if it still shows `text` (a problem that has gone away).
+  virtual void ClearStatus(const QString& text) = 0;
+  // One line of the error log: the source (a class name) and the message.
+  virtual void LogError(const QString& source, const QString& message) = 0;
+};
+
+// The acquisition port as the engine uses it; the window and qelvo-cli implement it over
+// their serial port.
+class AcquisitionLink {
+ public:
+  virtual ~AcquisitionLink() = default;
+  virtual bool IsOpen() const = 0;
+  // Opens the same port again after a loss and sends only "DK\r" (no after-open steps).
+  // False when it is still missing.
+  virtual bool Reopen() = 0;
+  // The wire half of SetRelay: "D1\r" / "D0\r" while the port is open, else dropped.
+  virtual void SetRelay(bool on) = 0;
+};
+
+}  // namespace qelvo

@@ -1,0 +1,36 @@
+#pragma once
+// The texts of the live grid and of its archive file. Plain functions; the grid model and
+// the archive writer use them.
+
+#include <QDateTime>
+#include <QString>
+
+#include <string>
+
+namespace qelvo {
+
+// A live grid keeps this many data rows; the row that makes it more is followed by the
+// archive, which empties the grid.
+inline constexpr int kGridArchiveRows = 1500;
+
+struct GridRowTexts {
+  QString time;    // "%02d:%02d" right-aligned by "%9s": "    07:05"
+  QString value1;  // "%9.1f": "     23.4"
+  QString value2;  // "%9.1f": "     -5.0"
+};
+
+GridRowTexts FormatGridRow(const QDateTime& time, double value1, double value2);
+
+// The header cell of a channel column: three blanks and the channel title.
+QString GridChannelHeader(const QString& title);
+
+// One archive line, CP949 bytes ending in CR LF: the time cell right-aligned in 20, then the
+// two value cells read back as numbers by " %10f", then a blank ("%20s %10f %10f \r\n").
+// A value cell that does not hold a number is written as 0.
+std::string FormatArchiveLine(const QString& timeCell, const QString& value1Cell,
+                              const QString& value2Cell);
+
+// "<stem>_M.log": the archive file of a time-stamped stem.
+QString GridArchivePath(const QString& timeStampedStem);
+
+}  // namespace qelvo

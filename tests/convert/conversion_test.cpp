@@ -1,0 +1,454 @@
+#include "convert/conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "convert_fixture.h"
+
+namespace qelvo {
+namespace {
+
+using testing::Line;
+using testing::RecordOfType;
+
+constexpr double kScale = 39.0625 / 8388607.0;  // mV per count on the default range
+constexpr std::uint32_t kCj25 = 0x63369B;       // the sensor at 25.000 deg C
+
+// One run of the program: the record, the state that start-up creates, and the window's
+// inputs, fed one line per sample.
+class Session {
+ public:
+  explicit Session(const LoggerSettings& record)
+      : record_(record), state_(SetupAtStartup(record)) {}
+
+  ConversionResult SampleLine(const std::string& line) {
+    const ConversionResult out = ConvertLatestLine(line, record_, inputs_, state_);
+    ++inputs_.sampleCount;
+    return out;
+  }
+  ConversionResult Sample(const std::array<std::uint32_t, 7>& raw) { return SampleLine(Line(raw)); }
+
+  // Start of a new recording: the sample count starts again, the state stays.
+  void Restart() { inputs_.sampleCount = 0; }
+
+  LoggerSettings& record() { return record_; }
+  ConversionInputs& inputs() { return inputs_; }
+  ConversionState& state() { return state_; }
+
+ private:
+  LoggerSettings record_;
+  ConversionState state_;
+  ConversionInputs inputs_;
+};
+
+// Field 0 for a cold-junction temperature on the default 2500 mV range and 5 V supply.
+std::uint32_t ColdJunctionRaw(double celsius) {
+  return static_cast<std::uint32_t>(
+      std::lround((celsius - ColdJunctionOffset) / ColdJunctionSlope / (2500.0 / 8388607.0)));
+}
+
+// The temperature a type K channel shows for a measured emf and a reference temperature.
+double TypeKReading(double emf, double tref) {
+  TypeK k;
+  const double eref = k.TempToEmf(tref);
+  return k.EmfToTemp(eref, emf);
+}
+
+TEST(ColdJunctionSensor, CalibrationConstants) {
+  EXPECT_NEAR(ColdJunctionSlope, 0.0444365446, 1e-10);
+  EXPECT_NEAR(ColdJunctionOffset, -61.1073586917, 1e-9);
+}
+
+// raw0 = 0x63369B is 1937.760 mV and 25.000 deg C; raw1 = 0x0D1B71 is 3.9999983 mV, which
+// with 1.0002424 mV of reference emf makes 5.0002408 mV and 121.9576 deg C, shown as 121.9.
+TEST(ConvertLatestLine, WorkedExample) {
+  Session run(RecordOfType(kTypeK));
+  const ConversionResult out =
+      run.Sample({kCj25, 0x0D1B71, 0x0D1B71, 0x0D1B71, 0x0D1B71, 0x0D1B71, 0x0D1B71});
+  EXPECT_EQ(out.fieldsRead, 7);
+  EXPECT_FALSE(out.trefNotANumber);
+  EXPECT_NEAR(out.ChannelValues[0], 25.000, 0.0005);
+  EXPECT_DOUBLE_EQ(out.ChannelValues[1], 121.9);
+  EXPECT_DOUBLE_EQ(out.ChannelValues[2], 121.9);
+  EXPECT_NEAR(out.ChannelValues[3], 121.9576, 0.00005);
+  EXPECT_EQ(out.ChannelStatus, (ChannelStatusArray{0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_NEAR(TypeK().TempToEmf(out.ChannelValues[0]), 1.0002424, 5e-7);
+  EXPECT_EQ(run.state().PrevColdJunction, out.ChannelValues[0]);
+}
+
+// Counts of a measuring field, read on a voltage channel (channel 3: no truncation).
+TEST(ConvertLatestLine, TwentyFourBitSignRule) {
+  struct Case {
+    std::uint32_t raw;
+    double counts;
+  };
+  const Case cases[] = {
+      {0x000000, 0},  {0x000001, 1},        {0x7FFFFE, 8388606}, {0xFFFFFF, 0},
+      {0xFFFFFE, -1}, {0x800001, -8388606}, {0xFFF000, -4095},   {0x0D1B71, 858993},
+  };
+  for (const Case& c : cases) {
+    Session run(RecordOfType(kTypeMv));
+    const ConversionResult out = run.Sample({kCj25, 0, 0, c.raw, 0, 0, 0});
+    EXPECT_EQ(out.ChannelStatus[3], 0);
+    EXPECT_DOUBLE_EQ(out.ChannelValues[3], c.counts * kScale) << std::hex << c.raw;
+  }
+  Session run(RecordOfType(kTypeMv));
+  EXPECT_NEAR(run.Sample({kCj25, 0, 0, 0xFFF000, 0, 0, 0}).ChannelValues[3], -0.0190688, 5e-8);
+}
+
+// The two markers, and any field wider than 24 bits, are no reading: the marker value with
+// status 1, whatever the slot held; channels 1 and 2 then hold the truncated marker 0.0.
+TEST(ConvertLatestLine, NoReadingMarkers) {
+  for (const std::string tail : {"800000", "7FFFFF", "1000000", "FFFFFFFF"}) {
+    Session run(RecordOfType(kTypeK));
+    run.Sample({kCj25, 0x0D1B71, 0x0D1B71, 0x0D1B71, 0x0D1B71, 0x0D1B71, 0x0D1B71});
+    const std::string line = "63369B, " + tail + ", " + tail + ", " + tail + ", " + tail + ", " +
+                             tail + ", " + tail + "\r";
+    const ConversionResult out = run.SampleLine(line);
+    EXPECT_EQ(out.fieldsRead, 7);
+    for (std::size_t ch = 1; ch <= 6; ++ch) {
+      EXPECT_EQ(out.ChannelStatus[ch], 1) << tail << " ch " << ch;
+    }
+    EXPECT_EQ(out.ChannelValues[1], 0.0);
+    EXPECT_FALSE(std::signbit(out.ChannelValues[1]));
+    EXPECT_EQ(out.ChannelValues[2], 0.0);
+    for (std::size_t ch = 3; ch <= 6; ++ch) {
+      EXPECT_EQ(out.ChannelValues[ch], InvalidReading) << tail;
+    }
+    EXPECT_EQ(out.ChannelStatus[0], 0);
+  }
+}
+
+// After a no-reading, the next valid value is blended with what the slot holds: 0.0 on
+// channels 1 and 2 (the truncated marker), the marker itself on channels 3 to 6.
+TEST(ConvertLatestLine, SmoothingAfterANoReadingBlendsWithTheMarker) {
+  LoggerSettings r = RecordOfType(kTypeMv);
+  Session run(r);
+  run.Sample({kCj25, 0x7FFFFF, 0x7FFFFF, 0x7FFFFF, 0x7FFFFF, 0x7FFFFF, 0x7FFFFF});
+  const std::uint32_t raw = 0x400000;
+  const double v = raw * kScale;
+  const ConversionResult out = run.Sample({kCj25, raw, raw, raw, raw, raw, raw});
+  EXPECT_DOUBLE_EQ(out.ChannelValues[1], std::trunc((2 * v + 0.0) / 3 * 10) * 0.1);
+  EXPECT_DOUBLE_EQ(out.ChannelValues[3], (2 * v + InvalidReading) / 3);
+  EXPECT_EQ(out.ChannelStatus[3], 0);
+}
+
+TEST(ConvertLatestLine, SmoothingBlendsFromTheSecondSampleOfARecording) {
+  struct Case {
+    bool smoothing;
+    double second;
+    double third;
+  };
+  const double a = 0x100000 * kScale;
+  const double b = 0x200000 * kScale;
+  const double c = 0x050000 * kScale;
+  const Case cases[] = {
+      {true, (2 * b + a) / 3, (2 * c + (2 * b + a) / 3) / 3},
+      {false, b, c},
+  };
+  for (const Case& k : cases) {
+    Session run(RecordOfType(kTypeMv));
+    run.inputs().smoothing = k.smoothing;
+    EXPECT_DOUBLE_EQ(run.Sample({kCj25, 0, 0, 0x100000, 0, 0, 0}).ChannelValues[3], a);
+    EXPECT_DOUBLE_EQ(run.Sample({kCj25, 0, 0, 0x200000, 0, 0, 0}).ChannelValues[3], k.second);
+    EXPECT_DOUBLE_EQ(run.Sample({kCj25, 0, 0, 0x050000, 0, 0, 0}).ChannelValues[3], k.third);
+    // A new recording stores its first sample unblended.
+    run.Restart();
+    EXPECT_DOUBLE_EQ(run.Sample({kCj25, 0, 0, 0x100000, 0, 0, 0}).ChannelValues[3], a);
+  }
+}
+
+// Channels 1 and 2 are truncated toward zero to one decimal; the others keep full precision.
+TEST(ConvertLatestLine, ChannelsOneAndTwoAreTruncatedTowardZero) {
+  struct Case {
+    double value;
+    double shown;
+  };
+  const Case cases[] = {
+      {25.37, 25.3}, {-25.37, -25.3}, {0.09, 0.0}, {-0.09, 0.0}, {121.9576, 121.9}, {7.0, 7.0},
+  };
+  for (const Case& c : cases) {
+    LoggerSettings r = RecordOfType(kTypeMv);
+    r.ConvT0 = {0.0, c.value, c.value, c.value, 0.0, 0.0, 0.0};  // a zero field reads T0
+    Session run(r);
+    const ConversionResult out = run.Sample({kCj25, 0, 0, 0, 0, 0, 0});
+    EXPECT_DOUBLE_EQ(out.ChannelValues[1], c.shown) << c.value;
+    EXPECT_DOUBLE_EQ(out.ChannelValues[2], c.shown) << c.value;
+    EXPECT_FALSE(std::signbit(out.ChannelValues[1]) && out.ChannelValues[1] == 0.0) << c.value;
+    EXPECT_DOUBLE_EQ(out.ChannelValues[3], c.value);
+    // The truncated value is what the next sample blends with.
+    EXPECT_DOUBLE_EQ(run.state().ChannelValues[1], c.shown);
+  }
+}
+
+// y = T1 * (A1 * counts * scale + A0) + T0, on voltage and thermocouple channels alike.
+TEST(ConvertLatestLine, CorrectionAndConversionParameters) {
+  LoggerSettings r = RecordOfType(kTypeK);
+  r.CorrA1 = 1.5;
+  r.CorrA0 = 0.25;
+  r.ConvT1 = {1.0, 1.0, 1.0, 0.8, 1.0, 1.0, 2.0};
+  r.ConvT0 = {0.0, 0.0, 0.0, -0.1, 0.0, 0.0, 3.0};
+  r.ChannelType[6] = kTypeMv;
+  r.RangeMv[3] = 78.125;
+  Session run(r);
+  const std::uint32_t raw = 0x0D1B71;
+  const ConversionResult out = run.Sample({kCj25, raw, raw, raw, raw, raw, raw});
+  const double mv3 = 0.8 * (1.5 * (858993 * 78.125 / 8388607.0) + 0.25) - 0.1;
+  EXPECT_NEAR(out.ChannelValues[3], TypeKReading(mv3, out.ChannelValues[0]), 1e-9);
+  const double mv6 = 2.0 * (1.5 * (858993 * kScale) + 0.25) + 3.0;
+  EXPECT_DOUBLE_EQ(out.ChannelValues[6], mv6);
+  EXPECT_EQ(out.ChannelStatus[6], 0);
+}
+
+// cj = (5 / Vapp) * slope * r0 + offset: the supply voltage scales the slope term only.
+TEST(ConvertLatestLine, SupplyVoltageScalesTheSensorSlope) {
+  for (double vapp : {5.0, 4.0, 3.3}) {
+    LoggerSettings r = RecordOfType(kTypeK);
+    r.SupplyVoltage = vapp;
+    Session run(r);
+    const double r0 = kCj25 * (2500.0 / 8388607.0);
+    const ConversionResult out = run.Sample({kCj25, 0, 0, 0, 0, 0, 0});
+    EXPECT_DOUBLE_EQ(out.ChannelValues[0],
+                     (5.0 / vapp) * (ColdJunctionSlope * r0) + ColdJunctionOffset);
+  }
+}
+
+// In mV mode channel 0 is the unsigned reading of input R0 in millivolts, every channel
+// stays in millivolts whatever its type, and the cold-junction state is left alone.
+TEST(ConvertLatestLine, MillivoltMode) {
+  LoggerSettings r = RecordOfType(kTypeK);
+  r.TcType = kTypeMv;
+  Session run(r);
+  run.state().PrevColdJunction = 12.5;
+  const ConversionResult out = run.Sample({0xFFFFFF, 0xFFF000, 0, 0x0D1B71, 0, 0, 0});
+  EXPECT_DOUBLE_EQ(out.ChannelValues[0], 0xFFFFFF * (2500.0 / 8388607.0));
+  EXPECT_EQ(out.ChannelStatus[0], 0);
+  EXPECT_DOUBLE_EQ(out.ChannelValues[1], 0.0);  // -0.019 mV truncated
+  EXPECT_DOUBLE_EQ(out.ChannelValues[3], 858993 * kScale);
+  EXPECT_EQ(out.ChannelStatus, (ChannelStatusArray{0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(run.state().PrevColdJunction, 12.5);
+}
+
+// From the fourth sample of a recording on, a cold-junction step of more than 10 deg C is
+// discarded for as long as the recording runs; the next recording takes the first three
+// readings as they come.
+TEST(ConvertLatestLine, ColdJunctionStepFilter) {
+  Session run(RecordOfType(kTypeK));
+  const std::uint32_t raw = 0x0D1B71;
+  std::vector<double> shown;
+  const std::vector<double> readings = {25, 40, 25, 40, 40, 34.9, 46};
+  for (double cj : readings) {
+    shown.push_back(run.Sample({ColdJunctionRaw(cj), raw, 0, raw, 0, 0, 0}).ChannelValues[0]);
+  }
+  const std::vector<double> expected = {25, 40, 25, 25, 25, 34.9, 34.9};
+  ASSERT_EQ(shown.size(), expected.size());
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_NEAR(shown[i], expected[i], 0.001) << "sample " << i;
+  }
+  // The channels were compensated with the filtered value.
+  run.Restart();
+  run.inputs().smoothing = false;
+  const ConversionResult first = run.Sample({ColdJunctionRaw(60), raw, 0, raw, 0, 0, 0});
+  EXPECT_NEAR(first.ChannelValues[0], 60, 0.001);
+  EXPECT_NEAR(first.ChannelValues[3], TypeKReading(858993 * kScale, first.ChannelValues[0]), 1e-9);
+  EXPECT_EQ(run.state().PrevColdJunction, first.ChannelValues[0]);
+}
+
+TEST(ConvertLatestLine, FilteredColdJunctionCompensatesTheChannels) {
+  Session run(RecordOfType(kTypeK));
+  run.inputs().smoothing = false;
+  const std::uint32_t raw = 0x0D1B71;
+  for (int i = 0; i < 3; ++i) {
+    run.Sample({kCj25, raw, raw, raw, raw, raw, raw});
+  }
+  const ConversionResult out = run.Sample({ColdJunctionRaw(70), raw, raw, raw, raw, raw, raw});
+  EXPECT_NEAR(out.ChannelValues[0], 25.0, 0.001);
+  EXPECT_NEAR(out.ChannelValues[3], 121.9576, 0.0001);
+}
+
+// With the override checked, the number in the edit compensates every thermocouple
+// channel, while channel 0 still reports the measured cold junction.
+TEST(ConvertLatestLine, ReferenceOverride) {
+  LoggerSettings r = RecordOfType(kTypeK);
+  r.ChannelType[4] = kTypeMv;
+  Session run(r);
+  run.inputs().trefOverride = true;
+  run.inputs().trefText = " 20 ";
+  const std::uint32_t raw = 0x0D1B71;
+  const ConversionResult out = run.Sample({kCj25, raw, raw, raw, raw, raw, raw});
+  EXPECT_FALSE(out.trefNotANumber);
+  EXPECT_NEAR(out.ChannelValues[0], 25.0, 0.0005);
+  EXPECT_DOUBLE_EQ(out.ChannelValues[3], TypeKReading(858993 * kScale, 20.0));
+  EXPECT_DOUBLE_EQ(out.ChannelValues[4], 858993 * kScale);  // a voltage channel ignores it
+  EXPECT_EQ(run.state().PrevColdJunction, out.ChannelValues[0]);
+}
+
+// An override text that is not a number does not lose the sample: the measured cold
+// junction compensates it and the result says so.
+TEST(ConvertLatestLine, OverrideThatIsNotANumberFallsBackToTheMeasuredColdJunction) {
+  const std::uint32_t raw = 0x0D1B71;
+  const std::array<std::uint32_t, 7> line{kCj25, raw, raw, raw, raw, raw, raw};
+  Session plain(RecordOfType(kTypeK));
+  const ConversionResult expected = plain.Sample(line);
+  for (const char* text : {"", "abc", "20,5", "1e999", "nan", "- 3"}) {
+    Session run(RecordOfType(kTypeK));
+    run.inputs().trefOverride = true;
+    run.inputs().trefText = text;
+    const ConversionResult out = run.Sample(line);
+    EXPECT_TRUE(out.trefNotANumber) << text;
+    EXPECT_EQ(out.ChannelValues, expected.ChannelValues) << text;
+    EXPECT_EQ(out.ChannelStatus, expected.ChannelStatus) << text;
+  }
+  // Unchecked, the text is not looked at; with voltage channels only it is not needed.
+  Session unchecked(RecordOfType(kTypeK));
+  unchecked.inputs().trefText = "abc";
+  EXPECT_FALSE(unchecked.Sample(line).trefNotANumber);
+  Session voltages(RecordOfType(kTypeK));
+  voltages.record().ChannelType = {0, 0, 0, 0, 0, 0, 0};
+  voltages.inputs().trefOverride = true;
+  voltages.inputs().trefText = "abc";
+  EXPECT_FALSE(voltages.Sample(line).trefNotANumber);
+}
+
+// A reference temperature outside the type's range, or a type without a converter, is no
+// reading (status 1) whatever the converter's own code; an emf sum outside the inverse
+// range is status 3 or 4 with 0.0 passed through smoothing.
+TEST(ConvertLatestLine, StatusCodes) {
+  struct Case {
+    int type;
+    const char* tref;  // nullptr: the measured 25 deg C
+    std::uint32_t raw;
+    std::int32_t status;
+  };
+  const Case cases[] = {
+      {kTypeK, "-300", 0x0D1B71, 1},   // reference below K's range
+      {kTypeT, "401", 0x0D1B71, 1},    // reference above T's range
+      {kTypeB, nullptr, 0x000100, 3},  // B at room temperature: emf sum below 0.291 mV
+      {kTypeK, nullptr, 0x7FFFFE, 0},  // 39 mV + 1 mV: about 967 deg C
+      {kTypeT, nullptr, 0x7FFFFE, 4},  // 39 mV is beyond type T
+      {kTypeK, nullptr, 0xC00000, 3},  // -19.5 mV: below type K's inverse range
+      {kTypeMixed, nullptr, 0x0D1B71, 1}, {-1, nullptr, 0x0D1B71, 1}, {99, nullptr, 0x0D1B71, 1},
+  };
+  for (const Case& c : cases) {
+    Session run(RecordOfType(c.type));
+    if (c.tref != nullptr) {
+      run.inputs().trefOverride = true;
+      run.inputs().trefText = c.tref;
+    }
+    const ConversionResult out = run.Sample({kCj25, 0, 0, c.raw, 0, 0, 0});
+    EXPECT_EQ(out.ChannelStatus[3], c.status) << "type " << c.type << " raw " << c.raw;
+    if (c.status == 1) {
+      EXPECT_EQ(out.ChannelValues[3], InvalidReading);
+    } else if (c.status != 0) {
+      EXPECT_EQ(out.ChannelValues[3], 0.0);
+    }
+  }
+  // Status 3 stores 0.0 through the smoothing rule.
+  Session run(RecordOfType(kTypeB));
+  run.Sample({kCj25, 0, 0, 0x100000, 0, 0, 0});  // about 4.7 mV: a valid type B reading
+  const double before = run.state().ChannelValues[3];
+  const ConversionResult out = run.Sample({kCj25, 0, 0, 0x000100, 0, 0, 0});
+  EXPECT_EQ(out.ChannelStatus[3], 3);
+  EXPECT_DOUBLE_EQ(out.ChannelValues[3], (2 * 0.0 + before) / 3);
+}
+
+// A line whose fields do not all decode: the fields that were not read are no readings; a
+// line without field 0 leaves channel 0 and the cold-junction state as they were.
+TEST(ConvertLatestLine, ShortLines) {
+  Session run(RecordOfType(kTypeK));
+  const std::uint32_t raw = 0x0D1B71;
+  const ConversionResult good = run.Sample({kCj25, raw, raw, raw, raw, raw, raw});
+  const double prev = run.state().PrevColdJunction;
+
+  ConversionResult out = run.SampleLine("63369B, 0D1B71, 0D1B71\r");
+  EXPECT_EQ(out.fieldsRead, 3);
+  EXPECT_EQ(out.ChannelStatus, (ChannelStatusArray{0, 0, 0, 1, 1, 1, 1}));
+  EXPECT_EQ(out.ChannelValues[3], InvalidReading);
+
+  for (const std::string line : {"", "\r", "garbage", "G3369B, 0D1B71"}) {
+    out = run.SampleLine(line);
+    EXPECT_EQ(out.fieldsRead, 0) << line;
+    EXPECT_EQ(out.ChannelStatus, (ChannelStatusArray{1, 1, 1, 1, 1, 1, 1})) << line;
+    EXPECT_EQ(out.ChannelValues[0], good.ChannelValues[0]) << line;
+    EXPECT_EQ(out.ChannelValues[1], 0.0);
+    EXPECT_EQ(out.ChannelValues[6], InvalidReading);
+    EXPECT_EQ(run.state().PrevColdJunction, prev);
+  }
+}
+
+// A supply voltage of zero (a damaged settings file) gives no cold-junction temperature:
+// channel 0 keeps its value with status 1, thermocouple channels have no reference unless
+// the override gives one, and no infinity or NaN is ever stored.
+TEST(ConvertLatestLine, ZeroSupplyVoltageGivesNoColdJunction) {
+  LoggerSettings r = RecordOfType(kTypeK);
+  r.SupplyVoltage = 0.0;
+  r.ChannelType[5] = kTypeMv;
+  Session run(r);
+  run.state().PrevColdJunction = 21.0;
+  const std::uint32_t raw = 0x0D1B71;
+  ConversionResult out = run.Sample({kCj25, raw, raw, raw, raw, raw, raw});
+  EXPECT_EQ(out.ChannelStatus, (ChannelStatusArray{1, 1, 1, 1, 1, 0, 1}));
+  EXPECT_EQ(out.ChannelValues[0], 0.0);
+  EXPECT_EQ(run.state().PrevColdJunction, 21.0);
+  for (double v : out.ChannelValues) {
+    EXPECT_TRUE(std::isfinite(v));
+  }
+  run.inputs().trefOverride = true;
+  run.inputs().trefText = "25";
+  run.inputs().smoothing = false;
+  out = run.Sample({0, raw, raw, raw, raw, raw, raw});  // r0 = 0: 0 / 0 in the sensor formula
+  EXPECT_EQ(out.ChannelStatus, (ChannelStatusArray{1, 0, 0, 0, 0, 0, 0}));
+  EXPECT_NEAR(out.ChannelValues[3], 121.9576, 0.0001);
+}
+
+// A voltage channel whose parameters make no number (a damaged record) is no reading.
+TEST(ConvertLatestLine, NonFiniteVoltageIsNoReading) {
+  LoggerSettings r = RecordOfType(kTypeMv);
+  r.ConvT1[3] = std::numeric_limits<double>::infinity();
+  r.CorrA1 = 1.0;
+  Session run(r);
+  const ConversionResult out = run.Sample({kCj25, 0, 0, 0, 0, 0, 0});
+  EXPECT_EQ(out.ChannelStatus[3], 1);  // inf * 0
+  EXPECT_EQ(out.ChannelValues[3], InvalidReading);
+  EXPECT_EQ(out.ChannelStatus[4], 0);
+}
+
+TEST(ConvertLatestLine, ProgramStartState) {
+  ConversionState state(SetupAtStartup(RecordOfType(kTypeK)));
+  EXPECT_EQ(state.ChannelValues, (ChannelValueArray{}));
+  EXPECT_EQ(state.ChannelStatus, (ChannelStatusArray{1, 1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(state.PrevColdJunction, 0.0);
+  EXPECT_FALSE(state.setup.millivoltMode);
+  EXPECT_DOUBLE_EQ(state.setup.countScale[0], 2500.0 / 8388607.0);
+  EXPECT_DOUBLE_EQ(state.setup.countScale[6], 39.0625 / 8388607.0);
+  EXPECT_TRUE(SetupAtStartup(RecordOfType(kTypeMv)).millivoltMode);
+  EXPECT_FALSE(SetupAtStartup(RecordOfType(kTypeMixed)).millivoltMode);
+}
+
+TEST(ThermocoupleSet, LookupsByTypeIndex) {
+  ThermocoupleSet set;
+  double eref = -1.0;
+  EXPECT_EQ(set.ReferenceEmf(kTypeK, eref, 25.0), 0);
+  EXPECT_NEAR(eref, 1.0002424, 5e-7);
+  eref = -1.0;
+  EXPECT_EQ(set.ReferenceEmf(kTypeMv, eref, 25.0), 1);
+  EXPECT_EQ(eref, -1.0);  // left unwritten
+  EXPECT_EQ(set.ReferenceEmf(kTypeK, eref, 2000.0), 2);
+  double t = -1.0;
+  EXPECT_EQ(set.EmfToTemperature(kTypeK, t, 1.0002424, 3.9999983), 0);
+  EXPECT_NEAR(t, 121.9576, 0.0001);
+  EXPECT_EQ(set.EmfToTemperature(kTypeK, t, 50.0, 10.0), 4);
+  EXPECT_EQ(t, 0.0);
+  t = -1.0;
+  EXPECT_EQ(set.EmfToTemperature(7, t, 1.0, 1.0), 1);
+  EXPECT_EQ(t, -1.0);
+  EXPECT_EQ(set.Converter(kTypeJ), set.Converter(kTypeJ));  // one instance per type
+}
+
+}  // namespace
+}  // namespace qelvo

@@ -1,0 +1,97 @@
+// The daily event log on real files in a temporary data folder.
+#include "record/alarm/event_log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace qelvo {
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+const QDateTime kWhen(QDate(2024, 1, 31), QTime(14, 3, 22));
+
+TEST(EventLog, NamedByTheDayInsideTheDayFolder) {
+  EXPECT_EQ(EventLogFileName(QDate(2024, 1, 31)), QStringLiteral("20240131.eve"));
+  EXPECT_EQ(EventLogFileName(QDate(987, 7, 4)), QStringLiteral("9870704.eve"));
+  EXPECT_EQ(EventLogPath(QStringLiteral("/data/Qelvo"), kWhen),
+            QStringLiteral("/data/Qelvo/20240131/20240131.eve"));
+}
+
+TEST(EventLog, AppendsCp949EntriesAndCreatesTheDayFolder) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString data = dir.filePath(QStringLiteral("Qelvo"));
+  const QString first =
+      QStringLiteral("[0] 2024-01-31 14:03:22 CH1 Low Alarm(-101.300), Min is -100.000. \r\n");
+  const QString second =
+      QStringLiteral("[0] 2024-01-31 14:04:22 CH1 하한 알람(-101.300), 하한치: -100.000. \r\n");
+
+  const EventLogResult r1 = AppendEventLog(data, kWhen, first);
+  EXPECT_TRUE(r1.written);
+  EXPECT_EQ(r1.path, data + QStringLiteral("/20240131/20240131.eve"));
+  EXPECT_TRUE(AppendEventLog(data, kWhen.addSecs(60), second).written);
+
+  // "하한 알람" and "하한치" in CP949.
+  const QByteArray expected =
+      QByteArray(
+          "[0] 2024-01-31 14:03:22 CH1 Low Alarm(-101.300), Min is -100.000. \r\n"
+          "[0] 2024-01-31 14:04:22 CH1 ") +
+      QByteArray::fromHex("c7cfc7d120becbb6f7") + QByteArray("(-101.300), ") +
+      QByteArray::fromHex("c7cfc7d1c4a1") + QByteArray(": -100.000. \r\n");
+  EXPECT_EQ(ReadAll(r1.path), expected);
+}
+
+TEST(EventLog, EntriesOfTheNextDayGoToItsOwnFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QDateTime beforeMidnight(QDate(2024, 1, 31), QTime(23, 59, 59, 999));
+  EXPECT_TRUE(AppendEventLog(dir.path(), beforeMidnight, QStringLiteral("a\r\n")).written);
+  EXPECT_TRUE(
+      AppendEventLog(dir.path(), beforeMidnight.addMSecs(1), QStringLiteral("b\r\n")).written);
+  EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("20240131/20240131.eve"))), "a\r\n");
+  EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("20240201/20240201.eve"))), "b\r\n");
+}
+
+TEST(EventLog, AFileThatCannotBeOpenedIsReportedWithItsPath) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  // The log's name is taken by a folder.
+  ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("20240131/20240131.eve")));
+  const EventLogResult r = AppendEventLog(dir.path(), kWhen, QStringLiteral("x\r\n"));
+  EXPECT_FALSE(r.written);
+  EXPECT_EQ(EventLogFailureMessage(r.path, false),
+            QStringLiteral("Cannot open file ") + dir.path() + "/20240131/20240131.eve");
+  EXPECT_EQ(EventLogFailureMessage(r.path, true),
+            QStringLiteral("파일 열기 실패 ") + dir.path() + "/20240131/20240131.eve");
+}
+
+TEST(EventLog, ADataFolderThatIsAFileIsReported) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QFile blocker(dir.filePath(QStringLiteral("Qelvo")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  EXPECT_FALSE(AppendEventLog(blocker.fileName(), kWhen, QStringLiteral("x\r\n")).written);
+}
+
+TEST(EventLog, AFullDiskIsNotTakenForWritten) {
+  if (!QFile::exists(QStringLiteral("/dev/full"))) {
+    GTEST_SKIP() << "no /dev/full";
+  }
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("20240131")));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"),
+                          dir.filePath(QStringLiteral("20240131/20240131.eve"))));
+  EXPECT_FALSE(AppendEventLog(dir.path(), kWhen, QStringLiteral("x\r\n")).written);
+}
+
+}  // namespace
+}  // namespace qelvo

@@ -1,0 +1,377 @@
+// The recording engine driven tick by tick with a fake clock, writing real hour files into
+// a temporary folder.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+#include "core/datetime.h"
+#include "core/settings.h"
+#include "record/log_reader.h"
+#include "record/log_store.h"
+#include "record/recording_engine.h"
+#include "record_test_support.h"
+
+namespace qelvo {
+namespace {
+
+// Records what reaches a listener, stage by stage.
+class Trace : public RecordingListener {
+ public:
+  void PortOpened() override { events.push_back("open"); }
+  void PlotSample(const Sample& s) override {
+    events.push_back("plot " + std::to_string(s.count));
+    points += 1;
+    maxPoints = std::max(maxPoints, points);
+  }
+  void ClearChart() override {
+    events.push_back("clear");
+    points = 0;
+  }
+  void ListSample(const Sample& s) override { events.push_back("list " + std::to_string(s.count)); }
+  void CheckSample(const Sample& s) override {
+    events.push_back("check " + std::to_string(s.count));
+    last = s;
+  }
+  void PortLost() override { events.push_back("lost"); }
+  void PortReconnected() override { events.push_back("back"); }
+
+  std::vector<std::string> events;
+  Sample last;
+  int points = 0;
+  int maxPoints = 0;
+};
+
+class Host : public RecordingHost {
+ public:
+  void ShowStatus(const QString& text) override { status = text; }
+  void ClearStatus(const QString& text) override {
+    if (status == text) {
+      status.clear();
+    }
+  }
+  void LogError(const QString& source, const QString& message) override {
+    errors.push_back(source + QStringLiteral(" ===> ") + message);
+  }
+  QString status;
+  QStringList errors;
+};
+
+class Link : public AcquisitionLink {
+ public:
+  bool IsOpen() const override { return open; }
+  bool Reopen() override {
+    ++reopenAttempts;
+    open = available;
+    return open;
+  }
+  void SetRelay(bool on) override { relay.push_back(on); }
+  bool open = true;
+  bool available = true;
+  int reopenAttempts = 0;
+  std::vector<bool> relay;
+};
+
+class RecordingEngineTest : public ::testing::Test {
+ protected:
+  RecordingEngineTest() : clock_(QDateTime(QDate(2024, 1, 31), QTime(14, 20, 0))) {
+    SettingsRecords records;
+    ApplyDefaults(records);
+    settings_ = records[0];
+    settings_.SampleIntervalMin = 0;
+    engine_.SetDataFolder(Data());
+    engine_.SetHost(&host_);
+    engine_.SetLink(&link_);
+    engine_.AddListener(&trace_);
+  }
+
+  QString Data() const { return dir_.path() + QStringLiteral("/Qelvo"); }
+  QString HourFile(const QString& day, const char* hour) const {
+    return Data() + QLatin1Char('/') + day + QLatin1Char('/') + QLatin1String(hour) +
+           QStringLiteral(".TLG");
+  }
+
+  void Start() {
+    engine_.BeginRecording();
+    engine_.PortOpened();
+  }
+
+  // One second: the clock moves on, a line arrives (when `line`), the timer ticks.
+  bool Second(bool line = true) {
+    clock_.AdvanceMs(1000);
+    if (line) {
+      engine_.LineArrived(test::kLine25C);
+    }
+    return engine_.Tick();
+  }
+
+  std::vector<LogRecord> Records(const QString& path) {
+    const std::optional<ParsedLogFile> file = ReadLogFile(path);
+    return file ? file->records : std::vector<LogRecord>{};
+  }
+
+  QTemporaryDir dir_;
+  FakeClock clock_;
+  LoggerSettings settings_;
+  RecordingEngine engine_{clock_, settings_, test::Converter(settings_)};
+  Trace trace_;
+  Host host_;
+  Link link_;
+};
+
+TEST_F(RecordingEngineTest, StartWritesTheHeaderOfThePresentHour) {
+  SetText(settings_.JobTitle, QStringLiteral("작업 1"));
+  engine_.BeginRecording();
+  const QString path = HourFile(QStringLiteral("20240131"), "14");
+  EXPECT_EQ(engine_.LogFilePath(), path);
+  EXPECT_EQ(engine_.LogFileHour(), 14);
+  const std::optional<ParsedLogFile> file = ReadLogFile(path);
+  ASSERT_TRUE(file && file->header);
+  EXPECT_EQ(GetText(file->header->JobTitle), QStringLiteral("작업 1"));
+  EXPECT_TRUE(file->records.empty());
+}
+
+TEST_F(RecordingEngineTest, OpeningSwitchesTheRelayOffAndArmsThreeTicks) {
+  Start();
+  EXPECT_EQ(link_.relay, std::vector<bool>{false});
+  EXPECT_EQ(engine_.Countdown(), 3);
+  EXPECT_EQ(trace_.events, std::vector<std::string>{"open"});
+  EXPECT_FALSE(Second());
+  EXPECT_FALSE(Second());
+  EXPECT_TRUE(Second());
+}
+
+TEST_F(RecordingEngineTest, OneSampleRunsTheStagesInOrder) {
+  Start();
+  trace_.events.clear();
+  Second();
+  Second();
+  Second();
+  EXPECT_EQ(trace_.events, (std::vector<std::string>{"plot 1", "list 1", "check 1"}));
+  EXPECT_EQ(engine_.SampleCount(), 1);
+  EXPECT_EQ(engine_.SampleTime(), clock_.Now());
+  const std::vector<LogRecord> records = Records(engine_.LogFilePath());
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].Time, ToDateTimeValue(clock_.Now()));
+  EXPECT_EQ(records[0].HighAlarm, settings_.HighAlarm[1]);
+  EXPECT_EQ(records[0].Channel1, trace_.last.values[1]);
+  EXPECT_EQ(records[0].Channel2, trace_.last.values[2]);
+  EXPECT_EQ(records[0].Reference, trace_.last.values[0]);
+}
+
+TEST_F(RecordingEngineTest, IntervalOfOneMinuteSamplesEverySixtyTicks) {
+  settings_.SampleIntervalMin = 1;
+  Start();
+  std::vector<int> taken;
+  for (int tick = 1; tick <= 130; ++tick) {
+    if (Second()) {
+      taken.push_back(tick);
+    }
+  }
+  EXPECT_EQ(taken, (std::vector<int>{3, 63, 123}));
+}
+
+TEST_F(RecordingEngineTest, NoSampleWithoutANewLine) {
+  Start();
+  EXPECT_FALSE(Second());
+  EXPECT_FALSE(Second());
+  EXPECT_FALSE(Second(false));
+  EXPECT_FALSE(Second(false));
+  EXPECT_TRUE(Second());
+  EXPECT_EQ(engine_.SampleCount(), 1);
+}
+
+TEST_F(RecordingEngineTest, HourChangeAfterTheAppend) {
+  // Samples at 14:59:40 and 15:00:40: the second ends 14.TLG, 15.TLG starts with the next.
+  settings_.SampleIntervalMin = 1;
+  clock_.Set(QDateTime(QDate(2024, 1, 31), QTime(14, 59, 37)));
+  Start();
+  while (!Second()) {
+  }
+  ASSERT_EQ(clock_.Now().time(), QTime(14, 59, 40));
+  while (!Second()) {
+  }
+  ASSERT_EQ(clock_.Now().time(), QTime(15, 0, 40));
+  const QString h14 = HourFile(QStringLiteral("20240131"), "14");
+  const QString h15 = HourFile(QStringLiteral("20240131"), "15");
+  EXPECT_EQ(Records(h14).size(), 2u);
+  EXPECT_EQ(engine_.LogFilePath(), h15);
+  EXPECT_EQ(QFileInfo(h15).size(), 501);
+  while (!Second()) {
+  }
+  EXPECT_EQ(Records(h15).size(), 1u);
+}
+
+TEST_F(RecordingEngineTest, MidnightMovesIntoTheNewDayFolder) {
+  settings_.SampleIntervalMin = 1;
+  clock_.Set(QDateTime(QDate(2024, 1, 31), QTime(23, 59, 27)));
+  Start();
+  while (!Second()) {
+  }
+  while (!Second()) {
+  }
+  ASSERT_EQ(clock_.Now(), QDateTime(QDate(2024, 2, 1), QTime(0, 0, 30)));
+  EXPECT_EQ(Records(HourFile(QStringLiteral("20240131"), "23")).size(), 2u);
+  EXPECT_EQ(engine_.LogFilePath(), HourFile(QStringLiteral("20240201"), "00"));
+  EXPECT_EQ(QFileInfo(engine_.LogFilePath()).size(), 501);
+}
+
+TEST_F(RecordingEngineTest, StartTwiceInTheSameHourAppendsToTheSameFile) {
+  Start();
+  for (int i = 0; i < 5; ++i) {
+    Second();
+  }
+  const QString path = engine_.LogFilePath();
+  ASSERT_EQ(Records(path).size(), 3u);
+  SetText(settings_.JobTitle, QStringLiteral("again"));
+  Start();
+  EXPECT_EQ(engine_.SampleCount(), 0);
+  for (int i = 0; i < 4; ++i) {
+    Second();
+  }
+  EXPECT_EQ(engine_.LogFilePath(), path);
+  const std::optional<ParsedLogFile> file = ReadLogFile(path);
+  ASSERT_TRUE(file && file->header);
+  EXPECT_EQ(file->records.size(), 5u);
+  EXPECT_EQ(GetText(file->header->JobTitle), QStringLiteral("again"));
+}
+
+TEST_F(RecordingEngineTest, TitleEditRewritesTheHeaderAtTheNextSample) {
+  engine_.MarkLogHeaderOutdated();  // no log file yet: nothing to mark
+  EXPECT_FALSE(engine_.LogHeaderOutdated());
+  Start();
+  for (int i = 0; i < 3; ++i) {
+    Second();
+  }
+  SetText(settings_.ChartTitle, QStringLiteral("new chart"));
+  engine_.MarkLogHeaderOutdated();
+  EXPECT_TRUE(engine_.LogHeaderOutdated());
+  Second();
+  EXPECT_FALSE(engine_.LogHeaderOutdated());
+  const std::optional<ParsedLogFile> file = ReadLogFile(engine_.LogFilePath());
+  ASSERT_TRUE(file && file->header);
+  EXPECT_EQ(GetText(file->header->ChartTitle), QStringLiteral("new chart"));
+  EXPECT_EQ(file->records.size(), 2u);
+}
+
+TEST_F(RecordingEngineTest, EveryThirtySixHundredthSampleClearsTheChart) {
+  Start();
+  Second();
+  Second();
+  int samples = 0;
+  while (samples < 3601) {
+    samples += Second() ? 1 : 0;
+  }
+  EXPECT_EQ(trace_.maxPoints, 3600);
+  EXPECT_EQ(trace_.points, 1);  // the 3601st is the first point of the new chart
+  const auto clear = std::find(trace_.events.begin(), trace_.events.end(), "clear");
+  ASSERT_NE(clear, trace_.events.end());
+  EXPECT_EQ(*(clear - 1), "plot 3600");
+  EXPECT_EQ(*(clear + 1), "list 3600");
+}
+
+TEST_F(RecordingEngineTest, UnwritableLogFileIsReportedOnceAndClearedWhenItWorksAgain) {
+  // The data folder is a plain file for a while: nothing can be created under it.
+  const QString blocker = dir_.filePath(QStringLiteral("blocked"));
+  {
+    QFile f(blocker);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  engine_.SetDataFolder(blocker);
+  Start();
+  for (int i = 0; i < 6; ++i) {
+    Second();
+  }
+  EXPECT_EQ(engine_.SampleCount(), 4);  // samples still shown and checked
+  EXPECT_TRUE(host_.status.startsWith(QStringLiteral("Cannot write log file ")));
+  EXPECT_TRUE(host_.status.endsWith(engine_.LogFilePath()));
+  EXPECT_EQ(host_.errors.size(), 1);
+  EXPECT_EQ(engine_.FailingLogFile(), engine_.LogFilePath());
+
+  ASSERT_TRUE(QFile::remove(blocker));
+  Second();
+  EXPECT_TRUE(host_.status.isEmpty());
+  EXPECT_TRUE(engine_.FailingLogFile().isEmpty());
+  const std::optional<ParsedLogFile> file = ReadLogFile(engine_.LogFilePath());
+  ASSERT_TRUE(file && file->header);  // the header that failed at Start comes first
+  EXPECT_EQ(file->records.size(), 1u);
+  EXPECT_EQ(host_.errors.size(), 1);
+}
+
+TEST_F(RecordingEngineTest, DayFolderRemovedWhileRecordingIsMadeAgain) {
+  Start();
+  for (int i = 0; i < 3; ++i) {
+    Second();
+  }
+  ASSERT_TRUE(QDir(Data()).removeRecursively());
+  Second();
+  const std::optional<ParsedLogFile> file = ReadLogFile(engine_.LogFilePath());
+  ASSERT_TRUE(file && file->header);
+  EXPECT_EQ(file->records.size(), 1u);
+  EXPECT_TRUE(host_.errors.isEmpty());
+}
+
+TEST_F(RecordingEngineTest, LostPortIsRetriedEveryFiveSecondsAndRecordingGoesOn) {
+  settings_.SampleIntervalMin = 1;
+  Start();
+  for (int i = 0; i < 3; ++i) {
+    Second();
+  }
+  ASSERT_EQ(engine_.SampleCount(), 1);
+  link_.open = false;
+  link_.available = false;
+  engine_.PortLost();
+  EXPECT_TRUE(engine_.Reconnecting());
+  EXPECT_EQ(host_.status, QStringLiteral("DAQ1 Port closed"));
+  for (int i = 0; i < 12; ++i) {
+    Second(false);
+  }
+  EXPECT_EQ(link_.reopenAttempts, 2);  // at 5 and 10 s
+  link_.available = true;
+  for (int i = 0; i < 3; ++i) {
+    Second(false);
+  }
+  EXPECT_EQ(link_.reopenAttempts, 3);
+  EXPECT_FALSE(engine_.Reconnecting());
+  EXPECT_EQ(host_.status, QStringLiteral("DAQ1 Port reconnected"));
+  EXPECT_EQ(link_.relay, std::vector<bool>{false});  // no after-open steps again
+  // The countdown ran on: the next line after it has run out is sampled.
+  int ticks = 0;
+  while (!Second()) {
+    ++ticks;
+  }
+  EXPECT_EQ(engine_.SampleCount(), 2);
+  EXPECT_EQ(ticks + 1 + 3 + 12 + 3, 60 + 3);  // 60 ticks after the first sample
+  EXPECT_NE(std::find(trace_.events.begin(), trace_.events.end(), "lost"), trace_.events.end());
+  EXPECT_NE(std::find(trace_.events.begin(), trace_.events.end(), "back"), trace_.events.end());
+}
+
+TEST_F(RecordingEngineTest, StopEndsTheRetriesAndALossAfterStopIsNone) {
+  Start();
+  engine_.PortLost();
+  ASSERT_TRUE(engine_.Reconnecting());
+  engine_.EndRecording();
+  EXPECT_FALSE(engine_.Reconnecting());
+  link_.available = false;
+  for (int i = 0; i < 10; ++i) {
+    Second(false);
+  }
+  EXPECT_EQ(link_.reopenAttempts, 0);
+  engine_.PortLost();
+  EXPECT_FALSE(engine_.Reconnecting());
+}
+
+TEST_F(RecordingEngineTest, StartWithoutPortWritesOnlyTheHeader) {
+  engine_.BeginRecording();
+  engine_.PortLost();  // no recording: no retries
+  EXPECT_FALSE(engine_.Reconnecting());
+  EXPECT_EQ(QFileInfo(engine_.LogFilePath()).size(), 501);
+}
+
+}  // namespace
+}  // namespace qelvo
