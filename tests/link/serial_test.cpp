@@ -1,4 +1,5 @@
 // The serial ports against the simulated logger on a real pseudo-terminal.
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -247,6 +248,34 @@ class SerialTest : public QObject {
     QVERIFY(port.IsAcquisitionPortOpen());
     sim.Request("resume");
     QTRY_VERIFY_WITH_TIMEOUT(accepted.size() > silent, 5000);
+  }
+
+  void cliProbePrintsTheConfiguration() {
+    SimProcess sim({"--types", "VKRJSTB", "--t1", "1,1,1,1,1,1.5", "--t0", "0,0,0,0,0,-2"});
+    QProcess cli;
+    cli.start(QStringLiteral(QELVO_BIN_DIR "/qelvo-cli"), {"probe", sim.Device()});
+    QVERIFY(cli.waitForFinished(10000));
+    const QByteArray out = cli.readAllStandardOutput();
+    QCOMPARE(cli.exitCode(), 0);
+    for (const char* expected :
+         {"ModelName=QYXR-4400\n", "SerialNumber=A30000\n", "TcType=7\n", "ChannelType[4]=4\n",
+          "RangeMv[0]=2500\n", "RangeMv[6]=39.0625\n", "CorrA1=1\n", "SupplyVoltage=5\n",
+          "ConvT1[6]=1.5\n", "ConvT0[6]=-2\n"}) {
+      QVERIFY2(out.contains(expected), out.constData());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(sim.Commands(), QStringList{"DC"}, 5000);
+  }
+
+  void cliProbeFailsAfterTheTimeOut() {
+    SimProcess sim;
+    sim.Request("silence");
+    QTRY_VERIFY_WITH_TIMEOUT(sim.Log().contains("fault: silence"), 5000);
+    QProcess cli;
+    cli.start(QStringLiteral(QELVO_BIN_DIR "/qelvo-cli"), {"probe", sim.Device()});
+    QVERIFY(cli.waitForFinished(10000));
+    QCOMPARE(cli.exitCode(), 1);
+    QCOMPARE(cli.readAllStandardError(), QByteArray("Failed!!! Check COM Port\n"));
+    QVERIFY(cli.readAllStandardOutput().isEmpty());
   }
 };
 
