@@ -19,6 +19,7 @@
 #include "core/runtime.h"
 #include "core/settings.h"
 #include "core/texts.h"
+#include "link/protocol.h"
 
 class QAction;
 class QCheckBox;
@@ -37,6 +38,7 @@ class QTimer;
 namespace qelvo {
 
 class Asker;
+class ComPort3;
 class GridModel;
 class LineChart;
 class RadioGroup;
@@ -153,13 +155,11 @@ class TForm1 : public QMainWindow {
   // ---- timers ----
   QTimer* TimerS = nullptr;  // 100 ms, one shot: start-up
   QTimer* Timer1 = nullptr;  // 1000 ms: sampling
-  QTimer* TimerC = nullptr;  // 5000 ms, one shot: configuration reply time-out
+  // TimerC, the configuration reply time-out, belongs to ComPort3.
 
-  // ---- Get Configure state ----
-  int ReadoutActive = 0;
-  QByteArray ReplyBuffer;  // from the "S" on
-  int ReplyLength = 0;
-  int ReadoutPortIndex = 0;  // the port item chosen when the readout began
+  // ---- ports ----
+  qelvo::ComPort3* ComPort3 = nullptr;  // configuration readout (Get Configure)
+  int ReadoutPortIndex = 0;             // the port item chosen when the readout began
 
   // ---- shell operations ----
   void ShowStatus(const QString& text);
@@ -186,8 +186,7 @@ class TForm1 : public QMainWindow {
   // Get Configure.
   void BeginReadout();
   void EndReadout();
-  void ApplyConfigurationReply();
-  void TakeReplyBytes(const QByteArray& bytes);
+  void ApplyConfigurationReply(const ConfigurationReply& reply);
 
   // Release steps that other areas fill in.
   void CloseAcquisitionPort();
@@ -202,8 +201,7 @@ class TForm1 : public QMainWindow {
   void UDInt1Click();
   void BtnGet1Click();
   void TimerCTimer();
-  void ComPort3AfterOpen();
-  void ComPort3RxChar();
+  void ComPort3ReadoutEvent(int event, const QString& detail);
 
   // Recording.
   void BtnStartClick();
