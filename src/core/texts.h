@@ -26,6 +26,80 @@ inline constexpr TextPair kInvalidData{"값이 올바르지 않습니다.", "Inv
 inline constexpr TextPair kSettingsSaveFailed{"설정을 저장하지 못했습니다.",
                                               "Failed to save the settings"};
 
+// Process entry and shutdown.
+inline constexpr TextPair kAppTitle{"Qelvo", "Qelvo"};
+inline constexpr TextPair kAlreadyRunning{"Qelvo is already running", "Qelvo is already running"};
+inline constexpr TextPair kWindowCaption{"QELVO 9.1.3", "QELVO 9.1.3"};
+inline constexpr TextPair kExitQuestion{"프로그램 종료?", "Program Terminating... "};
+inline constexpr TextPair kExitCaption{"종료 확인", "Exit Confirmation"};
+inline constexpr TextPair kUnexpectedError{"예상하지 못한 오류로 프로그램을 끝냅니다.\n",
+                                           "Qelvo stops after an unexpected error.\n"};
+
+// The forty captions that the Korean interface replaces, in the order they are applied;
+// the English form is the window's design caption.
+inline constexpr TextPair kCapTimeAxis{"기록시각", "Date Time"};
+inline constexpr TextPair kCapRestartNote{
+    "프로그램을 다시 시작하면 적용됩니다.         ",
+    " To apply this values, you must restart this program.                                     "};
+inline constexpr TextPair kCapModel{"모델명 :", "Model : "};
+inline constexpr TextPair kCapSerialNumber{"일련번호 :", "Serial Number : "};
+inline constexpr TextPair kCapCommPort{"통신 포트 ", "Communication Port"};
+inline constexpr TextPair kCapTcType{"열전대 타입", "Thermocouple type"};
+inline constexpr TextPair kCapVoltageCorrection{"보정 계수", "Voltage Correction Parameter"};
+inline constexpr TextPair kCapSupplyVoltage{"인가 전압", "Supply Voltage"};
+inline constexpr TextPair kCapSamplingInterval{"측정 주기(분) ", "Sampling Interval"};
+inline constexpr TextPair kCapChannelTitle{"채널 제목 ", "Channel Title"};
+inline constexpr TextPair kCapSmoothing{"노이즈 억제 ", "Data Smoothing"};
+inline constexpr TextPair kCapEnglish{"영어 버전 ", "English "};
+inline constexpr TextPair kCapRangeParameters{"채널 측정 범위 ", "Range Parameters"};
+inline constexpr TextPair kCapConversionParameter{"조정/변환 계수 ", "Conversion Parameter"};
+inline constexpr TextPair kCapDoRelay{"D/O 릴레이", "D/O Relay"};
+inline constexpr TextPair kCapInterlock{"알람 D/O 연동 ", "Interlock D/O Relay"};
+inline constexpr TextPair kCapGetConfigure{"프로그램 초기화 ", "Get Configure"};
+inline constexpr TextPair kCapColdJunction{"기준냉점 온도", "Cold Junction Temperature"};
+inline constexpr TextPair kCapOk{"저장", "OK"};
+inline constexpr TextPair kCapFileMenu{"파일", "File"};
+inline constexpr TextPair kCapExit{"종료", "Exit"};
+inline constexpr TextPair kCapSaveTxt{"텍스트 파일로  저장", "Save To TXT"};
+inline constexpr TextPair kCapSaveJpg{"그림 저장(JPG)", "Save To JPG"};
+inline constexpr TextPair kCapAlarmSet{"알람설정", "Alarm Set"};
+inline constexpr TextPair kCapStartDate{"시작 날짜 : ", "Start Date : "};
+inline constexpr TextPair kCapEndDate{"종료 날짜 : ", "End Date : "};
+inline constexpr TextPair kCapHour{"시간 :  ", "Time : "};
+inline constexpr TextPair kCapStart{"시작", "Start"};
+inline constexpr TextPair kCapStop{"멈춤", "Stop"};
+inline constexpr TextPair kCapDrawChart{"차트 그리기", "Draw Chart"};
+inline constexpr TextPair kCapRelayTime{"시간(분) : ", "Time(min) : "};
+inline constexpr TextPair kCapChartMenu{"차트", "Chart"};
+inline constexpr TextPair kCapYMax{"Y축 최대값", "Y-Axis Max"};
+inline constexpr TextPair kCapYMin{"Y축 최소값", "Y-Axis Min"};
+inline constexpr TextPair kCapChartTitle{"차트 제목", "Chart Title"};
+inline constexpr TextPair kCapYAxisTitle{"Y축 제목", "Y-Axis Title"};
+inline constexpr TextPair kCapChartPage{"차트보기", "Chart"};
+inline constexpr TextPair kCapConfigPage{"설정", "Configuration"};
+
+// Design captions that stay the same in both languages.
+inline constexpr TextPair kCapJobTitleDesign{"작업제목", "작업제목"};
+inline constexpr TextPair kCapChartTitleDesign{"Data Chart", "Data Chart"};
+inline constexpr TextPair kCapValueAxisDesign{"temperature(C)", "temperature(C)"};
+inline constexpr TextPair kCapGridTime{"     Time  ", "     Time  "};
+inline constexpr TextPair kCapDrawHint{"Draw chart!!!", "Draw chart!!!"};
+inline constexpr TextPair kCapNoPort{"No Use", "No Use"};
+inline constexpr TextPair kCapVapp{"Vapp = ", "Vapp = "};
+inline constexpr TextPair kCapVolt{"V", "V"};
+inline constexpr TextPair kCapT1{"T1", "T1"};
+inline constexpr TextPair kCapT0{"T0", "T0"};
+inline constexpr TextPair kCapType{"Type", "Type"};
+inline constexpr TextPair kCapHigh{"High", "High"};
+inline constexpr TextPair kCapLow{"Low", "Low"};
+inline constexpr TextPair kCapA1{"A1", "A1"};
+inline constexpr TextPair kCapA0{"A0", "A0"};
+inline constexpr TextPair kCapCorrectionNote{"Conversion : Y = A0 + A1 * X",
+                                             "Conversion : Y = A0 + A1 * X"};
+inline constexpr TextPair kCapUse{"Use", "Use"};
+inline constexpr TextPair kCapTref{"Tref = ", "Tref = "};
+inline constexpr TextPair kCapDegC{"deg C", "deg C"};
+
 // ---- link ----
 // "%1" stands for the port name ("COM3"); fill it with QString::arg.
 inline constexpr TextPair kSelectPort{"COM 포트를 선택하세요.", "Select your communication port."};
@@ -86,6 +160,22 @@ inline constexpr TextPair kLowNotBelowHigh{"하한치는 상한치보다 작아�
                                            "Low alarm must be less than high alarm."};
 
 // ---- history and export ----
+inline constexpr TextPair kHistoryLoading{"데이타를 로드하고 있습니다....", "Data is loading..."};
+inline constexpr TextPair kHistoryNoData{"해당하는 내용이 없습니다.", "There are no data"};
+inline constexpr TextPair kHistoryLoadError{"파일을 로드하는데 에러가 발생하였습니다.",
+                                            "There are some errors"};
+inline constexpr TextPair kHistoryTooMany{"There are so many data", "There are so many data"};
+// %1: the number of records loaded.
+inline constexpr TextPair kHistoryTotal{"%1개 데이타를 로드하였습니다.", "Total data is %1"};
+// A draw or an export asked for while a draw is still loading.
+inline constexpr TextPair kHistoryBusy{"차트를 그리는 중입니다. 끝난 뒤에 다시 하십시오.",
+                                       "A chart is being drawn; try again when it is done"};
+// %1: the path of the saved file.
+inline constexpr TextPair kExportSaved{"차트가 저장 되었습니다. :%1",
+                                       "The Chart is saved as %1 file"};
+// %1: the file that could not be written (named in Korean only).
+inline constexpr TextPair kExportError{"%1파일을 저장하는데 에러가 발생하였습니다.",
+                                       "There are some errors"};
 
 }  // namespace texts
 }  // namespace qelvo

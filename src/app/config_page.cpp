@@ -1,0 +1,108 @@
+#include "app/config_page.h"
+
+#include <cmath>
+
+#include "core/numbers.h"
+#include "link/protocol.h"
+
+namespace qelvo {
+
+const std::array<const char*, 8> kRangeItems{"2500 mV   ", "1250 mV   ", "625 mV    ",
+                                             "312.5 mV  ", "156.25 mV ", "78.125 mV ",
+                                             "39.0625 mV", "19.5313 mV"};
+
+int RangeIndexOf(double x) {
+  if (std::isnan(x) || x <= 20) return 7;
+  if (x <= 40) return 6;
+  if (x < 79) return 5;
+  if (x < 157) return 4;
+  if (x < 320) return 3;
+  if (x < 630) return 2;
+  if (x < 1260) return 1;
+  return 0;
+}
+
+ConfigPageValues PageValuesFromRecord(const LoggerSettings& r) {
+  ConfigPageValues v;
+  v.ModelName = GetText(r.ModelName);
+  v.SerialNumber = GetText(r.SerialNumber);
+  v.PortIndex = r.PortIndex;
+  v.TcType = IsTypeIndex(r.TcType) ? r.TcType : -1;
+  v.TypeCombosEnabled = r.TcType >= kTypeMixed;
+  for (int n = 1; n < kChannelCount; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    if (r.TcType >= kTypeMixed) {
+      v.ChannelType[i] = IsChannelTypeIndex(r.ChannelType[i]) ? r.ChannelType[i] : -1;
+    } else {
+      v.ChannelType[i] = IsChannelTypeIndex(r.TcType) ? r.TcType : -1;
+    }
+    v.RangeIndex[i] = RangeIndexOf(r.RangeMv[i]);
+    v.T1Text[i] = QFormatC("%f", r.ConvT1[i]);
+    v.T0Text[i] = QFormatC("%f", r.ConvT0[i]);
+    v.HighText[i] = QString::fromStdString(FormatGeneral(r.HighAlarm[i]));
+    v.LowText[i] = QString::fromStdString(FormatGeneral(r.LowAlarm[i]));
+  }
+  v.SupplyText = QFormatC("%f", r.SupplyVoltage);
+  v.A1Text = QFormatC("%f", r.CorrA1);
+  v.A0Text = QFormatC("%f", r.CorrA0);
+  v.SampleIntervalMin = r.SampleIntervalMin;
+  v.RelayDelayMin = r.RelayDelayMin;
+  v.Smoothing = r.Smoothing != 0;
+  v.English = r.English != 0;
+  v.Title1 = GetText(r.ChannelTitle[1]);
+  v.Title2 = GetText(r.ChannelTitle[2]);
+  return v;
+}
+
+PageReadResult ReadPageIntoRecord(const ConfigPageValues& page, LoggerSettings& r) {
+  r.RecordIndex = 0;
+  r.PortIndex = page.PortIndex;
+  if (page.TcType >= 0) {
+    r.TcType = page.TcType;
+  }
+  // The coefficient edits only ever hold numbers the application wrote; a damaged one
+  // keeps the stored value rather than failing the save.
+  for (int n = 1; n < kChannelCount; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    if (page.ChannelType[i] >= 0) {
+      r.ChannelType[i] = page.ChannelType[i];
+    }
+    if (page.RangeIndex[i] >= 0 && page.RangeIndex[i] < static_cast<int>(RangeTable.size())) {
+      r.RangeMv[i] = RangeTable[static_cast<std::size_t>(page.RangeIndex[i])];
+    }
+    r.ConvT1[i] = ParseNumber(page.T1Text[i]).value_or(r.ConvT1[i]);
+    r.ConvT0[i] = ParseNumber(page.T0Text[i]).value_or(r.ConvT0[i]);
+  }
+  r.Smoothing = page.Smoothing ? 1 : 0;
+  r.English = page.English ? 1 : 0;
+  r.SampleIntervalMin = page.SampleIntervalMin;
+
+  const auto read = [](const QString& text, double& field) {
+    const std::optional<double> value = ParseNumber(text);
+    if (value) {
+      field = *value;
+    }
+    return value.has_value();
+  };
+  if (!read(page.SupplyText, r.SupplyVoltage) || !read(page.A1Text, r.CorrA1) ||
+      !read(page.A0Text, r.CorrA0)) {
+    return {false};
+  }
+  for (int n = 1; n < kChannelCount; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    if (!read(page.HighText[i], r.HighAlarm[i]) || !read(page.LowText[i], r.LowAlarm[i])) {
+      return {false};
+    }
+  }
+  r.RelayDelayMin = page.RelayDelayMin;
+  return {true};
+}
+
+TypeComboState TypeCombosFor(int tcType) {
+  if (tcType >= kTypeMixed) {
+    return {std::nullopt, true};
+  }
+  return {tcType, false};
+}
+
+}  // namespace qelvo

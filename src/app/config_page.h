@@ -1,0 +1,58 @@
+#pragma once
+// The values of the Configuration page as plain data: what start-up shows for record 0,
+// and how the save reads the page back into record 0. No widgets here.
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+#include "core/settings.h"
+
+namespace qelvo {
+
+// Index 0..7 of the range lists for a range in millivolts (not a number: 7).
+int RangeIndexOf(double millivolts);
+
+// The range lists' items, in RangeTable order, each ten characters.
+extern const std::array<const char*, 8> kRangeItems;
+
+// Everything the page shows of record 0; per-channel entries use index 1..6.
+struct ConfigPageValues {
+  QString ModelName;
+  QString SerialNumber;
+  int PortIndex = 0;
+  int TcType = 0;                                // -1: nothing selected
+  std::array<int, kChannelCount> ChannelType{};  // selection of each type combo
+  bool TypeCombosEnabled = false;
+  std::array<int, kChannelCount> RangeIndex{};
+  std::array<QString, kChannelCount> T1Text, T0Text, HighText, LowText;
+  QString SupplyText, A1Text, A0Text;
+  int SampleIntervalMin = 0;
+  int RelayDelayMin = 0;
+  bool Smoothing = false;
+  bool English = false;
+  QString Title1, Title2;
+};
+
+// The page as start-up fills it: "%f" for the coefficients, the general form for the limits.
+ConfigPageValues PageValuesFromRecord(const LoggerSettings& record);
+
+// The save's reading of the page into record 0, field by field in the save's order. Stops
+// at the first text that is not a number (Ok false);
+// the fields read before it keep their new values. An empty selection (-1) of the type
+// or a range list keeps the stored value.
+struct PageReadResult {
+  bool Ok = true;
+};
+PageReadResult ReadPageIntoRecord(const ConfigPageValues& page, LoggerSettings& record);
+
+// The type combo states after the logger-wide type changes to `tcType`: below 7 every
+// combo shows that type and is disabled; at 7 ("H") they keep their selection, enabled.
+struct TypeComboState {
+  std::optional<int> Selection;  // empty: keep the current one
+  bool Enabled = false;
+};
+TypeComboState TypeCombosFor(int tcType);
+
+}  // namespace qelvo

@@ -1,0 +1,18 @@
+// Composition root: the application object, the single-instance guard, the interface
+// font, the real clock and message boxes, and the main window.
+#include "app/qelvo_application.h"
+#include "app/run_qelvo.h"
+#include "app/single_instance.h"
+#include "ui/asker.h"
+#include "ui/widgets.h"
+
+int main(int argc, char** argv) {
+  qelvo::QelvoApplication app(argc, argv);
+  qelvo::UseInterfaceFont(app);
+  qelvo::MessageBoxAsker asker;
+  qelvo::SingleInstanceGuard guard;
+  if (!qelvo::GuardSingleInstance(guard, asker)) {
+    return 0;
+  }
+  return qelvo::RunMainWindow(app, asker);
+}

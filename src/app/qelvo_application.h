@@ -1,0 +1,31 @@
+#pragma once
+// The application object. An exception thrown inside an event handler or a timer tick is
+// caught where Qt delivers the event and handed to the exception handler (the main
+// window's LogException) with the object that received the event; the rest of that
+// handler is skipped and the event loop goes on.
+
+#include <QApplication>
+
+#include <functional>
+
+namespace qelvo {
+
+class QelvoApplication : public QApplication {
+  Q_OBJECT
+
+ public:
+  using ExceptionHandler = std::function<void(QObject* sender, const QString& message)>;
+
+  QelvoApplication(int& argc, char** argv);
+
+  void SetExceptionHandler(ExceptionHandler handler) { handler_ = std::move(handler); }
+  bool notify(QObject* receiver, QEvent* event) override;
+
+  // The running QelvoApplication, or null when the application object is another one.
+  static QelvoApplication* Instance();
+
+ private:
+  ExceptionHandler handler_;
+};
+
+}  // namespace qelvo

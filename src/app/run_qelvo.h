@@ -1,0 +1,21 @@
+#pragma once
+// The process entry's steps, apart from main() so that tests can run them: the
+// single-instance guard, the main window, the event loop, and an error that escapes it.
+
+#include <QString>
+
+namespace qelvo {
+
+class Asker;
+class QelvoApplication;
+
+// Shows "Qelvo is already running" (caption "Qelvo") when another instance holds the
+// lock and returns false; true when this process now holds it.
+class SingleInstanceGuard;
+bool GuardSingleInstance(SingleInstanceGuard& guard, Asker& asker);
+
+// Runs the window until it terminates; an error escaping the loop is shown in a critical
+// box. Always returns 0, the process's exit code.
+int RunMainWindow(QelvoApplication& app, Asker& asker);
+
+}  // namespace qelvo

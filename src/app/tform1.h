@@ -1,0 +1,253 @@
+#pragma once
+// TForm1: the main window. Chart page (job title, chart, live grid, history range, Start
+// and Stop, link indicator) and Configuration page (record 0 of the settings), menus,
+// the status line, start-up, shutdown and the language of the captions.
+//
+// The window is split by area: tform1.cpp (construction, menus, status line, close),
+// tform1_pages.cpp (the two pages' controls), tform1_startup.cpp, tform1_config.cpp
+// (page behaviour and the save), tform1_readout.cpp (Get Configure),
+// tform1_language.cpp, and tform1_record.cpp, tform1_alarm.cpp, tform1_history.cpp.
+
+#include <QByteArray>
+#include <QMainWindow>
+
+#include <array>
+#include <memory>
+
+#include "app/app_paths.h"
+#include "core/clock.h"
+#include "core/runtime.h"
+#include "core/settings.h"
+#include "core/texts.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateTimeEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStatusBar;
+class QTabWidget;
+class QTableView;
+class QTimer;
+
+namespace qelvo {
+
+class Asker;
+class GridModel;
+class LineChart;
+class RadioGroup;
+class StepSpinBox;
+
+// Controls of one kind for channels 1..6; entry 0 is unused.
+template <typename T>
+using ChannelControls = std::array<T*, kChannelCount>;
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  TForm1(const AppPaths& paths, const Clock& clock, Asker& asker, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // ---- state the window owns ----
+  SettingsRecords Settings{};
+  RuntimeGlobals Globals;
+  const AppPaths& Paths() const { return paths_; }
+  const Clock& SystemTime() const { return clock_; }
+  Asker& Ask() { return asker_; }
+  bool FirstRun() const { return firstRun_; }
+
+  // ---- menus ----
+  QMenu* MMFile = nullptr;
+  QAction* MMSaveTXT = nullptr;
+  QAction* MMSaveToJPG1 = nullptr;
+  QAction* MMExit = nullptr;
+  QMenu* MMChart = nullptr;
+  QAction* YMax1 = nullptr;
+  QAction* YMin1 = nullptr;
+  QAction* ChartTitle1 = nullptr;
+  QAction* YAxisTitle1 = nullptr;
+
+  // ---- status bar ----
+  QStatusBar* SBar = nullptr;
+  QLabel* StatusLine = nullptr;  // the single 850-pixel panel
+
+  // ---- pages ----
+  QTabWidget* PageControl1 = nullptr;
+  QWidget* TabSheet1 = nullptr;  // Chart
+  QWidget* TabSheet2 = nullptr;  // Configuration
+
+  // ---- Chart page ----
+  QLineEdit* Edit1 = nullptr;
+  LineChart* Chart1 = nullptr;
+  QTableView* SG1 = nullptr;
+  GridModel* Grid = nullptr;  // the model of SG1
+  QGroupBox* GBHistory = nullptr;
+  QLabel* LblSDate = nullptr;
+  QLabel* LblEDate = nullptr;
+  QLabel* LblStart = nullptr;
+  QLabel* LblEnd = nullptr;
+  QDateTimeEdit* DateTimePicker1 = nullptr;
+  QDateTimeEdit* DateTimePicker2 = nullptr;
+  StepSpinBox* UDStart = nullptr;
+  StepSpinBox* UDSMin = nullptr;
+  StepSpinBox* UDEnd = nullptr;
+  StepSpinBox* UDEMin = nullptr;
+  QPushButton* BtnDraw = nullptr;
+  QPushButton* BtnStart = nullptr;
+  QPushButton* BtnStop = nullptr;
+  QLabel* ImgRed1 = nullptr;
+  QLabel* ImgRed2 = nullptr;
+  QLabel* ImgGreen1 = nullptr;
+  QLabel* ImgGreen2 = nullptr;
+  // The pair of images that the link indicator alternates (red or green).
+  std::array<QLabel*, 2> LinkIndicator{};
+
+  // ---- Configuration page ----
+  QLabel* LblM1 = nullptr;
+  QLabel* LblModel1 = nullptr;
+  QLabel* LblSN1 = nullptr;
+  QLineEdit* EdSNum1 = nullptr;
+  QCheckBox* ChbEnglish = nullptr;
+  QGroupBox* GBCPort1 = nullptr;
+  QComboBox* CBPort1 = nullptr;
+  QPushButton* BtnGet1 = nullptr;
+  QGroupBox* GBSVol1 = nullptr;
+  QLineEdit* EdVs1 = nullptr;
+  RadioGroup* RgTC1 = nullptr;
+  QGroupBox* GBRP1 = nullptr;
+  QLabel* LblRA0 = nullptr;
+  QGroupBox* GBCP1 = nullptr;
+  QGroupBox* GBAlarm = nullptr;
+  QGroupBox* GBVCP1 = nullptr;
+  QLineEdit* EdP1A1 = nullptr;
+  QLineEdit* EdP1A0 = nullptr;
+  QGroupBox* GBChTitle = nullptr;
+  QLineEdit* Ed1 = nullptr;
+  QLineEdit* Ed2 = nullptr;
+  QGroupBox* GBDO1 = nullptr;
+  QCheckBox* ChbRelay1 = nullptr;
+  QLabel* LblTime = nullptr;
+  StepSpinBox* UDDOTime = nullptr;
+  QGroupBox* GBCJT = nullptr;
+  QCheckBox* ChbTref = nullptr;
+  QLineEdit* EdTref = nullptr;
+  QGroupBox* GBSInterval1 = nullptr;
+  StepSpinBox* UDInt1 = nullptr;
+  QCheckBox* ChbSmth1 = nullptr;
+  QLabel* LblMsg1 = nullptr;
+  QPushButton* OKBtn1 = nullptr;
+
+  // Control tables, by channel 1..6.
+  ChannelControls<QComboBox> RangeCombos{};
+  ChannelControls<QLineEdit> T1Edits{};
+  ChannelControls<QLineEdit> T0Edits{};
+  ChannelControls<QComboBox> TypeCombos{};
+  ChannelControls<QLineEdit> HighLimitEdits{};
+  ChannelControls<QLineEdit> LowLimitEdits{};
+
+  // ---- timers ----
+  QTimer* TimerS = nullptr;  // 100 ms, one shot: start-up
+  QTimer* Timer1 = nullptr;  // 1000 ms: sampling
+  QTimer* TimerC = nullptr;  // 5000 ms, one shot: configuration reply time-out
+
+  // ---- Get Configure state ----
+  int ReadoutActive = 0;
+  QByteArray ReplyBuffer;  // from the "S" on
+  int ReplyLength = 0;
+  int ReadoutPortIndex = 0;  // the port item chosen when the readout began
+
+  // ---- shell operations ----
+  void ShowStatus(const QString& text);
+  QString StatusText() const;
+  void LogException(QObject* sender, const QString& message);
+  void InitialiseFromSettings();
+  bool SaveSettings();  // false when nothing was written
+  void ReleaseResources();
+  void FormCloseQuery(bool& canClose);
+  void FormClose();
+  void FormKeyUp(int key, Qt::KeyboardModifiers modifiers);
+  void RevealConfigurationPage();
+  void HideConfigurationPage();
+  bool ConfigurationPageVisible() const;
+  void ApplyKoreanCaptions();
+  void ApplyChartTitles();
+  void ResetGrid();
+  QString Text(const TextPair& text) const;  // in the language of this run
+
+  // Configuration page <-> record 0.
+  void ShowRecordOnPage(const LoggerSettings& record);
+  void ApplyTypeCombos(int tcType);
+
+  // Get Configure.
+  void BeginReadout();
+  void EndReadout();
+  void ApplyConfigurationReply();
+  void TakeReplyBytes(const QByteArray& bytes);
+
+  // Release steps that other areas fill in.
+  void CloseAcquisitionPort();
+  void CloseConfigurationPort();
+  void CloseHistoryFile();
+
+ public slots:
+  void TimerSTimer();
+  void MMExitClick();
+  void OKBtn1Click();
+  void RgTC1Click();
+  void UDInt1Click();
+  void BtnGet1Click();
+  void TimerCTimer();
+  void ComPort3AfterOpen();
+  void ComPort3RxChar();
+
+  // Recording.
+  void BtnStartClick();
+  void BtnStopClick();
+  void Timer1Timer();
+  void Edit1Change();
+  void Ed1Change();
+  void ChartTitle1Click();
+  void YAxisTitle1Click();
+  void YMax1Click();
+  void YMin1Click();
+  // Alarms.
+  void EdHighA1Change();
+  void EdLowA1Change();
+  void ChbRelay1Click();
+  // History and export.
+  void BtnDrawClick();
+  void UDStartClick();
+  void DateTimePicker1Change();
+  void MMSaveTXTClick();
+  void MMSaveToJPG1Click();
+
+ signals:
+  // The close was allowed and the pause after it has passed: the application ends.
+  void Terminated();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FormCreate();
+  void BuildMenus();
+  void BuildStatusBar();
+  void BuildChartPage();
+  void BuildConfigurationPage();
+  void ConnectHandlers();
+  QLineEdit* NewEdit(const QString& text, QWidget* parent);
+
+  AppPaths paths_;
+  const Clock& clock_;
+  Asker& asker_;
+  bool firstRun_ = false;
+  bool released_ = false;
+};
+
+}  // namespace qelvo

@@ -1,0 +1,43 @@
+#pragma once
+// The values derived from the settings at start-up that the rest of the system reads while
+// it runs: type names, the millivolts per converter count, the data folder, the alarm sound
+// and the language. Kept in one place; the window owns one instance.
+
+#include <QString>
+
+#include <array>
+
+#include "core/settings.h"
+
+namespace qelvo {
+
+inline constexpr double kFullScaleCount = 8388607.0;  // 2^23 - 1: a 24-bit converter
+
+struct RuntimeGlobals {
+  // Indexed by type index 0..7.
+  static constexpr std::array<const char*, 8> TypeNames{"mV", "K", "R", "J", "S", "T", "B", "H"};
+
+  std::array<QString, 2> CurrentTypeName{QStringLiteral("K"), QStringLiteral("K")};
+  // As stored ("C:\Qelvo"); MappedDataFolder gives the folder on this platform.
+  std::array<QString, 2> RuntimeDataFolder{QStringLiteral("C:\\Qelvo"),
+                                           QStringLiteral("C:\\Qelvo")};
+  // Millivolts per converter count, [record][channel].
+  std::array<std::array<double, kChannelCount>, 2> CountScale{};
+  QString AlarmSoundPath;
+  bool StartupDone = false;
+  bool IsKorean = false;
+};
+
+// The type name of a type index; a damaged index reads as "K", the default type.
+QString TypeName(int typeIndex);
+
+// Fills everything the settings decide (not AlarmSoundPath, not StartupDone).
+void DeriveRuntimeGlobals(const SettingsRecords& records, RuntimeGlobals& globals);
+
+// The data folder of a record on this platform.
+QString MappedDataFolder(const RuntimeGlobals& globals, int record);
+
+// Creates the data folder of record 0 with its parents; false when it cannot be created.
+bool EnsureDataFolder(const RuntimeGlobals& globals);
+
+}  // namespace qelvo

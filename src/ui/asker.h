@@ -1,0 +1,42 @@
+#pragma once
+// Modal questions and messages go through an Asker, so that the window never opens a
+// box by itself: the application answers them with message boxes, tests answer them
+// from a script without blocking.
+
+#include <QString>
+
+class QWidget;
+
+namespace qelvo {
+
+class Asker {
+ public:
+  virtual ~Asker() = default;
+  // OK and Cancel, no icon; true for OK. Closing the box counts as Cancel.
+  virtual bool ConfirmOkCancel(QWidget* parent, const QString& caption, const QString& text) = 0;
+  // Yes and No; true for Yes.
+  virtual bool ConfirmYesNo(QWidget* parent, const QString& caption, const QString& text) = 0;
+  // A message with one OK button.
+  virtual void Inform(QWidget* parent, const QString& caption, const QString& text) = 0;
+  // A failure with one OK button and the critical icon.
+  virtual void Critical(QWidget* parent, const QString& caption, const QString& text) = 0;
+  // An input box: the edited text for OK, the default text unchanged for Cancel.
+  virtual QString Input(QWidget* parent, const QString& caption, const QString& prompt,
+                        const QString& defaultText) = 0;
+  // The standard beep.
+  virtual void Beep() = 0;
+};
+
+// The application's asker: QMessageBox and QInputDialog.
+class MessageBoxAsker final : public Asker {
+ public:
+  bool ConfirmOkCancel(QWidget* parent, const QString& caption, const QString& text) override;
+  bool ConfirmYesNo(QWidget* parent, const QString& caption, const QString& text) override;
+  void Inform(QWidget* parent, const QString& caption, const QString& text) override;
+  void Critical(QWidget* parent, const QString& caption, const QString& text) override;
+  QString Input(QWidget* parent, const QString& caption, const QString& prompt,
+                const QString& defaultText) override;
+  void Beep() override;
+};
+
+}  // namespace qelvo

@@ -1,0 +1,114 @@
+#include "ui/grid_model.h"
+
+#include <QFont>
+#include <QHeaderView>
+#include <QTableView>
+
+#include "core/texts.h"
+
+namespace qelvo {
+
+GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent), rows_(1) {
+  header_[0] = Pick(texts::kCapGridTime, false);
+}
+
+void GridModel::SetRowCount(int count) {
+  const int dataRows = std::max(count, 2) - 1;
+  const int now = static_cast<int>(rows_.size());
+  if (dataRows > now) {
+    beginInsertRows({}, now, dataRows - 1);
+    rows_.resize(static_cast<std::size_t>(dataRows));
+    endInsertRows();
+  } else if (dataRows < now) {
+    beginRemoveRows({}, dataRows, now - 1);
+    rows_.resize(static_cast<std::size_t>(dataRows));
+    endRemoveRows();
+  }
+}
+
+QString GridModel::Cell(int column, int row) const {
+  if (column < 0 || column >= kColumns || row < 0 || row >= RowCount()) {
+    return {};
+  }
+  return row == 0 ? header_[column] : rows_[static_cast<std::size_t>(row - 1)][column];
+}
+
+void GridModel::SetCell(int column, int row, const QString& text) {
+  if (column < 0 || column >= kColumns || row < 0 || row >= RowCount()) {
+    return;
+  }
+  if (row == 0) {
+    header_[column] = text;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+    return;
+  }
+  rows_[static_cast<std::size_t>(row - 1)][column] = text;
+  const QModelIndex i = index(row - 1, column);
+  emit dataChanged(i, i, {Qt::DisplayRole});
+}
+
+QString GridModel::ChannelHeader(const QString& title) { return QStringLiteral("   ") + title; }
+
+void GridModel::ResetGrid(const QString& channelTitle1, const QString& channelTitle2) {
+  beginResetModel();
+  rows_.assign(1, Row{});
+  header_ = {Pick(texts::kCapGridTime, false), ChannelHeader(channelTitle1),
+             ChannelHeader(channelTitle2)};
+  nextRow_ = 1;
+  endResetModel();
+  emit headerDataChanged(Qt::Horizontal, 0, kColumns - 1);
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : kColumns;
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || role != Qt::DisplayRole) {
+    return {};
+  }
+  return rows_[static_cast<std::size_t>(index.row())][index.column()];
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= kColumns) {
+    return {};
+  }
+  if (role == Qt::DisplayRole) {
+    return header_[section];
+  }
+  if (role == Qt::TextAlignmentRole) {
+    return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+  }
+  return {};
+}
+
+void SetupGridView(QTableView* view) {
+  QFont bold = view->font();
+  bold.setBold(true);
+  view->setFont(bold);
+  view->horizontalHeader()->setFont(bold);
+  view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view->setSelectionMode(QAbstractItemView::SingleSelection);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view->setShowGrid(true);
+  view->setWordWrap(false);
+  view->verticalHeader()->hide();
+  view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  view->verticalHeader()->setDefaultSectionSize(15);
+  view->verticalHeader()->setMinimumSectionSize(15);
+  view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  view->horizontalHeader()->setHighlightSections(false);
+  view->horizontalHeader()->setMinimumSectionSize(20);
+  view->horizontalHeader()->setStretchLastSection(false);
+  const int widths[GridModel::kColumns] = {79, 75, 75};
+  for (int c = 0; c < GridModel::kColumns; ++c) {
+    view->setColumnWidth(c, widths[c]);
+  }
+}
+
+}  // namespace qelvo

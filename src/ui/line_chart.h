@@ -1,0 +1,69 @@
+#pragma once
+// Chart1: the line chart over time with its three series (0 the high-limit line, 1 and 2
+// the channels), a one-line title, a date-time bottom axis and a manually ranged value
+// axis. X values are date-time values (days since 1899-12-30, local time), y plain numbers.
+
+#include <qcustomplot.h>
+
+#include <QString>
+
+namespace qelvo {
+
+class LineChart : public QCustomPlot {
+  Q_OBJECT
+
+ public:
+  static constexpr int kSeriesCount = 3;
+
+  explicit LineChart(QWidget* parent = nullptr);
+
+  // Points.
+  void ClearAllSeries();
+  void AddPoint(int series, double dateTimeValue, double y);
+  int PointCount(int series) const;
+  double PointX(int series, int i) const;  // as a date-time value
+  double PointY(int series, int i) const;
+
+  // Title: one line replaces all lines; Title() reads the first line.
+  void SetTitle(const QString& line);
+  QString Title() const;
+
+  void SetBottomTitle(const QString& title);
+  QString BottomTitle() const;
+  void SetLeftTitle(const QString& title);
+  QString LeftTitle() const;
+  void SetSeriesTitle(int series, const QString& title);
+  QString SeriesTitle(int series) const;
+
+  // Label format of the time axis, as QDateTime::toString takes it ("hh:mm", "yyyy-MM-dd").
+  void SetBottomLabelFormat(const QString& format);
+  QString BottomLabelFormat() const;
+  // The bottom axis follows the points.
+  void SetBottomAutoRange();
+
+  // The value axis: a minimum above the current maximum, or a maximum below the current
+  // minimum, is refused (false), as the chart has always done.
+  bool SetLeftMin(double value);
+  bool SetLeftMax(double value);
+  void SetLeftAutomatic(bool automatic);
+  bool LeftAutomatic() const { return leftAutomatic_; }
+  double LeftMin() const { return leftMin_; }
+  double LeftMax() const { return leftMax_; }
+
+  // Back to the whole time range and the value axis's own range.
+  void UndoZoom();
+
+  QCPGraph* Series(int series) const;
+  QCPTextElement* TitleElement() const { return title_; }
+
+ private:
+  void ApplyLeftRange();
+
+  QCPTextElement* title_ = nullptr;
+  QSharedPointer<QCPAxisTickerDateTime> ticker_;
+  double leftMin_ = 0;
+  double leftMax_ = 120;
+  bool leftAutomatic_ = false;
+};
+
+}  // namespace qelvo

@@ -1,0 +1,53 @@
+#pragma once
+// Small controls of the main window that Qt has no exact counterpart for.
+
+#include <QButtonGroup>
+#include <QColor>
+#include <QGroupBox>
+#include <QPixmap>
+#include <QSpinBox>
+#include <QStringList>
+
+class QApplication;
+
+namespace qelvo {
+
+// An up-down with its buddy edit. Stepped() is raised only by the arrows (buttons, arrow
+// keys, wheel), never by typing a number or by setting the value from code.
+class StepSpinBox : public QSpinBox {
+  Q_OBJECT
+
+ public:
+  using QSpinBox::QSpinBox;
+  void stepBy(int steps) override;
+
+ signals:
+  void Stepped();
+};
+
+// A captioned group of radio buttons laid out in columns; the item index is the checked
+// button's position. ItemClicked() is raised only by the user's choice.
+class RadioGroup : public QGroupBox {
+  Q_OBJECT
+
+ public:
+  RadioGroup(const QString& caption, const QStringList& items, int columns,
+             QWidget* parent = nullptr);
+  int ItemIndex() const;
+  void SetItemIndex(int index);  // -1 or out of range: nothing checked
+  QAbstractButton* Item(int index) const { return buttons_.button(index); }
+
+ signals:
+  void ItemClicked(int index);
+
+ private:
+  QButtonGroup buttons_;
+};
+
+// A 24 x 24 round lamp of the link indicator: lit (bright) or dim.
+QPixmap LampPixmap(const QColor& colour, bool lit);
+
+// The interface font: one that carries Hangul, 13 pixels as the window was designed.
+void UseInterfaceFont(QApplication& app);
+
+}  // namespace qelvo
