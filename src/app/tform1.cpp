@@ -55,6 +55,7 @@ TForm1::TForm1(const AppPaths& paths, const Clock& clock, Asker& asker, QWidget*
   BuildConfigurationPage();
   BuildStatusBar();
   ConnectHandlers();
+  SetUpRecording();
   // Key preview: key releases anywhere in the window reach FormKeyUp first.
   qApp->installEventFilter(this);
   FormCreate();

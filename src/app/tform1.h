@@ -37,9 +37,14 @@ class QTimer;
 
 namespace qelvo {
 
+class AcquisitionLink;
 class Asker;
 class ComPort3;
+class ComPort1;
 class GridModel;
+class LiveGrid;
+class RecordingEngine;
+struct RecordingParts;
 class LineChart;
 class RadioGroup;
 class StepSpinBox;
@@ -188,6 +193,29 @@ class TForm1 : public QMainWindow {
   void EndReadout();
   void ApplyConfigurationReply(const ConfigurationReply& reply);
 
+  // ---- recording (tform1_record.cpp, tform1_chart_menu.cpp) ----
+  // The recording engine (countdown, samples, log file), the acquisition port ComPort1 and
+  // the engine's view of it, the rows of the live grid (RowAlarmMarks, archive). Listeners
+  // of the engine (the alarm check) are added with Engine().AddListener.
+  RecordingEngine& Engine();
+  ComPort1& AcquisitionPort();
+  AcquisitionLink& Link();
+  LiveGrid& GridRows();
+  // HistoryMode, kept in the Tag of BtnDraw as well.
+  bool HistoryMode() const;
+  void SetHistoryMode(bool on);
+  void AppendGridRow(const QDateTime& time, double value1, double value2);
+  void ArchiveGrid();
+  void ConfirmStopRecording();
+  void OpenAcquisitionPort();
+  bool IsAcquisitionPortOpen() const;
+  void ComPort1AfterOpen();
+  // Hides both images of the current link indicator pair, makes (first, second) current
+  // and sets the first image's phase to 0.
+  void SetLinkIndicatorPair(QLabel* first, QLabel* second);
+  // A title was edited: the next sample rewrites the log header when a log file exists.
+  void MarkLogHeader();
+
   // Release steps that other areas fill in.
   void CloseAcquisitionPort();
   void CloseConfigurationPort();
@@ -207,6 +235,8 @@ class TForm1 : public QMainWindow {
   void BtnStartClick();
   void BtnStopClick();
   void Timer1Timer();
+  void ComPort1RxFlag();  // a line was accepted: the link indicator flips
+  void SG1Click();
   void Edit1Change();
   void Ed1Change();
   void ChartTitle1Click();
@@ -240,12 +270,15 @@ class TForm1 : public QMainWindow {
   void BuildConfigurationPage();
   void ConnectHandlers();
   QLineEdit* NewEdit(const QString& text, QWidget* parent);
+  void SetUpRecording();
 
   AppPaths paths_;
   const Clock& clock_;
   Asker& asker_;
   bool firstRun_ = false;
   bool released_ = false;
+  // Owned; deleted by a function of tform1_record.cpp, where the type is complete.
+  std::unique_ptr<RecordingParts, void (*)(RecordingParts*)> recording_{nullptr, nullptr};
 };
 
 }  // namespace qelvo

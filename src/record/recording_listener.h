@@ -12,13 +12,10 @@
 
 #include <QDateTime>
 
+#include "convert/readings.h"
 #include "core/settings.h"
 
 namespace qelvo {
-
-// The marker that stands in the chart for a channel without a valid reading
-// (the double whose bits are 0xBF1D26817408E659).
-inline constexpr double kInvalidReading = -0.0001112;
 
 struct Sample {
   QDateTime time;          // SampleTime
@@ -28,9 +25,9 @@ struct Sample {
   PerChannel<int> status{};     // ChannelStatus: nonzero = no valid reading
   double highAlarm = 0;         // HighAlarm of channel 1 in force
 
-  // The chart's y for channel 1 or 2: the value, or kInvalidReading without a valid reading.
+  // The chart's y for channel 1 or 2: the value, or InvalidReading without a valid reading.
   double PlotValue(int channel) const {
-    return status[channel] != 0 ? kInvalidReading : values[channel];
+    return status[channel] != 0 ? InvalidReading : values[channel];
   }
 };
 

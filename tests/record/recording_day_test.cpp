@@ -32,17 +32,20 @@ TEST(RecordingDayTest, EveryRecordInItsHourFile) {
   ApplyDefaults(records);
   LoggerSettings& settings = records[0];
   settings.SampleIntervalMin = 0;
+  settings.TcType = kTypeK;
+  settings.ChannelType.fill(kTypeK);
   RecordingEngine engine(clock, settings, test::Converter(settings));
   ChartPoints chart;
   engine.AddListener(&chart);
   engine.SetDataFolder(data);
+  const std::string line = test::LineAt(settings, 25.0, 100.0, 50.0);
   engine.BeginRecording();
   engine.PortOpened();
 
   constexpr int kSamples = 86'400;
   while (engine.SampleCount() < kSamples) {
     clock.AdvanceMs(1000);
-    engine.LineArrived(test::kLine25C);
+    engine.LineArrived(line);
     engine.Tick();
   }
   EXPECT_EQ(chart.maxPoints, 3600);

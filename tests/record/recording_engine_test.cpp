@@ -13,6 +13,7 @@
 #include "core/datetime.h"
 #include "core/settings.h"
 #include "record/log_reader.h"
+#include "record/line_conversion.h"
 #include "record/log_store.h"
 #include "record/recording_engine.h"
 #include "record_test_support.h"
@@ -77,13 +78,19 @@ class Link : public AcquisitionLink {
   std::vector<bool> relay;
 };
 
+LoggerSettings DefaultRecord() {
+  SettingsRecords records;
+  ApplyDefaults(records);
+  records[0].SampleIntervalMin = 0;
+  records[0].TcType = kTypeK;
+  records[0].ChannelType.fill(kTypeK);
+  return records[0];
+}
+
 class RecordingEngineTest : public ::testing::Test {
  protected:
   RecordingEngineTest() : clock_(QDateTime(QDate(2024, 1, 31), QTime(14, 20, 0))) {
-    SettingsRecords records;
-    ApplyDefaults(records);
-    settings_ = records[0];
-    settings_.SampleIntervalMin = 0;
+    line_ = test::LineAt(settings_, 25.0, 100.0, -5.0);
     engine_.SetDataFolder(Data());
     engine_.SetHost(&host_);
     engine_.SetLink(&link_);
@@ -96,6 +103,8 @@ class RecordingEngineTest : public ::testing::Test {
            QStringLiteral(".TLG");
   }
 
+  std::string line_;
+
   void Start() {
     engine_.BeginRecording();
     engine_.PortOpened();
@@ -105,7 +114,7 @@ class RecordingEngineTest : public ::testing::Test {
   bool Second(bool line = true) {
     clock_.AdvanceMs(1000);
     if (line) {
-      engine_.LineArrived(test::kLine25C);
+      engine_.LineArrived(line_);
     }
     return engine_.Tick();
   }
@@ -117,7 +126,7 @@ class RecordingEngineTest : public ::testing::Test {
 
   QTemporaryDir dir_;
   FakeClock clock_;
-  LoggerSettings settings_;
+  LoggerSettings settings_ = DefaultRecord();
   RecordingEngine engine_{clock_, settings_, test::Converter(settings_)};
   Trace trace_;
   Host host_;
@@ -162,6 +171,46 @@ TEST_F(RecordingEngineTest, OneSampleRunsTheStagesInOrder) {
   EXPECT_EQ(records[0].Channel1, trace_.last.values[1]);
   EXPECT_EQ(records[0].Channel2, trace_.last.values[2]);
   EXPECT_EQ(records[0].Reference, trace_.last.values[0]);
+  EXPECT_NEAR(records[0].Channel1, 100.0, 0.11);
+  EXPECT_NEAR(records[0].Channel2, -5.0, 0.11);
+  EXPECT_NEAR(records[0].Reference, 25.0, 0.05);
+}
+
+TEST_F(RecordingEngineTest, ChannelWithoutReadingIsPlottedAsTheMarkerAndStoredAsZero) {
+  std::string line = line_;
+  line.replace(8, 6, "800000");  // channel 1's field: the no-reading marker
+  Start();
+  for (int i = 0; i < 3; ++i) {
+    clock_.AdvanceMs(1000);
+    engine_.LineArrived(line);
+    engine_.Tick();
+  }
+  ASSERT_EQ(engine_.SampleCount(), 1);
+  EXPECT_NE(trace_.last.status[1], 0);
+  EXPECT_EQ(trace_.last.PlotValue(1), InvalidReading);
+  EXPECT_NEAR(trace_.last.PlotValue(2), -5.0, 0.11);
+  const std::vector<LogRecord> records = Records(engine_.LogFilePath());
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].Channel1, 0.0);
+}
+
+TEST_F(RecordingEngineTest, TrefNotANumberIsShownAndTheSampleRecorded) {
+  ConversionState state(SetupAtStartup(settings_));
+  RecordingEngine engine(clock_, settings_, MakeLineConverter(settings_, state, [] {
+                           return SampleInputs{true, "2O", true};
+                         }));
+  engine.SetDataFolder(Data());
+  engine.SetHost(&host_);
+  engine.BeginRecording();
+  engine.PortOpened();
+  for (int i = 0; i < 3; ++i) {
+    clock_.AdvanceMs(1000);
+    engine.LineArrived(line_);
+    engine.Tick();
+  }
+  EXPECT_EQ(engine.SampleCount(), 1);
+  EXPECT_EQ(host_.status, QStringLiteral("Tref is not a number"));
+  EXPECT_EQ(Records(engine.LogFilePath()).size(), 1u);
 }
 
 TEST_F(RecordingEngineTest, IntervalOfOneMinuteSamplesEverySixtyTicks) {

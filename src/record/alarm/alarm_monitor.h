@@ -18,6 +18,10 @@ struct InverseRange {
   double highest = 0.0;
 };
 
+// The inverse range of the thermocouple type index 1..6 (K, R, J, S, T, B); none for a voltage
+// channel (0) or any other index.
+std::optional<InverseRange> InverseRangeOfType(int typeIndex);
+
 // Everything the check reads, taken at the moment of the check.
 struct AlarmInput {
   QDateTime now;                      // local date-time of the check

@@ -1,0 +1,81 @@
+#pragma once
+// The alarm check hung on the recording engine: after every sample it runs the alarm state
+// machine on channel 1 and carries out what it returns that is not the window's own (event
+// log, relay command); the status line, the grid mark, the sound and the link indicator go to
+// the owner through AlarmHost. The window and the headless recorder share it.
+
+#include <QDateTime>
+#include <QString>
+
+#include "core/clock.h"
+#include "core/settings.h"
+#include "record/alarm/alarm_monitor.h"
+#include "record/recording_listener.h"
+
+namespace qelvo {
+
+// What the alarm check reads from its owner and what it leaves to it.
+class AlarmHost {
+ public:
+  virtual ~AlarmHost() = default;
+  // The relay interlock (ChbRelay1) and the relay delay in minutes (UDDOTime), read at
+  // every check.
+  virtual bool Interlock() const = 0;
+  virtual int RelayDelayMinutes() const = 0;
+  // ShowStatus: the alarm messages and a failed event log.
+  virtual void ShowStatus(const QString& text) = 0;
+  // The window's part; the headless recorder has no grid, sound or indicator.
+  // The mark of the grid row just appended (RowAlarmMarks[GridNextRow - 1]).
+  virtual void MarkAlarmRow(bool /*alarm*/) {}
+  virtual void PlayAlarmSound() {}
+  // Hide both images of the current pair, make `pair` current, reset its phase.
+  virtual void MakeIndicatorPairCurrent(IndicatorPair /*pair*/) {}
+};
+
+class AlarmListener final : public RecordingListener {
+ public:
+  // `record0` is logger 0's settings record (limits, channel 1's type), read at every check;
+  // it and `host` must outlive the listener.
+  AlarmListener(const Clock& clock, const LoggerSettings& record0, AlarmHost& host);
+
+  // RuntimeDataFolder, already mapped to this platform: where the day folders are.
+  void SetDataFolder(const QString& folder) { dataFolder_ = folder; }
+  void SetKorean(bool isKorean) { isKorean_ = isKorean; }
+  // The acquisition port; relay commands go out only while it is open.
+  void SetLink(AcquisitionLink* link) { link_ = link; }
+
+  // The acquisition port opened: the episode is over, the red pair is current. The engine
+  // itself switches the relay off right after.
+  void PortOpened() override;
+  // CheckAlarms(0), after the sample's grid row was appended.
+  void CheckSample(const Sample& sample) override;
+  // The loss and the return of the port go to the event log; a relay the alarm had switched
+  // on is switched on again when the port is back, the logger may have been reset meanwhile.
+  void PortLost() override;
+  void PortReconnected() override;
+
+  // ChbRelay1Click: unchecking switches the alarm output and the relay off.
+  void InterlockChanged(bool checked);
+
+  // SetRelay(0, on): only while the acquisition port is open; no reply is awaited.
+  void SetRelay(bool on);
+
+  // AppendEventLog(0, text) with the day of `when`; a failure goes to the status line.
+  bool AppendEventLog(const QDateTime& when, const QString& text);
+
+  const AlarmMonitor& monitor() const { return monitor_; }
+
+ private:
+  void CarryOut(const AlarmActions& actions, const QDateTime& when);
+  void LogPortEvent(const QString& message);
+
+  const Clock& clock_;
+  const LoggerSettings& record0_;
+  AlarmHost& host_;
+  AcquisitionLink* link_ = nullptr;
+  QString dataFolder_;
+  bool isKorean_ = false;
+  AlarmMonitor monitor_;
+};
+
+}  // namespace qelvo

@@ -1,0 +1,264 @@
+// The alarm check on the recording engine: a recording ticked second by second with a fake
+// clock, the event log in a temporary data folder, the relay commands as the port got them.
+#include "record/alarm/alarm_listener.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+#include "core/settings.h"
+#include "record/alarm/event_log.h"
+#include "record/recording_engine.h"
+
+namespace qelvo {
+namespace {
+
+const std::string kLine = "63369B, 0D1B71, 0D1B71, 800000, 800000, 800000, 800000\r";
+
+// The window's side of the alarm, as it was asked.
+class Host : public AlarmHost {
+ public:
+  bool Interlock() const override { return interlock; }
+  int RelayDelayMinutes() const override { return delay; }
+  void ShowStatus(const QString& text) override { status.push_back(text); }
+  void MarkAlarmRow(bool alarm) override { marks.push_back(alarm); }
+  void PlayAlarmSound() override { ++sounds; }
+  void MakeIndicatorPairCurrent(IndicatorPair pair) override { pairs.push_back(pair); }
+
+  bool interlock = true;
+  int delay = 2;
+  QStringList status;
+  std::vector<bool> marks;
+  int sounds = 0;
+  std::vector<IndicatorPair> pairs;
+};
+
+// The port as the logger sees it: the commands that went out while it was open.
+class Port : public AcquisitionLink {
+ public:
+  bool IsOpen() const override { return open; }
+  bool Reopen() override {
+    open = available;
+    return open;
+  }
+  void SetRelay(bool on) override { wire += on ? "D1\r" : "D0\r"; }
+  bool open = true;
+  bool available = true;
+  std::string wire;
+};
+
+class AlarmListenerTest : public ::testing::Test {
+ protected:
+  AlarmListenerTest()
+      : clock_(QDateTime(QDate(2024, 1, 31), QTime(10, 0, 0))),
+        engine_(clock_, record_, [this](const std::string&, int) { return reading_; }),
+        listener_(clock_, record_, host_) {
+    SettingsRecords records;
+    ApplyDefaults(records);
+    record_ = records[0];
+    record_.SampleIntervalMin = 1;
+    record_.HighAlarm[1] = 100.0;
+    record_.LowAlarm[1] = -100.0;
+    record_.ChannelType[1] = kTypeK;
+    engine_.SetDataFolder(dir_.path());
+    engine_.SetLink(&port_);
+    engine_.AddListener(&listener_);
+    listener_.SetDataFolder(dir_.path());
+    listener_.SetLink(&port_);
+    SetValue(25.0);
+  }
+
+  void SetValue(double value, int status = 0) {
+    reading_.values[1] = value;
+    reading_.status[1] = status;
+  }
+
+  // Start: the port opens at 10:00:00; the first sample comes 3 s later.
+  void Start() {
+    engine_.BeginRecording();
+    engine_.PortOpened();
+  }
+
+  // Seconds of a logger sending one line a second.
+  void Run(int seconds) {
+    for (int i = 0; i < seconds; ++i) {
+      clock_.AdvanceMs(1000);
+      engine_.LineArrived(kLine);
+      engine_.Tick();
+    }
+  }
+
+  // Runs to the next sample (one a minute after the first).
+  void NextSample() {
+    const int before = engine_.SampleCount();
+    while (engine_.SampleCount() == before) {
+      Run(1);
+    }
+  }
+
+  QByteArray EventLog() const {
+    QFile f(EventLogPath(dir_.path(), clock_.Now()));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+  QTemporaryDir dir_;
+  FakeClock clock_;
+  LoggerSettings record_;
+  ConvertedLine reading_;
+  Host host_;
+  Port port_;
+  RecordingEngine engine_;
+  AlarmListener listener_;
+};
+
+TEST_F(AlarmListenerTest, RelayAfterTheDelayOnceAndOffWhenTheValueIsBack) {
+  Start();
+  EXPECT_EQ(port_.wire, "D0\r");
+  EXPECT_EQ(host_.pairs, std::vector<IndicatorPair>{IndicatorPair::kRed});
+  SetValue(150.0);
+  NextSample();  // 10:00:03
+  NextSample();  // 10:01:03
+  EXPECT_EQ(port_.wire, "D0\r");
+  EXPECT_EQ(host_.sounds, 0);
+  NextSample();  // 10:02:03: two minutes
+  EXPECT_EQ(port_.wire, "D0\rD1\r");
+  EXPECT_EQ(host_.sounds, 1);
+  NextSample();  // 10:03:03
+  EXPECT_EQ(port_.wire, "D0\rD1\r");
+  EXPECT_EQ(host_.sounds, 2);
+  SetValue(25.0);
+  NextSample();  // 10:04:03
+  EXPECT_EQ(port_.wire, "D0\rD1\rD0\r");
+  EXPECT_EQ(host_.sounds, 2);
+  EXPECT_EQ(host_.marks, (std::vector<bool>{true, true, true, true, false}));
+  EXPECT_EQ(host_.pairs, (std::vector<IndicatorPair>{IndicatorPair::kRed, IndicatorPair::kGreen,
+                                                     IndicatorPair::kRed}));
+  EXPECT_EQ(host_.status.back().toStdString(),
+            "[0] 2024-01-31 10:03:03 CH1 High Alarm(150.000), Max is 100.000. ");
+  EXPECT_EQ(EventLog(),
+            "[0] 2024-01-31 10:00:03 CH1 High Alarm(150.000), Max is 100.000. \r\n"
+            "[0] 2024-01-31 10:01:03 CH1 High Alarm(150.000), Max is 100.000. \r\n"
+            "[0] 2024-01-31 10:02:03 CH1 High Alarm(150.000), Max is 100.000. \r\n"
+            "[0] 2024-01-31 10:03:03 CH1 High Alarm(150.000), Max is 100.000. \r\n");
+}
+
+TEST_F(AlarmListenerTest, WithTheInterlockUncheckedNoRelayCommandEverGoesOut) {
+  host_.interlock = false;
+  Start();
+  SetValue(-150.0);
+  for (int i = 0; i < 5; ++i) {
+    NextSample();
+  }
+  SetValue(25.0);
+  NextSample();
+  EXPECT_EQ(port_.wire, "D0\r");  // only the switch-off of the port's opening
+  EXPECT_EQ(host_.sounds, 0);
+  EXPECT_EQ(EventLog().count("Low Alarm"), 5);
+}
+
+TEST_F(AlarmListenerTest, UncheckingTheInterlockSwitchesTheRelayOffAtOnce) {
+  host_.delay = 0;
+  Start();
+  SetValue(150.0);
+  NextSample();
+  EXPECT_EQ(port_.wire, "D0\rD1\r");
+  host_.interlock = false;
+  listener_.InterlockChanged(false);
+  EXPECT_EQ(port_.wire, "D0\rD1\rD0\r");
+  host_.interlock = true;
+  listener_.InterlockChanged(true);
+  NextSample();
+  EXPECT_EQ(port_.wire, "D0\rD1\rD0\rD1\r");
+}
+
+TEST_F(AlarmListenerTest, RelayCommandsAreDroppedWhileThePortIsClosed) {
+  host_.delay = 0;
+  Start();
+  SetValue(150.0);
+  port_.open = false;
+  NextSample();
+  listener_.SetRelay(false);
+  EXPECT_EQ(port_.wire, "D0\r");
+  EXPECT_EQ(listener_.monitor().state(), AlarmState::kAlarmOutputOn);
+}
+
+TEST_F(AlarmListenerTest, AReturningPortGetsTheRelayAgainAndBothEventsAreLogged) {
+  host_.delay = 0;
+  Start();
+  SetValue(150.0);
+  NextSample();  // 10:00:03, relay on
+  port_.open = false;
+  port_.available = false;
+  clock_.Set(QDateTime(QDate(2024, 1, 31), QTime(10, 0, 30)));
+  engine_.PortLost();
+  for (int i = 0; i < 10; ++i) {  // still missing
+    clock_.AdvanceMs(1000);
+    engine_.Tick();
+  }
+  port_.available = true;
+  while (!port_.open) {
+    clock_.AdvanceMs(1000);
+    engine_.Tick();
+  }
+  EXPECT_EQ(port_.wire, "D0\rD1\rD1\r");
+  const QByteArray log = EventLog();
+  EXPECT_TRUE(log.contains("\r\n2024-01-31 10:00:30 DAQ1 Port closed\r\n")) << log.constData();
+  EXPECT_TRUE(log.endsWith(" DAQ1 Port reconnected\r\n")) << log.constData();
+}
+
+TEST_F(AlarmListenerTest, AReturningPortWithoutAlarmOutputGetsNoRelay) {
+  Start();
+  port_.open = false;
+  engine_.PortLost();
+  Run(6);
+  EXPECT_TRUE(port_.open);
+  EXPECT_EQ(port_.wire, "D0\r");
+}
+
+TEST_F(AlarmListenerTest, AnEventLogThatCannotBeWrittenIsShownAndTheCheckGoesOn) {
+  const QString blocked = dir_.filePath(QStringLiteral("blocked"));
+  QFile blocker(blocked);
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  listener_.SetDataFolder(blocked);
+  host_.delay = 0;
+  Start();
+  SetValue(150.0);
+  NextSample();
+  EXPECT_EQ(port_.wire, "D0\rD1\r");
+  ASSERT_GE(host_.status.size(), 2);
+  EXPECT_TRUE(host_.status[host_.status.size() - 2].contains(QStringLiteral("High Alarm")));
+  EXPECT_EQ(host_.status.back(), QStringLiteral("Cannot open file ") + blocked +
+                                     QStringLiteral("/20240131/20240131.eve"));
+}
+
+TEST_F(AlarmListenerTest, AThermocoupleAboveItsRangeIsAHighAlarm) {
+  host_.delay = 0;
+  Start();
+  SetValue(0.0, 4);
+  NextSample();
+  EXPECT_EQ(port_.wire, "D0\rD1\r");
+  EXPECT_EQ(host_.status.back().toStdString(),
+            "[0] 2024-01-31 10:00:03 CH1 High Alarm(1372.000), Max is 100.000. ");
+  // A voltage channel has no range: the same status is no alarm.
+  record_.ChannelType[1] = kTypeMv;
+  NextSample();
+  EXPECT_EQ(port_.wire, "D0\rD1\rD0\r");
+}
+
+TEST_F(AlarmListenerTest, KoreanMessagesAreStoredInCp949) {
+  listener_.SetKorean(true);
+  Start();
+  SetValue(-150.0);
+  NextSample();
+  EXPECT_EQ(EventLog(), QByteArray("[0] 2024-01-31 10:00:03 CH1 ") +
+                            QByteArray::fromHex("c7cfc7d120becbb6f7") + QByteArray("(-150.000), ") +
+                            QByteArray::fromHex("c7cfc7d1c4a1") + QByteArray(": -100.000. \r\n"));
+}
+
+}  // namespace
+}  // namespace qelvo
