@@ -15,9 +15,6 @@
 
 namespace qelvo {
 
-// 0x7FFFFF: the converter's full-scale count.
-inline constexpr double kFullScaleCount = 8388607.0;
-
 // The cold-junction sensor gives -40 deg C at 475 mV and 85 deg C at 3288 mV (on a 5 V
 // supply): ColdJunctionSlope deg C per mV and ColdJunctionOffset deg C.
 inline constexpr double ColdJunctionSlope = (85.0 - (-40.0)) / (3288.0 - 475.0);

@@ -11,8 +11,6 @@
 
 namespace qelvo {
 
-inline constexpr double kFullScaleCount = 8388607.0;  // 2^23 - 1: a 24-bit converter
-
 struct RuntimeGlobals {
   // Indexed by type index 0..7.
   static constexpr std::array<const char*, 8> TypeNames{"mV", "K", "R", "J", "S", "T", "B", "H"};

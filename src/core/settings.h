@@ -18,6 +18,9 @@
 namespace qelvo {
 
 inline constexpr int kChannelCount = 7;  // channel 0 is the reference input "R0"
+// The logger's full-scale count, 0x7FFFFF (2^23 - 1): a channel's millivolts per count
+// are its RangeMv divided by it.
+inline constexpr double kFullScaleCount = 8388607.0;
 inline constexpr std::size_t kSettingsRecordSize = 960;
 inline constexpr std::size_t kSettingsFileSize = 2 * kSettingsRecordSize;
 

@@ -11,6 +11,7 @@ ComPort3::ComPort3(QObject* parent) : QObject(parent), port_(std::make_unique<QS
   qRegisterMetaType<qelvo::ConfigurationReply>();
   qRegisterMetaType<qelvo::ComPort3::Event>();
   timerC_.setSingleShot(true);
+  timerC_.setTimerType(Qt::PreciseTimer);
   connect(&timerC_, &QTimer::timeout, this, &ComPort3::TimerCTimer);
   connect(port_.get(), &QSerialPort::readyRead, this, &ComPort3::ReadyRead);
   connect(port_.get(), &QSerialPort::errorOccurred, this, &ComPort3::ErrorOccurred);

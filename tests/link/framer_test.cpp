@@ -11,7 +11,7 @@ namespace {
 
 using test::MakeReply;
 using test::ReplyOfLength;
-using test::ReplySpec;
+using test::ReplyParts;
 using Framed = ReplyFramer::Outcome;
 
 struct FramerCase {
@@ -29,17 +29,17 @@ std::vector<std::string> Bytewise(const std::string& s) {
 
 std::string WithT1Padding(std::size_t length) {
   // A reply with T1 and T0 lines, the T1 line padded with zeros to reach the length.
-  ReplySpec spec;
-  spec.conversion = true;
-  const std::size_t base = MakeReply(spec).size();
-  spec.t1 = "1.0" + std::string(length - base - 2, '0') + ",1,1,1,1,1";
-  return MakeReply(spec);
+  ReplyParts parts;
+  parts.conversion = true;
+  const std::size_t base = MakeReply(parts).size();
+  parts.t1 = "1.0" + std::string(length - base - 2, '0') + ",1,1,1,1,1";
+  return MakeReply(parts);
 }
 
 TEST(ReplyFramer, Table) {
-  ReplySpec typeS;
+  ReplyParts typeS;
   typeS.letters = "SSSSSSS";
-  ReplySpec names;
+  ReplyParts names;
   names.model = "SME-S";
   names.serial = "MES";
   names.letters = "SMESMES";
@@ -90,11 +90,11 @@ TEST(ReplyFramer, Table) {
 }
 
 TEST(ReplyFramer, TypeSLoggerDecodesAsTypeS) {
-  ReplySpec spec;
-  spec.letters = "SSSSSSS";
+  ReplyParts parts;
+  parts.letters = "SSSSSSS";
   ReplyFramer framer;
   framer.Begin();
-  ASSERT_EQ(framer.Feed(MakeReply(spec)), Framed::Complete);
+  ASSERT_EQ(framer.Feed(MakeReply(parts)), Framed::Complete);
   const ReplyDecodeResult r = DecodeConfigurationReply(framer.Reply());
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r.reply.commonType, 4);

@@ -9,7 +9,7 @@ namespace qelvo {
 namespace {
 
 using test::MakeReply;
-using test::ReplySpec;
+using test::ReplyParts;
 
 TEST(EncodeCommand, EachCommandIsThreeBytesEndingInCr) {
   const struct {
@@ -66,15 +66,15 @@ struct DecodeCase {
 
 TEST(DecodeConfigurationReply, ChannelTables) {
   const std::array<double, 7> r6{39.0625, 39.0625, 39.0625, 39.0625, 39.0625, 39.0625, 39.0625};
-  ReplySpec mixed;
+  ReplyParts mixed;
   mixed.letters = "VKKKKKK";
-  ReplySpec typeS;
+  ReplyParts typeS;
   typeS.letters = "SSSSSSS";
-  ReplySpec unknown;
+  ReplyParts unknown;
   unknown.letters = "KKKKKKQ";
-  ReplySpec ranges;
+  ReplyParts ranges;
   ranges.ranges = {"0", "1", "2", "3", "4", "5", "7"};
-  ReplySpec signedRange;
+  ReplyParts signedRange;
   signedRange.ranges = {"+0", "-0", "6", "6", "6", "6", "6"};
   const std::string shortHead = "S\rQYXR-4400\rA30000\rM\r1\r0\r5\rE";
 
@@ -114,11 +114,11 @@ TEST(DecodeConfigurationReply, AnyWhiteSpaceSeparatesHeadTokens) {
 }
 
 TEST(DecodeConfigurationReply, MarkerBytesInsideNamesAreData) {
-  ReplySpec spec;
-  spec.model = "SMES-4400";
-  spec.serial = "ESM12S";
-  spec.letters = "SKSKSKS";
-  const ReplyDecodeResult r = DecodeConfigurationReply(MakeReply(spec));
+  ReplyParts parts;
+  parts.model = "SMES-4400";
+  parts.serial = "ESM12S";
+  parts.letters = "SKSKSKS";
+  const ReplyDecodeResult r = DecodeConfigurationReply(MakeReply(parts));
   ASSERT_TRUE(r.ok()) << r.message;
   EXPECT_EQ(r.reply.modelName, "SMES-4400");
   EXPECT_EQ(r.reply.serialNumber, "ESM12S");
@@ -151,11 +151,11 @@ TEST(DecodeConfigurationReply, ConversionLines) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ReplySpec spec;
-    spec.conversion = true;
-    spec.t1 = c.t1;
-    spec.t0 = c.t0;
-    const ReplyDecodeResult r = DecodeConfigurationReply(MakeReply(spec));
+    ReplyParts parts;
+    parts.conversion = true;
+    parts.t1 = c.t1;
+    parts.t0 = c.t0;
+    const ReplyDecodeResult r = DecodeConfigurationReply(MakeReply(parts));
     ASSERT_TRUE(r.ok()) << r.message;
     EXPECT_TRUE(r.reply.hasConversion);
     EXPECT_EQ(r.reply.convT1, c.convT1);
@@ -209,14 +209,14 @@ TEST(ApplyConfigurationReply, StoresIntoTheRecord) {
   record.ConvT1 = {9, 9, 9, 9, 9, 9, 9};
   record.ConvT0 = {8, 8, 8, 8, 8, 8, 8};
   record.PortIndex = 4;
-  ReplySpec spec;
-  spec.model = "QYXR-4400-ABCDEFGHIJKLMNOP";  // 26 bytes: cut to 22
-  spec.serial = "A3000012345";                // 11 bytes: cut to 9
-  spec.letters = "VKRJSTB";
-  spec.a1 = "1.0001";
-  spec.a0 = "-0.002";
-  spec.vapp = "4.98";
-  ApplyConfigurationReply(DecodeConfigurationReply(MakeReply(spec)).reply, record);
+  ReplyParts parts;
+  parts.model = "QYXR-4400-ABCDEFGHIJKLMNOP";  // 26 bytes: cut to 22
+  parts.serial = "A3000012345";                // 11 bytes: cut to 9
+  parts.letters = "VKRJSTB";
+  parts.a1 = "1.0001";
+  parts.a0 = "-0.002";
+  parts.vapp = "4.98";
+  ApplyConfigurationReply(DecodeConfigurationReply(MakeReply(parts)).reply, record);
   EXPECT_EQ(TextBytes(record.ModelName), "QYXR-4400-ABCDEFGHIJKL");
   EXPECT_EQ(TextBytes(record.SerialNumber), "A30000123");
   EXPECT_EQ(record.ChannelType, (PerChannel<std::int32_t>{0, 1, 2, 3, 4, 5, 6}));
@@ -229,9 +229,9 @@ TEST(ApplyConfigurationReply, StoresIntoTheRecord) {
   // A reply that ends after Vapp leaves the conversion parameters as they were.
   EXPECT_EQ(record.ConvT1, (PerChannel<double>{9, 9, 9, 9, 9, 9, 9}));
 
-  spec.conversion = true;
-  spec.t1 = "2,2,2";
-  ApplyConfigurationReply(DecodeConfigurationReply(MakeReply(spec)).reply, record);
+  parts.conversion = true;
+  parts.t1 = "2,2,2";
+  ApplyConfigurationReply(DecodeConfigurationReply(MakeReply(parts)).reply, record);
   EXPECT_EQ(record.ConvT1, (PerChannel<double>{9, 2, 2, 2, 0, 0, 0}));  // entry 0 kept
   EXPECT_EQ(record.ConvT0, (PerChannel<double>{8, 0, 0, 0, 0, 0, 0}));
 }

@@ -6,7 +6,7 @@
 
 namespace qelvo::test {
 
-struct ReplySpec {
+struct ReplyParts {
   std::string model = "QYXR-4400";
   std::string serial = "A30000";
   std::vector<std::string> ranges{"6", "6", "6", "6", "6", "6", "6"};
@@ -21,15 +21,15 @@ struct ReplySpec {
 
 // "S\r" model "\r" serial "\r" ranges... letters... "M\r" A1 "\r" A0 "\r" Vapp "\r" [T1 "\r"
 // T0 "\r"] "E": the reply byte for byte.
-inline std::string MakeReply(const ReplySpec& spec = {}) {
-  std::string r = "S\r" + spec.model + "\r" + spec.serial + "\r";
-  for (const auto& range : spec.ranges) r += range + "\r";
-  for (const char letter : spec.letters) {
+inline std::string MakeReply(const ReplyParts& parts = {}) {
+  std::string r = "S\r" + parts.model + "\r" + parts.serial + "\r";
+  for (const auto& range : parts.ranges) r += range + "\r";
+  for (const char letter : parts.letters) {
     r += letter;
     r += '\r';
   }
-  r += "M\r" + spec.a1 + "\r" + spec.a0 + "\r" + spec.vapp + "\r";
-  if (spec.conversion) r += spec.t1 + "\r" + spec.t0 + "\r";
+  r += "M\r" + parts.a1 + "\r" + parts.a0 + "\r" + parts.vapp + "\r";
+  if (parts.conversion) r += parts.t1 + "\r" + parts.t0 + "\r";
   return r + "E";
 }
 
