@@ -31,17 +31,26 @@ bool IsNoReading(std::uint32_t raw) {
 }
 
 // Stores v into a slot: from the second sample of a recording on, with smoothing on,
-// blended two to one with whatever the slot held before.
-void StoreSmoothed(double& slot, double v, const ConversionInputs& inputs) {
-  if (inputs.sampleCount > 0 && inputs.smoothing) {
-    slot = (2.0 * v + slot) / 3.0;
-  } else {
-    slot = v;
+// blended two to one with whatever the slot held before. False, with the slot untouched,
+// when the result would not be a finite number (values near the limits of a double from a
+// damaged record).
+bool StoreSmoothed(double& slot, double v, const ConversionInputs& inputs) {
+  const double stored = (inputs.sampleCount > 0 && inputs.smoothing) ? (2.0 * v + slot) / 3.0 : v;
+  if (!std::isfinite(stored)) {
+    return false;
   }
+  slot = stored;
+  return true;
 }
 
 // Truncation toward zero to one decimal (25.37 -> 25.3, -25.37 -> -25.3); never -0.0.
-double TruncateToTenth(double v) { return std::trunc(v * 10.0) * 0.1 + 0.0; }
+double TruncateToTenth(double v) {
+  const double scaled = v * 10.0;
+  if (!std::isfinite(scaled)) {
+    return v;  // so large that it has no decimals anyway
+  }
+  return std::trunc(scaled) * 0.1 + 0.0;
+}
 
 }  // namespace
 
@@ -141,8 +150,7 @@ ConversionResult ConvertLatestLine(std::string_view line, const LoggerSettings& 
 
     const int type = record0.ChannelType[i];
     if (state.setup.millivoltMode || type == kTypeMv) {
-      if (std::isfinite(y)) {
-        StoreSmoothed(values[i], y, inputs);
+      if (StoreSmoothed(values[i], y, inputs)) {
         status[i] = kReadingValid;
       } else {
         values[i] = InvalidReading;
@@ -171,7 +179,10 @@ ConversionResult ConvertLatestLine(std::string_view line, const LoggerSettings& 
     }
     double t = 0.0;
     status[i] = state.TypeInstances.EmfToTemperature(type, t, eref, y);
-    StoreSmoothed(values[i], t, inputs);
+    if (!StoreSmoothed(values[i], t, inputs)) {
+      values[i] = InvalidReading;  // the slot held a value too large to blend with
+      status[i] = kReadingInvalid;
+    }
   }
 
   if (coldJunction) {

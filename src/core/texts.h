@@ -160,6 +160,22 @@ inline constexpr TextPair kLowNotBelowHigh{"하한치는 상한치보다 작아�
                                            "Low alarm must be less than high alarm."};
 
 // ---- history and export ----
+inline constexpr TextPair kHistoryLoading{"데이타를 로드하고 있습니다....", "Data is loading..."};
+inline constexpr TextPair kHistoryNoData{"해당하는 내용이 없습니다.", "There are no data"};
+inline constexpr TextPair kHistoryLoadError{"파일을 로드하는데 에러가 발생하였습니다.",
+                                            "There are some errors"};
+inline constexpr TextPair kHistoryTooMany{"There are so many data", "There are so many data"};
+// %1: the number of records loaded.
+inline constexpr TextPair kHistoryTotal{"%1개 데이타를 로드하였습니다.", "Total data is %1"};
+// A draw or an export asked for while a draw is still loading.
+inline constexpr TextPair kHistoryBusy{"차트를 그리는 중입니다. 끝난 뒤에 다시 하십시오.",
+                                       "A chart is being drawn; try again when it is done"};
+// %1: the path of the saved file.
+inline constexpr TextPair kExportSaved{"차트가 저장 되었습니다. :%1",
+                                       "The Chart is saved as %1 file"};
+// %1: the file that could not be written (named in Korean only).
+inline constexpr TextPair kExportError{"%1파일을 저장하는데 에러가 발생하였습니다.",
+                                       "There are some errors"};
 
 }  // namespace texts
 }  // namespace qelvo

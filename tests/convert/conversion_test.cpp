@@ -418,6 +418,25 @@ TEST(ConvertLatestLine, NonFiniteVoltageIsNoReading) {
   EXPECT_EQ(out.ChannelStatus[4], 0);
 }
 
+// Values near the limits of a double must not overflow into infinity when blended or
+// truncated.
+TEST(ConvertLatestLine, HugeValuesNeverBecomeInfinite) {
+  LoggerSettings r = RecordOfType(kTypeMv);
+  r.ConvT0 = {0.0, 1e308, 0.0, 1e308, 0.0, 0.0, 0.0};
+  Session run(r);
+  ConversionResult out = run.Sample({kCj25, 0, 0, 0, 0, 0, 0});
+  EXPECT_EQ(out.ChannelStatus[1], 0);
+  EXPECT_EQ(out.ChannelValues[1], 1e308);  // too large to have decimals
+  EXPECT_EQ(out.ChannelValues[3], 1e308);
+  out = run.Sample({kCj25, 0, 0, 0, 0, 0, 0});  // (2 * 1e308 + 1e308) / 3 overflows
+  EXPECT_EQ(out.ChannelStatus[3], 1);
+  EXPECT_EQ(out.ChannelValues[3], InvalidReading);
+  EXPECT_EQ(out.ChannelStatus[1], 1);
+  for (double v : out.ChannelValues) {
+    EXPECT_TRUE(std::isfinite(v));
+  }
+}
+
 TEST(ConvertLatestLine, ProgramStartState) {
   ConversionState state(SetupAtStartup(RecordOfType(kTypeK)));
   EXPECT_EQ(state.ChannelValues, (ChannelValueArray{}));

@@ -94,7 +94,7 @@ void OnSignal(int) {
 
 class ConsoleHost final : public RecordingHost {
  public:
-  void ShowStatus(const QString& text) override { Err(text.trimmed() + QLatin1Char('\n')); }
+  void ShowStatus(const QString& text) override { Err(text + QLatin1Char('\n')); }
   void ClearStatus(const QString&) override {}
   void LogError(const QString& source, const QString& message) override {
     Err(source + QStringLiteral(" : ") + message + QLatin1Char('\n'));

@@ -5,20 +5,35 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "core/cp949.h"
 #include "core/datetime.h"
 #include "core/numbers.h"
+#include "record/recording_listener.h"
 
 namespace qelvo {
 namespace {
 
-// The marker the conversion leaves in a channel without a valid reading.
-constexpr double kInvalidReading = -0.0001112;
 constexpr std::size_t kLinesPerPause = 1500;
 const qint64 kEpochJulianDay = QDate(1899, 12, 30).toJulianDay();
+
+// Zero-padded decimal digits of a non-negative number.
+void AppendDigits(std::string& out, int value, int width) {
+  std::array<char, 12> digits{};
+  int n = 0;
+  do {
+    digits[static_cast<std::size_t>(n++)] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  for (int i = n; i < width; ++i) {
+    out += '0';
+  }
+  while (n > 0) {
+    out += digits[static_cast<std::size_t>(--n)];
+  }
+}
 
 // The date-time text of a value ("yyyy-mm-dd hh:mm:ss", the date alone at midnight),
 // without building a local QDateTime per line.
@@ -39,25 +54,37 @@ void AppendDateTime(std::string& out, double value) {
     out += DateTimeText(value).toStdString();
     return;
   }
-  std::array<char, 32> buffer{};
-  int n = 0;
-  if (ms == 0) {
-    n = std::snprintf(buffer.data(), buffer.size(), "%04d-%02d-%02d", date.year(), date.month(),
-                      date.day());
-  } else {
+  AppendDigits(out, date.year(), 4);
+  out += '-';
+  AppendDigits(out, date.month(), 2);
+  out += '-';
+  AppendDigits(out, date.day(), 2);
+  if (ms != 0) {
     const auto seconds = static_cast<int>(ms / 1000);
-    n = std::snprintf(buffer.data(), buffer.size(), "%04d-%02d-%02d %02d:%02d:%02d", date.year(),
-                      date.month(), date.day(), seconds / 3600, seconds / 60 % 60, seconds % 60);
+    out += ' ';
+    AppendDigits(out, seconds / 3600, 2);
+    out += ':';
+    AppendDigits(out, seconds / 60 % 60, 2);
+    out += ':';
+    AppendDigits(out, seconds % 60, 2);
   }
-  out.append(buffer.data(), static_cast<std::size_t>(n));
 }
 
+// " %8.1f": std::to_chars with a precision rounds exactly as printf does in the C locale.
 void AppendValue(std::string& out, double value) {
   if (value == kInvalidReading) {
     out += "         *";
-  } else {
-    out += FormatC(" %8.1f", value);
+    return;
   }
+  std::array<char, 400> buffer{};  // the longest double in fixed notation has 309 digits
+  const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                          std::chars_format::fixed, 1);
+  const auto length = static_cast<std::size_t>(end - buffer.data());
+  out += ' ';
+  if (length < 8) {
+    out.append(8 - length, ' ');
+  }
+  out.append(buffer.data(), length);
 }
 
 std::size_t LineCount(const ChartText& text) {

@@ -5,14 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/cp949.h"
 #include "core/datetime.h"
+#include "core/numbers.h"
+#include "record/recording_listener.h"
 #include "ui/history/chart_text.h"
 
 namespace qelvo {
 namespace {
-
-constexpr double kInvalidReading = -0.0001112;
 
 double At(int y, int mo, int d, int h, int mi, int s) {
   return ToDateTimeValue(QDateTime(QDate(y, mo, d), QTime(h, mi, s)));
@@ -93,6 +95,37 @@ TEST(ChartText, DateTimeColumnMatchesTheSystemsDateTimeText) {
     const std::string bytes = ChartTextBytes(text);
     const std::string line = bytes.substr(bytes.rfind("\r\n", bytes.size() - 3) + 2);
     EXPECT_EQ(line, DateTimeText(v).toStdString() + "      1.0      2.0\r\n") << v;
+  }
+}
+
+TEST(ChartText, ValueColumnsAreFormattedAsPrintfDoes) {
+  const double values[] = {0.0,
+                           -0.0,
+                           0.05,
+                           0.15,
+                           0.25,
+                           -0.05,
+                           1.45,
+                           99.95,
+                           1e7,
+                           12345678.9,
+                           -1e20,
+                           1e300,
+                           -1e-300,
+                           std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN(),
+                           std::numeric_limits<double>::denorm_min(),
+                           kInvalidReading * 2};
+  for (const double v : values) {
+    ChartText text;
+    text.times = {At(2024, 1, 31, 10, 0, 0)};
+    text.values1 = {v};
+    text.values2 = {v};
+    const std::string expected =
+        "2024-01-31 10:00:00" + FormatC(" %8.1f", v) + FormatC(" %8.1f", v) + "\r\n";
+    const std::string bytes = ChartTextBytes(text);
+    EXPECT_EQ(bytes.substr(bytes.find("2024")), expected) << v;
   }
 }
 

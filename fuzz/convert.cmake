@@ -1,0 +1,2 @@
+# Any line, record and window inputs through the channel conversion and its inverse.
+qelvo_add_fuzzer(fuzz_convert SOURCES fuzz_convert.cpp LIBS qelvo_convert)

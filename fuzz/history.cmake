@@ -1,0 +1,6 @@
+# The history loader and the text export over arbitrary hour files. The widget-free history
+# library is not part of the fuzz build's subsystems, so it is added here.
+if(NOT TARGET qelvo_history)
+  add_subdirectory(${CMAKE_SOURCE_DIR}/src/ui/history ${CMAKE_BINARY_DIR}/src/ui/history)
+endif()
+qelvo_add_fuzzer(fuzz_history SOURCES fuzz_history.cpp LIBS qelvo_history)

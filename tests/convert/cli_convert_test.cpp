@@ -1,0 +1,156 @@
+// qelvo-cli emf, temp and convert, run as the real executable.
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "convert_fixture.h"
+#include "core/settings.h"
+
+namespace qelvo {
+namespace {
+
+struct CliResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+CliResult RunCli(const QStringList& args, const std::string& input = {}) {
+  QProcess process;
+  process.start(QStringLiteral(QELVO_BIN_DIR "/qelvo-cli"), args);
+  if (!process.waitForStarted(10000)) {
+    ADD_FAILURE() << "qelvo-cli did not start: " << process.errorString().toStdString();
+    return {};
+  }
+  process.write(input.data(), static_cast<qint64>(input.size()));
+  process.closeWriteChannel();
+  EXPECT_TRUE(process.waitForFinished(30000));
+  return {process.exitCode(), process.readAllStandardOutput().toStdString(),
+          process.readAllStandardError().toStdString()};
+}
+
+TEST(CliThermocouple, EmfAndTempPrintOneLinePerValue) {
+  struct Case {
+    QStringList args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"emf", "K", "100", "0", "-300"},
+       "4.096230\n0.000000\nerror 1: Reference temperature is too low(>-270 degC)\n"},
+      {{"emf", "r", "1800"}, "error 2: Reference temperature is too high(<1768 degC)\n"},
+      {{"emf", "b", "500", "25"}, "1.241850\n-0.002493\n"},
+      {{"temp", "K", "4.0962", "60"},
+       "99.968122\nerror 4: Thermocouple Emf is too high(<54.886 mV)\n"},
+      {{"temp", "B", "0.2", "13.82"},
+       "error 3: Thermocouple Emf is too low(>0.291 mV)\n"
+       "1819.964035\n"},
+      {{"temp", "t", "-5.603"}, "-199.964083\n"},
+  };
+  for (const Case& c : cases) {
+    const CliResult r = RunCli(c.args);
+    EXPECT_EQ(r.exitCode, 0) << c.args.join(' ').toStdString() << r.err;
+    EXPECT_EQ(r.out, c.out) << c.args.join(' ').toStdString();
+  }
+}
+
+TEST(CliThermocouple, BadArgumentsExitTwoNamingTheFault) {
+  struct Case {
+    QStringList args;
+    std::string named;
+  };
+  const Case cases[] = {
+      {{"emf", "X", "100"}, "\"X\""},
+      {{"temp", "KK", "1"}, "\"KK\""},
+      {{"emf", "V", "1"}, "\"V\""},
+      {{"emf", "K"}, "temperature"},
+      {{"temp"}, "type"},
+      {{"temp", "J", "1", "abc"}, "\"abc\""},
+      {{"emf", "K", "1,5"}, "\"1,5\""},
+  };
+  for (const Case& c : cases) {
+    const CliResult r = RunCli(c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.args.join(' ').toStdString();
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+  }
+}
+
+class CliConvert : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    SettingsRecords records;
+    ApplyDefaults(records);
+    records[0] = testing::RecordOfType(kTypeK);
+    path_ = dir_.filePath(QStringLiteral("qelvo.DAT"));
+    ASSERT_TRUE(SaveSettingsFile(path_, records));
+  }
+
+  QTemporaryDir dir_;
+  QString path_;
+};
+
+constexpr const char* kWorkedExample = "63369B, 0D1B71, 0D1B71, 0D1B71, 0D1B71, 0D1B71, 0D1B71\r\n";
+
+TEST_F(CliConvert, ConvertsEachLineAsOneSample) {
+  const CliResult r = RunCli({"convert", "--settings", path_},
+                             std::string(kWorkedExample) + "63369B, 0D1B71, 7FFFFF\r\n");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "25.000002\t121.900000\t121.900000\t121.957650\t121.957650\t121.957650\t121.957650"
+            "\t0\t0\t0\t0\t0\t0\t0\n"
+            "25.000002\t121.900000\t0.000000\t-0.000111\t-0.000111\t-0.000111\t-0.000111"
+            "\t0\t0\t1\t1\t1\t1\t1\n");
+  EXPECT_EQ(r.err, "sample 1: 3 of 7 fields read\n");
+}
+
+TEST_F(CliConvert, OverrideAndSmoothing) {
+  // Smoothing on (the record's default): the second sample, about 25 deg C, is blended
+  // with the first (121.9 on the truncated channels 1 and 2, 121.95765 on the others).
+  const std::string twoSamples =
+      std::string(kWorkedExample) + "63369B, 000000, 000000, 000000, 000000, 000000, 000000\r\n";
+  CliResult r = RunCli({"convert", "--settings", path_}, twoSamples);
+  EXPECT_NE(r.out.find("\n25.000002\t57.200000\t57.200000\t57.312318\t"), std::string::npos) << r.out;
+  r = RunCli({"convert", "--settings", path_, "--smoothing", "off"}, twoSamples);
+  EXPECT_NE(r.out.find("\n25.000002\t24.900000\t24.900000\t24.989652\t"), std::string::npos) << r.out;
+
+  r = RunCli({"convert", "--settings", path_, "--tref", "0", "--smoothing", "off"}, kWorkedExample);
+  EXPECT_EQ(r.out.substr(0, 32), "25.000002\t97.600000\t97.600000\t97");
+  EXPECT_EQ(r.err, "");
+
+  // An override that is not a number: the sample is kept, compensated with the measured
+  // cold junction, and the fault is reported.
+  r = RunCli({"convert", "--settings", path_, "--tref", "abc"}, kWorkedExample);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out.substr(0, 20), "25.000002\t121.900000");
+  EXPECT_EQ(r.err, "sample 0: Tref is not a number\n");
+}
+
+TEST_F(CliConvert, WithoutSettingsUsesTheDefaults) {
+  // The defaults are in mV mode: channel 0 is the sensor's millivolts.
+  const CliResult r = RunCli({"convert"}, kWorkedExample);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out.substr(0, 32), "1937.760048\t3.900000\t3.900000\t3.");
+}
+
+TEST_F(CliConvert, BadOptionsExitTwo) {
+  const QStringList cases[] = {
+      {"convert", "--settings", dir_.filePath(QStringLiteral("none.DAT"))},
+      {"convert", "--smoothing", "maybe"},
+      {"convert", "--tref"},
+      {"convert", "extra"},
+  };
+  for (const QStringList& args : cases) {
+    const CliResult r = RunCli(args, kWorkedExample);
+    EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("convert:"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace qelvo

@@ -1,0 +1,89 @@
+// qelvo-cli dump on hour files written by the log store.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+#include "ui/history/history_fixture.h"
+
+namespace qelvo {
+namespace {
+
+using testing::At;
+using testing::HistoryFolder;
+using testing::Titles;
+
+const QDate kDay(2024, 1, 31);
+
+struct CliRun {
+  int exitCode = -1;
+  QString out;
+  QString err;
+};
+
+CliRun Cli(const QStringList& args) {
+  QProcess process;
+  process.start(QStringLiteral(QELVO_BIN_DIR "/qelvo-cli"), QStringList{"dump"} + args);
+  process.waitForFinished(30000);
+  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+          QString::fromUtf8(process.readAllStandardError())};
+}
+
+class Dump : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    first_ = folder_.Write(kDay, 14, Titles(QStringLiteral("가마 3호"), "ch 1", "ch 2"),
+                           {At(kDay, 14, 21), At(kDay, 14, 22, 30, 250)}, 23.5);
+    HistoryFolder::AppendBytes(first_, QByteArray(10, '\0'));  // a torn last record
+    second_ = folder_.Write(kDay, 15, Titles("b", "c", "d"), {At(kDay, 0, 0)}, 0.1);
+  }
+  HistoryFolder folder_;
+  QString first_;
+  QString second_;
+};
+
+TEST_F(Dump, PrintsTitlesAndWholeRecordsOfEachFile) {
+  const CliRun run = Cli({first_, second_});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QString expected =
+      "== " + first_ + "\n" +
+      "JobTitle=가마 3호\nChartTitle=가마 3호 chart\nXAxisTitle=Time of 가마 3호\n"
+      "YAxisTitle=온도(C)\nChannelTitle[0]=\nChannelTitle[1]=ch 1\nChannelTitle[2]=ch 2\n"
+      "ChannelTitle[3]=\nChannelTitle[4]=\nChannelTitle[5]=\nChannelTitle[6]=\n"
+      "time high_limit channel1 channel2 reference\n"
+      "2024-01-31T14:21:00.000 100 23.5 -23.5 24.5\n"
+      "2024-01-31T14:22:30.250 100 24.5 -24.5 24.5\n"
+      "== " +
+      second_ + "\n";
+  EXPECT_TRUE(run.out.startsWith(expected)) << run.out.toStdString();
+  EXPECT_TRUE(run.out.endsWith("2024-01-31T00:00:00.000 100 0.1 -0.1 24.5\n"));
+  EXPECT_TRUE(run.err.contains("torn last record of 10 bytes")) << run.err.toStdString();
+}
+
+TEST_F(Dump, WritesOneCsvTableForAllFiles) {
+  const CliRun run = Cli({"--csv", first_, second_});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out,
+            "time,high_limit,channel1,channel2,reference\r\n"
+            "2024-01-31T14:21:00.000,100,23.5,-23.5,24.5\r\n"
+            "2024-01-31T14:22:30.250,100,24.5,-24.5,24.5\r\n"
+            "2024-01-31T00:00:00.000,100,0.1,-0.1,24.5\r\n");
+  EXPECT_TRUE(run.err.contains("torn"));
+}
+
+TEST_F(Dump, ReportsMissingAndHeaderlessFilesAndGoesOn) {
+  const QString empty = folder_.HourFile(kDay, 16);
+  QFile(empty).open(QIODevice::WriteOnly);
+  const CliRun run = Cli({"--csv", folder_.Path() + "/none.TLG", empty, second_});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.err.contains("cannot read")) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains("shorter than its 501-byte header"));
+  EXPECT_TRUE(run.out.endsWith("2024-01-31T00:00:00.000,100,0.1,-0.1,24.5\r\n"));
+}
+
+TEST(DumpUsage, WantsFilesAndKnownOptions) {
+  EXPECT_EQ(Cli({}).exitCode, 2);
+  EXPECT_EQ(Cli({"--tsv", "x.TLG"}).exitCode, 2);
+}
+
+}  // namespace
+}  // namespace qelvo

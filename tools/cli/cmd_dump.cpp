@@ -1,0 +1,146 @@
+// qelvo-cli dump [--csv] FILE.TLG...: the titles and records of hour log files.
+//
+// The plain form prints, per file, its header titles and one line per whole record. With
+// --csv all the files' records form one RFC 4180 table (CR LF line ends) with a header
+// row, for spreadsheets and scripts. A torn last record is skipped with a warning.
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "cli/cli.h"
+#include "core/datetime.h"
+#include "core/numbers.h"
+#include "core/settings.h"
+#include "record/log_reader.h"
+
+namespace qelvo::cli {
+namespace {
+
+// The local date-time of a stored time stamp in ISO 8601 ("2024-01-31T14:21:00.000");
+// a value that is no date-time of years 1 to 9999 as the number itself.
+std::string TimeText(double value) {
+  constexpr double kMaxDays = 3'000'000.0;
+  if (std::isfinite(value) && std::fabs(value) < kMaxDays) {
+    const QDateTime t = FromDateTimeValue(value);
+    if (t.isValid() && t.date().year() >= 1 && t.date().year() <= 9999) {
+      return t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString();
+    }
+  }
+  return FormatShortest(value);
+}
+
+// Decoded title, control characters escaped C-style so each title stays on its line.
+QString TitleText(std::string_view bytes) {
+  QString out;
+  for (const QChar c : FromCp949(bytes)) {
+    const char16_t u = c.unicode();
+    if (u == '\\') {
+      out += QStringLiteral("\\\\");
+    } else if (u < 0x20 || u == 0x7F) {
+      out += QString::asprintf("\\x%02x", static_cast<unsigned>(u));
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+template <std::size_t N>
+void PrintTitle(const char* name, const TextField<N>& field) {
+  Out(QLatin1String(name) + QLatin1Char('=') + TitleText(TextBytes(field)) + QLatin1Char('\n'));
+}
+
+void PrintTitles(const LogHeader& h) {
+  PrintTitle("JobTitle", h.JobTitle);
+  PrintTitle("ChartTitle", h.ChartTitle);
+  PrintTitle("XAxisTitle", h.XAxisTitle);
+  PrintTitle("YAxisTitle", h.YAxisTitle);
+  for (int ch = 0; ch < kChannelCount; ++ch) {
+    PrintTitle(QStringLiteral("ChannelTitle[%1]").arg(ch).toUtf8().constData(),
+               h.ChannelTitle[static_cast<std::size_t>(ch)]);
+  }
+}
+
+void Write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+std::string RecordLine(const LogRecord& r, char separator, const char* end) {
+  std::string line = TimeText(r.Time);
+  for (const double v : {r.HighAlarm, r.Channel1, r.Channel2, r.Reference}) {
+    line += separator;
+    line += FormatShortest(v);
+  }
+  return line + end;
+}
+
+// Dumps one file; false when it cannot be read.
+bool Dump(const std::string& name, bool csv) {
+  LogFileReader reader;
+  const QString path = QString::fromLocal8Bit(name.c_str());
+  if (QFileInfo(path).isDir() || !reader.Open(path)) {
+    Err(QStringLiteral("qelvo-cli: dump: cannot read %1: %2\n")
+            .arg(path,
+                 QFileInfo(path).isDir() ? QStringLiteral("a folder") : reader.ErrorString()));
+    return false;
+  }
+  if (!csv) {
+    Out(QStringLiteral("== %1\n").arg(path));
+  }
+  if (!reader.Header()) {
+    Err(QStringLiteral("qelvo-cli: dump: %1: shorter than its 501-byte header, no records\n")
+            .arg(path));
+    return true;
+  }
+  if (!csv) {
+    PrintTitles(*reader.Header());
+    Write("time high_limit channel1 channel2 reference\n");
+  }
+  std::string out;
+  while (const std::optional<LogRecord> record = reader.Next()) {
+    out += csv ? RecordLine(*record, ',', "\r\n") : RecordLine(*record, ' ', "\n");
+    if (out.size() > 65536) {
+      Write(out);
+      out.clear();
+    }
+  }
+  Write(out);
+  if (const std::int64_t torn = reader.TornBytes(); torn > 0) {
+    Err(QStringLiteral("qelvo-cli: dump: %1: skipped a torn last record of %2 bytes\n")
+            .arg(path)
+            .arg(torn));
+  }
+  return true;
+}
+
+int Run(const Args& args) {
+  bool csv = false;
+  std::vector<std::string> files;
+  for (const std::string& arg : args) {
+    if (arg == "--csv") {
+      csv = true;
+    } else if (IsOption(arg)) {
+      return UsageError("dump: unknown option " + arg);
+    } else {
+      files.push_back(arg);
+    }
+  }
+  if (files.empty()) {
+    return UsageError("dump: give one or more hour log files");
+  }
+  if (csv) {
+    Write("time,high_limit,channel1,channel2,reference\r\n");
+  }
+  bool ok = true;
+  for (const std::string& file : files) {
+    ok = Dump(file, csv) && ok;
+    std::fflush(stdout);
+  }
+  return ok ? 0 : 1;
+}
+
+QELVO_CLI_COMMAND("dump", "[--csv] FILE.TLG...", Run);
+
+}  // namespace
+}  // namespace qelvo::cli
