@@ -37,6 +37,8 @@ class QTimer;
 namespace qelvo {
 
 class Asker;
+class WindowAlarms;
+struct LimitEditResult;
 class GridModel;
 class LineChart;
 class RadioGroup;
@@ -189,6 +191,9 @@ class TForm1 : public QMainWindow {
   void ApplyConfigurationReply();
   void TakeReplyBytes(const QByteArray& bytes);
 
+  // The alarm check of channel 1 with the window's side of it (created on first use).
+  WindowAlarms& AlarmCheck();
+
   // Release steps that other areas fill in.
   void CloseAcquisitionPort();
   void CloseConfigurationPort();
@@ -242,12 +247,14 @@ class TForm1 : public QMainWindow {
   void BuildConfigurationPage();
   void ConnectHandlers();
   QLineEdit* NewEdit(const QString& text, QWidget* parent);
+  void ApplyLimitEdit(QLineEdit* edit, const LimitEditResult& result, double& limit);
 
   AppPaths paths_;
   const Clock& clock_;
   Asker& asker_;
   bool firstRun_ = false;
   bool released_ = false;
+  WindowAlarms* alarms_ = nullptr;  // a child object
 };
 
 }  // namespace qelvo
