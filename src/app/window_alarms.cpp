@@ -7,6 +7,7 @@
 #include "record/recording_engine.h"
 #include "ui/alarm_sound/alarm_sound.h"
 #include "ui/grid_model.h"
+#include "ui/live_grid.h"
 #include "ui/widgets.h"
 
 namespace qelvo {
@@ -35,22 +36,16 @@ int WindowAlarms::RelayDelayMinutes() const { return ClampRelayDelay(form_.UDDOT
 void WindowAlarms::ShowStatus(const QString& text) { form_.ShowStatus(text); }
 
 void WindowAlarms::MarkAlarmRow(bool alarm) {
-  form_.Grid->SetRowAlarmMark(form_.Grid->GridNextRow() - 1, alarm);
+  form_.GridRows().SetRowAlarmMark(form_.Grid->GridNextRow() - 1, alarm);
 }
 
 void WindowAlarms::PlayAlarmSound() { sound_->Play(); }
 
 void WindowAlarms::MakeIndicatorPairCurrent(IndicatorPair pair) {
-  for (QLabel* image : form_.LinkIndicator) {
-    if (image != nullptr) {
-      image->hide();
-    }
-  }
-  form_.LinkIndicator = pair == IndicatorPair::kGreen
-                            ? std::array<QLabel*, 2>{form_.ImgGreen1, form_.ImgGreen2}
-                            : std::array<QLabel*, 2>{form_.ImgRed1, form_.ImgRed2};
-  if (form_.LinkIndicator[0] != nullptr) {
-    form_.LinkIndicator[0]->setProperty("Tag", 0);
+  if (pair == IndicatorPair::kGreen) {
+    form_.SetLinkIndicatorPair(form_.ImgGreen1, form_.ImgGreen2);
+  } else {
+    form_.SetLinkIndicatorPair(form_.ImgRed1, form_.ImgRed2);
   }
 }
 

@@ -1,6 +1,5 @@
 #include "ui/grid_model.h"
 
-#include <QColor>
 #include <QFont>
 #include <QHeaderView>
 #include <QTableView>
@@ -23,9 +22,6 @@ void GridModel::SetRowCount(int count) {
   } else if (dataRows < now) {
     beginRemoveRows({}, dataRows, now - 1);
     rows_.resize(static_cast<std::size_t>(dataRows));
-    if (alarmMarks_.size() > rows_.size()) {
-      alarmMarks_.resize(rows_.size());
-    }
     endRemoveRows();
   }
 }
@@ -56,7 +52,6 @@ QString GridModel::ChannelHeader(const QString& title) { return QStringLiteral("
 void GridModel::ResetGrid(const QString& channelTitle1, const QString& channelTitle2) {
   beginResetModel();
   rows_.assign(1, Row{});
-  alarmMarks_.clear();
   header_ = {Pick(texts::kCapGridTime, false), ChannelHeader(channelTitle1),
              ChannelHeader(channelTitle2)};
   nextRow_ = 1;
@@ -73,34 +68,10 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid()) {
-    return {};
-  }
-  if (role == Qt::ForegroundRole && index.column() == 1 && RowAlarmMark(index.row() + 1)) {
-    return QColor(Qt::red);
-  }
-  if (role != Qt::DisplayRole) {
+  if (!index.isValid() || role != Qt::DisplayRole) {
     return {};
   }
   return rows_[static_cast<std::size_t>(index.row())][index.column()];
-}
-
-void GridModel::SetRowAlarmMark(int row, bool alarm) {
-  if (row < 1 || row >= RowCount()) {
-    return;
-  }
-  const auto i = static_cast<std::size_t>(row - 1);
-  if (alarmMarks_.size() <= i) {
-    alarmMarks_.resize(i + 1, false);
-  }
-  alarmMarks_[i] = alarm;
-  const QModelIndex cell = index(row - 1, 1);
-  emit dataChanged(cell, cell, {Qt::ForegroundRole});
-}
-
-bool GridModel::RowAlarmMark(int row) const {
-  const auto i = static_cast<std::size_t>(row - 1);
-  return row >= 1 && i < alarmMarks_.size() && alarmMarks_[i];
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {

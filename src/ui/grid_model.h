@@ -40,12 +40,6 @@ class GridModel : public QAbstractTableModel {
   // The header cell of a channel column (1 or 2) as ResetGrid writes it.
   static QString ChannelHeader(const QString& title);
 
-  // RowAlarmMarks: set when channel 1 was outside its limits as the row was appended; the
-  // row's channel 1 cell is then drawn in red. Every data row can hold a mark; ResetGrid
-  // clears them.
-  void SetRowAlarmMark(int row, bool alarm);
-  bool RowAlarmMark(int row) const;
-
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
@@ -59,7 +53,6 @@ class GridModel : public QAbstractTableModel {
   Row header_;
   std::vector<Row> rows_;
   int nextRow_ = 1;
-  std::vector<bool> alarmMarks_;  // by data row - 1
 };
 
 // The look of SG1: column widths 79, 75, 75; 15-pixel rows; whole-row selection; bold.

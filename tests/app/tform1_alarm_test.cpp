@@ -3,9 +3,12 @@
 // and the event log.
 #include <QCheckBox>
 #include <QColor>
+#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTest>
+#include <QTimer>
 
 #include <string>
 
@@ -17,6 +20,7 @@
 #include "support/qelvo_test_main.h"
 #include "ui/grid_model.h"
 #include "ui/line_chart.h"
+#include "ui/live_grid.h"
 
 using namespace qelvo;
 using namespace qelvo::test;
@@ -47,24 +51,92 @@ class Wire : public AcquisitionLink {
   std::string bytes;
 };
 
-// Stands in for the live grid's row append so the check has a row to mark.
+// The live grid's row of each sample, as the window's recording appends it.
 class GridRows : public RecordingListener {
  public:
-  explicit GridRows(GridModel& grid) : grid_(grid) {}
-  void ListSample(const Sample&) override {
-    const int row = grid_.GridNextRow();
-    if (row >= 2) {
-      grid_.SetRowCount(grid_.RowCount() + 1);
-    }
-    grid_.SetGridNextRow(row + 1);
+  explicit GridRows(TForm1& form) : form_(form) {}
+  void ListSample(const Sample& s) override {
+    form_.AppendGridRow(s.time, s.values[1], s.values[2]);
   }
 
  private:
-  GridModel& grid_;
+  TForm1& form_;
 };
 
-bool RedCell(GridModel& grid, int row) {
-  return grid.data(grid.index(row - 1, 1), Qt::ForegroundRole).value<QColor>() == QColor(Qt::red);
+bool RedCell(TForm1& form, int row) { return form.GridRows().RowAlarmMark(row); }
+
+// The simulated logger on a pseudo-terminal as COM7 of the window's port map, channel 1
+// following `profile`.
+class Simulator {
+ public:
+  Simulator(const WindowHarness& h, const QString& profile)
+      : errPath(h.Path(QStringLiteral("sim.err"))) {
+    process.setProgram(QStringLiteral(QELVO_BIN_DIR "/qelvo-logger-sim"));
+    process.setArguments({QStringLiteral("--port-map"), h.paths.PortMap, QStringLiteral("--port"),
+                          QStringLiteral("COM7"), QStringLiteral("--ranges"),
+                          QStringLiteral("0,6,6,6,6,6,6"), QStringLiteral("--channel"),
+                          QStringLiteral("1=") + profile});
+    process.setStandardErrorFile(errPath);
+    process.start();
+    ready = process.waitForStarted() && process.waitForReadyRead(5000);
+  }
+  ~Simulator() {
+    process.write("quit\n");
+    process.waitForBytesWritten(1000);
+    if (!process.waitForFinished(3000)) {
+      process.kill();
+      process.waitForFinished();
+    }
+  }
+  // The relay commands the logger heard after its stream was started.
+  QStringList RelayCommands() const {
+    const QString heard = QString::fromUtf8(ReadAll(errPath));
+    QStringList commands;
+    const qsizetype start = heard.indexOf(QStringLiteral("DK\n"));
+    for (const QString& line : heard.mid(start < 0 ? 0 : start).split(QLatin1Char('\n'))) {
+      if (line == QStringLiteral("D1") || line == QStringLiteral("D0")) {
+        commands << line;
+      }
+    }
+    return commands;
+  }
+
+  QProcess process;
+  QString errPath;
+  bool ready = false;
+};
+
+// Record 0 in English, type K, one sample per line, on COM7; channel 1's limits -100 / 200.
+TForm1& OpenOnCom7(WindowHarness& h) {
+  SettingsRecords records;
+  ApplyDefaults(records);
+  LoggerSettings& r = records[0];
+  r.English = 1;
+  r.PortIndex = 7;
+  r.TcType = kTypeK;
+  r.ChannelType.fill(kTypeK);
+  r.SampleIntervalMin = 0;
+  r.HighAlarm[1] = 200.0;
+  r.LowAlarm[1] = -100.0;
+  r.RelayDelayMin = 0;
+  if (!SaveSettingsFile(h.paths.SettingsFile, records)) {
+    qFatal("cannot write the settings fixture");
+  }
+  TForm1& form = h.Start();
+  // The fake clock moves with the sampling timer, one second a tick.
+  QObject::connect(form.Timer1, &QTimer::timeout, &form, [&h] { h.clock.AdvanceMs(1000); });
+  return form;
+}
+
+// Alarm entries of the event logs of the data folder.
+int EventLogEntries(TForm1& form) {
+  int n = 0;
+  QDirIterator it(MappedDataFolder(form.Globals, 0), {QStringLiteral("*.eve")}, QDir::Files,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    n += static_cast<int>(ReadAll(it.next()).count(" CH1 High Alarm("));
+  }
+  return n;
 }
 
 }  // namespace
@@ -77,6 +149,8 @@ class TForm1AlarmTest : public QObject {
   void LimitEditsTakeOrRefuseTypedText();
   void HighLimitEditsWaitForTheStartUp();
   void AnAlarmIsCarriedOutInTheWindow();
+  void SimulatedLoggerCrossingTheHighLimit();
+  void SimulatedLoggerWithTheInterlockUnchecked();
 };
 
 void TForm1AlarmTest::LimitEditsTakeOrRefuseTypedText_data() {
@@ -183,7 +257,7 @@ void TForm1AlarmTest::AnAlarmIsCarriedOutInTheWindow() {
     return c;
   });
   Wire wire;
-  GridRows rows(*form.Grid);
+  GridRows rows(form);
   engine.SetLink(&wire);
   engine.SetDataFolder(MappedDataFolder(form.Globals, 0));
   engine.AddListener(&rows);
@@ -194,7 +268,7 @@ void TForm1AlarmTest::AnAlarmIsCarriedOutInTheWindow() {
 
   value = 60.0;
   engine.TakeSample();
-  QVERIFY(RedCell(*form.Grid, 1));
+  QVERIFY(RedCell(form, 1));
   QCOMPARE(wire.bytes, std::string("D0\rD1\r"));
   QCOMPARE(form.LinkIndicator[0], form.ImgGreen1);
   QCOMPARE(form.LinkIndicator[1], form.ImgGreen2);
@@ -204,8 +278,8 @@ void TForm1AlarmTest::AnAlarmIsCarriedOutInTheWindow() {
   value = 25.0;
   h.clock.AdvanceMs(60'000);
   engine.TakeSample();
-  QVERIFY(!RedCell(*form.Grid, 2));
-  QVERIFY(RedCell(*form.Grid, 1));
+  QVERIFY(!RedCell(form, 2));
+  QVERIFY(RedCell(form, 1));
   QCOMPARE(wire.bytes, std::string("D0\rD1\rD0\r"));
   QCOMPARE(form.LinkIndicator[0], form.ImgRed1);
 
@@ -219,6 +293,45 @@ void TForm1AlarmTest::AnAlarmIsCarriedOutInTheWindow() {
 
   const QByteArray log = ReadAll(EventLogPath(MappedDataFolder(form.Globals, 0), h.clock.Now()));
   QCOMPARE(log.count("CH1 High Alarm("), 2);
+}
+
+void TForm1AlarmTest::SimulatedLoggerCrossingTheHighLimit() {
+  WindowHarness h;
+  // 150 +/- 100 deg C over 40 s: above 200 from about 3 s to 17 s after the logger started.
+  Simulator sim(h, QStringLiteral("sine:150:100:40"));
+  QVERIFY(sim.ready);
+  TForm1& form = OpenOnCom7(h);
+  form.BtnStartClick();
+  QVERIFY(form.IsAcquisitionPortOpen());
+  QTRY_VERIFY_WITH_TIMEOUT(sim.RelayCommands().size() >= 2, 40000);
+  const int n = form.Engine().SampleCount();
+  QCOMPARE(sim.RelayCommands(), (QStringList{"D1", "D0"}));
+
+  int red = 0;
+  for (int row = 1; row <= n; ++row) {
+    red += RedCell(form, row) ? 1 : 0;
+  }
+  QVERIFY(red >= 3);
+  QVERIFY(!RedCell(form, n));
+  QCOMPARE(EventLogEntries(form), red);
+  QCOMPARE(form.LinkIndicator[0], form.ImgRed1);
+  form.CloseAcquisitionPort();
+}
+
+void TForm1AlarmTest::SimulatedLoggerWithTheInterlockUnchecked() {
+  WindowHarness h;
+  Simulator sim(h, QStringLiteral("300"));
+  QVERIFY(sim.ready);
+  TForm1& form = OpenOnCom7(h);
+  QTest::mouseClick(form.ChbRelay1, Qt::LeftButton, {}, QPoint(5, 5));
+  QVERIFY(!form.ChbRelay1->isChecked());
+  form.BtnStartClick();
+  QTRY_VERIFY_WITH_TIMEOUT(form.Engine().SampleCount() >= 3, 15000);
+  QVERIFY(RedCell(form, 1) && RedCell(form, 3));
+  QVERIFY(form.StatusText().contains(QStringLiteral("CH1 High Alarm(")));
+  QVERIFY(EventLogEntries(form) >= 3);
+  QVERIFY(sim.RelayCommands().isEmpty());
+  form.CloseAcquisitionPort();
 }
 
 QELVO_QTEST_MAIN(TForm1AlarmTest)

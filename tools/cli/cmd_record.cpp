@@ -22,6 +22,7 @@
 #include "core/numbers.h"
 #include "core/settings.h"
 #include "core/texts.h"
+#include "convert/conversion.h"
 #include "link/acquisition_port.h"
 #include "link/port_map.h"
 #include "record/alarm/alarm_listener.h"
