@@ -11,7 +11,7 @@
 #include "core/cp949.h"
 #include "core/datetime.h"
 #include "core/numbers.h"
-#include "record/recording_listener.h"
+#include "convert/readings.h"
 
 namespace qelvo {
 namespace {
