@@ -39,6 +39,8 @@ namespace qelvo {
 
 class AcquisitionLink;
 class Asker;
+class WindowAlarms;
+struct LimitEditResult;
 class ComPort3;
 class ComPort1;
 class GridModel;
@@ -216,6 +218,9 @@ class TForm1 : public QMainWindow {
   // A title was edited: the next sample rewrites the log header when a log file exists.
   void MarkLogHeader();
 
+  // The alarm check of channel 1 with the window's side of it (created on first use).
+  WindowAlarms& AlarmCheck();
+
   // Release steps that other areas fill in.
   void CloseAcquisitionPort();
   void CloseConfigurationPort();
@@ -270,6 +275,7 @@ class TForm1 : public QMainWindow {
   void BuildConfigurationPage();
   void ConnectHandlers();
   QLineEdit* NewEdit(const QString& text, QWidget* parent);
+  void ApplyLimitEdit(QLineEdit* edit, const LimitEditResult& result, double& limit);
   void SetUpRecording();
 
   AppPaths paths_;
@@ -277,6 +283,7 @@ class TForm1 : public QMainWindow {
   Asker& asker_;
   bool firstRun_ = false;
   bool released_ = false;
+  WindowAlarms* alarms_ = nullptr;  // a child object
   // Owned; deleted by a function of tform1_record.cpp, where the type is complete.
   std::unique_ptr<RecordingParts, void (*)(RecordingParts*)> recording_{nullptr, nullptr};
 };

@@ -12,6 +12,7 @@
 
 #include "app/error_log.h"
 #include "app/tform1.h"
+#include "app/window_alarms.h"
 #include "core/datetime.h"
 #include "link/acquisition_port.h"
 #include "record/line_conversion.h"
@@ -130,6 +131,7 @@ void TForm1::BtnStartClick() {
   RecordingEngine& engine = recording_->engine;
   engine.SetDataFolder(MappedDataFolder(Globals, 0));
   engine.SetKorean(Globals.IsKorean);
+  AlarmCheck().AttachTo(engine, &recording_->link);  // the alarm check of every sample
   engine.BeginRecording();  // SampleCount 0, the hour's log file and header, no line ready
   ApplyChartTitles();
   recording_->grid->SetGridArchiveBusy(false);

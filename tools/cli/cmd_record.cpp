@@ -25,6 +25,7 @@
 #include "convert/conversion.h"
 #include "link/acquisition_port.h"
 #include "link/port_map.h"
+#include "record/alarm/alarm_listener.h"
 #include "record/line_conversion.h"
 #include "record/port_link.h"
 #include "record/recording_engine.h"
@@ -101,6 +102,21 @@ class ConsoleHost final : public RecordingHost {
   }
 };
 
+// The alarm check as the window runs it, with the interlock on and the delay of the settings
+// record; its messages go to standard error with the engine's, there is no sound.
+class ConsoleAlarmHost final : public AlarmHost {
+ public:
+  ConsoleAlarmHost(RecordingHost& host, const LoggerSettings& settings)
+      : host_(host), settings_(settings) {}
+  bool Interlock() const override { return true; }
+  int RelayDelayMinutes() const override { return ClampRelayDelay(settings_.RelayDelayMin); }
+  void ShowStatus(const QString& text) override { host_.ShowStatus(text); }
+
+ private:
+  RecordingHost& host_;
+  const LoggerSettings& settings_;
+};
+
 // One line per sample: date-time text, channel 1, channel 2, reference value.
 class SamplePrinter final : public RecordingListener {
  public:
@@ -168,6 +184,8 @@ int RunRecord(const Args& args) {
   ConversionState conversion(SetupAtStartup(settings));
   RecordingEngine engine(clock, settings, MakeLineConverter(settings, conversion));
   ConsoleHost host;
+  ConsoleAlarmHost alarmHost(host, settings);
+  AlarmListener alarms(clock, settings, alarmHost);
   SamplePrinter printer(options->samples);
   ComPort1 port;
   port.SetPortMapPath(portMapPath);
@@ -176,6 +194,10 @@ int RunRecord(const Args& args) {
   engine.SetKorean(isKorean);
   engine.SetHost(&host);
   engine.SetLink(&link);
+  alarms.SetDataFolder(dataFolder);
+  alarms.SetKorean(isKorean);
+  alarms.SetLink(&link);
+  engine.AddListener(&alarms);
   engine.AddListener(&printer);
 
   QTimer timer1;

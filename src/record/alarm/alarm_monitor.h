@@ -22,6 +22,12 @@ struct InverseRange {
 // channel (0) or any other index.
 std::optional<InverseRange> InverseRangeOfType(int typeIndex);
 
+// The relay delay's range in minutes (the up-down of the configuration page).
+inline constexpr int kMaxRelayDelayMin = 100;
+inline constexpr int ClampRelayDelay(int minutes) {
+  return minutes < 0 ? 0 : (minutes > kMaxRelayDelayMin ? kMaxRelayDelayMin : minutes);
+}
+
 // Everything the check reads, taken at the moment of the check.
 struct AlarmInput {
   QDateTime now;                      // local date-time of the check

@@ -1,0 +1,42 @@
+#pragma once
+// The window's side of the alarm check: it carries out what the check decides (status line,
+// grid mark, sound, link indicator) and hands the check the interlock check box and the relay
+// delay up-down. TForm1 owns one as a child object (TForm1::AlarmCheck()).
+
+#include <QObject>
+
+#include "record/alarm/alarm_listener.h"
+
+namespace qelvo {
+
+class AlarmSound;
+class RecordingEngine;
+class TForm1;
+
+class WindowAlarms final : public QObject, public AlarmHost {
+ public:
+  explicit WindowAlarms(TForm1& form);
+  ~WindowAlarms() override;
+
+  // Hangs the check on the recording engine with the acquisition port for relay commands;
+  // takes the data folder and the language of this run. Attaching again is harmless.
+  void AttachTo(RecordingEngine& engine, AcquisitionLink* link);
+
+  AlarmListener& Listener() { return listener_; }
+  AlarmSound& Sound() { return *sound_; }
+
+  // AlarmHost
+  bool Interlock() const override;
+  int RelayDelayMinutes() const override;
+  void ShowStatus(const QString& text) override;
+  void MarkAlarmRow(bool alarm) override;
+  void PlayAlarmSound() override;
+  void MakeIndicatorPairCurrent(IndicatorPair pair) override;
+
+ private:
+  TForm1& form_;
+  AlarmListener listener_;
+  AlarmSound* sound_;
+};
+
+}  // namespace qelvo

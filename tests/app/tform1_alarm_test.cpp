@@ -1,0 +1,338 @@
+// The window's alarm side offscreen: the limit edits as a table of typed texts, the start-up
+// guard, and an alarm carried out on the status line, the grid, the link indicator, the relay
+// and the event log.
+#include <QCheckBox>
+#include <QColor>
+#include <QDirIterator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
+#include <string>
+
+#include "app/window_alarms.h"
+#include "app/window_harness.h"
+#include "core/settings.h"
+#include "record/alarm/event_log.h"
+#include "record/recording_engine.h"
+#include "support/qelvo_test_main.h"
+#include "ui/grid_model.h"
+#include "ui/line_chart.h"
+#include "ui/live_grid.h"
+
+using namespace qelvo;
+using namespace qelvo::test;
+
+namespace {
+
+// Defaults (high 56, low -100 on every channel) in the chosen language.
+QByteArray DefaultsFile(bool korean) {
+  SettingsRecords records;
+  ApplyDefaults(records);
+  records[0].English = korean ? 0 : 1;
+  QByteArray bytes(static_cast<qsizetype>(kSettingsFileSize), '\0');
+  EncodeSettings(records[0],
+                 std::span<char, kSettingsRecordSize>(bytes.data(), kSettingsRecordSize));
+  EncodeSettings(records[1], std::span<char, kSettingsRecordSize>(
+                                 bytes.data() + kSettingsRecordSize, kSettingsRecordSize));
+  return bytes;
+}
+
+QLineEdit* Edit(TForm1& form, const QString& name) { return form.findChild<QLineEdit*>(name); }
+
+// The port as the logger sees it: the relay commands that went out.
+class Wire : public AcquisitionLink {
+ public:
+  bool IsOpen() const override { return true; }
+  bool Reopen() override { return true; }
+  void SetRelay(bool on) override { bytes += on ? "D1\r" : "D0\r"; }
+  std::string bytes;
+};
+
+// The live grid's row of each sample, as the window's recording appends it.
+class GridRows : public RecordingListener {
+ public:
+  explicit GridRows(TForm1& form) : form_(form) {}
+  void ListSample(const Sample& s) override {
+    form_.AppendGridRow(s.time, s.values[1], s.values[2]);
+  }
+
+ private:
+  TForm1& form_;
+};
+
+bool RedCell(TForm1& form, int row) { return form.GridRows().RowAlarmMark(row); }
+
+// The simulated logger on a pseudo-terminal as COM7 of the window's port map, channel 1
+// following `profile`.
+class Simulator {
+ public:
+  Simulator(const WindowHarness& h, const QString& profile)
+      : errPath(h.Path(QStringLiteral("sim.err"))) {
+    process.setProgram(QStringLiteral(QELVO_BIN_DIR "/qelvo-logger-sim"));
+    process.setArguments({QStringLiteral("--port-map"), h.paths.PortMap, QStringLiteral("--port"),
+                          QStringLiteral("COM7"), QStringLiteral("--ranges"),
+                          QStringLiteral("0,6,6,6,6,6,6"), QStringLiteral("--channel"),
+                          QStringLiteral("1=") + profile});
+    process.setStandardErrorFile(errPath);
+    process.start();
+    ready = process.waitForStarted() && process.waitForReadyRead(5000);
+  }
+  ~Simulator() {
+    process.write("quit\n");
+    process.waitForBytesWritten(1000);
+    if (!process.waitForFinished(3000)) {
+      process.kill();
+      process.waitForFinished();
+    }
+  }
+  // The relay commands the logger heard after its stream was started.
+  QStringList RelayCommands() const {
+    const QString heard = QString::fromUtf8(ReadAll(errPath));
+    QStringList commands;
+    const qsizetype start = heard.indexOf(QStringLiteral("DK\n"));
+    for (const QString& line : heard.mid(start < 0 ? 0 : start).split(QLatin1Char('\n'))) {
+      if (line == QStringLiteral("D1") || line == QStringLiteral("D0")) {
+        commands << line;
+      }
+    }
+    return commands;
+  }
+
+  QProcess process;
+  QString errPath;
+  bool ready = false;
+};
+
+// Record 0 in English, type K, one sample per line, on COM7; channel 1's limits -100 / 200.
+TForm1& OpenOnCom7(WindowHarness& h) {
+  SettingsRecords records;
+  ApplyDefaults(records);
+  LoggerSettings& r = records[0];
+  r.English = 1;
+  r.PortIndex = 7;
+  r.TcType = kTypeK;
+  r.ChannelType.fill(kTypeK);
+  r.SampleIntervalMin = 0;
+  r.HighAlarm[1] = 200.0;
+  r.LowAlarm[1] = -100.0;
+  r.RelayDelayMin = 0;
+  if (!SaveSettingsFile(h.paths.SettingsFile, records)) {
+    qFatal("cannot write the settings fixture");
+  }
+  TForm1& form = h.Start();
+  // The fake clock moves with the sampling timer, one second a tick.
+  QObject::connect(form.Timer1, &QTimer::timeout, &form, [&h] { h.clock.AdvanceMs(1000); });
+  return form;
+}
+
+// Alarm entries of the event logs of the data folder.
+int EventLogEntries(TForm1& form) {
+  int n = 0;
+  QDirIterator it(MappedDataFolder(form.Globals, 0), {QStringLiteral("*.eve")}, QDir::Files,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    n += static_cast<int>(ReadAll(it.next()).count(" CH1 High Alarm("));
+  }
+  return n;
+}
+
+}  // namespace
+
+class TForm1AlarmTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void LimitEditsTakeOrRefuseTypedText_data();
+  void LimitEditsTakeOrRefuseTypedText();
+  void HighLimitEditsWaitForTheStartUp();
+  void AnAlarmIsCarriedOutInTheWindow();
+  void SimulatedLoggerCrossingTheHighLimit();
+  void SimulatedLoggerWithTheInterlockUnchecked();
+};
+
+void TForm1AlarmTest::LimitEditsTakeOrRefuseTypedText_data() {
+  QTest::addColumn<bool>("korean");
+  QTest::addColumn<QString>("edit");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<double>("high");  // channel's limits afterwards
+  QTest::addColumn<double>("low");
+  QTest::addColumn<QString>("shown");  // the edit's text afterwards
+  QTest::addColumn<QString>("status");
+  QTest::addColumn<QString>("title");  // the high-limit line's title
+
+  const QString keep = QStringLiteral("(before)");
+  QTest::newRow("high taken") << false << "EdHighA1"
+                              << "120" << 120.0 << -100.0 << "120"
+                              << ""
+                              << "120";
+  QTest::newRow("high of channel 3") << false << "EdHighA3"
+                                     << "75.5" << 75.5 << -100.0 << "75.5"
+                                     << ""
+                                     << "56";
+  QTest::newRow("high not a number") << false << "EdHighA1"
+                                     << "-" << 56.0 << -100.0 << "56"
+                                     << "Invalid data"
+                                     << "56";
+  QTest::newRow("high not above low") << false << "EdHighA2"
+                                      << "-100" << 56.0 << -100.0 << "56"
+                                      << "High alarm must be greater than low alarm."
+                                      << "56";
+  QTest::newRow("high korean") << true << "EdHighA1"
+                               << "x1" << 56.0 << -100.0 << "56"
+                               << "상한치가 올바르지 않습니다."
+                               << "56";
+  QTest::newRow("high emptied") << false << "EdHighA1"
+                                << "" << 56.0 << -100.0 << "" << keep << "56";
+  QTest::newRow("low taken") << false << "EdLowA1"
+                             << "-20.5" << 56.0 << -20.5 << "-20.5"
+                             << ""
+                             << "56";
+  QTest::newRow("low not a number") << false << "EdLowA1"
+                                    << "abc" << 56.0 << -100.0 << "-100"
+                                    << "Invalid data"
+                                    << "56";
+  QTest::newRow("low not below high") << false << "EdLowA1"
+                                      << "56" << 56.0 << -100.0 << "-100"
+                                      << "Low alarm must be less than high alarm."
+                                      << "56";
+  QTest::newRow("low korean refused") << true << "EdLowA1"
+                                      << "60" << 56.0 << -100.0 << "-100"
+                                      << "하한치는 상한치보다 작아야 합니다."
+                                      << "56";
+  QTest::newRow("low of channel 2 waits for the save")
+      << false << "EdLowA2"
+      << "10" << 56.0 << -100.0 << "10" << keep << "56";
+}
+
+void TForm1AlarmTest::LimitEditsTakeOrRefuseTypedText() {
+  QFETCH(bool, korean);
+  QFETCH(QString, edit);
+  QFETCH(QString, typed);
+  QFETCH(double, high);
+  QFETCH(double, low);
+  QFETCH(QString, shown);
+  QFETCH(QString, status);
+  QFETCH(QString, title);
+
+  WindowHarness h;
+  QVERIFY(WriteAll(h.paths.SettingsFile, DefaultsFile(korean)));
+  TForm1& form = h.Start();
+  QVERIFY(form.Globals.StartupDone);
+  const int channel = edit.right(1).toInt();
+  form.ShowStatus(QStringLiteral("(before)"));
+
+  QLineEdit* e = Edit(form, edit);
+  QVERIFY(e != nullptr);
+  e->setText(typed);
+
+  QCOMPARE(form.Settings[0].HighAlarm[channel], high);
+  QCOMPARE(form.Settings[0].LowAlarm[channel], low);
+  QCOMPARE(e->text(), shown);
+  QCOMPARE(form.StatusText(), status);
+  QCOMPARE(form.Chart1->SeriesTitle(0), title);
+}
+
+void TForm1AlarmTest::HighLimitEditsWaitForTheStartUp() {
+  WindowHarness h;
+  QVERIFY(WriteAll(h.paths.SettingsFile, DefaultsFile(false)));
+  TForm1& form = h.Start(false);
+  const double before = form.Settings[0].HighAlarm[1];
+  Edit(form, QStringLiteral("EdHighA1"))->setText(QStringLiteral("120"));
+  QCOMPARE(form.Settings[0].HighAlarm[1], before);
+}
+
+void TForm1AlarmTest::AnAlarmIsCarriedOutInTheWindow() {
+  WindowHarness h;
+  QVERIFY(WriteAll(h.paths.SettingsFile, DefaultsFile(false)));
+  TForm1& form = h.Start();
+  form.UDDOTime->setValue(0);
+
+  double value = 25.0;
+  RecordingEngine engine(h.clock, form.Settings[0], [&](const std::string&, int) {
+    ConvertedLine c;
+    c.values[1] = value;
+    return c;
+  });
+  Wire wire;
+  GridRows rows(form);
+  engine.SetLink(&wire);
+  engine.SetDataFolder(MappedDataFolder(form.Globals, 0));
+  engine.AddListener(&rows);
+  form.AlarmCheck().AttachTo(engine, &wire);
+  engine.BeginRecording();
+  engine.PortOpened();
+  QCOMPARE(wire.bytes, std::string("D0\r"));
+
+  value = 60.0;
+  engine.TakeSample();
+  QVERIFY(RedCell(form, 1));
+  QCOMPARE(wire.bytes, std::string("D0\rD1\r"));
+  QCOMPARE(form.LinkIndicator[0], form.ImgGreen1);
+  QCOMPARE(form.LinkIndicator[1], form.ImgGreen2);
+  QCOMPARE(form.StatusText(),
+           QStringLiteral("[0] 2024-01-31 14:03:09 CH1 High Alarm(60.000), Max is 56.000. "));
+
+  value = 25.0;
+  h.clock.AdvanceMs(60'000);
+  engine.TakeSample();
+  QVERIFY(!RedCell(form, 2));
+  QVERIFY(RedCell(form, 1));
+  QCOMPARE(wire.bytes, std::string("D0\rD1\rD0\r"));
+  QCOMPARE(form.LinkIndicator[0], form.ImgRed1);
+
+  // Unchecking the interlock during an alarm switches the relay off at once.
+  value = 70.0;
+  engine.TakeSample();
+  QCOMPARE(wire.bytes, std::string("D0\rD1\rD0\rD1\r"));
+  QTest::mouseClick(form.ChbRelay1, Qt::LeftButton, {}, QPoint(5, 5));
+  QVERIFY(!form.ChbRelay1->isChecked());
+  QCOMPARE(wire.bytes, std::string("D0\rD1\rD0\rD1\rD0\r"));
+
+  const QByteArray log = ReadAll(EventLogPath(MappedDataFolder(form.Globals, 0), h.clock.Now()));
+  QCOMPARE(log.count("CH1 High Alarm("), 2);
+}
+
+void TForm1AlarmTest::SimulatedLoggerCrossingTheHighLimit() {
+  WindowHarness h;
+  // 150 +/- 100 deg C over 40 s: above 200 from about 3 s to 17 s after the logger started.
+  Simulator sim(h, QStringLiteral("sine:150:100:40"));
+  QVERIFY(sim.ready);
+  TForm1& form = OpenOnCom7(h);
+  form.BtnStartClick();
+  QVERIFY(form.IsAcquisitionPortOpen());
+  QTRY_VERIFY_WITH_TIMEOUT(sim.RelayCommands().size() >= 2, 40000);
+  const int n = form.Engine().SampleCount();
+  QCOMPARE(sim.RelayCommands(), (QStringList{"D1", "D0"}));
+
+  int red = 0;
+  for (int row = 1; row <= n; ++row) {
+    red += RedCell(form, row) ? 1 : 0;
+  }
+  QVERIFY(red >= 3);
+  QVERIFY(!RedCell(form, n));
+  QCOMPARE(EventLogEntries(form), red);
+  QCOMPARE(form.LinkIndicator[0], form.ImgRed1);
+  form.CloseAcquisitionPort();
+}
+
+void TForm1AlarmTest::SimulatedLoggerWithTheInterlockUnchecked() {
+  WindowHarness h;
+  Simulator sim(h, QStringLiteral("300"));
+  QVERIFY(sim.ready);
+  TForm1& form = OpenOnCom7(h);
+  QTest::mouseClick(form.ChbRelay1, Qt::LeftButton, {}, QPoint(5, 5));
+  QVERIFY(!form.ChbRelay1->isChecked());
+  form.BtnStartClick();
+  QTRY_VERIFY_WITH_TIMEOUT(form.Engine().SampleCount() >= 3, 15000);
+  QVERIFY(RedCell(form, 1) && RedCell(form, 3));
+  QVERIFY(form.StatusText().contains(QStringLiteral("CH1 High Alarm(")));
+  QVERIFY(EventLogEntries(form) >= 3);
+  QVERIFY(sim.RelayCommands().isEmpty());
+  form.CloseAcquisitionPort();
+}
+
+QELVO_QTEST_MAIN(TForm1AlarmTest)
+#include "tform1_alarm_test.moc"

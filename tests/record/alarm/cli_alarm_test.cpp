@@ -1,0 +1,173 @@
+// The alarm check of qelvo-cli record against the logger simulator on a real pseudo-terminal:
+// the relay commands the logger heard, the alarm messages on standard error and the event log.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "core/cp949.h"
+#include "core/settings.h"
+
+namespace qelvo {
+namespace {
+
+const QString kBin = QStringLiteral(QELVO_BIN_DIR);
+
+template <typename Done>
+bool WaitFor(QProcess& p, int timeoutMs, Done done) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > timeoutMs) {
+      return false;
+    }
+    p.waitForReadyRead(100);
+  }
+  return true;
+}
+
+class CliAlarmTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+
+  void TearDown() override {
+    if (sim_.state() != QProcess::NotRunning) {
+      sim_.write("quit\n");
+      sim_.waitForBytesWritten(1000);
+      if (!sim_.waitForFinished(3000)) {
+        sim_.kill();
+        sim_.waitForFinished();
+      }
+    }
+  }
+
+  QString Path(const char* name) const { return dir_.filePath(QLatin1String(name)); }
+
+  // A type K logger whose channel 1 follows `profile`; limits -100 / 200.
+  void StartLogger(const QString& profile, int relayDelayMin) {
+    SettingsRecords records;
+    ApplyDefaults(records);
+    records[0].TcType = kTypeK;
+    records[0].ChannelType.fill(kTypeK);
+    records[0].SampleIntervalMin = 0;
+    records[0].English = 1;
+    records[0].HighAlarm[1] = 200.0;
+    records[0].LowAlarm[1] = -100.0;
+    records[0].RelayDelayMin = relayDelayMin;
+    ASSERT_TRUE(SaveSettingsFile(Path("qelvo.DAT"), records));
+
+    sim_.setProgram(kBin + QStringLiteral("/qelvo-logger-sim"));
+    sim_.setArguments({QStringLiteral("--port-map"), Path("ports.conf"), QStringLiteral("--port"),
+                       QStringLiteral("COM4"), QStringLiteral("--ranges"),
+                       QStringLiteral("0,6,6,6,6,6,6"), QStringLiteral("--channel"),
+                       QStringLiteral("1=") + profile});
+    sim_.setStandardErrorFile(Path("sim.err"));
+    sim_.start();
+    ASSERT_TRUE(sim_.waitForStarted());
+    ASSERT_TRUE(WaitFor(sim_, 5000, [&] { return sim_.canReadLine(); }));
+  }
+
+  void Record(int samples) {
+    cli_.setProgram(kBin + QStringLiteral("/qelvo-cli"));
+    cli_.setArguments({QStringLiteral("record"), QStringLiteral("--settings"), Path("qelvo.DAT"),
+                       QStringLiteral("--data"), Path("data"), QStringLiteral("--ports"),
+                       Path("ports.conf"), QStringLiteral("--samples"), QString::number(samples),
+                       QStringLiteral("COM4")});
+    cli_.start();
+    ASSERT_TRUE(cli_.waitForStarted());
+  }
+
+  int SamplesSoFar() {
+    out_ += QString::fromUtf8(cli_.readAllStandardOutput());
+    return static_cast<int>(out_.count(QLatin1Char('\n')));
+  }
+
+  void Finish() {
+    ASSERT_TRUE(cli_.waitForFinished(120000));
+    EXPECT_EQ(cli_.exitCode(), 0);
+    err_ = QString::fromUtf8(cli_.readAllStandardError());
+  }
+
+  // The commands the logger received, as it logged them.
+  QString Heard() const {
+    QFile f(Path("sim.err"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  }
+
+  // Every event log of the data folder, bytes as stored.
+  QByteArray EventLogs() const {
+    QByteArray all;
+    QDirIterator it(Path("data"), {QStringLiteral("*.eve")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      QFile f(it.next());
+      if (f.open(QIODevice::ReadOnly)) {
+        all += f.readAll();
+      }
+    }
+    return all;
+  }
+
+  QTemporaryDir dir_;
+  QProcess sim_;
+  QProcess cli_;
+  QString out_;
+  QString err_;
+};
+
+// Relay commands after the opening's switch-off ("D0" before "DK").
+QStringList RelayCommandsAfterStart(const QString& heard) {
+  QStringList commands;
+  const qsizetype start = heard.indexOf(QStringLiteral("DK\n"));
+  for (const QString& line : heard.mid(start < 0 ? 0 : start).split(QLatin1Char('\n'))) {
+    if (line == QStringLiteral("D1") || line == QStringLiteral("D0")) {
+      commands << line;
+    }
+  }
+  return commands;
+}
+
+TEST_F(CliAlarmTest, CrossingTheHighLimitSwitchesTheRelayOnceAndBackOff) {
+  // 150 +/- 100 deg C over 40 s: above 200 from about 3 s to 17 s, below after.
+  StartLogger(QStringLiteral("sine:150:100:40"), 0);
+  Record(26);
+  Finish();
+
+  EXPECT_EQ(RelayCommandsAfterStart(Heard()), (QStringList{"D1", "D0"})) << Heard().toStdString();
+
+  const QByteArray log = EventLogs();
+  const qsizetype entries = log.count("\r\n");
+  EXPECT_GE(entries, 5);
+  EXPECT_EQ(log.count(" CH1 High Alarm("), entries) << log.constData();
+  EXPECT_EQ(log.count("), Max is 200.000. \r\n"), entries);
+  EXPECT_TRUE(log.startsWith("[0] 20"));
+  // Each entry was also an alarm message on standard error.
+  EXPECT_EQ(err_.count(QStringLiteral(" CH1 High Alarm(")), entries) << err_.toStdString();
+}
+
+TEST_F(CliAlarmTest, InsideTheLimitsNothingIsLoggedAndNoRelayGoesOut) {
+  StartLogger(QStringLiteral("100"), 0);
+  Record(4);
+  Finish();
+  EXPECT_TRUE(RelayCommandsAfterStart(Heard()).isEmpty()) << Heard().toStdString();
+  EXPECT_TRUE(EventLogs().isEmpty());
+  EXPECT_FALSE(err_.contains(QStringLiteral("Alarm(")));
+}
+
+// About 70 s: an alarm with a relay delay of 1 minute.
+TEST_F(CliAlarmTest, TheRelayWaitsForTheDelay) {
+  StartLogger(QStringLiteral("300"), 1);
+  Record(66);
+  ASSERT_TRUE(WaitFor(cli_, 60000, [&] { return SamplesSoFar() >= 40; }));
+  EXPECT_TRUE(RelayCommandsAfterStart(Heard()).isEmpty()) << Heard().toStdString();
+  Finish();
+  EXPECT_EQ(RelayCommandsAfterStart(Heard()), QStringList{"D1"}) << Heard().toStdString();
+  EXPECT_EQ(EventLogs().count(" CH1 High Alarm("), 66);
+}
+
+}  // namespace
+}  // namespace qelvo
