@@ -189,6 +189,15 @@ class TForm1 : public QMainWindow {
   void ApplyConfigurationReply();
   void TakeReplyBytes(const QByteArray& bytes);
 
+  // History viewer. HistoryMode: chart and grid show stored history (BtnDraw's Tag is 1).
+  bool HistoryMode() const;
+  void SetHistoryMode(bool on);
+  bool HistoryDrawRunning() const { return historyDrawRunning_; }
+  // Ends a running draw at its next pause; it reads no file after that (Start, closing).
+  void EndHistoryDraw();
+  // Asks whether to stop a running recording and stops it on Yes.
+  void ConfirmStopRecording();
+
   // Release steps that other areas fill in.
   void CloseAcquisitionPort();
   void CloseConfigurationPort();
@@ -248,6 +257,10 @@ class TForm1 : public QMainWindow {
   Asker& asker_;
   bool firstRun_ = false;
   bool released_ = false;
+  // History draw and text export in progress (both let the event loop run).
+  bool historyDrawRunning_ = false;
+  bool historyDrawEnd_ = false;
+  bool textExportRunning_ = false;
 };
 
 }  // namespace qelvo

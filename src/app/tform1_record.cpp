@@ -13,5 +13,6 @@ void TForm1::YAxisTitle1Click() {}      // Chart menu: value-axis title
 void TForm1::YMax1Click() {}            // Chart menu: value-axis maximum
 void TForm1::YMin1Click() {}            // Chart menu: value-axis minimum
 void TForm1::CloseAcquisitionPort() {}  // closes ComPort1 when it is open
+void TForm1::ConfirmStopRecording() {}  // asks whether to stop a running recording
 
 }  // namespace qelvo

@@ -11,7 +11,7 @@
 #include "core/cp949.h"
 #include "core/datetime.h"
 #include "core/numbers.h"
-#include "record/recording_listener.h"
+#include "convert/readings.h"
 
 namespace qelvo {
 namespace {
@@ -72,7 +72,7 @@ void AppendDateTime(std::string& out, double value) {
 
 // " %8.1f": std::to_chars with a precision rounds exactly as printf does in the C locale.
 void AppendValue(std::string& out, double value) {
-  if (value == kInvalidReading) {
+  if (value == InvalidReading) {
     out += "         *";
     return;
   }

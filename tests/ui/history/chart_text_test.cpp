@@ -10,7 +10,7 @@
 #include "core/cp949.h"
 #include "core/datetime.h"
 #include "core/numbers.h"
-#include "record/recording_listener.h"
+#include "convert/readings.h"
 #include "ui/history/chart_text.h"
 
 namespace qelvo {
@@ -27,8 +27,8 @@ ChartText SmallChart() {
   text.channelTitle2 = "CH2 %d";
   text.times = {At(2024, 1, 31, 23, 59, 0), At(2024, 2, 1, 0, 0, 0), At(2024, 2, 1, 0, 1, 0),
                 At(2024, 2, 1, 0, 2, 0)};
-  text.values1 = {25.0, 0.0, kInvalidReading, 12345.67};
-  text.values2 = {-3.5, kInvalidReading, 1000.04, -0.04};
+  text.values1 = {25.0, 0.0, InvalidReading, 12345.67};
+  text.values2 = {-3.5, InvalidReading, 1000.04, -0.04};
   return text;
 }
 
@@ -116,7 +116,7 @@ TEST(ChartText, ValueColumnsAreFormattedAsPrintfDoes) {
                            -std::numeric_limits<double>::infinity(),
                            std::numeric_limits<double>::quiet_NaN(),
                            std::numeric_limits<double>::denorm_min(),
-                           kInvalidReading * 2};
+                           InvalidReading * 2};
   for (const double v : values) {
     ChartText text;
     text.times = {At(2024, 1, 31, 10, 0, 0)};
