@@ -14,6 +14,7 @@
 
 #include "app/error_log.h"
 #include "app/qelvo_application.h"
+#include "link/configuration_port.h"
 #include "ui/asker.h"
 
 namespace qelvo {
@@ -42,10 +43,9 @@ TForm1::TForm1(const AppPaths& paths, const Clock& clock, Asker& asker, QWidget*
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(1000);
-  TimerC = new QTimer(this);
-  TimerC->setObjectName(QStringLiteral("TimerC"));
-  TimerC->setInterval(5000);
-  TimerC->setSingleShot(true);
+  ComPort3 = new qelvo::ComPort3(this);
+  ComPort3->setObjectName(QStringLiteral("ComPort3"));
+  ComPort3->SetPortMapPath(paths_.PortMap);
 
   BuildMenus();
   PageControl1 = new QTabWidget(this);
@@ -55,6 +55,7 @@ TForm1::TForm1(const AppPaths& paths, const Clock& clock, Asker& asker, QWidget*
   BuildConfigurationPage();
   BuildStatusBar();
   ConnectHandlers();
+  SetUpRecording();
   // Key preview: key releases anywhere in the window reach FormKeyUp first.
   qApp->installEventFilter(this);
   FormCreate();
@@ -105,7 +106,6 @@ void TForm1::LogException(QObject* sender, const QString& message) {
 void TForm1::FormCreate() {
   // Date-time texts are "yyyy-mm-dd hh:mm:ss" everywhere (core/datetime.h).
   Globals.AlarmSoundPath = paths_.AlarmSound;
-  TimerC->stop();
   // The control tables are filled as the Configuration page is built.
   TimerS->start();
   HideConfigurationPage();

@@ -19,6 +19,7 @@
 #include "core/runtime.h"
 #include "core/settings.h"
 #include "core/texts.h"
+#include "link/protocol.h"
 
 class QAction;
 class QCheckBox;
@@ -36,8 +37,14 @@ class QTimer;
 
 namespace qelvo {
 
+class AcquisitionLink;
 class Asker;
+class ComPort3;
+class ComPort1;
 class GridModel;
+class LiveGrid;
+class RecordingEngine;
+struct RecordingParts;
 class LineChart;
 class RadioGroup;
 class StepSpinBox;
@@ -153,13 +160,11 @@ class TForm1 : public QMainWindow {
   // ---- timers ----
   QTimer* TimerS = nullptr;  // 100 ms, one shot: start-up
   QTimer* Timer1 = nullptr;  // 1000 ms: sampling
-  QTimer* TimerC = nullptr;  // 5000 ms, one shot: configuration reply time-out
+  // TimerC, the configuration reply time-out, belongs to ComPort3.
 
-  // ---- Get Configure state ----
-  int ReadoutActive = 0;
-  QByteArray ReplyBuffer;  // from the "S" on
-  int ReplyLength = 0;
-  int ReadoutPortIndex = 0;  // the port item chosen when the readout began
+  // ---- ports ----
+  qelvo::ComPort3* ComPort3 = nullptr;  // configuration readout (Get Configure)
+  int ReadoutPortIndex = 0;             // the port item chosen when the readout began
 
   // ---- shell operations ----
   void ShowStatus(const QString& text);
@@ -186,17 +191,35 @@ class TForm1 : public QMainWindow {
   // Get Configure.
   void BeginReadout();
   void EndReadout();
-  void ApplyConfigurationReply();
-  void TakeReplyBytes(const QByteArray& bytes);
+  void ApplyConfigurationReply(const ConfigurationReply& reply);
 
-  // History viewer. HistoryMode: chart and grid show stored history (BtnDraw's Tag is 1).
+  // ---- recording (tform1_record.cpp, tform1_chart_menu.cpp) ----
+  // The recording engine (countdown, samples, log file), the acquisition port ComPort1 and
+  // the engine's view of it, the rows of the live grid (RowAlarmMarks, archive). Listeners
+  // of the engine (the alarm check) are added with Engine().AddListener.
+  RecordingEngine& Engine();
+  ComPort1& AcquisitionPort();
+  AcquisitionLink& Link();
+  LiveGrid& GridRows();
+  // HistoryMode, kept in the Tag of BtnDraw as well.
   bool HistoryMode() const;
   void SetHistoryMode(bool on);
+  void AppendGridRow(const QDateTime& time, double value1, double value2);
+  void ArchiveGrid();
+  void ConfirmStopRecording();
+  void OpenAcquisitionPort();
+  bool IsAcquisitionPortOpen() const;
+  void ComPort1AfterOpen();
+  // Hides both images of the current link indicator pair, makes (first, second) current
+  // and sets the first image's phase to 0.
+  void SetLinkIndicatorPair(QLabel* first, QLabel* second);
+  // A title was edited: the next sample rewrites the log header when a log file exists.
+  void MarkLogHeader();
+
+  // ---- history viewer (tform1_history.cpp) ----
   bool HistoryDrawRunning() const { return historyDrawRunning_; }
   // Ends a running draw at its next pause; it reads no file after that (Start, closing).
   void EndHistoryDraw();
-  // Asks whether to stop a running recording and stops it on Yes.
-  void ConfirmStopRecording();
 
   // Release steps that other areas fill in.
   void CloseAcquisitionPort();
@@ -211,13 +234,14 @@ class TForm1 : public QMainWindow {
   void UDInt1Click();
   void BtnGet1Click();
   void TimerCTimer();
-  void ComPort3AfterOpen();
-  void ComPort3RxChar();
+  void ComPort3ReadoutEvent(int event, const QString& detail);
 
   // Recording.
   void BtnStartClick();
   void BtnStopClick();
   void Timer1Timer();
+  void ComPort1RxFlag();  // a line was accepted: the link indicator flips
+  void SG1Click();
   void Edit1Change();
   void Ed1Change();
   void ChartTitle1Click();
@@ -251,6 +275,7 @@ class TForm1 : public QMainWindow {
   void BuildConfigurationPage();
   void ConnectHandlers();
   QLineEdit* NewEdit(const QString& text, QWidget* parent);
+  void SetUpRecording();
 
   AppPaths paths_;
   const Clock& clock_;
@@ -261,6 +286,8 @@ class TForm1 : public QMainWindow {
   bool historyDrawRunning_ = false;
   bool historyDrawEnd_ = false;
   bool textExportRunning_ = false;
+  // Owned; deleted by a function of tform1_record.cpp, where the type is complete.
+  std::unique_ptr<RecordingParts, void (*)(RecordingParts*)> recording_{nullptr, nullptr};
 };
 
 }  // namespace qelvo

@@ -9,6 +9,7 @@
 
 #include "app/config_page.h"
 #include "app/tform1.h"
+#include "link/configuration_port.h"
 #include "ui/asker.h"
 #include "ui/widgets.h"
 
@@ -17,7 +18,6 @@ namespace qelvo {
 void TForm1::ConnectHandlers() {
   connect(TimerS, &QTimer::timeout, this, &TForm1::TimerSTimer);
   connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
-  connect(TimerC, &QTimer::timeout, this, &TForm1::TimerCTimer);
 
   connect(MMExit, &QAction::triggered, this, &TForm1::MMExitClick);
   connect(MMSaveTXT, &QAction::triggered, this, &TForm1::MMSaveTXTClick);
@@ -31,6 +31,11 @@ void TForm1::ConnectHandlers() {
   connect(RgTC1, &RadioGroup::ItemClicked, this, &TForm1::RgTC1Click);
   connect(UDInt1, &StepSpinBox::Stepped, this, &TForm1::UDInt1Click);
   connect(BtnGet1, &QPushButton::clicked, this, &TForm1::BtnGet1Click);
+  connect(ComPort3, &qelvo::ComPort3::replyReceived, this, &TForm1::ApplyConfigurationReply);
+  connect(ComPort3, &qelvo::ComPort3::readoutEvent, this,
+          [this](qelvo::ComPort3::Event event, const QString& detail) {
+            ComPort3ReadoutEvent(static_cast<int>(event), detail);
+          });
 
   connect(BtnStart, &QPushButton::clicked, this, &TForm1::BtnStartClick);
   connect(BtnStop, &QPushButton::clicked, this, &TForm1::BtnStopClick);

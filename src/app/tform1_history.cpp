@@ -38,10 +38,6 @@ class FlagScope {
 
 }  // namespace
 
-bool TForm1::HistoryMode() const { return BtnDraw->property("Tag").toInt() == 1; }
-
-void TForm1::SetHistoryMode(bool on) { BtnDraw->setProperty("Tag", on ? 1 : 0); }
-
 void TForm1::EndHistoryDraw() {
   if (historyDrawRunning_) {
     historyDrawEnd_ = true;

@@ -1,18 +1,260 @@
-// TForm1: recording (Start, Stop, the sampling timer, the chart menu and title edits).
+// TForm1: recording. Start and Stop, the sampling timer, the acquisition port's window half
+// (ComPort1AfterOpen, the link indicator) and the live grid's archive. The sampling itself
+// is the recording engine's, shared with the headless recorder.
+#include <QDateTimeEdit>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+
+#include <optional>
+
+#include "app/error_log.h"
 #include "app/tform1.h"
+#include "core/datetime.h"
+#include "link/acquisition_port.h"
+#include "record/line_conversion.h"
+#include "record/log_store.h"
+#include "record/port_link.h"
+#include "record/recording_engine.h"
+#include "ui/asker.h"
+#include "ui/grid_format.h"
+#include "ui/grid_model.h"
+#include "ui/line_chart.h"
+#include "ui/live_grid.h"
+#include "ui/sample_view.h"
+#include "ui/widgets.h"
 
 namespace qelvo {
 
-void TForm1::BtnStartClick() {}         // recording start: filled in with the recording engine
-void TForm1::BtnStopClick() {}          // recording stop: filled in with the recording engine
-void TForm1::Timer1Timer() {}           // the sampling cycle's tick
-void TForm1::Edit1Change() {}           // job title into the settings and the log header
-void TForm1::Ed1Change() {}             // channel title into the chart, grid and settings
-void TForm1::ChartTitle1Click() {}      // Chart menu: chart title
-void TForm1::YAxisTitle1Click() {}      // Chart menu: value-axis title
-void TForm1::YMax1Click() {}            // Chart menu: value-axis maximum
-void TForm1::YMin1Click() {}            // Chart menu: value-axis minimum
-void TForm1::CloseAcquisitionPort() {}  // closes ComPort1 when it is open
-void TForm1::ConfirmStopRecording() {}  // asks whether to stop a running recording
+// The status line and the error log of the window, for the engine.
+class WindowRecordingHost final : public RecordingHost {
+ public:
+  explicit WindowRecordingHost(TForm1& form) : form_(form) {}
+  void ShowStatus(const QString& text) override { form_.ShowStatus(text); }
+  void ClearStatus(const QString& text) override {
+    if (form_.StatusText() == text) {
+      form_.ShowStatus(QString());
+    }
+  }
+  void LogError(const QString& source, const QString& message) override {
+    AppendErrorLog(form_.Paths().ErrorLog, form_.SystemTime().Now(), source, message);
+  }
+
+ private:
+  TForm1& form_;
+};
+
+struct RecordingParts {
+  RecordingParts(TForm1& form, const LoggerSettings& record0)
+      : link(port, record0.PortIndex),
+        engine(form.SystemTime(), record0,
+               MakeRunLineConverter(
+                   record0,
+                   [&form] {
+                     // What start-up derived: the type name and the count scale.
+                     return StartupConversion{
+                         form.Globals.CurrentTypeName[0] == QStringLiteral("mV"),
+                         form.Globals.CountScale[0]};
+                   },
+                   [&form] { return Inputs(form); })),
+        host(form) {}
+
+  static SampleInputs Inputs(const TForm1& form) {
+    return {form.ChbTref->isChecked(), form.EdTref->text().toStdString(),
+            form.ChbSmth1->isChecked()};
+  }
+
+  ComPort1 port;
+  PortLink<ComPort1> link;
+  RecordingEngine engine;
+  WindowRecordingHost host;
+  LiveGrid* grid = nullptr;
+  std::optional<SampleView> view;
+};
+
+namespace {
+void DeleteRecordingParts(RecordingParts* parts) { delete parts; }
+}  // namespace
+
+void TForm1::SetUpRecording() {
+  recording_ = {new RecordingParts(*this, Settings[0]), &DeleteRecordingParts};
+  RecordingParts& r = *recording_;
+  r.grid = new LiveGrid(*Grid, *SG1, this);
+  r.grid->SetArchiver([this] { ArchiveGrid(); });
+  SG1->setItemDelegate(new GridCellDelegate(*r.grid, SG1));
+  r.view.emplace(*Chart1, *r.grid);
+  r.engine.SetHost(&r.host);
+  r.engine.SetLink(&r.link);
+  r.engine.AddListener(&*r.view);
+  r.port.SetPortMapPath(paths_.PortMap);
+  Chart1->setSelectionRectMode(QCP::srmZoom);
+  connect(Chart1, &QCustomPlot::mouseDoubleClick, this, [this] { Chart1->UndoZoom(); });
+  connect(SG1, &QTableView::clicked, this, &TForm1::SG1Click);
+  connect(&r.port, &ComPort1::lineAccepted, this, &TForm1::ComPort1RxFlag);
+  connect(&r.port, &ComPort1::portLost, this,
+          [this](const QString&, const QString&) { recording_->engine.PortLost(); });
+  connect(&r.port, &ComPort1::portMapWarning, this, [this](const QString& warning) {
+    AppendErrorLog(paths_.ErrorLog, clock_.Now(), QStringLiteral("PortMap"), warning);
+  });
+}
+
+RecordingEngine& TForm1::Engine() { return recording_->engine; }
+ComPort1& TForm1::AcquisitionPort() { return recording_->port; }
+AcquisitionLink& TForm1::Link() { return recording_->link; }
+LiveGrid& TForm1::GridRows() { return *recording_->grid; }
+
+bool TForm1::HistoryMode() const { return recording_->grid->HistoryMode(); }
+
+void TForm1::SetHistoryMode(bool on) {
+  recording_->grid->SetHistoryMode(on);
+  BtnDraw->setProperty("Tag", on ? 1 : 0);
+}
+
+void TForm1::AppendGridRow(const QDateTime& time, double value1, double value2) {
+  recording_->grid->AppendGridRow(time, value1, value2);
+}
+
+// ---- Start and Stop ----
+
+void TForm1::BtnStartClick() {
+  EndHistoryDraw();  // a draw paused for events ends there and reads no more
+  ImgRed1->show();
+  BtnStart->setEnabled(false);
+  BtnDraw->setEnabled(false);
+  CloseAcquisitionPort();
+  Chart1->ClearAllSeries();
+  ResetGrid();
+  Chart1->UndoZoom();
+  SetHistoryMode(false);
+  RecordingEngine& engine = recording_->engine;
+  engine.SetDataFolder(MappedDataFolder(Globals, 0));
+  engine.SetKorean(Globals.IsKorean);
+  engine.BeginRecording();  // SampleCount 0, the hour's log file and header, no line ready
+  ApplyChartTitles();
+  recording_->grid->SetGridArchiveBusy(false);
+  OpenAcquisitionPort();
+  const QDateTime now = clock_.Now();
+  DateTimePicker1->setDateTime(now);
+  UDStart->setValue(now.time().hour());
+  UDSMin->setValue(now.time().minute());
+  ShowStatus(DateTimeText(now) + Text(texts::kRecordingStart));
+}
+
+void TForm1::BtnStopClick() {
+  ConfirmStopRecording();
+  for (QLabel* image : {ImgRed1, ImgRed2, ImgGreen1, ImgGreen2}) {
+    image->hide();
+  }
+  BtnDraw->setEnabled(true);
+  BtnStart->setEnabled(true);
+}
+
+void TForm1::ConfirmStopRecording() {
+  RecordingEngine& engine = recording_->engine;
+  // A port that vanished and is being retried still counts as a running recording.
+  if (!IsAcquisitionPortOpen() && !engine.Reconnecting()) {
+    return;
+  }
+  if (!asker_.ConfirmYesNo(this, Text(texts::kAppTitle), Text(texts::kConfirmStopRecording))) {
+    return;
+  }
+  Timer1->stop();
+  engine.EndRecording();
+  CloseAcquisitionPort();
+  const QDateTime now = clock_.Now();
+  DateTimePicker2->setDateTime(now);
+  UDEnd->setValue(now.time().hour());
+  UDEMin->setValue(now.time().minute());
+  ShowStatus(DateTimeText(now) + Text(texts::kRecordingEnd));
+}
+
+void TForm1::Timer1Timer() { recording_->engine.Tick(); }
+
+// ---- the acquisition port, window half ----
+
+void TForm1::OpenAcquisitionPort() {
+  const int portIndex = Settings[0].PortIndex;
+  recording_->link.SetPortIndex(portIndex);
+  const ComPort1::OpenResult result =
+      recording_->port.OpenAcquisitionPort(portIndex, [this] { ComPort1AfterOpen(); });
+  if (result == ComPort1::OpenResult::Failed) {
+    AppendErrorLog(paths_.ErrorLog, clock_.Now(), QStringLiteral("ComPort1"),
+                   recording_->port.LastError());
+    asker_.Inform(this, Text(texts::kAppTitle), Text(texts::kDaq1OpenFailed));
+  }
+}
+
+void TForm1::CloseAcquisitionPort() {
+  if (recording_) {
+    recording_->port.CloseAcquisitionPort();
+  }
+}
+
+bool TForm1::IsAcquisitionPortOpen() const { return recording_->port.IsAcquisitionPortOpen(); }
+
+void TForm1::ComPort1AfterOpen() {
+  ShowStatus(Text(texts::kPortWasOpened).arg(recording_->port.PortName()));
+  SetLinkIndicatorPair(ImgRed1, ImgRed2);
+  // The alarm reset (listeners), the relay off and the countdown of 3 ticks.
+  recording_->engine.PortOpened();
+  Timer1->start();
+}
+
+void TForm1::SetLinkIndicatorPair(QLabel* first, QLabel* second) {
+  LinkIndicator[0]->hide();
+  LinkIndicator[1]->hide();
+  LinkIndicator = {first, second};
+  first->setProperty("Tag", 0);
+}
+
+void TForm1::ComPort1RxFlag() {
+  recording_->engine.LineArrived(recording_->port.LatestLine());
+  recording_->port.ClearLatestLineReady();  // the engine keeps the flag of the sampling cycle
+  QLabel* first = LinkIndicator[0];
+  QLabel* second = LinkIndicator[1];
+  if (first->property("Tag").toInt() == 0) {
+    first->setProperty("Tag", 1);
+    first->show();
+    second->hide();
+  } else {
+    first->setProperty("Tag", 0);
+    first->hide();
+    second->show();
+  }
+}
+
+// ---- the live grid ----
+
+void TForm1::SG1Click() {
+  QPalette palette = SG1->palette();
+  palette.setColor(QPalette::Text, Qt::black);
+  SG1->setPalette(palette);
+}
+
+void TForm1::ArchiveGrid() {
+  LiveGrid& grid = *recording_->grid;
+  const QString path =
+      GridArchivePath(BuildTimeStampedStem(MappedDataFolder(Globals, 0), clock_.Now()));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    ShowStatus(path + Text(texts::kGridArchiveOpenFailed));
+    return;  // the rows stay; the next row tries again
+  }
+  grid.SetGridArchiveBusy(true);
+  const QByteArray bytes = grid.ArchiveBytes();
+  const bool written = file.write(bytes) == bytes.size() && file.flush();
+  file.close();
+  if (!written) {
+    // A full disk: the rows stay in the grid rather than being lost with a "saved" message.
+    grid.SetGridArchiveBusy(false);
+    ShowStatus(path + Text(texts::kGridArchiveOpenFailed));
+    return;
+  }
+  ResetGrid();
+  ShowStatus(path + Text(texts::kGridArchiveSaved));
+  grid.SetGridArchiveBusy(false);
+}
 
 }  // namespace qelvo

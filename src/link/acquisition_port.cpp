@@ -51,8 +51,9 @@ ComPort1::OpenResult ComPort1::OpenAcquisitionPort(int portIndex,
     lastError_ = device + QStringLiteral(": closed while opening");
     return OpenResult::Failed;
   }
-  // "D0\r" of the after-open steps has drained, so emptying now loses no command.
-  detail::EmptyBuffers(*port_);
+  // Whatever the logger sent before it heard "DK\r" goes. The output is not emptied: that
+  // could discard the "D0\r" of the after-open steps.
+  detail::EmptyInput(*port_);
   if (!WriteCommand(Command::AcquisitionStart)) {
     lastError_ = device + QStringLiteral(": cannot write");
     CloseAcquisitionPort();
@@ -86,7 +87,7 @@ void ComPort1::ReadyRead() {
   // Like a port whose receive event is the LF: nothing is taken before a line has ended.
   if (!port_->canReadLine()) {
     if (port_->bytesAvailable() > kInputBufferBytes) {
-      detail::EmptyBuffers(*port_);  // a stream without line ends is not the logger's
+      detail::EmptyInput(*port_);  // a stream without line ends is not the logger's
     }
     return;
   }
@@ -94,7 +95,8 @@ void ComPort1::ReadyRead() {
   switch (
       assembler_.Feed(std::string_view(read.constData(), static_cast<std::size_t>(read.size())))) {
     case LineAssembler::Outcome::Overflow:
-      detail::EmptyBuffers(*port_);
+      // The input goes; the output keeps any relay command just sent.
+      detail::EmptyInput(*port_);
       return;
     case LineAssembler::Outcome::Accepted:
       latestLine_ = assembler_.Line();
@@ -116,7 +118,9 @@ void ComPort1::ErrorOccurred() {
     return;
   }
   // The device went away: close now, so the dead descriptor cannot keep waking us.
-  const QString reason = port_->errorString();
+  const QString reason = error == QSerialPort::ResourceError
+                             ? QStringLiteral("the device is no longer available")
+                             : QStringLiteral("the device cannot be read");
   port_->close();
   port_->clearError();
   emit portLost(portName_, reason);

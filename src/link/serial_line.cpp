@@ -48,6 +48,11 @@ void EmptyBuffers(QSerialPort& port) {
   port.clearError();
 }
 
+void EmptyInput(QSerialPort& port) {
+  port.clear(QSerialPort::Input);
+  port.clearError();
+}
+
 bool WriteCommand(QSerialPort& port, Command command) {
   const int fd = port.isOpen() ? port.handle() : -1;
   if (fd < 0) {

@@ -15,8 +15,13 @@ namespace qelvo::detail {
 // harmless). False with the reason when the device cannot be opened.
 bool OpenSerialLine(QSerialPort& port, const QString& device, QString* reason);
 
-// Empties both buffers of the port: ours and the system's.
+// Empties both buffers of the port, ours and the system's. Only before a command is sent:
+// on a pseudo-terminal the system counts a written command as gone while the other end
+// has not read it yet, and emptying the output would still discard it.
 void EmptyBuffers(QSerialPort& port);
+
+// Empties the input only: safe at any time.
+void EmptyInput(QSerialPort& port);
 
 // Writes the command, waits until the system has taken it and until the system's output
 // queue has drained (bounded, so a stuck line cannot hang the caller). False when the

@@ -1,5 +1,9 @@
 #include "record/line_conversion.h"
 
+#include <memory>
+
+#include "convert/conversion.h"
+
 namespace qelvo {
 
 LineConverter MakeLineConverter(const LoggerSettings& record0, ConversionState& state,
@@ -20,6 +24,30 @@ LineConverter MakeLineConverter(const LoggerSettings& record0, ConversionState& 
     }
     out.trefNotANumber = result.trefNotANumber;
     return out;
+  };
+}
+
+LineConverter MakeRunLineConverter(const LoggerSettings& record0,
+                                   std::function<StartupConversion()> startup,
+                                   SampleInputsSource inputs) {
+  struct Run {
+    std::unique_ptr<ConversionState> state;
+    LineConverter convert;
+  };
+  auto run = std::make_shared<Run>();
+  return [&record0, run, startup = std::move(startup), inputs = std::move(inputs)](
+             const std::string& line, int sampleCount) {
+    if (!run->state) {
+      const StartupConversion s = startup();
+      ConversionSetup setup;
+      setup.millivoltMode = s.millivoltMode;
+      for (int ch = 0; ch < kChannelCount; ++ch) {
+        setup.countScale[ch] = s.countScale[ch];
+      }
+      run->state = std::make_unique<ConversionState>(setup);
+      run->convert = MakeLineConverter(record0, *run->state, inputs);
+    }
+    return run->convert(line, sampleCount);
   };
 }
 

@@ -2,14 +2,16 @@
 // The engine's conversion call bound to the channel conversion of logger 0: the run's
 // conversion state (kept across recordings) and the window's inputs read at each sample.
 
+#include <array>
 #include <functional>
 #include <string>
 
-#include "convert/conversion.h"
 #include "core/settings.h"
 #include "record/recording_engine.h"
 
 namespace qelvo {
+
+struct ConversionState;
 
 // The inputs the window owns, as they stand at the moment of a sample.
 struct SampleInputs {
@@ -23,5 +25,17 @@ using SampleInputsSource = std::function<SampleInputs()>;
 // recorder) the override is off and smoothing follows the record's Smoothing field.
 LineConverter MakeLineConverter(const LoggerSettings& record0, ConversionState& state,
                                 SampleInputsSource inputs = {});
+
+// What start-up derived for the conversion: mV mode and the millivolts per count.
+struct StartupConversion {
+  bool millivoltMode = false;
+  std::array<double, kChannelCount> countScale{};
+};
+
+// A converter with a conversion state of its own, made at the first sample from what
+// `startup` returns then, and kept for the life of the converter (across recordings).
+LineConverter MakeRunLineConverter(const LoggerSettings& record0,
+                                   std::function<StartupConversion()> startup,
+                                   SampleInputsSource inputs = {});
 
 }  // namespace qelvo

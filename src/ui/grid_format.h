@@ -9,8 +9,8 @@
 
 namespace qelvo {
 
-// A live grid keeps this many data rows; the row that makes it more is followed by the
-// archive, which empties the grid.
+// Once the live grid holds this many data rows (its row count, header included, is more than
+// this), the archive follows and empties it.
 inline constexpr int kGridArchiveRows = 1500;
 
 struct GridRowTexts {

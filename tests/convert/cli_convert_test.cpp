@@ -114,9 +114,11 @@ TEST_F(CliConvert, OverrideAndSmoothing) {
   const std::string twoSamples =
       std::string(kWorkedExample) + "63369B, 000000, 000000, 000000, 000000, 000000, 000000\r\n";
   CliResult r = RunCli({"convert", "--settings", path_}, twoSamples);
-  EXPECT_NE(r.out.find("\n25.000002\t57.200000\t57.200000\t57.312318\t"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n25.000002\t57.200000\t57.200000\t57.312318\t"), std::string::npos)
+      << r.out;
   r = RunCli({"convert", "--settings", path_, "--smoothing", "off"}, twoSamples);
-  EXPECT_NE(r.out.find("\n25.000002\t24.900000\t24.900000\t24.989652\t"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n25.000002\t24.900000\t24.900000\t24.989652\t"), std::string::npos)
+      << r.out;
 
   r = RunCli({"convert", "--settings", path_, "--tref", "0", "--smoothing", "off"}, kWorkedExample);
   EXPECT_EQ(r.out.substr(0, 32), "25.000002\t97.600000\t97.600000\t97");

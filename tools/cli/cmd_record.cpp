@@ -22,6 +22,7 @@
 #include "core/numbers.h"
 #include "core/settings.h"
 #include "core/texts.h"
+#include "convert/conversion.h"
 #include "link/acquisition_port.h"
 #include "link/port_map.h"
 #include "record/line_conversion.h"
@@ -93,7 +94,7 @@ void OnSignal(int) {
 
 class ConsoleHost final : public RecordingHost {
  public:
-  void ShowStatus(const QString& text) override { Err(text.trimmed() + QLatin1Char('\n')); }
+  void ShowStatus(const QString& text) override { Err(text + QLatin1Char('\n')); }
   void ClearStatus(const QString&) override {}
   void LogError(const QString& source, const QString& message) override {
     Err(source + QStringLiteral(" : ") + message + QLatin1Char('\n'));

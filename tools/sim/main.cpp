@@ -89,8 +89,7 @@ class Logger {
     }
     streaming_ = false;  // a new line is a logger that was just switched on
     input_.clear();
-    std::printf("%s\n", pty_.DevicePath().c_str());
-    std::fflush(stdout);
+    // The port map names the new device before anyone is told about it.
     if (!options_.portMap.empty()) {
       QString why;
       if (!PortMap::WriteEntry(QString::fromLocal8Bit(options_.portMap.c_str()), options_.port,
@@ -99,6 +98,8 @@ class Logger {
         return false;
       }
     }
+    std::printf("%s\n", pty_.DevicePath().c_str());
+    std::fflush(stdout);
     return true;
   }
 

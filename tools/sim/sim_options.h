@@ -31,7 +31,7 @@ struct Options {
   int port = 0;
   std::string model = "QYXR-4400";
   std::string serial = "A30000";
-  std::array<int, 7> ranges{6, 6, 6, 6, 6, 6, 6};
+  std::array<int, 7> ranges{0, 6, 6, 6, 6, 6, 6};  // the sensor on 2500 mV
   std::string letters = "KKKKKKK";
   std::string a1 = "1";
   std::string a0 = "0";

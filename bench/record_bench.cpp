@@ -1,0 +1,200 @@
+// bench_recording: figures of the recording, printed (never asserted).
+//   1. One TakeSample in the window: conversion, three chart points, one record appended,
+//      one grid row. Queued repaints run between samples and are not counted.
+//   2. One TakeSample without a window (the headless recorder's engine).
+//   3. The window between samples: CPU used while the sampling timer ticks with no line.
+//   4. A simulated 24-hour recording at interval 0 in the window: memory growth from the
+//      end of the first hour to the peak of the later hours.
+// Run offscreen: QT_QPA_PLATFORM=offscreen build/release/bin/bench_recording
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/tform1.h"
+#include "core/settings.h"
+#include "record/line_conversion.h"
+#include "record/recording_engine.h"
+#include "ui/asker.h"
+#include "ui/widgets.h"
+
+using namespace qelvo;
+
+namespace {
+
+const std::string kLine = "63369B, 0D1B71, 0C0000, 800000, 800000, 800000, 800000\r";
+
+SettingsRecords Records() {
+  SettingsRecords records;
+  ApplyDefaults(records);
+  records[0].English = 1;
+  records[0].PortIndex = 0;
+  records[0].TcType = kTypeK;
+  records[0].ChannelType.fill(kTypeK);
+  records[0].SampleIntervalMin = 0;
+  return records;
+}
+
+long RssKb() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  long value = 0;
+  while (status >> key) {
+    if (key == "VmRSS:") {
+      status >> value;
+      return value;
+    }
+    status.ignore(1 << 16, '\n');
+  }
+  return 0;
+}
+
+double CpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+struct Window {
+  Window() : clock(QDateTime(QDate(2024, 1, 31), QTime(0, 0, 0))) {
+    qputenv("HOME", dir.path().toUtf8());
+    paths = AppPaths::InFolder(dir.path());
+    SaveSettingsFile(paths.SettingsFile, Records());
+    form = std::make_unique<TForm1>(paths, clock, asker);
+    form->show();
+    form->TimerSTimer();
+    form->BtnStartClick();  // no port: the engine is started by hand
+    form->Engine().PortOpened();
+  }
+  // One second: a line, a tick. Returns the time of the tick in microseconds.
+  double Second() {
+    clock.AdvanceMs(1000);
+    form->Engine().LineArrived(kLine);
+    QElapsedTimer t;
+    t.start();
+    form->Timer1Timer();
+    return t.nsecsElapsed() / 1000.0;
+  }
+
+  QTemporaryDir dir;
+  FakeClock clock;
+  AppPaths paths;
+  MessageBoxAsker asker;
+  std::unique_ptr<TForm1> form;
+};
+
+void Percentiles(const char* what, std::vector<double> us) {
+  std::sort(us.begin(), us.end());
+  double sum = 0;
+  for (double v : us) sum += v;
+  std::printf("%s: mean %.1f us, median %.1f us, p99 %.1f us, max %.1f us (%zu samples)\n", what,
+              sum / us.size(), us[us.size() / 2], us[us.size() * 99 / 100], us.back(), us.size());
+}
+
+void WindowSample() {
+  Window w;
+  std::vector<double> us;
+  for (int i = 0; i < 3003; ++i) {
+    const double t = w.Second();
+    if (w.form->Engine().SampleCount() > 0 && i > 2) {
+      us.push_back(t);
+    }
+    if (i % 10 == 0) {
+      QCoreApplication::processEvents();  // the queued repaints, not counted
+    }
+  }
+  Percentiles("TakeSample in the window (chart up to 3000 points, grid, record)", us);
+}
+
+void EngineSample() {
+  QTemporaryDir dir;
+  FakeClock clock(QDateTime(QDate(2024, 1, 31), QTime(0, 0, 0)));
+  SettingsRecords records = Records();
+  RecordingEngine engine(
+      clock, records[0],
+      MakeRunLineConverter(records[0], [] {
+        StartupConversion s;
+        s.countScale.fill(39.0625 / 8388607.0);
+        s.countScale[0] = 2500.0 / 8388607.0;
+        return s;
+      }));
+  engine.SetDataFolder(dir.path());
+  engine.BeginRecording();
+  engine.PortOpened();
+  std::vector<double> us;
+  for (int i = 0; i < 5003; ++i) {
+    clock.AdvanceMs(1000);
+    engine.LineArrived(kLine);
+    QElapsedTimer t;
+    t.start();
+    engine.Tick();
+    if (i > 2) us.push_back(t.nsecsElapsed() / 1000.0);
+  }
+  Percentiles("TakeSample headless (conversion, record appended)", us);
+}
+
+void Idle() {
+  Window w;
+  for (int i = 0; i < 100; ++i) w.Second();
+  QCoreApplication::processEvents();
+  w.form->Timer1->start();  // ticking, no line arriving
+  const double cpu0 = CpuSeconds();
+  QElapsedTimer wall;
+  wall.start();
+  QEventLoop loop;
+  QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+  loop.exec();
+  const double cpu = CpuSeconds() - cpu0;
+  std::printf("between samples: %.3f s CPU in %.1f s (%.3f %% of one core)\n", cpu,
+              wall.elapsed() / 1000.0, 100.0 * cpu / (wall.elapsed() / 1000.0));
+  w.form->Timer1->stop();
+}
+
+void Day() {
+  Window w;
+  long firstHour = 0;
+  long peak = 0;
+  QElapsedTimer wall;
+  wall.start();
+  for (int s = 1; s <= 86'400; ++s) {
+    w.Second();
+    if (s % 60 == 0) {
+      QCoreApplication::processEvents();  // a repaint a minute, and the grid archives
+    }
+    if (s % 3600 == 0) {
+      const long rss = RssKb();
+      if (s == 3600) {
+        firstHour = rss;
+      } else {
+        peak = std::max(peak, rss);
+      }
+    }
+  }
+  std::printf("24-hour run (86400 samples, %.1f s): RSS %ld kB after the first hour, peak %ld kB "
+              "later, growth %ld kB\n",
+              wall.elapsed() / 1000.0, firstHour, peak, peak - firstHour);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  QApplication app(argc, argv);
+  UseInterfaceFont(app);
+  app.setQuitOnLastWindowClosed(false);
+  EngineSample();
+  WindowSample();
+  Idle();
+  Day();
+  return 0;
+}

@@ -1,0 +1,22 @@
+#include "ui/sample_view.h"
+
+#include "ui/line_chart.h"
+#include "ui/live_grid.h"
+
+namespace qelvo {
+
+void SampleView::PlotSample(const Sample& sample) {
+  chart_.AddPoint(0, sample.timeValue, sample.highAlarm);
+  chart_.AddPoint(1, sample.timeValue, sample.PlotValue(1));
+  chart_.AddPoint(2, sample.timeValue, sample.PlotValue(2));
+  // Automatic range: the axis follows the points, the new ones included.
+  chart_.SetBottomAutoRange();
+}
+
+void SampleView::ClearChart() { chart_.ClearAllSeries(); }
+
+void SampleView::ListSample(const Sample& sample) {
+  grid_.AppendGridRow(sample.time, sample.values[1], sample.values[2]);
+}
+
+}  // namespace qelvo

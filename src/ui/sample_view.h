@@ -1,0 +1,29 @@
+#pragma once
+// The window's part of every sample: three chart points and a grid row, hung on the
+// recording engine.
+
+#include "record/recording_listener.h"
+
+namespace qelvo {
+
+class LineChart;
+class LiveGrid;
+
+class SampleView final : public RecordingListener {
+ public:
+  SampleView(LineChart& chart, LiveGrid& grid) : chart_(chart), grid_(grid) {}
+
+  // The high limit, channel 1 and channel 2 (a channel without a valid reading at
+  // InvalidReading); the bottom axis follows the points.
+  void PlotSample(const Sample& sample) override;
+  // Every 3600th sample: the chart starts again with the next sample.
+  void ClearChart() override;
+  // AppendGridRow with the sample's time and the values of channels 1 and 2.
+  void ListSample(const Sample& sample) override;
+
+ private:
+  LineChart& chart_;
+  LiveGrid& grid_;
+};
+
+}  // namespace qelvo

@@ -1,0 +1,270 @@
+// Get Configure in the window: against the simulated logger on a pseudo-terminal, and
+// against a silent or misbehaving line made here, offscreen.
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "app/window_harness.h"
+#include "link/configuration_port.h"
+#include "support/qelvo_test_main.h"
+#include "ui/widgets.h"
+
+using namespace qelvo;
+using namespace qelvo::test;
+
+namespace {
+
+QByteArray EnglishDefaults() {
+  SettingsRecords records;
+  ApplyDefaults(records);
+  records[0].English = 1;
+  QByteArray bytes(static_cast<qsizetype>(kSettingsFileSize), '\0');
+  for (int r = 0; r < 2; ++r) {
+    EncodeSettings(records[r], std::span<char, kSettingsRecordSize>(
+                                   bytes.data() + r * kSettingsRecordSize, kSettingsRecordSize));
+  }
+  return bytes;
+}
+
+// A line with nobody but the test at the other end: it reads what the window sends and
+// writes what a logger would answer.
+class TestLine {
+ public:
+  TestLine() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
+      return;
+    }
+    path_ = QString::fromLocal8Bit(ptsname(master_));
+    // Raw mode on the device end, then closed again: the window's port is its only reader.
+    const int device = ::open(ptsname(master_), O_RDWR | O_NOCTTY);
+    termios t{};
+    tcgetattr(device, &t);
+    cfmakeraw(&t);
+    tcsetattr(device, TCSANOW, &t);
+    ::close(device);
+    fcntl(master_, F_SETFL, O_NONBLOCK);
+  }
+  ~TestLine() {
+    if (master_ >= 0) ::close(master_);
+  }
+  QString Path() const { return path_; }
+  // Everything the window has sent so far.
+  QByteArray Received() {
+    char buffer[256];
+    for (ssize_t n; (n = ::read(master_, buffer, sizeof buffer)) > 0;) {
+      received_.append(buffer, n);
+    }
+    return received_;
+  }
+  void Send(const QByteArray& bytes) {
+    QVERIFY(::write(master_, bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size());
+  }
+
+ private:
+  int master_ = -1;
+  QString path_;
+  QByteArray received_;
+};
+
+bool WritePortMap(const QString& path, const QString& lines) {
+  return WriteAll(path, lines.toUtf8());
+}
+
+}  // namespace
+
+class ReadoutTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void GetConfigureShowsTheLoggersValues();
+  void NoPortChosen();
+  void PortThatCannotBeOpened();
+  void NoAnswerIsReportedAfterFiveSeconds();
+  void ShortReplyIsRejectedAndGetConfigureFreed();
+  void IncompleteReplyEndsWithTimerC();
+  void UndecodableNumberGoesToTheErrorLog();
+};
+
+void ReadoutTest::GetConfigureShowsTheLoggersValues() {
+  WindowHarness h;
+  QVERIFY(WriteAll(h.paths.SettingsFile, EnglishDefaults()));
+  QProcess sim;
+  sim.start(QStringLiteral(QELVO_BIN_DIR "/qelvo-logger-sim"),
+            {QStringLiteral("--port-map"), h.paths.PortMap,
+             QStringLiteral("--port"),     QStringLiteral("COM3"),
+             QStringLiteral("--model"),    QStringLiteral("QYXR-4400B"),
+             QStringLiteral("--serial"),   QStringLiteral("B71234"),
+             QStringLiteral("--types"),    QStringLiteral("KJJKRTB"),
+             QStringLiteral("--ranges"),   QStringLiteral("0,6,5,7,6,1,2"),
+             QStringLiteral("--a1"),       QStringLiteral("1.0012"),
+             QStringLiteral("--a0"),       QStringLiteral("-0.0031"),
+             QStringLiteral("--vapp"),     QStringLiteral("4.98"),
+             QStringLiteral("--t1"),       QStringLiteral("1.5,1.25,1,0.5,2,3"),
+             QStringLiteral("--t0"),       QStringLiteral("-0.5,0.25,0,1,-2,0.125")});
+  QVERIFY(sim.waitForStarted(5000));
+  QTRY_VERIFY_WITH_TIMEOUT(sim.canReadLine(), 10000);  // the device path: the map is written
+  TForm1& f = h.Start();
+  f.RevealConfigurationPage();
+  f.CBPort1->setCurrentIndex(3);
+  QTest::mouseClick(f.BtnGet1, Qt::LeftButton);
+  QTRY_COMPARE_WITH_TIMEOUT(f.StatusText(), QStringLiteral("OK"), 4000);
+
+  QCOMPARE(f.LblModel1->text(), QStringLiteral("QYXR-4400B"));
+  QCOMPARE(f.EdSNum1->text(), QStringLiteral("B71234"));
+  QCOMPARE(f.RgTC1->ItemIndex(), 7);  // the channels differ
+  const int types[] = {0, 3, 3, 1, 2, 5, 6};
+  for (int n = 1; n < kChannelCount; ++n) {
+    QVERIFY(f.TypeCombos[n]->isEnabled());
+    QCOMPARE(f.TypeCombos[n]->currentIndex(), types[n]);
+  }
+  QCOMPARE(f.T1Edits[1]->text(), QStringLiteral("1.50000"));
+  QCOMPARE(f.T1Edits[3]->text(), QStringLiteral("1.00000"));
+  QCOMPARE(f.T0Edits[6]->text(), QStringLiteral("0.12500"));
+  QCOMPARE(f.EdP1A1->text(), QStringLiteral("1.001200"));
+  QCOMPARE(f.EdP1A0->text(), QStringLiteral("-0.003100"));
+  QCOMPARE(f.EdVs1->text(), QStringLiteral("4.980000"));
+  QCOMPARE(f.LblRA0->text(), QStringLiteral("2500.000000"));
+  QCOMPARE(f.RangeCombos[1]->currentIndex(), 6);
+  QCOMPARE(f.RangeCombos[3]->currentIndex(), 7);
+  QCOMPARE(f.RangeCombos[6]->currentIndex(), 2);
+  QCOMPARE(f.Settings[0].PortIndex, 3);
+  QCOMPARE(f.Settings[0].RecordIndex, 0);
+  QCOMPARE(GetText(f.Settings[0].SerialNumber), QStringLiteral("B71234"));
+  QCOMPARE(f.Settings[0].CorrA1, 1.0012);
+  // Stored: Get Configure and the port choice stay disabled for the rest of the run.
+  QVERIFY(!f.BtnGet1->isEnabled());
+  QVERIFY(!f.CBPort1->isEnabled());
+  QVERIFY(f.ComPort3->IsOpen());
+  f.TimerCTimer();
+  QVERIFY(!f.ComPort3->IsOpen());
+  QVERIFY(!f.BtnGet1->isEnabled());
+  QVERIFY(h.asker.Boxes.empty());
+
+  // The stored values reach the file at the confirmed exit.
+  h.asker.Answers = {true};
+  f.close();
+  SettingsRecords saved;
+  QVERIFY(LoadSettings(h.paths.SettingsFile, saved));
+  QCOMPARE(saved[0].ConvT0[6], 0.125);
+  QCOMPARE(saved[0].RangeMv[3], 19.5313);
+  QCOMPARE(saved[0].ChannelType[2], 3);
+  QCOMPARE(GetText(saved[0].ModelName), QStringLiteral("QYXR-4400B"));
+  sim.kill();
+  sim.waitForFinished();
+}
+
+void ReadoutTest::NoPortChosen() {
+  WindowHarness h;
+  QVERIFY(WriteAll(h.paths.SettingsFile, EnglishDefaults()));
+  TForm1& f = h.Start();
+  f.CBPort1->setCurrentIndex(0);
+  f.BtnGet1Click();
+  QCOMPARE(f.StatusText(), QStringLiteral("Select your communication port."));
+  QVERIFY(f.BtnGet1->isEnabled());
+  QVERIFY(!f.ComPort3->IsOpen());
+}
+
+void ReadoutTest::PortThatCannotBeOpened() {
+  WindowHarness h;
+  QVERIFY(WriteAll(h.paths.SettingsFile, EnglishDefaults()));
+  QVERIFY(WritePortMap(h.paths.PortMap, QStringLiteral("COM3=%1\n").arg(h.Path("missing"))));
+  TForm1& f = h.Start();
+  f.CBPort1->setCurrentIndex(3);
+  f.BtnGet1Click();
+  QCOMPARE(f.StatusText(), QStringLiteral("Can not openCOM3"));
+  QVERIFY(f.BtnGet1->isEnabled());
+}
+
+void ReadoutTest::NoAnswerIsReportedAfterFiveSeconds() {
+  WindowHarness h;
+  QVERIFY(WriteAll(h.paths.SettingsFile, EnglishDefaults()));
+  TestLine line;
+  QVERIFY(!line.Path().isEmpty());
+  QVERIFY(WritePortMap(h.paths.PortMap, QStringLiteral("COM2=%1\n").arg(line.Path())));
+  TForm1& f = h.Start();
+  f.CBPort1->setCurrentIndex(2);
+  QElapsedTimer clock;
+  clock.start();
+  f.BtnGet1Click();
+  QCOMPARE(f.StatusText(), QStringLiteral("COM2 is opened"));
+  QVERIFY(!f.BtnGet1->isEnabled());
+  QTRY_VERIFY_WITH_TIMEOUT(line.Received().contains("DC\r"), 2000);
+  QTRY_VERIFY_WITH_TIMEOUT(!h.asker.Boxes.empty(), 8000);  // the real TimerC, once
+  // TimerC is a coarse timer: it may fire up to 5 % early.
+  QVERIFY2(clock.elapsed() >= 4750, qPrintable(QString::number(clock.elapsed())));
+  QCOMPARE(h.asker.Boxes[0].text, QStringLiteral("Failed!!! Check COM Port"));
+  QVERIFY(f.BtnGet1->isEnabled());
+  QVERIFY(!f.ComPort3->IsOpen());
+}
+
+void ReadoutTest::ShortReplyIsRejectedAndGetConfigureFreed() {
+  WindowHarness h;
+  QVERIFY(WriteAll(h.paths.SettingsFile, EnglishDefaults()));
+  TestLine line;
+  QVERIFY(WritePortMap(h.paths.PortMap, QStringLiteral("COM2=%1\n").arg(line.Path())));
+  TForm1& f = h.Start();
+  const LoggerSettings before = f.Settings[0];
+  f.CBPort1->setCurrentIndex(2);
+  f.BtnGet1Click();
+  line.Send("\r\nS\rQQQQQQQQQQ\rs\rM\r1\r0\r5\rE");  // 24 bytes from "S" to "E"
+  QTRY_COMPARE_WITH_TIMEOUT(f.StatusText(), QStringLiteral("Incorrect configuration information"),
+                            3000);
+  QVERIFY(f.BtnGet1->isEnabled());
+  QVERIFY(f.CBPort1->isEnabled());
+  QVERIFY(f.Settings[0] == before);
+  f.TimerCTimer();
+  QVERIFY(h.asker.Boxes.empty());  // a reply had begun: no "no answer" box
+}
+
+void ReadoutTest::IncompleteReplyEndsWithTimerC() {
+  WindowHarness h;
+  QVERIFY(WriteAll(h.paths.SettingsFile, EnglishDefaults()));
+  TestLine line;
+  QVERIFY(WritePortMap(h.paths.PortMap, QStringLiteral("COM2=%1\n").arg(line.Path())));
+  TForm1& f = h.Start();
+  f.CBPort1->setCurrentIndex(2);
+  f.BtnGet1Click();
+  line.Send("S QYXR-4400 A3");
+  QTest::qWait(300);
+  QVERIFY(!f.BtnGet1->isEnabled());
+  f.TimerCTimer();
+  QCOMPARE(f.StatusText(), QStringLiteral("Incorrect configuration information"));
+  QVERIFY(f.BtnGet1->isEnabled());
+  QVERIFY(h.asker.Boxes.empty());
+}
+
+void ReadoutTest::UndecodableNumberGoesToTheErrorLog() {
+  WindowHarness h;
+  QVERIFY(WriteAll(h.paths.SettingsFile, EnglishDefaults()));
+  TestLine line;
+  QVERIFY(WritePortMap(h.paths.PortMap, QStringLiteral("COM2=%1\n").arg(line.Path())));
+  TForm1& f = h.Start();
+  const LoggerSettings before = f.Settings[0];
+  f.CBPort1->setCurrentIndex(2);
+  f.BtnGet1Click();
+  const QString opened = f.StatusText();
+  line.Send("S QYXR-4400 A30000 6 6 6 6 6 6 6 K K K K K K K M\rx.5\r0\r5\rE");
+  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(h.paths.ErrorLog), 3000);
+  QVERIFY(ReadAll(h.paths.ErrorLog).contains("ComPort3 ===> "));
+  QCOMPARE(ReadAll(h.paths.ErrorLog).count('\n'), 1);
+  QCOMPARE(f.StatusText(), opened);  // no "OK"
+  QVERIFY(f.Settings[0] == before);
+  QVERIFY(!f.BtnGet1->isEnabled());
+  f.TimerCTimer();  // the time-out ends the readout and frees Get Configure
+  QCOMPARE(f.StatusText(), QStringLiteral("Incorrect configuration information"));
+  QVERIFY(f.BtnGet1->isEnabled());
+}
+
+QELVO_QTEST_MAIN(ReadoutTest)
+#include "readout_test.moc"

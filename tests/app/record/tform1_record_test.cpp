@@ -1,0 +1,435 @@
+// Recording in the main window offscreen: Start and Stop in their states, the logger
+// simulator on a real pseudo-terminal, the grid with its marks and archive, the Chart menu
+// and the title edits.
+#include <QAction>
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include "app/window_harness.h"
+#include "core/cp949.h"
+#include "core/datetime.h"
+#include "core/numbers.h"
+#include "core/settings.h"
+#include "link/acquisition_port.h"
+#include "record/log_reader.h"
+#include "record/log_store.h"
+#include "record/recording_engine.h"
+#include "support/qelvo_test_main.h"
+#include "ui/grid_model.h"
+#include "ui/line_chart.h"
+#include "ui/live_grid.h"
+#include "ui/widgets.h"
+
+using namespace qelvo;
+using namespace qelvo::test;
+
+namespace {
+
+// Record 0 in English, type K, one sample per line, on COM7.
+SettingsRecords Record(int portIndex) {
+  SettingsRecords records;
+  ApplyDefaults(records);
+  LoggerSettings& r = records[0];
+  r.English = 1;
+  r.PortIndex = portIndex;
+  r.TcType = kTypeK;
+  r.ChannelType.fill(kTypeK);
+  r.SampleIntervalMin = 0;
+  r.YAxisMin = 0;
+  r.YAxisMax = 120;
+  return records;
+}
+
+// What the error log holds ("" without one).
+QString ErrorLog(const WindowHarness& h) { return QString::fromUtf8(ReadAll(h.paths.ErrorLog)); }
+
+}  // namespace
+
+class TForm1RecordTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void StartWithoutPortWritesTheHeaderAndStopAsksNothing();
+  void PortThatFailsToOpenIsAMessageAndStartGoesOn();
+  void RecordsFromTheSimulatorAndStops();
+  void StopAnsweredNoKeepsRecordingWithButtonsFree();
+  void GridRowsAndTheirMarks();
+  void GridArchiveAfterFifteenHundredRows();
+  void GridArchiveThatCannotBeWrittenKeepsTheRows();
+  void RangeMenu_data();
+  void RangeMenu();
+  void TitleMenuAndEdits();
+  void HistoryModeKeepsTitlesOutOfTheSettings();
+  void TitleEditMarksTheLogHeaderOnlyWhenAFileExists();
+
+ private:
+  TForm1& Open(WindowHarness& h, int portIndex = 0) {
+    const SettingsRecords records = Record(portIndex);
+    if (!SaveSettingsFile(h.paths.SettingsFile, records)) {
+      qFatal("cannot write the settings fixture");
+    }
+    return h.Start();
+  }
+};
+
+void TForm1RecordTest::StartWithoutPortWritesTheHeaderAndStopAsksNothing() {
+  WindowHarness h;
+  TForm1& f = Open(h, 0);
+  f.BtnStartClick();
+  QVERIFY(h.asker.Boxes.empty());
+  QVERIFY(!f.BtnStart->isEnabled());
+  QVERIFY(!f.BtnDraw->isEnabled());
+  QVERIFY(!f.Timer1->isActive());
+  QVERIFY(f.ImgRed1->isVisible());
+  const QString log = h.Path(QStringLiteral("Qelvo/20240131/14.TLG"));
+  QCOMPARE(f.Engine().LogFilePath(), log);
+  QCOMPARE(QFileInfo(log).size(), qint64(501));
+  QCOMPARE(f.StatusText(), QStringLiteral("2024-01-31 14:03:09, Recording Start. "));
+  QCOMPARE(f.UDStart->value(), 14);
+  QCOMPARE(f.UDSMin->value(), 3);
+
+  f.BtnStopClick();
+  QVERIFY(h.asker.Boxes.empty());
+  QVERIFY(f.BtnStart->isEnabled());
+  QVERIFY(f.BtnDraw->isEnabled());
+  for (QLabel* image : {f.ImgRed1, f.ImgRed2, f.ImgGreen1, f.ImgGreen2}) {
+    QVERIFY(!image->isVisible());
+  }
+}
+
+void TForm1RecordTest::PortThatFailsToOpenIsAMessageAndStartGoesOn() {
+  WindowHarness h;
+  QVERIFY(WriteAll(h.paths.PortMap, "COM5=/dev/qelvo-no-such-device\n"));
+  TForm1& f = Open(h, 5);
+  f.BtnStartClick();
+  QCOMPARE(int(h.asker.Boxes.size()), 1);
+  QCOMPARE(h.asker.Boxes[0].kind, QStringLiteral("inform"));
+  QCOMPARE(h.asker.Boxes[0].text, QStringLiteral("Failed in DAQ1 Port Open"));
+  QVERIFY(!f.IsAcquisitionPortOpen());
+  QVERIFY(!f.Timer1->isActive());
+  QVERIFY(f.ImgRed1->isVisible());
+  QVERIFY(f.StatusText().endsWith(QStringLiteral(", Recording Start. ")));
+  QVERIFY(ErrorLog(h).contains(QStringLiteral("qelvo-no-such-device")));
+}
+
+// The simulated logger on a pseudo-terminal, entered as COM7 in the window's port map.
+class Simulator {
+ public:
+  explicit Simulator(const WindowHarness& h) {
+    process.setProgram(QStringLiteral(QELVO_BIN_DIR "/qelvo-logger-sim"));
+    process.setArguments({QStringLiteral("--port-map"), h.paths.PortMap, QStringLiteral("--port"),
+                          QStringLiteral("COM7"), QStringLiteral("--ranges"),
+                          QStringLiteral("0,6,6,6,6,6,6"), QStringLiteral("--channel"),
+                          QStringLiteral("1=100"), QStringLiteral("--channel"),
+                          QStringLiteral("2=-5")});
+    process.setStandardErrorFile(h.Path(QStringLiteral("sim.err")));
+    errPath = h.Path(QStringLiteral("sim.err"));
+    process.start();
+    ready = process.waitForStarted() && process.waitForReadyRead(5000);
+  }
+  ~Simulator() {
+    process.write("quit\n");
+    process.waitForBytesWritten(1000);
+    if (!process.waitForFinished(3000)) {
+      process.kill();
+      process.waitForFinished();
+    }
+  }
+  QString Heard() const { return QString::fromUtf8(ReadAll(errPath)); }
+
+  QProcess process;
+  QString errPath;
+  bool ready = false;
+};
+
+void TForm1RecordTest::RecordsFromTheSimulatorAndStops() {
+  WindowHarness h;
+  Simulator sim(h);
+  QVERIFY(sim.ready);
+  TForm1& f = Open(h, 7);
+  // The fake clock moves with the sampling timer, one second a tick.
+  connect(f.Timer1, &QTimer::timeout, &f, [&h] { h.clock.AdvanceMs(1000); });
+  int flips = 0;
+  connect(&f.AcquisitionPort(), &ComPort1::lineAccepted, &f, [&flips] { ++flips; });
+
+  QElapsedTimer opened;
+  opened.start();
+  f.BtnStartClick();
+  QVERIFY(h.asker.Boxes.empty());
+  QVERIFY(f.IsAcquisitionPortOpen());
+  QVERIFY(f.Timer1->isActive());
+  QCOMPARE(f.Engine().Countdown(), 3);
+  QTRY_VERIFY_WITH_TIMEOUT(f.Engine().SampleCount() >= 1, 8000);
+  QVERIFY2(opened.elapsed() >= 2500, "the first sample comes 3 ticks after the port opened");
+  QTRY_VERIFY_WITH_TIMEOUT(f.Engine().SampleCount() >= 3, 8000);
+  QVERIFY(flips >= 3);
+
+  // The files, the grid and the chart hold the same samples.
+  const int n = f.Engine().SampleCount();
+  const std::optional<ParsedLogFile> file = ReadLogFile(f.Engine().LogFilePath());
+  QVERIFY(file && file->header);
+  QCOMPARE(int(file->records.size()), n);
+  QCOMPARE(GetText(file->header->ChannelTitle[1]), GetText(f.Settings[0].ChannelTitle[1]));
+  for (const LogRecord& r : file->records) {
+    QVERIFY(qAbs(r.Channel1 - 100.0) < 0.2);
+    QVERIFY(qAbs(r.Channel2 + 5.0) < 0.2);
+    QCOMPARE(r.HighAlarm, f.Settings[0].HighAlarm[1]);
+  }
+  QCOMPARE(f.Chart1->PointCount(1), n);
+  QCOMPARE(f.Chart1->PointY(2, 0), file->records[0].Channel2);
+  QCOMPARE(f.Chart1->PointX(1, n - 1), file->records[n - 1].Time);
+  QCOMPARE(f.Grid->GridNextRow(), n + 1);
+  QCOMPARE(f.Grid->Cell(1, 1), QFormatC("%9.1f", file->records[0].Channel1));
+  QCOMPARE(f.Grid->Cell(2, 1), QFormatC("%9.1f", file->records[0].Channel2));
+  const QString heard = sim.Heard();
+  QVERIFY2(heard.indexOf(QStringLiteral("DK")) >= 0, qPrintable(heard));
+  QVERIFY2(!heard.contains(QStringLiteral("DK\nD0")), qPrintable(heard));
+
+  // Stop asks, stops the timer, closes the port and presets the end of the history range.
+  h.asker.Answers.push_back(true);
+  h.clock.Set(QDateTime(QDate(2024, 1, 31), QTime(15, 7, 0)));
+  f.BtnStopClick();
+  QCOMPARE(h.asker.Boxes.back().kind, QStringLiteral("yesno"));
+  QCOMPARE(h.asker.Boxes.back().text, QStringLiteral("Recording Stop?"));
+  QVERIFY(!f.Timer1->isActive());
+  QVERIFY(!f.IsAcquisitionPortOpen());
+  QCOMPARE(f.StatusText(), QStringLiteral("2024-01-31 15:07:00, Recording End. "));
+  QCOMPARE(f.UDEnd->value(), 15);
+  QCOMPARE(f.UDEMin->value(), 7);
+  QVERIFY(f.BtnStart->isEnabled());
+  QVERIFY(!f.ImgRed1->isVisible() && !f.ImgRed2->isVisible());
+}
+
+void TForm1RecordTest::StopAnsweredNoKeepsRecordingWithButtonsFree() {
+  WindowHarness h;
+  Simulator sim(h);
+  QVERIFY(sim.ready);
+  TForm1& f = Open(h, 7);
+  f.BtnStartClick();
+  QVERIFY(f.IsAcquisitionPortOpen());
+  h.asker.Answers.push_back(false);
+  f.BtnStopClick();
+  QVERIFY(f.Timer1->isActive());
+  QVERIFY(f.IsAcquisitionPortOpen());
+  QVERIFY(f.BtnStart->isEnabled());
+  QVERIFY(f.BtnDraw->isEnabled());
+  QTRY_VERIFY_WITH_TIMEOUT(f.Engine().SampleCount() >= 1, 8000);
+  f.CloseAcquisitionPort();
+}
+
+void TForm1RecordTest::GridRowsAndTheirMarks() {
+  WindowHarness h;
+  TForm1& f = Open(h);
+  const QDateTime t(QDate(2024, 1, 31), QTime(7, 5, 30));
+  f.AppendGridRow(t, 23.4, -5.0);
+  QCOMPARE(f.Grid->RowCount(), 2);
+  QCOMPARE(f.Grid->Cell(0, 1), QStringLiteral("    07:05"));
+  QCOMPARE(f.Grid->Cell(1, 1), QStringLiteral("     23.4"));
+  QCOMPARE(f.Grid->Cell(2, 1), QStringLiteral("     -5.0"));
+  f.AppendGridRow(t, 1.0, 2.0);
+  QCOMPARE(f.Grid->RowCount(), 3);
+  QCOMPARE(f.SG1->currentIndex().row(), 1);
+
+  // Marks beyond the 1501 rows of a full live grid (history mode, a hidden grid) are kept.
+  f.SetHistoryMode(true);
+  for (int i = 0; i < 1600; ++i) {
+    f.AppendGridRow(t, 0.0, 0.0);
+  }
+  f.GridRows().SetRowAlarmMark(1601, true);
+  QVERIFY(f.GridRows().RowAlarmMark(1601));
+  QVERIFY(!f.GridRows().RowAlarmMark(5000));
+  QCoreApplication::processEvents();
+  QCOMPARE(f.Grid->RowCount(), 1603);  // no archive in history mode
+  f.ResetGrid();
+  QVERIFY(!f.GridRows().RowAlarmMark(1601));
+  QCOMPARE(f.Grid->GridNextRow(), 1);
+  QCOMPARE(f.BtnDraw->property("Tag").toInt(), 1);
+}
+
+void TForm1RecordTest::GridArchiveAfterFifteenHundredRows() {
+  WindowHarness h;
+  TForm1& f = Open(h);
+  f.PageControl1->setCurrentIndex(1);  // a grid that is not painted is archived all the same
+  const QDateTime t(QDate(2024, 1, 31), QTime(7, 5, 0));
+  for (int i = 0; i < 1499; ++i) {
+    f.AppendGridRow(t, 23.4, -5.0);
+  }
+  QVERIFY(!f.GridRows().ArchivePending());
+  f.AppendGridRow(t, 23.4, -5.0);  // 1500 data rows: the row count passes 1500
+  QVERIFY(f.GridRows().ArchivePending());
+  QCOMPARE(f.Grid->RowCount(), 1501);
+  QCoreApplication::processEvents();
+  QCOMPARE(f.Grid->RowCount(), 2);
+  QCOMPARE(f.Grid->GridNextRow(), 1);
+  const QString path = h.Path(QStringLiteral("Qelvo/20240131/C140309_M.log"));
+  QCOMPARE(f.StatusText(), path + QStringLiteral(" is saved !!!!"));
+  const QByteArray bytes = ReadAll(path);
+  const QByteArray line = QByteArray(15, ' ') + "07:05" + "  23.400000  -5.000000 \r\n";
+  QCOMPARE(line.size(), 45);
+  QCOMPARE(bytes.size(), 1500 * 45);
+  QCOMPARE(bytes.left(45), line);
+}
+
+void TForm1RecordTest::GridArchiveThatCannotBeWrittenKeepsTheRows() {
+  WindowHarness h;
+  TForm1& f = Open(h);
+  // The day folder cannot be made: a plain file stands where it would be.
+  QVERIFY(QDir().mkpath(h.Path(QStringLiteral("Qelvo"))));
+  QVERIFY(WriteAll(h.Path(QStringLiteral("Qelvo/20240131")), "x"));
+  const QDateTime t(QDate(2024, 1, 31), QTime(7, 5, 0));
+  for (int i = 0; i < 1500; ++i) {
+    f.AppendGridRow(t, 1.0, 2.0);
+  }
+  QCoreApplication::processEvents();
+  QCOMPARE(f.Grid->RowCount(), 1501);
+  QVERIFY(f.StatusText().endsWith(QStringLiteral(" failed to open !!!!")));
+  QVERIFY(!f.GridRows().GridArchiveBusy());
+  // The next row tries again, and succeeds once the folder can be made.
+  QVERIFY(QFile::remove(h.Path(QStringLiteral("Qelvo/20240131"))));
+  f.AppendGridRow(t, 1.0, 2.0);
+  QCoreApplication::processEvents();
+  QCOMPARE(f.Grid->RowCount(), 2);
+  QVERIFY(f.StatusText().endsWith(QStringLiteral(" is saved !!!!")));
+}
+
+void TForm1RecordTest::RangeMenu_data() {
+  QTest::addColumn<QString>("item");
+  QTest::addColumn<double>("min");  // the minimum before the box
+  QTest::addColumn<QVariant>("answer");  // a text for OK; none for Cancel
+  QTest::addColumn<double>("newMin");
+  QTest::addColumn<double>("newMax");
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<bool>("errorLogged");
+  const QVariant cancel;
+  QTest::newRow("max 99.9 in single precision")
+      << "max" << 0.0 << QVariant(QStringLiteral("99.9")) << 0.0 << 99.90000152587891 << ""
+      << false;
+  QTest::newRow("max cancel keeps 120") << "max" << 0.0 << cancel << 0.0 << 120.0 << "" << false;
+  QTest::newRow("max equal to min refused")
+      << "max" << 50.0 << QVariant(QStringLiteral("50")) << 50.0 << 120.0
+      << "The value is lower than minimum value!" << false;
+  QTest::newRow("max 50.000001 rounds to 50, refused")
+      << "max" << 50.0 << QVariant(QStringLiteral("50.000001")) << 50.0 << 120.0
+      << "The value is lower than minimum value!" << false;
+  QTest::newRow("max not a number goes to the error log")
+      << "max" << 0.0 << QVariant(QStringLiteral("abc")) << 0.0 << 120.0 << "" << true;
+  QTest::newRow("max empty is not a number")
+      << "max" << 0.0 << QVariant(QString()) << 0.0 << 120.0 << "" << true;
+  QTest::newRow("min -20") << "min" << 0.0 << QVariant(QStringLiteral(" -20 ")) << -20.0 << 120.0
+                           << "" << false;
+  QTest::newRow("min equal to max refused")
+      << "min" << 0.0 << QVariant(QStringLiteral("120")) << 0.0 << 120.0
+      << "The value is greater than maximum value!" << false;
+  QTest::newRow("min too big for single precision")
+      << "min" << 0.0 << QVariant(QStringLiteral("-1e300")) << 0.0 << 120.0 << "" << true;
+}
+
+void TForm1RecordTest::RangeMenu() {
+  QFETCH(QString, item);
+  QFETCH(double, min);
+  QFETCH(QVariant, answer);
+  QFETCH(double, newMin);
+  QFETCH(double, newMax);
+  QFETCH(QString, message);
+  QFETCH(bool, errorLogged);
+  WindowHarness h;
+  TForm1& f = Open(h);
+  f.Chart1->SetLeftMin(min);
+  f.Settings[0].YAxisMin = min;
+  h.asker.Inputs.push_back(answer.isValid() ? std::optional<QString>(answer.toString())
+                                            : std::nullopt);
+  if (item == QStringLiteral("max")) {
+    f.YMax1Click();
+  } else {
+    f.YMin1Click();
+  }
+  QCOMPARE(f.Chart1->LeftMin(), newMin);
+  QCOMPARE(f.Chart1->LeftMax(), newMax);
+  QCOMPARE(f.Settings[0].YAxisMin, newMin);
+  if (message.isEmpty() && !errorLogged) {
+    QCOMPARE(f.Settings[0].YAxisMax, newMax);
+  }
+  QCOMPARE(h.asker.Boxes.back().kind,
+           message.isEmpty() ? QStringLiteral("input") : QStringLiteral("inform"));
+  if (!message.isEmpty()) {
+    QCOMPARE(h.asker.Boxes.back().text, message);
+  }
+  QCOMPARE(ErrorLog(h).contains(QStringLiteral("is not a valid floating point value")),
+           errorLogged);
+  QVERIFY(!f.Chart1->LeftAutomatic());
+}
+
+void TForm1RecordTest::TitleMenuAndEdits() {
+  WindowHarness h;
+  TForm1& f = Open(h);
+  // The boxes' texts, then the stored and shown titles.
+  h.asker.Inputs.push_back(QStringLiteral("  ") + QString(100, QLatin1Char('c')) +
+                           QStringLiteral("\t"));
+  f.ChartTitle1Click();
+  QCOMPARE(h.asker.Boxes.back().caption, QStringLiteral("Chart Title"));
+  QCOMPARE(h.asker.Boxes.back().text, QStringLiteral("Enter Chart Title"));
+  QCOMPARE(f.Chart1->Title(), QString(80, QLatin1Char('c')));
+  QCOMPARE(TextBytes(f.Settings[0].ChartTitle), std::string(80, 'c'));
+
+  // Cancel re-applies the current title.
+  h.asker.Inputs.push_back(std::nullopt);
+  f.ChartTitle1Click();
+  QCOMPARE(f.Chart1->Title(), QString(80, QLatin1Char('c')));
+
+  // A Hangul title cut at 80 bytes backs off to a whole syllable.
+  const QString hangul = QString(41, QChar(0xAC00));  // 82 bytes in CP949
+  h.asker.Inputs.push_back(hangul);
+  f.YAxisTitle1Click();
+  QCOMPARE(h.asker.Boxes.back().caption, QStringLiteral("Y-Axis Title"));
+  QCOMPARE(f.Chart1->LeftTitle(), QString(40, QChar(0xAC00)));
+  QCOMPARE(TextBytes(f.Settings[0].YAxisTitle).size(), std::size_t(80));
+
+  // Typing in Ed2 renames series 2 and the grid header at every keystroke.
+  f.Ed2->setText(QStringLiteral(" Outlet temperature 25b "));
+  QCOMPARE(f.Chart1->SeriesTitle(2), QStringLiteral("Outlet temperature 2"));
+  QCOMPARE(f.Grid->Cell(2, 0), QStringLiteral("   Outlet temperature 2"));
+  QCOMPARE(GetText(f.Settings[0].ChannelTitle[2]), QStringLiteral("Outlet temperature 2"));
+
+  f.Edit1->setText(QStringLiteral("  job 7  "));
+  QCOMPARE(GetText(f.Settings[0].JobTitle), QStringLiteral("job 7"));
+  QCOMPARE(f.Edit1->text(), QStringLiteral("  job 7  "));
+}
+
+void TForm1RecordTest::HistoryModeKeepsTitlesOutOfTheSettings() {
+  WindowHarness h;
+  TForm1& f = Open(h);
+  const LoggerSettings before = f.Settings[0];
+  f.SetHistoryMode(true);
+  f.ChartTitle1Click();
+  f.YAxisTitle1Click();
+  QVERIFY(h.asker.Boxes.empty());
+  f.Edit1->setText(QStringLiteral("history title"));
+  f.Ed1->setText(QStringLiteral("history channel"));
+  QVERIFY(f.Settings[0] == before);
+  // The range items work in both modes.
+  h.asker.Inputs.push_back(QStringLiteral("80"));
+  f.YMax1Click();
+  QCOMPARE(f.Settings[0].YAxisMax, 80.0);
+}
+
+void TForm1RecordTest::TitleEditMarksTheLogHeaderOnlyWhenAFileExists() {
+  WindowHarness h;
+  TForm1& f = Open(h);
+  f.Edit1->setText(QStringLiteral("before any start"));
+  QVERIFY(!f.Engine().LogHeaderOutdated());
+  f.BtnStartClick();  // no port: the header is written all the same
+  f.Edit1->setText(QStringLiteral("after the start"));
+  QVERIFY(f.Engine().LogHeaderOutdated());
+}
+
+QELVO_QTEST_MAIN(TForm1RecordTest)
+#include "tform1_record_test.moc"

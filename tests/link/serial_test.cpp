@@ -1,0 +1,283 @@
+// The serial ports against the simulated logger on a real pseudo-terminal.
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "convert/conversion.h"
+#include "core/settings.h"
+#include "link/acquisition_port.h"
+#include "link/configuration_port.h"
+#include "link/port_map.h"
+#include "link/sim_process.h"
+
+using qelvo::ComPort1;
+using qelvo::ComPort3;
+using qelvo::test::SimProcess;
+
+class SerialTest : public QObject {
+  Q_OBJECT
+
+ private:
+  // Opens the acquisition port on COM1 the way recording does: the after-open steps send
+  // "D0\r" through SetRelay.
+  static ComPort1::OpenResult OpenLikeRecording(ComPort1& port) {
+    return port.OpenAcquisitionPort(1, [&port] { port.SetRelay(false); });
+  }
+
+  static void CheckLine(const std::string& line) {
+    QCOMPARE(line.size(), qelvo::kLineBytes);
+    QCOMPARE(qelvo::DecodeAcquisitionLine(line).count, 7);
+  }
+
+ private slots:
+  void acquisitionSendsRelayOffThenStartAndAssemblesLines() {
+    SimProcess sim({"--rate", "20"});
+    QVERIFY(sim.Device().startsWith("/dev/"));
+    ComPort1 port;
+    port.SetPortMapPath(sim.PortMap());
+    QSignalSpy lines(&port, &ComPort1::lineAccepted);
+    QCOMPARE(OpenLikeRecording(port), ComPort1::OpenResult::Opened);
+    QVERIFY(port.IsAcquisitionPortOpen());
+    QCOMPARE(port.PortName(), QStringLiteral("COM1"));
+    QTRY_VERIFY_WITH_TIMEOUT(lines.size() >= 3, 5000);
+    QCOMPARE(sim.Commands(), (QStringList{"D0", "DK"}));
+    QVERIFY(port.LatestLineReady());
+    CheckLine(port.LatestLine());
+    port.ClearLatestLineReady();
+    QTRY_VERIFY_WITH_TIMEOUT(port.LatestLineReady(), 5000);
+
+    QVERIFY(port.SetRelay(true));
+    QTRY_COMPARE_WITH_TIMEOUT(sim.Commands(), (QStringList{"D0", "DK", "D1"}), 5000);
+    port.CloseAcquisitionPort();
+    QVERIFY(!port.IsAcquisitionPortOpen());
+    QVERIFY(port.SetRelay(true));  // dropped silently while closed
+    QTest::qWait(200);
+    QCOMPARE(sim.Commands().size(), 3);
+  }
+
+  void noPortAndMissingDevice() {
+    ComPort1 port;
+    QTemporaryDir dir;
+    const QString map = dir.filePath("ports.conf");
+    QVERIFY(qelvo::PortMap::WriteEntry(map, 7, "/dev/qelvo-no-such-device"));
+    port.SetPortMapPath(map);
+    bool ran = false;
+    QCOMPARE(port.OpenAcquisitionPort(0, [&] { ran = true; }), ComPort1::OpenResult::NoPort);
+    QCOMPARE(port.OpenAcquisitionPort(7, [&] { ran = true; }), ComPort1::OpenResult::Failed);
+    QVERIFY(!ran);
+    QVERIFY(!port.IsAcquisitionPortOpen());
+    QVERIFY(port.LastError().contains("/dev/qelvo-no-such-device"));
+
+    ComPort3 readout;
+    readout.SetPortMapPath(map);
+    QCOMPARE(readout.StartReadout(0), ComPort3::StartResult::NoPortChosen);
+    QCOMPARE(readout.StartReadout(7), ComPort3::StartResult::OpenFailed);
+    QCOMPARE(readout.PortName(), QStringLiteral("COM7"));
+    QVERIFY(!readout.ReadoutActive());
+  }
+
+  void readoutOfATypeSLoggerStoresAndConverts() {
+    SimProcess sim({"--types", "SSSSSSS", "--model", "SME-4400", "--serial", "E5M", "--all", "100",
+                    "--rate", "20"});
+    ComPort3 readout;
+    readout.SetPortMapPath(sim.PortMap());
+    QSignalSpy replies(&readout, &ComPort3::replyReceived);
+    QSignalSpy events(&readout, &ComPort3::readoutEvent);
+    QCOMPARE(readout.StartReadout(1), ComPort3::StartResult::Opened);
+    QVERIFY(readout.ReadoutActive());
+    QTRY_COMPARE_WITH_TIMEOUT(events.size(), 1, 5000);
+    QCOMPARE(events[0][0].value<ComPort3::Event>(), ComPort3::Event::Stored);
+    QVERIFY(!readout.ReadoutActive());
+    QVERIFY(readout.IsOpen());  // until TimerC
+    QCOMPARE(sim.Commands(), QStringList{"DC"});
+    const auto reply = replies[0][0].value<qelvo::ConfigurationReply>();
+    QCOMPARE(reply.modelName, std::string("SME-4400"));
+    QCOMPARE(reply.serialNumber, std::string("E5M"));
+    QCOMPARE(reply.commonType, int(qelvo::kTypeS));
+
+    qelvo::SettingsRecords records;
+    qelvo::ApplyDefaults(records);
+    qelvo::ApplyConfigurationReply(reply, records[0]);
+    QCOMPARE(records[0].TcType, int(qelvo::kTypeS));
+    QCOMPARE(records[0].RangeMv[0], 2500.0);
+
+    readout.TimerCTimer();
+    QVERIFY(!readout.IsOpen());
+    QCOMPARE(events.size(), 1);  // nothing more to report
+
+    // The same logger recorded: a constant 100 deg C reads as 100 deg C.
+    ComPort1 port;
+    port.SetPortMapPath(sim.PortMap());
+    QSignalSpy lines(&port, &ComPort1::lineAccepted);
+    QCOMPARE(OpenLikeRecording(port), ComPort1::OpenResult::Opened);
+    QTRY_VERIFY_WITH_TIMEOUT(!lines.isEmpty(), 5000);
+    qelvo::ConversionState state(qelvo::SetupAtStartup(records[0]));
+    const auto result = qelvo::ConvertLatestLine(port.LatestLine(), records[0], {}, state);
+    QCOMPARE(result.ChannelStatus[1], 0);
+    QVERIFY2(std::abs(result.ChannelValues[1] - 100.0) <= 0.11,
+             qPrintable(QString::number(result.ChannelValues[1])));
+    QVERIFY(std::abs(result.ChannelValues[0] - 25.0) < 0.01);
+  }
+
+  void readoutOutcomes_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<int>("firstEvent");
+    QTest::addColumn<int>("afterTimerC");
+    const int none = -1;
+    QTest::newRow("no answer") << QStringList{} << QByteArray("silence") << none
+                               << int(ComPort3::Event::NoAnswer);
+    QTest::newRow("range index 9") << QStringList{"--ranges", "0,6,6,9,6,6,6"} << QByteArray()
+                                   << int(ComPort3::Event::Rejected) << none;
+    QTest::newRow("A1 not a number")
+        << QStringList{"--a1", "x1"} << QByteArray() << int(ComPort3::Event::DecodeFailed)
+        << int(ComPort3::Event::Incomplete);
+  }
+
+  void readoutOutcomes() {
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, request);
+    QFETCH(int, firstEvent);
+    QFETCH(int, afterTimerC);
+    SimProcess sim(options);
+    if (!request.isEmpty()) {
+      sim.Request(request);
+      QTRY_VERIFY_WITH_TIMEOUT(sim.Log().contains("fault: " + request), 5000);
+    }
+    ComPort3 readout;
+    readout.SetPortMapPath(sim.PortMap());
+    QSignalSpy events(&readout, &ComPort3::readoutEvent);
+    QCOMPARE(readout.StartReadout(QStringLiteral("COM1")), ComPort3::StartResult::Opened);
+    if (firstEvent >= 0) {
+      QTRY_COMPARE_WITH_TIMEOUT(events.size(), 1, 5000);
+      QCOMPARE(int(events[0][0].value<ComPort3::Event>()), firstEvent);
+    } else {
+      QTest::qWait(300);
+      QCOMPARE(events.size(), 0);
+    }
+    readout.TimerCTimer();  // what TimerC does 5 s after the open
+    QVERIFY(!readout.IsOpen());
+    QVERIFY(!readout.ReadoutActive());
+    if (afterTimerC >= 0) {
+      QCOMPARE(events.size(), firstEvent >= 0 ? 2 : 1);
+      QCOMPARE(int(events.last()[0].value<ComPort3::Event>()), afterTimerC);
+    } else {
+      QCOMPARE(events.size(), 1);
+    }
+  }
+
+  void timerCClosesThePortAfterFiveSeconds() {
+    SimProcess sim;
+    sim.Request("silence");
+    QTRY_VERIFY_WITH_TIMEOUT(sim.Log().contains("fault: silence"), 5000);
+    ComPort3 readout;
+    readout.SetPortMapPath(sim.PortMap());
+    QSignalSpy events(&readout, &ComPort3::readoutEvent);
+    QCOMPARE(readout.StartReadout(1), ComPort3::StartResult::Opened);
+    QVERIFY(events.wait(7000));
+    QCOMPARE(events[0][0].value<ComPort3::Event>(), ComPort3::Event::NoAnswer);
+    QVERIFY(!readout.IsOpen());
+  }
+
+  void exclusiveOpenIsRefused() {
+    SimProcess sim;
+    ComPort3 readout;
+    readout.SetPortMapPath(sim.PortMap());
+    QCOMPARE(readout.StartReadout(1), ComPort3::StartResult::Opened);
+    ComPort1 port;
+    port.SetPortMapPath(sim.PortMap());
+    bool ran = false;
+    QCOMPARE(port.OpenAcquisitionPort(1, [&] { ran = true; }), ComPort1::OpenResult::Failed);
+    QVERIFY(!ran);
+    ComPort3 second;
+    second.SetPortMapPath(sim.PortMap());
+    QCOMPARE(second.StartReadout(1), ComPort3::StartResult::OpenFailed);
+    readout.TimerCTimer();
+    QCOMPARE(OpenLikeRecording(port), ComPort1::OpenResult::Opened);
+  }
+
+  void hangUpIsReportedAndTheNewDeviceOpens() {
+    SimProcess sim({"--rate", "20"});
+    ComPort1 port;
+    port.SetPortMapPath(sim.PortMap());
+    QSignalSpy lost(&port, &ComPort1::portLost);
+    QSignalSpy lines(&port, &ComPort1::lineAccepted);
+    QCOMPARE(OpenLikeRecording(port), ComPort1::OpenResult::Opened);
+    QTRY_VERIFY_WITH_TIMEOUT(!lines.isEmpty(), 5000);
+
+    sim.Request("reopen 0.5");
+    QVERIFY(lost.wait(5000));
+    QCOMPARE(lost[0][0].toString(), QStringLiteral("COM1"));
+    QVERIFY(!port.IsAcquisitionPortOpen());
+    QTest::qWait(100);
+    QCOMPARE(lost.size(), 1);  // reported once, the port stays closed
+
+    const QString device = sim.NextDevice();
+    QVERIFY(device.startsWith("/dev/"));
+    lines.clear();
+    QCOMPARE(OpenLikeRecording(port), ComPort1::OpenResult::Opened);
+    QTRY_VERIFY_WITH_TIMEOUT(!lines.isEmpty(), 5000);
+    CheckLine(port.LatestLine());
+
+    // A deliberate close is not a loss.
+    port.CloseAcquisitionPort();
+    QTest::qWait(100);
+    QCOMPARE(lost.size(), 1);
+  }
+
+  void faultsNeverYieldABadLine() {
+    SimProcess sim({"--rate", "20"});
+    ComPort1 port;
+    port.SetPortMapPath(sim.PortMap());
+    std::vector<std::string> accepted;
+    connect(&port, &ComPort1::lineAccepted, this, [&] { accepted.push_back(port.LatestLine()); });
+    QCOMPARE(OpenLikeRecording(port), ComPort1::OpenResult::Opened);
+    for (const char* fault : {"burst", "truncate", "garbage", "burst", "truncate"}) {
+      sim.Request(fault);
+      QTest::qWait(120);
+    }
+    const std::size_t before = accepted.size();
+    QTRY_VERIFY_WITH_TIMEOUT(accepted.size() > before + 3, 5000);
+    for (const auto& line : accepted) CheckLine(line);
+
+    sim.Request("silence");
+    QTest::qWait(200);
+    const std::size_t silent = accepted.size();
+    QTest::qWait(300);
+    QCOMPARE(accepted.size(), silent);
+    QVERIFY(port.IsAcquisitionPortOpen());
+    sim.Request("resume");
+    QTRY_VERIFY_WITH_TIMEOUT(accepted.size() > silent, 5000);
+  }
+
+  void cliProbePrintsTheConfiguration() {
+    SimProcess sim({"--types", "VKRJSTB", "--t1", "1,1,1,1,1,1.5", "--t0", "0,0,0,0,0,-2"});
+    QProcess cli;
+    cli.start(QStringLiteral(QELVO_BIN_DIR "/qelvo-cli"), {"probe", sim.Device()});
+    QVERIFY(cli.waitForFinished(10000));
+    const QByteArray out = cli.readAllStandardOutput();
+    QCOMPARE(cli.exitCode(), 0);
+    for (const char* expected :
+         {"ModelName=QYXR-4400\n", "SerialNumber=A30000\n", "TcType=7\n", "ChannelType[4]=4\n",
+          "RangeMv[0]=2500\n", "RangeMv[6]=39.0625\n", "CorrA1=1\n", "SupplyVoltage=5\n",
+          "ConvT1[6]=1.5\n", "ConvT0[6]=-2\n"}) {
+      QVERIFY2(out.contains(expected), out.constData());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(sim.Commands(), QStringList{"DC"}, 5000);
+  }
+
+  void cliProbeFailsAfterTheTimeOut() {
+    SimProcess sim;
+    sim.Request("silence");
+    QTRY_VERIFY_WITH_TIMEOUT(sim.Log().contains("fault: silence"), 5000);
+    QProcess cli;
+    cli.start(QStringLiteral(QELVO_BIN_DIR "/qelvo-cli"), {"probe", sim.Device()});
+    QVERIFY(cli.waitForFinished(10000));
+    QCOMPARE(cli.exitCode(), 1);
+    QCOMPARE(cli.readAllStandardError(), QByteArray("Failed!!! Check COM Port\n"));
+    QVERIFY(cli.readAllStandardOutput().isEmpty());
+  }
+};
+
+QTEST_GUILESS_MAIN(SerialTest)
+#include "serial_test.moc"
