@@ -68,9 +68,11 @@ void TForm1::BtnDrawClick() {
   });
   HistoryLoader loader(RecordWindowOf(range), sink);
   const HistoryLoadResult result = loader.LoadHistory(files);
+  if (result.end == HistoryEnd::kCancelled) {
+    return;  // Start or the close that ended the draw owns the window now
+  }
+  sink.FinishChart();
   switch (result.end) {
-    case HistoryEnd::kCancelled:
-      return;  // Start or the close that ended the draw owns the window now
     case HistoryEnd::kNoFiles:
       ShowStatus(Text(texts::kHistoryNoData));
       break;
@@ -81,6 +83,7 @@ void TForm1::BtnDrawClick() {
       ShowStatus(Text(texts::kHistoryTooMany));
       break;
     case HistoryEnd::kEndOfFiles:
+    case HistoryEnd::kCancelled:
       break;
   }
   Chart1->UndoZoom();

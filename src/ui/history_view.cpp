@@ -28,27 +28,29 @@ void ChartGridSink::ShowTitles(const LogHeader& header) {
 }
 
 void ChartGridSink::AddRecords(std::span<const LogRecord> records) {
-  const std::size_t n = records.size();
-  std::vector<double> times(n);
-  std::vector<double> high(n);
-  std::vector<double> channel1(n);
-  std::vector<double> channel2(n);
-  std::vector<std::array<QString, GridModel::kColumns>> rows(n);
-  for (std::size_t i = 0; i < n; ++i) {
+  std::vector<std::array<QString, GridModel::kColumns>> rows(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
     const LogRecord& r = records[i];
-    times[i] = r.Time;
-    high[i] = r.HighAlarm;
-    channel1[i] = r.Channel1;
-    channel2[i] = r.Channel2;
+    times_.push_back(r.Time);
+    high_.push_back(r.HighAlarm);
+    channel1_.push_back(r.Channel1);
+    channel2_.push_back(r.Channel2);
     GridRowTexts texts = FormatGridRow(FromDateTimeValue(r.Time), r.Channel1, r.Channel2);
     rows[i] = {std::move(texts.time), std::move(texts.value1), std::move(texts.value2)};
   }
-  chart_.AddPoints(0, times, high);
-  chart_.AddPoints(1, times, channel1);
-  chart_.AddPoints(2, times, channel2);
   // The grid shows its newest row, as it does after every appended row.
   if (const int last = grid_.AppendRows(rows); last > 0) {
     view_.selectRow(last - 1);
+  }
+}
+
+void ChartGridSink::FinishChart() {
+  chart_.AddPoints(0, times_, high_);
+  chart_.AddPoints(1, times_, channel1_);
+  chart_.AddPoints(2, times_, channel2_);
+  for (std::vector<double>* v : {&times_, &high_, &channel1_, &channel2_}) {
+    v->clear();
+    v->shrink_to_fit();
   }
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ui/history/chart_text.h"
 #include "ui/history/history_loader.h"
@@ -21,7 +22,9 @@ namespace qelvo {
 class GridModel;
 class LineChart;
 
-// Puts a draw's titles on the chart page and its records into chart and grid.
+// Puts a draw's titles on the chart page and its records into chart and grid. The grid
+// takes each batch as it comes; the chart takes all points at once when the draw is done
+// (FinishChart), so the pauses of a long draw do not repaint a growing chart each time.
 class ChartGridSink final : public HistorySink {
  public:
   // `pause` lets the event loop run and says whether the draw may go on.
@@ -32,6 +35,7 @@ class ChartGridSink final : public HistorySink {
   void ShowTitles(const LogHeader& header) override;
   void AddRecords(std::span<const LogRecord> records) override;
   bool Pause() override { return pause_(); }
+  void FinishChart();
 
  private:
   QLineEdit& jobTitle_;
@@ -39,6 +43,10 @@ class ChartGridSink final : public HistorySink {
   GridModel& grid_;
   QTableView& view_;
   std::function<bool()> pause_;
+  std::vector<double> times_;
+  std::vector<double> high_;
+  std::vector<double> channel1_;
+  std::vector<double> channel2_;
 };
 
 // A copy of what the text export writes: the chart's title line, the points of series 1

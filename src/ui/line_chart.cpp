@@ -89,6 +89,9 @@ class DateTimeValueConverter {
 LineChart::LineChart(QWidget* parent) : QCustomPlot(parent) {
   setCursor(Qt::CrossCursor);
   setNoAntialiasingOnDrag(true);
+  // Thick solid lines are drawn segment by segment: a polyline of thousands of points with
+  // a 3-pixel pen costs the raster engine seconds.
+  setPlottingHint(QCP::phFastPolylines, true);
 
   // Background: a gradient that ends in white, a white plot area.
   QLinearGradient background(0, 0, 0, 1);

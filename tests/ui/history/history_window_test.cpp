@@ -318,7 +318,10 @@ void HistoryWindowTest::CloseDuringADrawEndsItCleanly() {
   w.form().BtnDrawClick();
   QVERIFY(!w.form().isVisible());
   QVERIFY(!w.form().HistoryDrawRunning());
-  QCOMPARE(w.form().Chart1->PointCount(1), 1500);
+  // The grid holds the records read before the close; the chart, which takes a draw's
+  // points at its end, none.
+  QCOMPARE(w.form().Grid->RowCount(), 1501);
+  QCOMPARE(w.form().Chart1->PointCount(1), 0);
   QVERIFY(!w.Status().startsWith(QStringLiteral("Total")));
 }
 
