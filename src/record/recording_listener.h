@@ -17,6 +17,10 @@
 
 namespace qelvo {
 
+// The marker that stands in the chart for a channel without a valid reading (the
+// conversion's InvalidReading, bits 0xBF1D26817408E659), under the name the store's users know.
+inline constexpr double kInvalidReading = InvalidReading;
+
 struct Sample {
   QDateTime time;          // SampleTime
   double timeValue = 0;    // SampleTime as a date-time value (days since 1899-12-30)

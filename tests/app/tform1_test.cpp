@@ -65,6 +65,7 @@ class TForm1Test : public QObject {
   void ThermocoupleTypeChoiceDrivesTheTypeCombos();
   void IntervalArrowsStoreAtOnceTypingDoesNot();
   void ExceptionInATimerTickWritesOneErrorLogLine();
+  void FortyCaptionsByLanguage();
   void ShortSettingsFileIsANormalRun();
   void DamagedIndexesDoNotCrash();
 };
@@ -366,6 +367,117 @@ void TForm1Test::ExceptionInATimerTickWritesOneErrorLogLine() {
   tick.start(0);
   QTRY_COMPARE(ReadAll(h.paths.ErrorLog).count('\n'), 2);
   QVERIFY(ReadAll(h.paths.ErrorLog).endsWith(" 2024-02-01 : QTimer ===> Tref is not a number\r\n"));
+}
+
+void TForm1Test::FortyCaptionsByLanguage() {
+  // The forty captions in the order the Korean interface applies them.
+  const auto captions = [](TForm1& f) {
+    return QStringList{
+        f.Chart1->BottomTitle(),   f.LblMsg1->text(),      f.LblM1->text(),
+        f.LblSN1->text(),          f.GBCPort1->title(),    f.RgTC1->title(),
+        f.GBVCP1->title(),         f.GBSVol1->title(),     f.GBSInterval1->title(),
+        f.GBChTitle->title(),      f.ChbSmth1->text(),     f.ChbEnglish->text(),
+        f.GBRP1->title(),          f.GBCP1->title(),       f.GBDO1->title(),
+        f.ChbRelay1->text(),       f.BtnGet1->text(),      f.GBCJT->title(),
+        f.OKBtn1->text(),          f.MMFile->title(),      f.MMExit->text(),
+        f.MMSaveTXT->text(),       f.MMSaveToJPG1->text(), f.GBAlarm->title(),
+        f.LblSDate->text(),        f.LblEDate->text(),     f.LblStart->text(),
+        f.LblEnd->text(),          f.BtnStart->text(),     f.BtnStop->text(),
+        f.BtnDraw->text(),         f.LblTime->text(),      f.MMFile->title(),
+        f.MMChart->title(),        f.YMax1->text(),        f.YMin1->text(),
+        f.ChartTitle1->text(),     f.YAxisTitle1->text(),  f.PageControl1->tabText(0),
+        f.PageControl1->tabText(1)};
+  };
+  const QStringList korean{"기록시각",
+                           "프로그램을 다시 시작하면 적용됩니다.         ",
+                           "모델명 :",
+                           "일련번호 :",
+                           "통신 포트 ",
+                           "열전대 타입",
+                           "보정 계수",
+                           "인가 전압",
+                           "측정 주기(분) ",
+                           "채널 제목 ",
+                           "노이즈 억제 ",
+                           "영어 버전 ",
+                           "채널 측정 범위 ",
+                           "조정/변환 계수 ",
+                           "D/O 릴레이",
+                           "알람 D/O 연동 ",
+                           "프로그램 초기화 ",
+                           "기준냉점 온도",
+                           "저장",
+                           "파일",
+                           "종료",
+                           "텍스트 파일로  저장",
+                           "그림 저장(JPG)",
+                           "알람설정",
+                           "시작 날짜 : ",
+                           "종료 날짜 : ",
+                           "시간 :  ",
+                           "시간 :  ",
+                           "시작",
+                           "멈춤",
+                           "차트 그리기",
+                           "시간(분) : ",
+                           "파일",
+                           "차트",
+                           "Y축 최대값",
+                           "Y축 최소값",
+                           "차트 제목",
+                           "Y축 제목",
+                           "차트보기",
+                           "설정"};
+  const QStringList english{
+      "Date Time",
+      " To apply this values, you must restart this program.                     "
+      "                ",
+      "Model : ",
+      "Serial Number : ",
+      "Communication Port",
+      "Thermocouple type",
+      "Voltage Correction Parameter",
+      "Supply Voltage",
+      "Sampling Interval",
+      "Channel Title",
+      "Data Smoothing",
+      "English ",
+      "Range Parameters",
+      "Conversion Parameter",
+      "D/O Relay",
+      "Interlock D/O Relay",
+      "Get Configure",
+      "Cold Junction Temperature",
+      "OK",
+      "File",
+      "Exit",
+      "Save To TXT",
+      "Save To JPG",
+      "Alarm Set",
+      "Start Date : ",
+      "End Date : ",
+      "Time : ",
+      "Time : ",
+      "Start",
+      "Stop",
+      "Draw Chart",
+      "Time(min) : ",
+      "File",
+      "Chart",
+      "Y-Axis Max",
+      "Y-Axis Min",
+      "Chart Title",
+      "Y-Axis Title",
+      "Chart",
+      "Configuration"};
+  QCOMPARE(korean.size(), 40);
+  QCOMPARE(english.size(), 40);
+  for (const int englishFlag : {0, 1}) {
+    WindowHarness h;
+    QVERIFY(WriteAll(h.paths.SettingsFile, DefaultsFile(englishFlag)));
+    TForm1& f = h.Start();
+    QCOMPARE(captions(f), englishFlag ? english : korean);
+  }
 }
 
 void TForm1Test::ShortSettingsFileIsANormalRun() {

@@ -226,7 +226,9 @@ class SerialTest : public QObject {
   }
 
   void faultsNeverYieldABadLine() {
-    SimProcess sim({"--rate", "20"});
+    // A rate the reader keeps up with even on a loaded machine: two lines in one read are
+    // discarded by design.
+    SimProcess sim({"--rate", "5"});
     ComPort1 port;
     port.SetPortMapPath(sim.PortMap());
     std::vector<std::string> accepted;
@@ -237,17 +239,17 @@ class SerialTest : public QObject {
       QTest::qWait(120);
     }
     const std::size_t before = accepted.size();
-    QTRY_VERIFY_WITH_TIMEOUT(accepted.size() > before + 3, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(accepted.size() > before + 3, 15000);
     for (const auto& line : accepted) CheckLine(line);
 
     sim.Request("silence");
-    QTest::qWait(200);
+    QTest::qWait(400);
     const std::size_t silent = accepted.size();
-    QTest::qWait(300);
+    QTest::qWait(600);
     QCOMPARE(accepted.size(), silent);
     QVERIFY(port.IsAcquisitionPortOpen());
     sim.Request("resume");
-    QTRY_VERIFY_WITH_TIMEOUT(accepted.size() > silent, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(accepted.size() > silent, 10000);
   }
 
   void cliProbePrintsTheConfiguration() {

@@ -200,7 +200,8 @@ class Logger {
     } else if (what == "truncate") {
       pending_ = Fault::Truncate;
     } else if (what == "garbage") {
-      Write(std::string("\x01\xff#garbage\x00\x7f", 14) + "ZZ\r\n");
+      static constexpr char kGarbage[] = "\x01\xff#garbage\x00\x7fZZ\r\n";
+      Write(std::string(kGarbage, sizeof kGarbage - 1));
     } else if (what == "silence") {
       silentForever_ = !hasSeconds || seconds <= 0;
       silentUntil_ =

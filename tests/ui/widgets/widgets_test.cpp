@@ -1,0 +1,107 @@
+// The page widgets offscreen: the grid model's rows and header, the chart's points and
+// value axis, the up-down that reports only its arrows, the radio group.
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "core/datetime.h"
+#include "ui/grid_model.h"
+#include "ui/line_chart.h"
+#include "ui/widgets.h"
+
+using namespace qelvo;
+
+class WidgetsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void GridResetLeavesTheHeaderAndOneEmptyRow();
+  void ChartKeepsDateTimeValuesOfItsPoints();
+  void ChartRefusesAMinimumAboveTheMaximum();
+  void UpDownReportsArrowsOnly();
+  void RadioGroupReportsTheUsersChoiceOnly();
+};
+
+void WidgetsTest::GridResetLeavesTheHeaderAndOneEmptyRow() {
+  GridModel grid;
+  QCOMPARE(grid.RowCount(), 2);
+  grid.SetRowCount(5);
+  grid.SetCell(1, 4, QStringLiteral("     23.4"));
+  grid.SetGridNextRow(5);
+  QCOMPARE(grid.rowCount(), 4);  // data rows only: the header is the view's header
+  QCOMPARE(grid.Cell(1, 4), QStringLiteral("     23.4"));
+  grid.ResetGrid(QStringLiteral("심부온도"), QStringLiteral("A-2"));
+  QCOMPARE(grid.RowCount(), 2);
+  QCOMPARE(grid.GridNextRow(), 1);
+  QCOMPARE(grid.Cell(1, 1), QString());
+  QCOMPARE(grid.Cell(0, 0), QStringLiteral("     Time  "));
+  QCOMPARE(grid.Cell(1, 0), QStringLiteral("   심부온도"));
+  QCOMPARE(grid.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
+           QStringLiteral("   A-2"));
+  QCOMPARE(grid.Cell(3, 0), QString());  // outside the grid: nothing, no crash
+  grid.SetCell(0, 9, QStringLiteral("x"));
+  QCOMPARE(grid.RowCount(), 2);
+}
+
+void WidgetsTest::ChartKeepsDateTimeValuesOfItsPoints() {
+  LineChart chart;
+  const double t0 = ToDateTimeValue(QDateTime(QDate(2024, 1, 31), QTime(23, 59, 30)));
+  const double t1 = ToDateTimeValue(QDateTime(QDate(2024, 2, 1), QTime(0, 0)));
+  chart.AddPoint(1, t0, 23.4);
+  chart.AddPoint(1, t1, -0.0001112);
+  QCOMPARE(chart.PointCount(1), 2);
+  QCOMPARE(chart.PointCount(0), 0);
+  QCOMPARE(DateTimeText(chart.PointX(1, 0)), QStringLiteral("2024-01-31 23:59:30"));
+  QCOMPARE(DateTimeText(chart.PointX(1, 1)), QStringLiteral("2024-02-01"));
+  QCOMPARE(chart.PointY(1, 1), -0.0001112);
+  chart.SetBottomAutoRange();
+  QVERIFY(chart.xAxis->range().size() > 0);
+  chart.ClearAllSeries();
+  QCOMPARE(chart.PointCount(1), 0);
+  chart.SetTitle(QStringLiteral("온도 차트"));
+  QCOMPARE(chart.Title(), QStringLiteral("온도 차트"));
+  chart.SetSeriesTitle(2, QStringLiteral("실내온도"));
+  QCOMPARE(chart.SeriesTitle(2), QStringLiteral("실내온도"));
+}
+
+void WidgetsTest::ChartRefusesAMinimumAboveTheMaximum() {
+  LineChart chart;
+  QCOMPARE(chart.LeftMin(), 0.0);
+  QCOMPARE(chart.LeftMax(), 120.0);
+  QVERIFY(!chart.SetLeftMin(121));
+  QVERIFY(!chart.SetLeftMax(-1));
+  QVERIFY(chart.SetLeftMax(50));
+  QVERIFY(chart.SetLeftMin(-20));
+  QCOMPARE(chart.yAxis->range().lower, -20.0);
+  QCOMPARE(chart.yAxis->range().upper, 50.0);
+}
+
+void WidgetsTest::UpDownReportsArrowsOnly() {
+  StepSpinBox box;
+  box.setRange(0, 3600);
+  QSignalSpy stepped(&box, &StepSpinBox::Stepped);
+  box.setValue(7);
+  QCOMPARE(stepped.count(), 0);
+  box.stepBy(1);
+  QCOMPARE(stepped.count(), 1);
+  box.setValue(3600);
+  box.stepBy(1);  // at the top the arrow changes nothing
+  QCOMPARE(stepped.count(), 1);
+}
+
+void WidgetsTest::RadioGroupReportsTheUsersChoiceOnly() {
+  RadioGroup group(QStringLiteral("Thermocouple type"),
+                   {QStringLiteral("mV"), QStringLiteral("K"), QStringLiteral("H")}, 3);
+  QSignalSpy clicked(&group, &RadioGroup::ItemClicked);
+  group.SetItemIndex(1);
+  QCOMPARE(group.ItemIndex(), 1);
+  QCOMPARE(clicked.count(), 0);
+  group.Item(2)->click();
+  QCOMPARE(clicked.count(), 1);
+  QCOMPARE(clicked.at(0).at(0).toInt(), 2);
+  group.SetItemIndex(-1);
+  QCOMPARE(group.ItemIndex(), -1);
+}
+
+QTEST_MAIN(WidgetsTest)
+#include "widgets_test.moc"
