@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -26,7 +27,7 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-double TimeMs(const std::function<void()>& step, int runs = 9) {
+[[maybe_unused]] double TimeMs(const std::function<void()>& step, int runs = 9) {
   std::vector<double> ms;
   for (int i = 0; i < runs; ++i) {
     QElapsedTimer timer;
@@ -69,7 +70,7 @@ class Collect : public qelvo::HistorySink {
   std::vector<LogRecord> records;
 };
 
-void Print(const char* what, double ms, const char* goal) {
+[[maybe_unused]] void Print(const char* what, double ms, const char* goal) {
   std::printf("%-44s %8.2f ms   (goal %s)\n", what, ms, goal);
 }
 

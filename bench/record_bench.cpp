@@ -118,14 +118,12 @@ void EngineSample() {
   QTemporaryDir dir;
   FakeClock clock(QDateTime(QDate(2024, 1, 31), QTime(0, 0, 0)));
   SettingsRecords records = Records();
-  RecordingEngine engine(
-      clock, records[0],
-      MakeRunLineConverter(records[0], [] {
-        StartupConversion s;
-        s.countScale.fill(39.0625 / 8388607.0);
-        s.countScale[0] = 2500.0 / 8388607.0;
-        return s;
-      }));
+  RecordingEngine engine(clock, records[0], MakeRunLineConverter(records[0], [] {
+                           StartupConversion s;
+                           s.countScale.fill(39.0625 / 8388607.0);
+                           s.countScale[0] = 2500.0 / 8388607.0;
+                           return s;
+                         }));
   engine.SetDataFolder(dir.path());
   engine.BeginRecording();
   engine.PortOpened();
@@ -178,9 +176,10 @@ void Day() {
       }
     }
   }
-  std::printf("24-hour run (86400 samples, %.1f s): RSS %ld kB after the first hour, peak %ld kB "
-              "later, growth %ld kB\n",
-              wall.elapsed() / 1000.0, firstHour, peak, peak - firstHour);
+  std::printf(
+      "24-hour run (86400 samples, %.1f s): RSS %ld kB after the first hour, peak %ld kB "
+      "later, growth %ld kB\n",
+      wall.elapsed() / 1000.0, firstHour, peak, peak - firstHour);
 }
 
 }  // namespace

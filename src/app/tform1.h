@@ -221,6 +221,11 @@ class TForm1 : public QMainWindow {
   // The alarm check of channel 1 with the window's side of it (created on first use).
   WindowAlarms& AlarmCheck();
 
+  // ---- history viewer (tform1_history.cpp) ----
+  bool HistoryDrawRunning() const { return historyDrawRunning_; }
+  // Ends a running draw at its next pause; it reads no file after that (Start, closing).
+  void EndHistoryDraw();
+
   // Release steps that other areas fill in.
   void CloseAcquisitionPort();
   void CloseConfigurationPort();
@@ -284,6 +289,10 @@ class TForm1 : public QMainWindow {
   bool firstRun_ = false;
   bool released_ = false;
   WindowAlarms* alarms_ = nullptr;  // a child object
+  // History draw and text export in progress (both let the event loop run).
+  bool historyDrawRunning_ = false;
+  bool historyDrawEnd_ = false;
+  bool textExportRunning_ = false;
   // Owned; deleted by a function of tform1_record.cpp, where the type is complete.
   std::unique_ptr<RecordingParts, void (*)(RecordingParts*)> recording_{nullptr, nullptr};
 };

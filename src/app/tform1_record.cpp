@@ -120,6 +120,7 @@ void TForm1::AppendGridRow(const QDateTime& time, double value1, double value2) 
 // ---- Start and Stop ----
 
 void TForm1::BtnStartClick() {
+  EndHistoryDraw();  // a draw paused for events ends there and reads no more
   ImgRed1->show();
   BtnStart->setEnabled(false);
   BtnDraw->setEnabled(false);

@@ -47,6 +47,39 @@ void GridModel::SetCell(int column, int row, const QString& text) {
   emit dataChanged(i, i, {Qt::DisplayRole});
 }
 
+int GridModel::AppendRows(std::span<const std::array<QString, kColumns>> rows) {
+  if (rows.empty()) {
+    return 0;
+  }
+  // Rows that exist already (the empty row after a reset) are filled in place.
+  const int firstNew = static_cast<int>(rows_.size());
+  int firstFilled = -1;
+  int lastFilled = -1;
+  std::vector<Row> added;
+  for (const Row& row : rows) {
+    if (nextRow_ >= 2 || nextRow_ > static_cast<int>(rows_.size())) {
+      added.push_back(row);
+      lastFilled = firstNew + static_cast<int>(added.size()) - 1;
+    } else {
+      const int at = nextRow_ - 1;
+      rows_[static_cast<std::size_t>(at)] = row;
+      firstFilled = firstFilled < 0 ? at : std::min(firstFilled, at);
+      lastFilled = at;
+    }
+    nextRow_ = lastFilled + 2;
+  }
+  if (firstFilled >= 0) {
+    emit dataChanged(index(firstFilled, 0), index(firstNew - 1, kColumns - 1), {Qt::DisplayRole});
+  }
+  if (!added.empty()) {
+    beginInsertRows({}, firstNew, firstNew + static_cast<int>(added.size()) - 1);
+    rows_.insert(rows_.end(), std::make_move_iterator(added.begin()),
+                 std::make_move_iterator(added.end()));
+    endInsertRows();
+  }
+  return lastFilled + 1;
+}
+
 QString GridModel::ChannelHeader(const QString& title) { return QStringLiteral("   ") + title; }
 
 void GridModel::ResetGrid(const QString& channelTitle1, const QString& channelTitle2) {

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <array>
+#include <span>
 #include <vector>
 
 class QTableView;
@@ -32,6 +33,11 @@ class GridModel : public QAbstractTableModel {
   // Index of the next data row to fill; 1 after ResetGrid.
   int GridNextRow() const { return nextRow_; }
   void SetGridNextRow(int row) { nextRow_ = row; }
+
+  // Fills data rows as one AppendGridRow per entry would (the first fills the empty row a
+  // reset leaves, each further one adds a row at the end), with one notice to the view.
+  // Returns the last row filled, or 0 when `rows` is empty.
+  int AppendRows(std::span<const std::array<QString, kColumns>> rows);
 
   // Empties every cell, leaves the header and one empty data row, writes the header
   // ("     Time  " and three blanks before each channel title) and sets GridNextRow to 1.

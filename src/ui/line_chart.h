@@ -7,6 +7,9 @@
 
 #include <QString>
 
+#include <span>
+#include <vector>
+
 namespace qelvo {
 
 class LineChart : public QCustomPlot {
@@ -20,9 +23,14 @@ class LineChart : public QCustomPlot {
   // Points.
   void ClearAllSeries();
   void AddPoint(int series, double dateTimeValue, double y);
+  // Many points at once (one repaint): x as date-time values, y in the same order.
+  void AddPoints(int series, std::span<const double> dateTimeValues, std::span<const double> ys);
   int PointCount(int series) const;
   double PointX(int series, int i) const;  // as a date-time value
   double PointY(int series, int i) const;
+  // Every point's x (as date-time values) or y, in point order.
+  std::vector<double> PointsX(int series) const;
+  std::vector<double> PointsY(int series) const;
 
   // Title: one line replaces all lines; Title() reads the first line.
   void SetTitle(const QString& line);

@@ -1,0 +1,130 @@
+// The window part of bench_history: a draw of 10000 records into the chart and the grid,
+// the text export and the picture export of the main window, offscreen, with the memory
+// the draw takes above the idle window.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "app/app_paths.h"
+#include "app/tform1.h"
+#include "core/clock.h"
+#include "core/settings.h"
+#include "ui/asker.h"
+#include "ui/history/history_range.h"
+#include "ui/line_chart.h"
+#include "ui/widgets.h"
+
+namespace {
+
+// Answers every question with No and shows nothing.
+class SilentAsker final : public qelvo::Asker {
+ public:
+  bool ConfirmOkCancel(QWidget*, const QString&, const QString&) override { return false; }
+  bool ConfirmYesNo(QWidget*, const QString&, const QString&) override { return false; }
+  void Inform(QWidget*, const QString&, const QString&) override {}
+  void Critical(QWidget*, const QString&, const QString&) override {}
+  QString Input(QWidget*, const QString&, const QString&, const QString& text) override {
+    return text;
+  }
+  void Beep() override {}
+};
+
+double ResidentMiB() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) {
+    return 0;
+  }
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmRSS:")) {
+      return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+    }
+  }
+  return 0;
+}
+
+double MedianMs(std::vector<double> ms) {
+  std::sort(ms.begin(), ms.end());
+  return ms[ms.size() / 2];
+}
+
+void Print(const char* what, double value, const char* unit, const char* goal) {
+  std::printf("%-52s %8.2f %s   (goal %s)\n", what, value, unit, goal);
+}
+
+}  // namespace
+
+int RunWindowBench(int argc, char** argv, const QString& data, const qelvo::HistoryRange& range) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  // The stored data folder "C:\Qelvo" is the home folder's Qelvo.
+  const QString home = QFileInfo(data).path();
+  qputenv("HOME", home.toUtf8());
+  QApplication app(argc, argv);
+  qelvo::UseInterfaceFont(app);
+
+  const qelvo::AppPaths paths = qelvo::AppPaths::InFolder(home);
+  qelvo::SettingsRecords records;
+  qelvo::ApplyDefaults(records);
+  records[0].English = 1;
+  records[0].TcType = qelvo::kTypeK;
+  qelvo::SaveSettingsFile(paths.SettingsFile, records);
+  qelvo::FakeClock clock(QDateTime(range.endDate, QTime(14, 3, 9)));
+  SilentAsker asker;
+  qelvo::TForm1 form(paths, clock, asker);
+  form.show();
+  form.TimerSTimer();
+  QApplication::processEvents();
+  const double idle = ResidentMiB();
+
+  const auto setRange = [&] {
+    form.DateTimePicker1->setDate(range.startDate);
+    form.DateTimePicker2->setDate(range.endDate);
+    form.UDStart->setValue(range.startHour);
+    form.UDSMin->setValue(range.startMinute);
+    form.UDEnd->setValue(range.endHour);
+    form.UDEMin->setValue(range.endMinute);
+  };
+  std::vector<double> draw;
+  std::vector<double> drawPainted;
+  for (int i = 0; i < 7; ++i) {
+    setRange();
+    QElapsedTimer timer;
+    timer.start();
+    form.BtnDrawClick();
+    draw.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    form.Chart1->replot();
+    form.repaint();
+    drawPainted.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+  }
+  const double drawn = ResidentMiB();
+  std::printf("%s, %d points per series\n", qPrintable(form.StatusText()),
+              form.Chart1->PointCount(1));
+  Print("draw 10000 records from 3 files: click to total", MedianMs(draw), "ms", "< 150 ms");
+  Print("  the same with the chart and window repainted", MedianMs(drawPainted), "ms", "-");
+  Print("memory of the drawn window above the idle window", drawn - idle, "MiB", "< 20 MB");
+
+  std::vector<double> text;
+  std::vector<double> picture;
+  for (int i = 0; i < 7; ++i) {
+    QElapsedTimer timer;
+    timer.start();
+    form.MMSaveTXTClick();
+    text.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    timer.restart();
+    form.MMSaveToJPG1Click();
+    picture.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+  }
+  Print("text export of 10000 points", MedianMs(text), "ms", "< 50 ms");
+  std::printf("  %s\n", qPrintable(form.StatusText()));
+  const QSize size = form.frameGeometry().size();
+  std::printf("JPEG export of the window, %d x %d pixels", size.width(), size.height());
+  Print("", MedianMs(picture), "ms", "< 50 ms");
+  form.hide();
+  return 0;
+}

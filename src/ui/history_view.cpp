@@ -1,0 +1,97 @@
+#include "ui/history_view.h"
+
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTableView>
+#include <QWidget>
+
+#include <algorithm>
+#include <vector>
+
+#include "core/datetime.h"
+#include "core/settings.h"
+#include "ui/grid_format.h"
+#include "ui/grid_model.h"
+#include "ui/history/jpeg_writer.h"
+#include "ui/line_chart.h"
+
+namespace qelvo {
+
+void ChartGridSink::ShowTitles(const LogHeader& header) {
+  jobTitle_.setText(GetText(header.JobTitle));
+  chart_.SetTitle(GetText(header.ChartTitle));
+  chart_.SetBottomTitle(GetText(header.XAxisTitle));
+  chart_.SetLeftTitle(GetText(header.YAxisTitle));
+  chart_.SetSeriesTitle(1, GetText(header.ChannelTitle[1]).trimmed());
+  chart_.SetSeriesTitle(2, GetText(header.ChannelTitle[2]).trimmed());
+}
+
+void ChartGridSink::AddRecords(std::span<const LogRecord> records) {
+  std::vector<std::array<QString, GridModel::kColumns>> rows(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const LogRecord& r = records[i];
+    times_.push_back(r.Time);
+    high_.push_back(r.HighAlarm);
+    channel1_.push_back(r.Channel1);
+    channel2_.push_back(r.Channel2);
+    GridRowTexts texts = FormatGridRow(FromDateTimeValue(r.Time), r.Channel1, r.Channel2);
+    rows[i] = {std::move(texts.time), std::move(texts.value1), std::move(texts.value2)};
+  }
+  // The grid shows its newest row, as it does after every appended row.
+  if (const int last = grid_.AppendRows(rows); last > 0) {
+    view_.selectRow(last - 1);
+  }
+}
+
+void ChartGridSink::FinishChart() {
+  chart_.AddPoints(0, times_, high_);
+  chart_.AddPoints(1, times_, channel1_);
+  chart_.AddPoints(2, times_, channel2_);
+  for (std::vector<double>* v : {&times_, &high_, &channel1_, &channel2_}) {
+    v->clear();
+    v->shrink_to_fit();
+  }
+}
+
+ChartText CopyChartText(const LineChart& chart, std::string channelTitle1,
+                        std::string channelTitle2) {
+  ChartText text;
+  text.title = chart.Title();
+  text.channelTitle1 = std::move(channelTitle1);
+  text.channelTitle2 = std::move(channelTitle2);
+  const auto count = static_cast<std::size_t>(chart.PointCount(0));
+  text.times = chart.PointsX(1);
+  text.values1 = chart.PointsY(1);
+  text.values2 = chart.PointsY(2);
+  for (std::vector<double>* column : {&text.times, &text.values1, &text.values2}) {
+    column->resize(std::min(column->size(), count));
+  }
+  return text;
+}
+
+QImage CaptureWindow(QWidget& window) {
+  QSize size = window.frameGeometry().size();
+  if (size.isEmpty()) {
+    size = window.size();
+  }
+  QImage picture(size, QImage::Format_RGB32);
+  picture.fill(window.palette().color(QPalette::Window));
+  {
+    QPainter painter(&picture);
+    window.render(&painter, QPoint(0, 0), QRegion(),
+                  QWidget::DrawWindowBackground | QWidget::DrawChildren);
+  }
+  return picture.convertToFormat(QImage::Format_RGB888);
+}
+
+std::optional<QString> SaveWindowPicture(QWidget& window, const QString& path) {
+  const QImage picture = CaptureWindow(window);
+  const RgbImage image{std::span<const std::uint8_t>(
+                           picture.constBits(), static_cast<std::size_t>(picture.sizeInBytes())),
+                       picture.width(), picture.height(),
+                       static_cast<std::size_t>(picture.bytesPerLine())};
+  return SaveJpeg(image, path);
+}
+
+}  // namespace qelvo

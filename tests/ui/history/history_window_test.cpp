@@ -1,0 +1,445 @@
+// The history viewer and the exports in the main window, offscreen, on hour files written
+// by the log store into the window's data folder.
+#include <QAction>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include <jpeglib.h>
+
+#include "app/window_harness.h"
+#include "convert/readings.h"
+#include "support/qelvo_test_main.h"
+#include "ui/grid_model.h"
+#include "ui/history/history_fixture.h"
+#include "ui/line_chart.h"
+#include "ui/widgets.h"
+
+using namespace qelvo;
+using namespace qelvo::test;
+using qelvo::testing::At;
+using qelvo::testing::Titles;
+
+namespace {
+
+const QDate kDay(2024, 1, 31);  // the harness's clock: 2024-01-31 14:03:09
+
+QByteArray SettingsFile(bool korean, int type) {
+  SettingsRecords records;
+  ApplyDefaults(records);
+  records[0].English = korean ? 0 : 1;
+  records[0].TcType = type;
+  SetText(records[0].ChannelTitle[1], QStringLiteral("노 온도"));
+  SetText(records[0].ChannelTitle[2], QStringLiteral("Room %"));
+  QByteArray bytes(static_cast<qsizetype>(kSettingsFileSize), '\0');
+  for (int i = 0; i < 2; ++i) {
+    EncodeSettings(records[static_cast<std::size_t>(i)],
+                   std::span<char, kSettingsRecordSize>(bytes.data() + i * kSettingsRecordSize,
+                                                        kSettingsRecordSize));
+  }
+  return bytes;
+}
+
+// A window after a normal start-up, with its data folder at hand.
+struct Window {
+  explicit Window(bool korean = false, int type = kTypeK) {
+    WriteAll(harness.paths.SettingsFile, SettingsFile(korean, type));
+    harness.Start();
+  }
+  TForm1& form() { return *harness.form; }
+  QString Data() const { return harness.folder.path() + QStringLiteral("/Qelvo"); }
+  QString Hour(int hour, const QDate& day = kDay) const {
+    const QString folder = DayFolderPath(Data(), day);
+    QDir().mkpath(folder);
+    return folder + QString::asprintf("%02d.TLG", hour);
+  }
+  // hour files: header, then one record per time stamp; channel 1 = value, value + 1, ...
+  void Write(int hour, const LogHeader& header, const std::vector<double>& times, double value = 1,
+             const QDate& day = kDay) {
+    const QString path = Hour(hour, day);
+    WriteLogHeader(path, header);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::Append));
+    for (const double t : times) {
+      const auto bytes = EncodeLogRecord(LogRecord{t, 100.0, value, -value, 24.5});
+      file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+      value += 1;
+    }
+  }
+  void Range(int startHour, int startMinute, int endHour, int endMinute, const QDate& start = kDay,
+             const QDate& end = kDay) {
+    form().DateTimePicker1->setDate(start);
+    form().DateTimePicker2->setDate(end);
+    form().UDStart->setValue(startHour);
+    form().UDSMin->setValue(startMinute);
+    form().UDEnd->setValue(endHour);
+    form().UDEMin->setValue(endMinute);
+  }
+  QString Status() { return form().StatusText(); }
+
+  WindowHarness harness;
+};
+
+// Runs `action` at the n-th time the draw or the export lets the event loop run.
+class AtPause : public QObject {
+ public:
+  AtPause(int n, std::function<void()> action) : n_(n), action_(std::move(action)) {
+    timer_.setInterval(0);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (++seen_ == n_) {
+        timer_.stop();
+        action_();
+      }
+    });
+    timer_.start();
+  }
+
+ private:
+  int n_;
+  int seen_ = 0;
+  std::function<void()> action_;
+  QTimer timer_;
+};
+
+std::vector<double> Minutes(int hour, int from, int to, const QDate& day = kDay) {
+  std::vector<double> times;
+  for (int m = from; m <= to; ++m) {
+    times.push_back(At(day, hour, m, 30));
+  }
+  return times;
+}
+
+struct JpegInfo {
+  int width = 0;
+  int height = 0;
+  int components = 0;
+  bool progressive = true;
+  int lumaQ0 = 0;  // first luminance quantiser: 3 at quality 90 (16 * 20 / 100)
+};
+
+JpegInfo ReadJpeg(const QByteArray& bytes) {
+  JpegInfo info;
+  jpeg_decompress_struct cinfo{};
+  jpeg_error_mgr errors{};
+  cinfo.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()),
+               static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&cinfo, TRUE);
+  info = {static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height),
+          cinfo.num_components, cinfo.progressive_mode != 0,
+          static_cast<int>(cinfo.quant_tbl_ptrs[0]->quantval[0])};
+  jpeg_destroy_decompress(&cinfo);
+  return info;
+}
+
+}  // namespace
+
+class HistoryWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void DrawsTheFixtureWithTheFirstFilesTitles();
+  void MessagesOfADraw_data();
+  void MessagesOfADraw();
+  void StopsAt10000Records();
+  void StartHourClickProposesTheNextHour_data();
+  void StartHourClickProposesTheNextHour();
+  void StartDateChangeMovesTheEndDate();
+  void RefusesASecondDrawAndTheExportsWhileDrawing();
+  void CloseDuringADrawEndsItCleanly();
+  void EndingADrawFromStartKeepsTheNewChart();
+  void TextExportAfterADrawByteForByte();
+  void TextExportWritesFromACopyWhileTheChartChanges();
+  void TextExportFailureMessages_data();
+  void TextExportFailureMessages();
+  void ExportsOfAnEmptyChartDoNothing();
+  void PictureExportIsABaselineJpegOfTheWholeWindow();
+};
+
+void HistoryWindowTest::DrawsTheFixtureWithTheFirstFilesTitles() {
+  Window w;
+  const QByteArray settingsBefore = QByteArray(w.form().Settings[0].JobTitle.data(), 81);
+  // 13.TLG ends with the 14:00:30 sample; 14.TLG is torn; 15.TLG is empty; a stray file.
+  w.Write(13, Titles("earlier", "x", "y"), {At(kDay, 13, 59, 30), At(kDay, 14, 0, 30)}, 1);
+  w.Write(14, Titles(QStringLiteral("가마 3호"), QStringLiteral(" 노 상부 "), "room"),
+          Minutes(14, 1, 3), 10);
+  qelvo::testing::HistoryFolder::AppendBytes(w.Hour(14), QByteArray(20, '\x11'));
+  QFile(w.Hour(15)).open(QIODevice::WriteOnly);
+  QFile stray(DayFolderPath(w.Data(), kDay) + QStringLiteral("notes.tlg"));
+  QVERIFY(stray.open(QIODevice::WriteOnly));
+  stray.write("not an hour file");
+  stray.close();
+  w.Write(16, Titles("later", "p", "q"), Minutes(16, 0, 1), 20);
+  w.Range(14, 0, 16, 0);
+
+  w.form().BtnDraw->click();
+
+  QCOMPARE(w.Status(), QStringLiteral("Total data is 5"));  // 14:00:30, 3 of 14, 16:00:30
+  LineChart& chart = *w.form().Chart1;
+  QCOMPARE(chart.PointCount(0), 5);
+  QCOMPARE(chart.PointsY(1), (std::vector<double>{2, 10, 11, 12, 20}));
+  QCOMPARE(chart.PointsY(2), (std::vector<double>{-2, -10, -11, -12, -20}));
+  QCOMPARE(chart.PointsY(0), std::vector<double>(5, 100.0));
+  QCOMPARE(chart.PointX(1, 0), At(kDay, 14, 0, 30));
+  QCOMPARE(chart.PointsX(1).back(), At(kDay, 16, 0, 30));
+  QCOMPARE(w.form().Edit1->text(), QStringLiteral("가마 3호"));
+  QCOMPARE(chart.Title(), QStringLiteral("가마 3호 chart"));
+  QCOMPARE(chart.BottomTitle(), QStringLiteral("Time of 가마 3호"));
+  QCOMPARE(chart.LeftTitle(), QStringLiteral("온도(C)"));
+  QCOMPARE(chart.SeriesTitle(1), QStringLiteral("노 상부"));
+  QCOMPARE(chart.SeriesTitle(2), QStringLiteral("room"));
+  QVERIFY(w.form().HistoryMode());
+  // The settings keep their titles; the grid's header shows the settings' channel titles.
+  QCOMPARE(QByteArray(w.form().Settings[0].JobTitle.data(), 81), settingsBefore);
+  GridModel& grid = *w.form().Grid;
+  QCOMPARE(grid.RowCount(), 6);
+  QCOMPARE(grid.GridNextRow(), 6);
+  QCOMPARE(grid.Cell(1, 0), QStringLiteral("   노 온도"));
+  QCOMPARE(grid.Cell(0, 1), QStringLiteral("    14:00"));
+  QCOMPARE(grid.Cell(1, 2), QStringLiteral("     10.0"));
+  QCOMPARE(grid.Cell(2, 5), QStringLiteral("    -20.0"));
+  // The axes show every point.
+  QVERIFY(chart.xAxis->range().contains(chart.Series(1)->data()->constBegin()->key));
+  QVERIFY(chart.xAxis->range().contains((chart.Series(1)->data()->constEnd() - 1)->key));
+}
+
+void HistoryWindowTest::MessagesOfADraw_data() {
+  QTest::addColumn<bool>("korean");
+  QTest::addColumn<int>("endHour");
+  QTest::addColumn<QString>("status");
+  QTest::newRow("english") << false << 11 << QStringLiteral("Total data is 3");
+  QTest::newRow("korean") << true << 11 << QStringLiteral("3개 데이타를 로드하였습니다.");
+  QTest::newRow("end before start") << false << 9 << QStringLiteral("Total data is 0");
+  QTest::newRow("korean none") << true << 9 << QStringLiteral("0개 데이타를 로드하였습니다.");
+}
+
+void HistoryWindowTest::MessagesOfADraw() {
+  QFETCH(bool, korean);
+  QFETCH(int, endHour);
+  QFETCH(QString, status);
+  Window w(korean);
+  w.Write(10, Titles("a", "b", "c"), Minutes(10, 0, 2));
+  w.Range(10, 0, endHour, 0);
+  w.form().BtnDrawClick();
+  QCOMPARE(w.Status(), status);
+}
+
+void HistoryWindowTest::StopsAt10000Records() {
+  Window w;
+  for (int hour = 9; hour <= 11; ++hour) {
+    std::vector<double> times;
+    for (int s = 0; s < 3600; ++s) {
+      times.push_back(At(kDay, hour, s / 60, s % 60));
+    }
+    w.Write(hour, Titles("long", "a", "b"), times);
+  }
+  w.Range(9, 0, 11, 59);
+  w.form().BtnDrawClick();
+  QCOMPARE(w.Status(), QStringLiteral("Total data is 10000"));
+  QCOMPARE(w.form().Chart1->PointCount(1), 10000);
+  QCOMPARE(w.form().Grid->RowCount(), 10001);
+  QCOMPARE(w.form().Grid->Cell(0, 10000), QStringLiteral("    11:46"));
+}
+
+void HistoryWindowTest::StartHourClickProposesTheNextHour_data() {
+  QTest::addColumn<int>("startHour");
+  QTest::addColumn<QDate>("endDate");
+  QTest::addColumn<int>("endHour");
+  QTest::newRow("10") << 10 << kDay << 11;
+  QTest::newRow("22") << 22 << kDay << 23;
+  QTest::newRow("23") << 23 << kDay.addDays(1) << 0;
+}
+
+void HistoryWindowTest::StartHourClickProposesTheNextHour() {
+  QFETCH(int, startHour);
+  QFETCH(QDate, endDate);
+  QFETCH(int, endHour);
+  Window w;
+  w.Range(0, 0, 5, 17, kDay, kDay.addDays(-3));
+  w.form().UDStart->setValue(startHour);
+  w.form().UDSMin->stepBy(1);  // an arrow click of the start minute
+  QCOMPARE(w.form().DateTimePicker2->date(), endDate);
+  QCOMPARE(w.form().UDEnd->value(), endHour);
+  QCOMPARE(w.form().UDEMin->value(), 17);
+}
+
+void HistoryWindowTest::StartDateChangeMovesTheEndDate() {
+  Window w;
+  w.Range(3, 0, 4, 0, kDay, kDay.addDays(5));
+  w.form().DateTimePicker1->setDate(kDay.addDays(-2));
+  QCOMPARE(w.form().DateTimePicker2->date(), kDay.addDays(-2));
+  QCOMPARE(w.form().UDEnd->value(), 4);
+}
+
+void HistoryWindowTest::RefusesASecondDrawAndTheExportsWhileDrawing() {
+  Window w;
+  w.Write(10, Titles("a", "b", "c"), Minutes(10, 0, 59));
+  w.Write(11, Titles("a", "b", "c"), Minutes(11, 0, 59), 61);
+  w.Range(10, 0, 11, 59);
+  const QString day = DayFolderPath(w.Data(), kDay);
+  QStringList statuses;
+  AtPause second(2, [&] {
+    w.form().BtnDraw->click();
+    statuses << w.Status();
+    w.form().MMSaveTXT->trigger();
+    statuses << w.Status();
+    w.form().MMSaveToJPG1->trigger();
+    statuses << w.Status();
+  });
+  w.form().BtnDraw->click();
+  const QString busy = QStringLiteral("A chart is being drawn; try again when it is done");
+  QCOMPARE(statuses, (QStringList{busy, busy, busy}));
+  QCOMPARE(w.Status(), QStringLiteral("Total data is 120"));
+  QCOMPARE(w.form().Chart1->PointCount(1), 120);
+  QCOMPARE(w.form().Grid->RowCount(), 121);
+  QCOMPARE(QDir(day).entryList({"C*"}, QDir::Files), QStringList());
+  QVERIFY(!w.form().HistoryDrawRunning());
+}
+
+void HistoryWindowTest::CloseDuringADrawEndsItCleanly() {
+  Window w;
+  for (int hour = 9; hour <= 11; ++hour) {
+    std::vector<double> times;
+    for (int s = 0; s < 2000; ++s) {
+      times.push_back(At(kDay, hour, s / 60, s % 60));
+    }
+    w.Write(hour, Titles("a", "b", "c"), times);
+  }
+  w.Range(9, 0, 11, 59);
+  w.harness.asker.Answers = {true};  // "exit?" OK
+  // The second pause comes after the first 1500 records of 09.TLG.
+  AtPause close(2, [&] { w.form().close(); });
+  w.form().BtnDrawClick();
+  QVERIFY(!w.form().isVisible());
+  QVERIFY(!w.form().HistoryDrawRunning());
+  // The grid holds the records read before the close; the chart, which takes a draw's
+  // points at its end, none.
+  QCOMPARE(w.form().Grid->RowCount(), 1501);
+  QCOMPARE(w.form().Chart1->PointCount(1), 0);
+  QVERIFY(!w.Status().startsWith(QStringLiteral("Total")));
+}
+
+void HistoryWindowTest::EndingADrawFromStartKeepsTheNewChart() {
+  Window w;
+  w.Write(10, Titles("a", "b", "c"), std::vector<double>(3000, At(kDay, 10, 5)));
+  w.Range(10, 0, 10, 59);
+  AtPause start(2, [&] {
+    // What Start does first: end the draw, then begin with an empty chart.
+    w.form().EndHistoryDraw();
+    w.form().Chart1->ClearAllSeries();
+    w.form().SetHistoryMode(false);
+    w.form().ShowStatus(QStringLiteral("started"));
+  });
+  w.form().BtnDrawClick();
+  QCOMPARE(w.form().Chart1->PointCount(1), 0);
+  QCOMPARE(w.Status(), QStringLiteral("started"));
+  QVERIFY(!w.form().HistoryMode());
+  // The next draw runs as usual.
+  w.form().BtnDrawClick();
+  QCOMPARE(w.Status(), QStringLiteral("Total data is 3000"));
+}
+
+void HistoryWindowTest::TextExportAfterADrawByteForByte() {
+  Window w;
+  // A midnight sample, an InvalidReading value from a live chart is checked separately.
+  const QDate next = kDay.addDays(1);
+  w.Write(23, Titles("night", "file ch1", "file ch2"), {At(kDay, 23, 59, 0)}, 12.34);
+  w.Write(0, Titles("night", "file ch1", "file ch2"), {At(next, 0, 0, 0), At(next, 0, 1, 0)}, -0.04,
+          next);
+  w.Range(23, 0, 0, 59, kDay, next);
+  w.form().BtnDrawClick();
+  QCOMPARE(w.form().Chart1->PointCount(0), 3);
+  // A live point without a valid reading.
+  w.form().Chart1->AddPoint(0, At(next, 0, 2, 0), 100);
+  w.form().Chart1->AddPoint(1, At(next, 0, 2, 0), InvalidReading);
+  w.form().Chart1->AddPoint(2, At(next, 0, 2, 0), 0.0);
+
+  w.form().MMSaveTXT->trigger();
+
+  const QString path = DayFolderPath(w.Data(), kDay) + QStringLiteral("C140309_K.TXT");
+  QCOMPARE(w.Status(), QStringLiteral("The Chart is saved as %1 file").arg(path));
+  const QByteArray expected = QByteArray(ToCp949(QStringLiteral("night chart")).c_str()) +
+                              "\r\n    Date     Time       " +
+                              QByteArray(ToCp949(QStringLiteral("노 온도")).c_str()) +
+                              "   Room %\r\n"
+                              "2024-01-31 23:59:00     12.3    -12.3\r\n"
+                              "2024-02-01     -0.0      0.0\r\n"
+                              "2024-02-01 00:01:00      1.0     -1.0\r\n"
+                              "2024-02-01 00:02:00         *      0.0\r\n";
+  QCOMPARE(ReadAll(path), expected);
+}
+
+void HistoryWindowTest::TextExportWritesFromACopyWhileTheChartChanges() {
+  Window w;
+  std::vector<double> times;
+  for (int s = 0; s < 3200; ++s) {
+    times.push_back(At(kDay, 10, s / 60, s % 60));
+  }
+  w.Write(10, Titles("a", "b", "c"), times);
+  w.Range(10, 0, 10, 59);
+  w.form().BtnDrawClick();
+  // The export pauses before lines 0, 1500 and 3000; a sample clears the chart meanwhile.
+  AtPause clear(2, [&] { w.form().Chart1->ClearAllSeries(); });
+  w.form().MMSaveTXT->trigger();
+  const QByteArray text = ReadAll(DayFolderPath(w.Data(), kDay) + "C140309_K.TXT");
+  QCOMPARE(text.count("\r\n"), 2 + 3200);
+  QVERIFY(text.endsWith("2024-01-31 10:53:19   3200.0  -3200.0\r\n"));
+}
+
+void HistoryWindowTest::TextExportFailureMessages_data() {
+  QTest::addColumn<bool>("korean");
+  QTest::newRow("english") << false;
+  QTest::newRow("korean") << true;
+}
+
+void HistoryWindowTest::TextExportFailureMessages() {
+  QFETCH(bool, korean);
+  Window w(korean);
+  w.form().Chart1->AddPoint(0, At(kDay, 14, 0), 1);
+  w.form().Chart1->AddPoint(1, At(kDay, 14, 0), 1);
+  w.form().Chart1->AddPoint(2, At(kDay, 14, 0), 1);
+  // The day folder cannot be made: a file has its name.
+  QDir().mkpath(w.Data());
+  QFile blocker(w.Data() + QStringLiteral("/20240131"));
+  QVERIFY(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  w.form().MMSaveTXT->trigger();
+  const QString file = w.Data() + QStringLiteral("/20240131/C140309_K.TXT");
+  QCOMPARE(w.Status(), korean ? file + QStringLiteral("파일을 저장하는데 에러가 발생하였습니다.")
+                              : QStringLiteral("There are some errors"));
+}
+
+void HistoryWindowTest::ExportsOfAnEmptyChartDoNothing() {
+  Window w;
+  w.form().ShowStatus(QStringLiteral("before"));
+  w.form().MMSaveTXT->trigger();
+  w.form().MMSaveToJPG1->trigger();
+  QCOMPARE(w.Status(), QStringLiteral("before"));
+  QVERIFY(!QDir(DayFolderPath(w.Data(), kDay)).exists());
+}
+
+void HistoryWindowTest::PictureExportIsABaselineJpegOfTheWholeWindow() {
+  Window w(true, kTypeMv);
+  w.form().Chart1->AddPoint(0, At(kDay, 14, 0), 1);
+  w.form().Chart1->AddPoint(1, At(kDay, 14, 0), 1);
+  w.form().Chart1->AddPoint(2, At(kDay, 14, 0), 1);
+  w.form().MMSaveToJPG1->trigger();
+  const QString path = DayFolderPath(w.Data(), kDay) + QStringLiteral("C140309mV.JPG");
+  QCOMPARE(w.Status(), QStringLiteral("차트가 저장 되었습니다. :") + path);
+  const JpegInfo info = ReadJpeg(ReadAll(path));
+  const QSize size = w.form().frameGeometry().size();
+  QCOMPARE(info.width, size.width());
+  QCOMPARE(info.height, size.height());
+  QCOMPARE(info.components, 3);
+  QVERIFY(!info.progressive);
+  QCOMPARE(info.lumaQ0, 3);
+}
+
+QELVO_QTEST_MAIN(HistoryWindowTest)
+#include "history_window_test.moc"
