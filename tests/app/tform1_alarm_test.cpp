@@ -21,6 +21,7 @@
 #include "ui/grid_model.h"
 #include "ui/line_chart.h"
 #include "ui/live_grid.h"
+#include "support/process_helpers.h"
 
 using namespace qelvo;
 using namespace qelvo::test;
@@ -81,12 +82,7 @@ class Simulator {
     ready = process.waitForStarted() && process.waitForReadyRead(5000);
   }
   ~Simulator() {
-    process.write("quit\n");
-    process.waitForBytesWritten(1000);
-    if (!process.waitForFinished(3000)) {
-      process.kill();
-      process.waitForFinished();
-    }
+    test::StopSimulator(process);
   }
   // The relay commands the logger heard after its stream was started.
   QStringList RelayCommands() const {

@@ -16,25 +16,14 @@
 
 #include "core/settings.h"
 #include "record/log_reader.h"
+#include "support/process_helpers.h"
 
 namespace qelvo {
 namespace {
 
 const QString kBin = QStringLiteral(QELVO_BIN_DIR);
 
-// Waits until `done` holds, letting the process's pipes fill; false after the time-out.
-template <typename Done>
-bool WaitFor(QProcess& p, int timeoutMs, Done done) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > timeoutMs) {
-      return false;
-    }
-    p.waitForReadyRead(100);
-  }
-  return true;
-}
+using test::WaitFor;
 
 class CliRecordTest : public ::testing::Test {
  protected:
@@ -66,12 +55,7 @@ class CliRecordTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    sim_.write("quit\n");
-    sim_.waitForBytesWritten(1000);
-    if (!sim_.waitForFinished(3000)) {
-      sim_.kill();
-      sim_.waitForFinished();
-    }
+    test::StopSimulator(sim_);
   }
 
   QString Path(const char* name) const { return dir_.filePath(QLatin1String(name)); }

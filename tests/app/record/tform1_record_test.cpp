@@ -28,6 +28,7 @@
 #include "ui/line_chart.h"
 #include "ui/live_grid.h"
 #include "ui/widgets.h"
+#include "support/process_helpers.h"
 
 using namespace qelvo;
 using namespace qelvo::test;
@@ -137,12 +138,7 @@ class Simulator {
     ready = process.waitForStarted() && process.waitForReadyRead(5000);
   }
   ~Simulator() {
-    process.write("quit\n");
-    process.waitForBytesWritten(1000);
-    if (!process.waitForFinished(3000)) {
-      process.kill();
-      process.waitForFinished();
-    }
+    test::StopSimulator(process);
   }
   QString Heard() const { return QString::fromUtf8(ReadAll(errPath)); }
 

@@ -11,38 +11,21 @@
 
 #include "core/cp949.h"
 #include "core/settings.h"
+#include "support/process_helpers.h"
 
 namespace qelvo {
 namespace {
 
 const QString kBin = QStringLiteral(QELVO_BIN_DIR);
 
-template <typename Done>
-bool WaitFor(QProcess& p, int timeoutMs, Done done) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > timeoutMs) {
-      return false;
-    }
-    p.waitForReadyRead(100);
-  }
-  return true;
-}
+using test::WaitFor;
 
 class CliAlarmTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
   void TearDown() override {
-    if (sim_.state() != QProcess::NotRunning) {
-      sim_.write("quit\n");
-      sim_.waitForBytesWritten(1000);
-      if (!sim_.waitForFinished(3000)) {
-        sim_.kill();
-        sim_.waitForFinished();
-      }
-    }
+    test::StopSimulator(sim_);
   }
 
   QString Path(const char* name) const { return dir_.filePath(QLatin1String(name)); }
