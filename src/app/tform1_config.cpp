@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "app/config_page.h"
+#include "app/error_log.h"
 #include "app/tform1.h"
 #include "link/configuration_port.h"
 #include "ui/asker.h"
@@ -36,6 +37,9 @@ void TForm1::ConnectHandlers() {
           [this](qelvo::ComPort3::Event event, const QString& detail) {
             ComPort3ReadoutEvent(static_cast<int>(event), detail);
           });
+  connect(ComPort3, &qelvo::ComPort3::portMapWarning, this, [this](const QString& warning) {
+    AppendErrorLog(paths_.ErrorLog, clock_.Now(), QStringLiteral("PortMap"), warning);
+  });
 
   connect(BtnStart, &QPushButton::clicked, this, &TForm1::BtnStartClick);
   connect(BtnStop, &QPushButton::clicked, this, &TForm1::BtnStopClick);

@@ -28,6 +28,7 @@ void TForm1::BtnGet1Click() {
       ShowStatus(Text(texts::kSelectPort));
       return;
     case qelvo::ComPort3::StartResult::OpenFailed:
+      LogException(ComPort3, ComPort3->LastError());
       ShowStatus(Text(texts::kPortOpenFailed).arg(ComPort3->PortName()));
       return;
     case qelvo::ComPort3::StartResult::Opened:

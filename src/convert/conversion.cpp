@@ -1,5 +1,6 @@
 #include "convert/conversion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -52,7 +53,35 @@ double TruncateToTenth(double v) {
   return std::trunc(scaled) * 0.1 + 0.0;
 }
 
+// The step filter. A jump is a glitch until kColdJunctionSettleReadings readings in a row
+// agree with each other; a single glitch between them starts the run again from the
+// readings after it that agree with the newest.
+double FilterColdJunctionStep(double cj, int sampleCount, ConversionState& state) {
+  std::vector<double>& run = state.DiscardedColdJunction;
+  if (sampleCount <= 2 || !(std::fabs(cj - state.PrevColdJunction) > kColdJunctionStepLimit)) {
+    run.clear();
+    return cj;
+  }
+  const auto disagrees = [cj](double earlier) {
+    return !(std::fabs(cj - earlier) <= kColdJunctionStepLimit);
+  };
+  // Keep the newest readings before this one that all agree with it.
+  const auto last = std::find_if(run.rbegin(), run.rend(), disagrees);
+  run.erase(run.begin(), last.base());
+  run.push_back(cj);
+  if (static_cast<int>(run.size()) >= kColdJunctionSettleReadings) {
+    run.clear();
+    return cj;
+  }
+  return state.PrevColdJunction;
+}
+
 }  // namespace
+
+double ColdJunctionOfField(std::uint32_t raw0, double supplyVoltage, double countScale0) {
+  const double r0 = static_cast<double>(raw0) * countScale0;
+  return (kSensorSupplyVolts / supplyVoltage) * (ColdJunctionSlope * r0) + ColdJunctionOffset;
+}
 
 ConversionSetup SetupAtStartup(const LoggerSettings& record0) {
   ConversionSetup setup;
@@ -116,11 +145,8 @@ ConversionResult ConvertLatestLine(std::string_view line, const LoggerSettings& 
       status[0] = kReadingInvalid;
     }
   } else if (referenceRead) {
-    double cj = (kSensorSupplyVolts / record0.SupplyVoltage) * (ColdJunctionSlope * r0) +
-                ColdJunctionOffset;
-    if (inputs.sampleCount > 2 && std::fabs(cj - state.PrevColdJunction) > kColdJunctionStepLimit) {
-      cj = state.PrevColdJunction;
-    }
+    double cj = ColdJunctionOfField(fields.raw[0], record0.SupplyVoltage, scale[0]);
+    cj = FilterColdJunctionStep(cj, inputs.sampleCount, state);
     if (std::isfinite(cj)) {
       coldJunction = cj;
       values[0] = cj;
@@ -143,6 +169,12 @@ ConversionResult ConvertLatestLine(std::string_view line, const LoggerSettings& 
     if (ch >= fields.count || IsNoReading(fields.raw[i])) {
       values[i] = InvalidReading;
       status[i] = kReadingInvalid;
+      const bool thermocouple = !state.setup.millivoltMode && record0.ChannelType[i] != kTypeMv;
+      if (ch < fields.count && thermocouple) {
+        result.overRange[i] = fields.raw[i] == kRawNoReadingHigh  ? OverRange::kAbove
+                              : fields.raw[i] == kRawNoReadingLow ? OverRange::kBelow
+                                                                  : OverRange::kNone;
+      }
       continue;
     }
     const double mv = record0.CorrA1 * (SignedCount(fields.raw[i]) * scale[i]) + record0.CorrA0;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "convert/readings.h"
 #include "convert/thermocouple.h"
@@ -21,8 +22,15 @@ inline constexpr double ColdJunctionSlope = (85.0 - (-40.0)) / (3288.0 - 475.0);
 inline constexpr double ColdJunctionOffset = 85.0 - 3288.0 * ColdJunctionSlope;
 
 // A cold-junction reading that differs from the last accepted one by more than this
-// (deg C) is discarded from the fourth sample of a recording on.
+// (deg C) is discarded as a glitch from the fourth sample of a recording on, unless it is the
+// last of kColdJunctionSettleReadings discarded readings in a row that agree with each other
+// within the same limit: then the temperature has really moved, and that reading is taken.
 inline constexpr double kColdJunctionStepLimit = 10.0;
+inline constexpr int kColdJunctionSettleReadings = 3;
+
+// The cold-junction temperature of field 0 (before the step filter): `countScale0` is mV per
+// count of channel 0, `supplyVoltage` the logger's Vapp. Not finite for a zero supply.
+double ColdJunctionOfField(std::uint32_t raw0, double supplyVoltage, double countScale0);
 
 // What start-up derives once from record 0 and keeps for the run: a later change of
 // TcType or RangeMv applies from the next start.
@@ -59,6 +67,8 @@ struct ConversionState {
                                    kReadingInvalid, kReadingInvalid, kReadingInvalid,
                                    kReadingInvalid};
   double PrevColdJunction = 0.0;  // last accepted cold-junction temperature; never reset
+  // The readings discarded in a row since then that agree with each other, oldest first.
+  std::vector<double> DiscardedColdJunction;
   ThermocoupleSet TypeInstances;
 };
 
@@ -77,6 +87,9 @@ struct ConversionResult {
   // this sample were compensated with the measured cold-junction temperature instead.
   bool trefNotANumber = false;
   int fieldsRead = 0;  // fields of the line that decoded (7 for a well-formed line)
+  // Thermocouple channels (status 1) whose field was a marker: the side of the input range
+  // the emf is past. kNone on every other channel.
+  ChannelOverRangeArray overRange{};
 };
 
 // Converts one acquisition line with logger record 0. Updates state (values, statuses,

@@ -20,7 +20,14 @@ inline constexpr std::int32_t kReadingInvalid = 1;     // no reading, no referen
 inline constexpr std::int32_t kReadingEmfTooLow = 3;   // below the type's inverse range
 inline constexpr std::int32_t kReadingEmfTooHigh = 4;  // above the type's inverse range
 
+// Which end of its input range a channel is past when the logger sends a no-reading marker
+// for it (0x7FFFFF above the top, 0x800000 below the bottom). Not a status: the channel keeps
+// status 1 and the marker value; the alarm check uses the side to tell a thermocouple that is
+// too hot (or too cold) to measure from one that gives no reading at all.
+enum class OverRange : std::int8_t { kNone, kBelow, kAbove };
+
 using ChannelValueArray = std::array<double, kReadingCount>;
 using ChannelStatusArray = std::array<std::int32_t, kReadingCount>;
+using ChannelOverRangeArray = std::array<OverRange, kReadingCount>;
 
 }  // namespace qelvo

@@ -31,8 +31,8 @@ ComPort1::OpenResult ComPort1::OpenAcquisitionPort(int portIndex,
     return OpenResult::NoPort;
   }
   QStringList warnings;
-  const PortMap map =
-      PortMap::Load(portMapPath_.isEmpty() ? PortMap::DefaultPath() : portMapPath_, &warnings);
+  const PortMap map = PortMap::Load(portMapPath_.isEmpty() ? PortMap::DefaultPath() : portMapPath_,
+                                    &warnings, PortMap::Warn::OncePerContent);
   for (const QString& warning : warnings) {
     emit portMapWarning(warning);
   }

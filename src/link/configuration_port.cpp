@@ -37,8 +37,8 @@ ComPort3::StartResult ComPort3::StartReadout(const QString& portName) {
     return StartResult::NoPortChosen;
   }
   QStringList warnings;
-  const PortMap map =
-      PortMap::Load(portMapPath_.isEmpty() ? PortMap::DefaultPath() : portMapPath_, &warnings);
+  const PortMap map = PortMap::Load(portMapPath_.isEmpty() ? PortMap::DefaultPath() : portMapPath_,
+                                    &warnings, PortMap::Warn::OncePerContent);
   for (const QString& warning : warnings) {
     emit portMapWarning(warning);
   }

@@ -1,15 +1,46 @@
 #include "link/port_map.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <mutex>
+#include <set>
+
 namespace qelvo {
 namespace {
 
 constexpr int kMaxComNumber = 255;
+// A warning quotes this much of a bad line at most.
+constexpr qsizetype kMaxQuotedChars = 80;
+
+QString Quoted(const QString& line) {
+  if (line.size() <= kMaxQuotedChars) {
+    return line;
+  }
+  return line.left(kMaxQuotedChars) +
+         QStringLiteral("... (%1 characters)").arg(QString::number(line.size()));
+}
+
+// The digests of the map contents whose warnings were handed out, for Warn::OncePerContent.
+// Bounded: a map rewritten again and again only makes an old warning come back.
+bool FirstWarningOf(const QString& path, const QByteArray& content) {
+  constexpr std::size_t kMaxRemembered = 1024;
+  static std::mutex mutex;
+  static std::set<QByteArray> warned;
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  hash.addData(path.toUtf8());
+  hash.addData(QByteArrayView("\0", 1));
+  hash.addData(content);
+  const std::lock_guard lock(mutex);
+  if (warned.size() >= kMaxRemembered) {
+    warned.clear();
+  }
+  return warned.insert(hash.result()).second;
+}
 
 bool IsValidDevice(const QString& device) {
   if (!device.startsWith(QLatin1Char('/')) || device.size() < 2) {
@@ -76,8 +107,8 @@ PortMap PortMap::Parse(const QByteArray& text, const QString& fileName, QStringL
     const auto entry = ParseEntry(line);
     if (!entry) {
       if (warnings) {
-        warnings->append(
-            QStringLiteral("%1 line %2 ignored: %3").arg(fileName).arg(i + 1).arg(line));
+        warnings->append(QStringLiteral("%1 line %2 ignored: %3")
+                             .arg(fileName, QString::number(i + 1), Quoted(line)));
       }
       continue;
     }
@@ -86,16 +117,38 @@ PortMap PortMap::Parse(const QByteArray& text, const QString& fileName, QStringL
   return map;
 }
 
-PortMap PortMap::Load(const QString& path, QStringList* warnings) {
+PortMap PortMap::Load(const QString& path, QStringList* warnings, Warn warn) {
+  QStringList found;
+  QByteArray text;
+  PortMap map;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    if (file.exists() && warnings) {
-      warnings->append(QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()));
+    if (!file.exists()) {
+      return map;
     }
-    return {};
+    found.append(QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()));
+    text = found.back().toUtf8();
+  } else {
+    text = file.read(kMaxBytes + 1);
+    const QString fileName = QFileInfo(path).fileName();
+    if (text.size() > kMaxBytes) {
+      // The line that crosses the limit is cut somewhere unknown: it goes with the rest.
+      text.truncate(text.lastIndexOf('\n', kMaxBytes - 1) + 1);
+      const qsizetype firstUnread = text.count('\n') + 1;
+      map = Parse(text, fileName, &found);
+      found.append(QStringLiteral("%1 line %2 and the lines after it ignored: the file is longer "
+                                  "than %3 bytes")
+                       .arg(fileName, QString::number(firstUnread), QString::number(kMaxBytes)));
+      text += QByteArray::number(file.size());  // a change past the limit is a new content
+    } else {
+      map = Parse(text, fileName, &found);
+    }
   }
-  // A port map is a few lines; anything past 64 KiB is not one.
-  return Parse(file.read(64 * 1024), QFileInfo(path).fileName(), warnings);
+  if (warnings != nullptr && !found.isEmpty() &&
+      (warn == Warn::Always || FirstWarningOf(path, text))) {
+    warnings->append(found);
+  }
+  return map;
 }
 
 QString PortMap::DevicePath(const QString& portName) const {

@@ -8,7 +8,9 @@
 //   COM3=/dev/pts/4
 //
 // A name without an entry is COMn = /dev/ttyS(n-1). A malformed line is ignored with a
-// warning for the error log. Device paths are used as file names only, never by a shell.
+// warning for the error log; so is everything past the first 64 KiB of the file (a line cut
+// there could name the wrong device). Device paths are used as file names only, never by a
+// shell.
 
 #include <QString>
 #include <QStringList>
@@ -23,9 +25,22 @@ class PortMap {
   // "ports.conf" in the executable's folder (needs a QCoreApplication).
   static QString DefaultPath();
 
+  // A port map is a few lines; what lies past this many bytes is not read.
+  static constexpr qint64 kMaxBytes = 64 * 1024;
+
+  // How often Load hands out the warnings of one map.
+  enum class Warn {
+    Always,
+    // Once per path and content in this process (shared by every caller): for the serial
+    // ports, which reload the map at every open and every retry after a loss.
+    OncePerContent,
+  };
+
   // Reads the map file; a missing file is an empty map (no warning). Each malformed line
-  // adds a warning such as "ports.conf line 3 ignored: COM=x".
-  static PortMap Load(const QString& path, QStringList* warnings = nullptr);
+  // adds a warning such as "ports.conf line 3 ignored: COM=x" (a long line is quoted in
+  // part), and a file longer than kMaxBytes one for the lines not read.
+  static PortMap Load(const QString& path, QStringList* warnings = nullptr,
+                      Warn warn = Warn::Always);
   static PortMap Parse(const QByteArray& text, const QString& fileName,
                        QStringList* warnings = nullptr);
 

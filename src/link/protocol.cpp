@@ -19,8 +19,9 @@ int HexDigit(char c) {
   return -1;
 }
 
-// One "%X": white space, an optional sign, an optional 0x prefix, hex digits. The value
-// wraps to 32 bits as scanf's unsigned conversion does.
+// One "%X": white space, an optional sign, an optional 0x prefix, hex digits. The logger
+// writes six digits; a field with more (leading zeros included), or a negative one, is no
+// 24-bit reading and gives kRawUnreadable instead of a wrapped value.
 bool ScanHex(std::string_view text, std::size_t& pos, std::uint32_t& value) {
   while (pos < text.size() && IsWhite(text[pos])) ++pos;
   std::size_t p = pos;
@@ -33,17 +34,20 @@ bool ScanHex(std::string_view text, std::size_t& pos, std::uint32_t& value) {
       p + 2 < text.size() && HexDigit(text[p + 2]) >= 0) {
     p += 2;
   }
+  constexpr std::size_t kFieldDigits = 6;
   std::uint32_t v = 0;
   std::size_t digits = 0;
   while (p < text.size() && HexDigit(text[p]) >= 0) {
-    v = v * 16u + static_cast<std::uint32_t>(HexDigit(text[p]));
+    if (digits < kFieldDigits) {
+      v = v * 16u + static_cast<std::uint32_t>(HexDigit(text[p]));
+    }
     ++p;
     ++digits;
   }
   if (digits == 0) {
     return false;
   }
-  value = negative ? 0u - v : v;
+  value = digits > kFieldDigits || (negative && v != 0) ? kRawUnreadable : v;
   pos = p;
   return true;
 }

@@ -24,6 +24,9 @@ int TypeIndexOfLetter(char letter);
 // The two raw values by which the logger marks an input without a valid reading.
 inline constexpr std::uint32_t kRawNoReadingLow = 0x800000;
 inline constexpr std::uint32_t kRawNoReadingHigh = 0x7FFFFF;
+// What a field with more than six hex digits (or a value that does not fit 32 bits) reads as:
+// wider than any 24-bit reading, so every consumer takes it as no reading.
+inline constexpr std::uint32_t kRawUnreadable = 0xFFFFFFFFu;
 
 // ---- commands ----
 
@@ -109,7 +112,9 @@ struct AcquisitionFields {
 
 // Reads "%X, %X, %X, %X, %X, %X, %X\r" from one line (without its LF; the CR may be
 // there): hexadecimal fields separated by a comma and any white space. Reading stops at
-// the first field that does not decode; count says how many did.
+// the first field that does not decode; count says how many did. A field of more than six
+// digits, or one with a minus sign, cannot be a 24-bit reading and reads as kRawUnreadable
+// (it still counts as read), never as what is left after wrapping.
 AcquisitionFields DecodeAcquisitionLine(std::string_view line);
 
 // The 55 bytes of a line (without its LF) for seven raw fields: "%06X, " ... "%06X\r".

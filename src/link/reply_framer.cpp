@@ -41,13 +41,14 @@ ReplyFramer::Outcome ReplyFramer::Feed(std::string_view bytes) {
     if (scan.start > 0) {
       buffer_.erase(0, scan.start);  // a new reply began: what came before is dropped
     }
-    if (scan.length) {
-      active_ = false;
-      return buffer_.size() < kReplyMinBytes ? Outcome::TooShort : Outcome::Complete;
-    }
+    // The length limit comes first: an "E" as the 202nd byte ends nothing that can be taken.
     if (buffer_.size() > kReplyMaxBytes) {
       active_ = false;
       return Outcome::TooLong;
+    }
+    if (scan.length) {
+      active_ = false;
+      return buffer_.size() < kReplyMinBytes ? Outcome::TooShort : Outcome::Complete;
     }
   }
   return Outcome::Pending;

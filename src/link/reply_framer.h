@@ -4,9 +4,10 @@
 // received, act on the outcome.
 //
 // Markers are taken by position (see ScanReply): an "S" starts a reply where none is under
-// way, and restarts it only as a token of its own that cannot be a type letter; an "E" ends
-// it only as a token of its own after Vapp or after the T0 line. A logger whose channels
-// are typed S, or whose model name holds an S, M or E, is therefore framed correctly.
+// way, and restarts it only as a token of its own that cannot be a type letter, the model
+// name or the serial number; an "E" ends it only as a token of its own after Vapp or after
+// the T0 line. A logger whose channels are typed S, whose model name holds an S, M or E, or
+// whose model name or serial number is "S", is therefore framed correctly.
 
 #include <cstddef>
 #include <optional>
@@ -32,7 +33,8 @@ class ReplyFramer {
     Pending,   // still waiting (or not active): nothing to do
     Complete,  // a reply of 25..201 bytes ended: Reply() holds it from "S" to "E"
     TooShort,  // a reply ended with fewer than 25 bytes: incorrect configuration information
-    TooLong,   // a reply ran past 201 bytes without ending: incorrect configuration information
+    TooLong,   // a reply ran past 201 bytes (an "E" as the 202nd byte included): incorrect
+               // configuration information
   };
 
   // Starts taking bytes: nothing collected yet.

@@ -11,10 +11,11 @@ constexpr std::int64_t kRangeSaturation = 1'000'000'000;
 }  // namespace
 
 bool ReplyScanner::Restartable() const {
-  // A type-letter token is a letter whatever it is, and the byte after "M" is skipped
-  // unseen; anywhere else a lone "S" token can only be the start of a new reply.
-  return state_ != State::Letter && state_ != State::Separator && state_ != State::ExpectS &&
-         state_ != State::Done;
+  // A type-letter token is a letter whatever it is, a model name or serial number "S" is that
+  // name, and the byte after "M" is skipped unseen; anywhere else a lone "S" token can only be
+  // the start of a new reply.
+  return state_ != State::Model && state_ != State::Serial && state_ != State::Letter &&
+         state_ != State::Separator && state_ != State::ExpectS && state_ != State::Done;
 }
 
 void ReplyScanner::Restart(std::size_t at) {

@@ -21,6 +21,7 @@ LineConverter MakeLineConverter(const LoggerSettings& record0, ConversionState& 
     for (int ch = 0; ch < kChannelCount; ++ch) {
       out.values[ch] = result.ChannelValues[ch];
       out.status[ch] = result.ChannelStatus[ch];
+      out.overRange[ch] = result.overRange[ch];
     }
     out.trefNotANumber = result.trefNotANumber;
     return out;

@@ -93,6 +93,7 @@ void RecordingEngine::TakeSample() {
   sample.timeValue = ToDateTimeValue(sample.time);
   sample.values = converted.values;
   sample.status = converted.status;
+  sample.overRange = converted.overRange;
   sample.highAlarm = settings_.HighAlarm[1];
   sample.count = sampleCount_ + 1;
   sampleTime_ = sample.time;

@@ -30,6 +30,7 @@ namespace qelvo {
 struct ConvertedLine {
   PerChannel<double> values{};
   PerChannel<int> status{};
+  PerChannel<OverRange> overRange{};  // the markers' side, for the alarm check
   // The cold-junction override was checked without a number in it: the sample was
   // compensated with the measured temperature instead, and the status line says so.
   bool trefNotANumber = false;

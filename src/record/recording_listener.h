@@ -28,6 +28,9 @@ struct Sample {
   PerChannel<double> values{};  // ChannelValues
   PerChannel<int> status{};     // ChannelStatus: nonzero = no valid reading
   double highAlarm = 0;         // HighAlarm of channel 1 in force
+  // For the alarm check: the side of its input range a thermocouple channel without a
+  // reading is past (the logger's markers); kNone otherwise. Not stored.
+  PerChannel<OverRange> overRange{};
 
   // The chart's y for channel 1 or 2: the value, or InvalidReading without a valid reading.
   double PlotValue(int channel) const {

@@ -175,15 +175,23 @@ void ReadoutTest::NoPortChosen() {
   QVERIFY(!f.ComPort3->IsOpen());
 }
 
+// The reason of a failed open, and the bad lines of the port map that Get Configure met, were
+// never written to the error log. The bad lines are logged once, the failures every time.
 void ReadoutTest::PortThatCannotBeOpened() {
   WindowHarness h;
   QVERIFY(WriteAll(h.paths.SettingsFile, EnglishDefaults()));
-  QVERIFY(WritePortMap(h.paths.PortMap, QStringLiteral("COM3=%1\n").arg(h.Path("missing"))));
+  QVERIFY(WritePortMap(h.paths.PortMap,
+                       QStringLiteral("COM3=%1\nCOM4 /dev/null\n").arg(h.Path("missing"))));
   TForm1& f = h.Start();
   f.CBPort1->setCurrentIndex(3);
-  f.BtnGet1Click();
-  QCOMPARE(f.StatusText(), QStringLiteral("Can not openCOM3"));
-  QVERIFY(f.BtnGet1->isEnabled());
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    f.BtnGet1Click();
+    QCOMPARE(f.StatusText(), QStringLiteral("Can not openCOM3"));
+    QVERIFY(f.BtnGet1->isEnabled());
+    const QByteArray log = ReadAll(h.paths.ErrorLog);
+    QCOMPARE(log.count("PortMap ===> ports.conf line 2 ignored: COM4 /dev/null"), 1);
+    QCOMPARE(log.count("ComPort3 ===> " + h.Path("missing").toUtf8() + ": "), attempt);
+  }
 }
 
 void ReadoutTest::NoAnswerIsReportedAfterFiveSeconds() {

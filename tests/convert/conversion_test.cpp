@@ -101,10 +101,12 @@ TEST(ConvertLatestLine, TwentyFourBitSignRule) {
   EXPECT_NEAR(run.Sample({kCj25, 0, 0, 0xFFF000, 0, 0, 0}).ChannelValues[3], -0.0190688, 5e-8);
 }
 
-// The two markers, and any field wider than 24 bits, are no reading: the marker value with
-// status 1, whatever the slot held; channels 1 and 2 then hold the truncated marker 0.0.
+// The two markers, and any field wider than 24 bits or six digits, are no reading: the marker
+// value with status 1, whatever the slot held; channels 1 and 2 then hold the truncated marker
+// 0.0. ("1000000A5" once wrapped to a valid reading.)
 TEST(ConvertLatestLine, NoReadingMarkers) {
-  for (const std::string tail : {"800000", "7FFFFF", "1000000", "FFFFFFFF"}) {
+  for (const std::string tail :
+       {"800000", "7FFFFF", "1000000", "FFFFFFFF", "1000000A5", "0000000A5", "-000001"}) {
     Session run(RecordOfType(kTypeK));
     run.Sample({kCj25, 0x0D1B71, 0x0D1B71, 0x0D1B71, 0x0D1B71, 0x0D1B71, 0x0D1B71});
     const std::string line = "63369B, " + tail + ", " + tail + ", " + tail + ", " + tail + ", " +
@@ -122,6 +124,27 @@ TEST(ConvertLatestLine, NoReadingMarkers) {
     }
     EXPECT_EQ(out.ChannelStatus[0], 0);
   }
+}
+
+// The markers keep their side for the alarm check on thermocouple channels (the status stays
+// 1); a voltage channel, another no-reading and a valid reading have none.
+TEST(ConvertLatestLine, MarkersKeepTheirSideOnThermocoupleChannels) {
+  LoggerSettings r = RecordOfType(kTypeK);
+  r.ChannelType[4] = kTypeMv;
+  r.TcType = kTypeMixed;
+  Session run(r);
+  const ConversionResult out =
+      run.SampleLine("63369B, 7FFFFF, 800000, 1000000, 7FFFFF, 0D1B71, 800000\r");
+  EXPECT_EQ(out.ChannelStatus, (ChannelStatusArray{0, 1, 1, 1, 1, 0, 1}));
+  EXPECT_EQ(out.overRange,
+            (ChannelOverRangeArray{OverRange::kNone, OverRange::kAbove, OverRange::kBelow,
+                                   OverRange::kNone, OverRange::kNone, OverRange::kNone,
+                                   OverRange::kBelow}));
+
+  Session mv(RecordOfType(kTypeMv));
+  const ConversionResult volts =
+      mv.SampleLine("63369B, 7FFFFF, 800000, 7FFFFF, 800000, 7FFFFF, 800000\r");
+  EXPECT_EQ(volts.overRange, ChannelOverRangeArray{});
 }
 
 // After a no-reading, the next valid value is blended with what the slot holds: 0.0 on
@@ -257,6 +280,46 @@ TEST(ConvertLatestLine, ColdJunctionStepFilter) {
   EXPECT_NEAR(first.ChannelValues[0], 60, 0.001);
   EXPECT_NEAR(first.ChannelValues[3], TypeKReading(858993 * kScale, first.ChannelValues[0]), 1e-9);
   EXPECT_EQ(run.state().PrevColdJunction, first.ChannelValues[0]);
+}
+
+// A real change of the room by more than 10 deg C between two samples once froze the cold
+// junction (and every thermocouple channel with it) for the rest of the recording. Three
+// readings in a row that agree with each other are taken as the new temperature; a lone
+// glitch between them starts the count again.
+TEST(ConvertLatestLine, ColdJunctionFollowsARealStepAfterThreeAgreeingReadings) {
+  const struct {
+    const char* name;
+    std::vector<double> readings;
+    std::vector<double> expected;
+  } cases[] = {
+      {"room warms by 15",
+       {20, 20, 20, 20, 35, 35.5, 36, 36.2},
+       {20, 20, 20, 20, 20, 20, 36, 36.2}},
+      {"room cools by 15", {20, 20, 20, 5, 5, 5, 5}, {20, 20, 20, 20, 20, 5, 5}},
+      {"glitch, then a step", {20, 20, 20, 60, 35, 36, 37}, {20, 20, 20, 20, 20, 20, 37}},
+      {"step, glitch, step", {20, 20, 20, 35, 60, 36, 37, 38}, {20, 20, 20, 20, 20, 20, 20, 38}},
+      {"glitches that disagree",
+       {20, 20, 20, 40, 60, 40, 60, 21},
+       {20, 20, 20, 20, 20, 20, 20, 21}},
+      {"run broken by a good reading",
+       {20, 20, 20, 35, 35, 22, 35, 35},
+       {20, 20, 20, 20, 20, 22, 22, 22}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session run(RecordOfType(kTypeK));
+    run.inputs().smoothing = false;
+    ASSERT_EQ(c.readings.size(), c.expected.size());
+    for (std::size_t i = 0; i < c.readings.size(); ++i) {
+      const ConversionResult out =
+          run.Sample({ColdJunctionRaw(c.readings[i]), 0x0D1B71, 0, 0, 0, 0, 0});
+      EXPECT_NEAR(out.ChannelValues[0], c.expected[i], 0.001) << "sample " << i;
+      EXPECT_NEAR(out.ChannelValues[1],
+                  std::trunc(TypeKReading(858993 * kScale, out.ChannelValues[0]) * 10.0) / 10.0,
+                  1e-9)
+          << "sample " << i;
+    }
+  }
 }
 
 TEST(ConvertLatestLine, FilteredColdJunctionCompensatesTheChannels) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "convert/conversion.h"
 #include "convert_fixture.h"
@@ -118,9 +119,8 @@ TEST(RawSynth, OutOfRangeGivesTheMarkerOfItsSide) {
   };
   const Case cases[] = {
       {1, 1300.0, 25.0, kRawNoReadingHigh},  // 52 mV on a 39.0625 mV range
-      {1, 1400.0, 25.0, kRawNoReadingHigh},  // above type K's range
-      {1, -300.0, 25.0, kRawNoReadingLow},   // below type K's range
-      {1, 100.0, std::nan(""), kRawNoReadingHigh},
+      {1, 1400.0, 25.0, kRawNoReadingHigh},  // above type K's range and the input's
+      {1, std::nan(""), 25.0, kRawNoReadingLow}, {1, 100.0, std::nan(""), kRawNoReadingHigh},
       {0, 100.0, 25.0, kRawNoReadingHigh},  // not a measuring channel
       {7, 100.0, 25.0, kRawNoReadingHigh},
   };
@@ -141,6 +141,100 @@ TEST(RawSynth, OutOfRangeGivesTheMarkerOfItsSide) {
   broken.ChannelType[3] = 9;
   broken.TcType = kTypeK;
   EXPECT_EQ(RawForChannel(3, 20.0, 25.0, broken), kRawNoReadingHigh);
+}
+
+// The simulator's "--all 100" once recorded 99.9: the count was rounded while the conversion
+// truncates channels 1 and 2. Steady temperatures read back exactly, smoothing on or off.
+TEST(RawSynth, SteadyTemperaturesReadBackExactly) {
+  const struct {
+    int type;
+    std::vector<double> celsius;
+  } cases[] = {
+      {kTypeK, {100.0, 25.0, 0.1, -0.1, -150.0, 500.0, 960.0}},
+      {kTypeJ, {100.0, -150.0, 700.0}},
+      {kTypeT, {100.0, -150.0, 390.0}},
+      {kTypeR, {100.0, 1100.0}},
+      {kTypeS, {100.0, 1100.0}},
+      {kTypeB, {300.0, 1200.0}},
+      {kTypeMv, {12.3, -12.3, 0.1, 38.9}},
+  };
+  for (const auto& c : cases) {
+    LoggerSettings r = RecordOfType(c.type);
+    if (c.type == kTypeJ || c.type == kTypeB) {
+      r.RangeMv.fill(78.125);  // J and B beyond 39 mV
+      r.RangeMv[0] = 2500.0;
+    }
+    for (const double target : c.celsius) {
+      for (const double coldJunction : {18.3, 25.0}) {
+        for (const bool smoothing : {false, true}) {
+          SCOPED_TRACE("type " + std::to_string(c.type) + " at " + std::to_string(target) + " cj " +
+                       std::to_string(coldJunction) + (smoothing ? " smoothed" : ""));
+          std::array<std::uint32_t, 7> raw{};
+          raw[0] = RawForColdJunction(coldJunction, r);
+          for (std::size_t ch = 1; ch <= 6; ++ch) {
+            raw[ch] = RawForChannel(static_cast<int>(ch), target, coldJunction, r);
+          }
+          ConversionState state(SetupAtStartup(r));
+          ConversionInputs inputs;
+          inputs.smoothing = smoothing;
+          ConversionResult out;
+          for (int sample = 0; sample < 5; ++sample) {
+            inputs.sampleCount = sample;
+            out = ConvertLatestLine(Line(raw), r, inputs, state);
+          }
+          ASSERT_EQ(out.ChannelStatus[1], 0);
+          EXPECT_NEAR(out.ChannelValues[1], target, 1e-9);
+          EXPECT_NEAR(out.ChannelValues[2], target, 1e-9);
+          // The untruncated channels are at the target or a count past it.
+          const double past =
+              target < 0 ? target - out.ChannelValues[3] : out.ChannelValues[3] - target;
+          EXPECT_GE(past, -1e-9);
+          EXPECT_LT(past, 0.01);
+        }
+      }
+    }
+  }
+}
+
+// The emf of a temperature profile continues beyond the type's table, so the simulator can
+// drive a channel past the inverse function's range (statuses 3 and 4) as long as the input
+// range holds the emf; only past the input range does it send the marker of that side.
+TEST(RawSynth, TemperaturesBeyondTheTableGiveTheStatusesOfTheirSide) {
+  LoggerSettings wide = RecordOfType(kTypeK);
+  wide.RangeMv.fill(78.125);
+  wide.RangeMv[0] = 2500.0;
+  const LoggerSettings narrow = RecordOfType(kTypeK);  // 39.0625 mV: K saturates near 969
+  const struct {
+    const char* name;
+    const LoggerSettings& record;
+    double celsius;
+    int status;  // of the reading; 1 with the marker below
+    std::uint32_t marker;
+  } cases[] = {
+      {"K above its inverse range, wide input", wide, 1400.0, 4, 0},
+      {"K far above, wide input", wide, 1600.0, 4, 0},
+      {"K beyond the wide input", wide, 2200.0, 1, kRawNoReadingHigh},
+      {"K below its inverse range", narrow, -250.0, 3, 0},
+      {"K below its table", narrow, -300.0, 3, 0},
+      {"K past the narrow input", narrow, 980.0, 1, kRawNoReadingHigh},
+      {"K just inside the narrow input", narrow, 960.0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::uint32_t field = RawForChannel(1, c.celsius, 25.0, c.record);
+    if (c.marker != 0) {
+      EXPECT_EQ(field, c.marker);
+    } else {
+      EXPECT_NE(field, kRawNoReadingHigh);
+      EXPECT_NE(field, kRawNoReadingLow);
+    }
+    std::array<std::uint32_t, 7> raw{};
+    raw[0] = RawForColdJunction(25.0, c.record);
+    raw[1] = field;
+    ConversionState state(SetupAtStartup(c.record));
+    const ConversionResult out = ConvertLatestLine(Line(raw), c.record, ConversionInputs{}, state);
+    EXPECT_EQ(out.ChannelStatus[1], c.status);
+  }
 }
 
 TEST(RawSynth, ColdJunctionFieldIsClamped) {

@@ -37,6 +37,71 @@ TEST(PortMap, ParseTable) {
   EXPECT_TRUE(warnings[1].startsWith(QStringLiteral("ports.conf line 6 ")));
 }
 
+QString WriteMap(const QTemporaryDir& dir, const QByteArray& text) {
+  const QString path = dir.filePath(QStringLiteral("ports.conf"));
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  EXPECT_EQ(f.write(text), text.size());
+  return path;
+}
+
+// Lines past the first 64 KiB were dropped without a word, and a line cut at the limit was
+// read as far as it went (COM2=/dev/ttyUSB12 could become COM2=/dev/ttyUSB1).
+TEST(PortMap, LinesPastTheReadLimitAreWarnedAbout) {
+  QTemporaryDir dir;
+  QByteArray text = "COM1=/dev/pts/4\n# " + QByteArray(PortMap::kMaxBytes - 30, 'x') + "\n";
+  text += "COM2=/dev/ttyUSB12\nCOM3=/dev/pts/5\n";
+  ASSERT_LT(text.indexOf("COM2"), PortMap::kMaxBytes);
+  ASSERT_GT(text.indexOf("COM3"), PortMap::kMaxBytes);
+  QStringList warnings;
+  const PortMap map = PortMap::Load(WriteMap(dir, text), &warnings);
+  EXPECT_EQ(map.Entry(1), QStringLiteral("/dev/pts/4"));
+  EXPECT_EQ(map.Entry(2), std::nullopt);
+  EXPECT_EQ(map.Entry(3), std::nullopt);
+  ASSERT_EQ(warnings.size(), 1);
+  EXPECT_EQ(warnings[0], QStringLiteral("ports.conf line 3 and the lines after it ignored: the "
+                                        "file is longer than 65536 bytes"));
+}
+
+// A 1 MB junk line printed 65 KB into the error log at every retry.
+TEST(PortMap, WarningsQuoteALongLineInPart) {
+  QTemporaryDir dir;
+  QStringList warnings;
+  PortMap::Load(WriteMap(dir, "COM1=/dev/pts/4\n" + QByteArray(1 << 20, 'j') + "\n"), &warnings);
+  ASSERT_EQ(warnings.size(), 1);
+  EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("ports.conf line 2 and the lines after")));
+  warnings.clear();
+  PortMap::Load(WriteMap(dir, "COM1=" + QByteArray(1000, 'j') + "\n"), &warnings);
+  ASSERT_EQ(warnings.size(), 1);
+  EXPECT_EQ(warnings[0], QStringLiteral("ports.conf line 1 ignored: COM1=") + QString(75, 'j') +
+                             QStringLiteral("... (1005 characters)"));
+}
+
+// Every reopen of a port reloads the map, and every retry after a loss logged the same bad
+// lines again: the ports' warnings come once per distinct content.
+TEST(PortMap, WarningsComeOncePerContent) {
+  QTemporaryDir dir;
+  const QString path = WriteMap(dir, "COM1=/dev/pts/4\nbad one\nbad two\n");
+  const auto warningsOfLoad = [&](PortMap::Warn warn) {
+    QStringList warnings;
+    const PortMap map = PortMap::Load(path, &warnings, warn);
+    EXPECT_EQ(map.Entry(1), QStringLiteral("/dev/pts/4"));
+    return warnings.size();
+  };
+  EXPECT_EQ(warningsOfLoad(PortMap::Warn::OncePerContent), 2);
+  EXPECT_EQ(warningsOfLoad(PortMap::Warn::OncePerContent), 0);
+  EXPECT_EQ(warningsOfLoad(PortMap::Warn::Always), 2);
+  WriteMap(dir, "COM1=/dev/pts/4\nbad one\nbad three\n");
+  EXPECT_EQ(warningsOfLoad(PortMap::Warn::OncePerContent), 2);
+  EXPECT_EQ(warningsOfLoad(PortMap::Warn::OncePerContent), 0);
+  // The same content elsewhere is another map.
+  QTemporaryDir other;
+  QStringList warnings;
+  PortMap::Load(WriteMap(other, "COM1=/dev/pts/4\nbad one\nbad three\n"), &warnings,
+                PortMap::Warn::OncePerContent);
+  EXPECT_EQ(warnings.size(), 2);
+}
+
 TEST(PortMap, ComNames) {
   EXPECT_EQ(ComNumber(QStringLiteral("COM1")), 1);
   EXPECT_EQ(ComNumber(QStringLiteral("com10")), 10);

@@ -126,6 +126,33 @@ TEST(DecodeConfigurationReply, MarkerBytesInsideNamesAreData) {
   EXPECT_EQ(r.reply.supplyVoltage, 5.0);
 }
 
+// A logger named "S" (or numbered "S") once read as ModelName=A30000 SerialNumber=0 and
+// type V: the "S" was taken for the start of a new reply.
+TEST(DecodeConfigurationReply, ModelOrSerialNumberSIsData) {
+  const struct {
+    const char* model;
+    const char* serial;
+  } cases[] = {{"S", "A30000"}, {"QYXR-4400", "S"}, {"S", "S"}};
+  for (const auto& c : cases) {
+    for (const bool conversion : {false, true}) {
+      SCOPED_TRACE(std::string(c.model) + " " + c.serial + (conversion ? " T1/T0" : ""));
+      ReplyParts parts;
+      parts.model = c.model;
+      parts.serial = c.serial;
+      parts.conversion = conversion;
+      parts.t1 = "2,2,2,2,2,2";
+      const ReplyDecodeResult r = DecodeConfigurationReply(MakeReply(parts));
+      ASSERT_TRUE(r.ok()) << r.message;
+      EXPECT_EQ(r.reply.modelName, c.model);
+      EXPECT_EQ(r.reply.serialNumber, c.serial);
+      EXPECT_EQ(r.reply.commonType, kTypeK);
+      EXPECT_EQ(r.reply.supplyVoltage, 5.0);
+      EXPECT_EQ(r.reply.hasConversion, conversion);
+      EXPECT_EQ(r.reply.convT1[6], conversion ? 2.0 : 0.0);
+    }
+  }
+}
+
 TEST(DecodeConfigurationReply, ConversionLines) {
   const struct {
     const char* name;
@@ -259,6 +286,30 @@ TEST(AcquisitionLine, DecodeTable) {
   }
   EXPECT_EQ(std::string_view("000000, 000000, 000000, 000000, 000000, 000000, 000000\r").size(),
             kLineBytes);
+}
+
+// "1000000A5" used to wrap to 0xA5 and "10D1B71" to read as a valid field: a field wider than
+// the logger's six digits (or a negative one) is no reading, and the fields after it still read.
+TEST(AcquisitionLine, FieldsWiderThanSixDigitsAreUnreadable) {
+  const struct {
+    const char* field;
+    std::uint32_t raw;
+  } cases[] = {
+      {"1000000A5", kRawUnreadable}, {"10D1B71", kRawUnreadable},
+      {"0000001", kRawUnreadable},   {"FFFFFFFFFFFFFFFFFFFF", kRawUnreadable},
+      {"-000001", kRawUnreadable},   {"-000000", 0},
+      {"0D1B71", 0x0D1B71},          {"0x0D1B71", 0x0D1B71},
+      {"FFFFFF", 0xFFFFFF},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    const std::string line = std::string("63369B, ") + c.field + ", 000001, 000002\r";
+    const AcquisitionFields f = DecodeAcquisitionLine(line);
+    ASSERT_EQ(f.count, 4);
+    EXPECT_EQ(f.raw[1], c.raw);
+    EXPECT_EQ(f.raw[2], 1u);
+    EXPECT_EQ(f.raw[3], 2u);
+  }
 }
 
 TEST(AcquisitionLine, EncodeReadsBack) {

@@ -114,9 +114,61 @@ class SerialTest : public QObject {
     qelvo::ConversionState state(qelvo::SetupAtStartup(records[0]));
     const auto result = qelvo::ConvertLatestLine(port.LatestLine(), records[0], {}, state);
     QCOMPARE(result.ChannelStatus[1], 0);
-    QVERIFY2(std::abs(result.ChannelValues[1] - 100.0) <= 0.11,
-             qPrintable(QString::number(result.ChannelValues[1])));
+    // Not 99.9: the simulator once rounded the count while the conversion truncates.
+    QCOMPARE(result.ChannelValues[1], 100.0);
     QVERIFY(std::abs(result.ChannelValues[0] - 25.0) < 0.01);
+  }
+
+  // "--model S" once read back as ModelName=A30000, SerialNumber=0, type V; with the T1 and
+  // T0 lines the reply never framed.
+  void readoutOfALoggerNamedS() {
+    SimProcess sim({"--model", "S", "--serial", "S", "--t1", "2,2,2,2,2,2", "--t0", "0,0,0,0,0,0"});
+    ComPort3 readout;
+    readout.SetPortMapPath(sim.PortMap());
+    QSignalSpy replies(&readout, &ComPort3::replyReceived);
+    QSignalSpy events(&readout, &ComPort3::readoutEvent);
+    QCOMPARE(readout.StartReadout(1), ComPort3::StartResult::Opened);
+    QTRY_COMPARE_WITH_TIMEOUT(events.size(), 1, 5000);
+    QCOMPARE(events[0][0].value<ComPort3::Event>(), ComPort3::Event::Stored);
+    const auto reply = replies[0][0].value<qelvo::ConfigurationReply>();
+    QCOMPARE(reply.modelName, std::string("S"));
+    QCOMPARE(reply.serialNumber, std::string("S"));
+    QCOMPARE(reply.commonType, int(qelvo::kTypeK));
+    QCOMPARE(reply.convT1[6], 2.0);
+  }
+
+  // Every open (and every retry after a loss) reloads the port map; its bad lines reach the
+  // error log once, whichever port met them first.
+  void portMapWarningsComeOncePerContent() {
+    QTemporaryDir dir;
+    const QString map = dir.filePath("ports.conf");
+    QVERIFY(qelvo::PortMap::WriteEntry(map, 7, "/dev/qelvo-no-such-device"));
+    {
+      QFile f(map);
+      QVERIFY(f.open(QIODevice::Append));
+      f.write("COM8 /dev/null\n");
+    }
+    ComPort1 port;
+    port.SetPortMapPath(map);
+    QSignalSpy acquisitionWarnings(&port, &ComPort1::portMapWarning);
+    for (int i = 0; i < 3; ++i) {
+      QCOMPARE(port.OpenAcquisitionPort(7, {}), ComPort1::OpenResult::Failed);
+    }
+    QCOMPARE(acquisitionWarnings.size(), 1);
+    QCOMPARE(acquisitionWarnings[0][0].toString(),
+             QStringLiteral("ports.conf line 2 ignored: COM8 /dev/null"));
+    ComPort3 readout;
+    readout.SetPortMapPath(map);
+    QSignalSpy readoutWarnings(&readout, &ComPort3::portMapWarning);
+    QCOMPARE(readout.StartReadout(7), ComPort3::StartResult::OpenFailed);
+    QCOMPARE(readoutWarnings.size(), 0);
+    {
+      QFile f(map);
+      QVERIFY(f.open(QIODevice::Append));
+      f.write("COM9 /dev/null\n");
+    }
+    QCOMPARE(readout.StartReadout(7), ComPort3::StartResult::OpenFailed);
+    QCOMPARE(readoutWarnings.size(), 2);
   }
 
   void readoutOutcomes_data() {

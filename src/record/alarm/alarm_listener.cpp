@@ -26,6 +26,7 @@ void AlarmListener::CheckSample(const Sample& sample) {
   in.now = sample.time;
   in.value = sample.values[kAlarmChannel];
   in.status = sample.status[kAlarmChannel];
+  in.overRange = sample.overRange[kAlarmChannel];
   in.lowLimit = record0_.LowAlarm[kAlarmChannel];
   in.highLimit = record0_.HighAlarm[kAlarmChannel];
   in.interlock = host_.Interlock();

@@ -23,7 +23,10 @@ struct Crossing {
 // number counts as low. An emf beyond the type's inverse range still says which side the
 // temperature lies on: above the top (status 4) it is at least the range's highest
 // temperature, below the bottom (status 3) at most its lowest, and that is an alarm whenever the
-// limit lies inside the range. Any other invalid reading is no alarm.
+// limit lies inside the range. A thermocouple past the end of the logger's input range (the
+// logger's full-scale markers) is too hot or too cold to measure at all: that is an alarm on its
+// side whatever the limit, reported at the limit, since its temperature is not known. Any other
+// invalid reading is no alarm.
 std::optional<Crossing> Classify(const AlarmInput& in) {
   if (in.status == 0) {
     if (std::isnan(in.value) || in.value <= in.lowLimit) {
@@ -35,6 +38,12 @@ std::optional<Crossing> Classify(const AlarmInput& in) {
     return std::nullopt;
   }
   if (in.range) {
+    if (in.overRange == OverRange::kAbove) {
+      return Crossing{false, in.highLimit, in.highLimit};
+    }
+    if (in.overRange == OverRange::kBelow) {
+      return Crossing{true, in.lowLimit, in.lowLimit};
+    }
     if (in.status == 4 && in.highLimit <= in.range->highest) {
       return Crossing{false, in.range->highest, in.highLimit};
     }

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+#include "convert/readings.h"
+
 namespace qelvo {
 
 // The temperatures at both ends of a thermocouple type's emf-to-temperature range (deg C).
@@ -39,6 +41,9 @@ struct AlarmInput {
   int delayMin = 0;                   // whole minutes an alarm lasts before sound and relay
   bool isKorean = false;              // language of the message
   std::optional<InverseRange> range;  // channel 1's thermocouple type; none for a voltage channel
+  // Without a reading (status 1): the side of the input range channel 1 is past, from the
+  // logger's full-scale markers.
+  OverRange overRange = OverRange::kNone;
 };
 
 enum class RelayCommand { kNone, kOn, kOff };

@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "convert/conversion.h"
+#include "convert/raw_synth.h"
 #include "core/settings.h"
 #include "record/alarm/event_log.h"
+#include "record/line_conversion.h"
 #include "record/recording_engine.h"
 
 namespace qelvo {
@@ -258,6 +261,108 @@ TEST_F(AlarmListenerTest, KoreanMessagesAreStoredInCp949) {
   EXPECT_EQ(EventLog(), QByteArray("[0] 2024-01-31 10:00:03 CH1 ") +
                             QByteArray::fromHex("c7cfc7d120becbb6f7") + QByteArray("(-150.000), ") +
                             QByteArray::fromHex("c7cfc7d1c4a1") + QByteArray(": -100.000. \r\n"));
+}
+
+// Channel 1 through the real conversion: on the default 39.0625 mV range a type K channel
+// saturates near 969 deg C and the logger sends 7FFFFF. That once ended the alarm and sent "D0"
+// at the hottest moment, and with the high limit above the saturation no alarm fired at all.
+class AlarmThroughTheConversionTest : public ::testing::Test {
+ protected:
+  AlarmThroughTheConversionTest()
+      : clock_(QDateTime(QDate(2024, 1, 31), QTime(10, 0, 0))),
+        record_(DefaultRecord()),
+        state_(SetupAtStartup(record_)),
+        engine_(clock_, record_, MakeLineConverter(record_, state_)),
+        listener_(clock_, record_, host_) {
+    engine_.SetDataFolder(dir_.path());
+    engine_.SetLink(&port_);
+    engine_.AddListener(&listener_);
+    listener_.SetDataFolder(dir_.path());
+    listener_.SetLink(&port_);
+    host_.delay = 0;
+  }
+
+  static LoggerSettings DefaultRecord() {
+    SettingsRecords records;
+    ApplyDefaults(records);
+    LoggerSettings r = records[0];
+    r.SampleIntervalMin = 1;
+    r.Smoothing = 0;
+    r.TcType = kTypeK;
+    r.ChannelType.fill(kTypeK);
+    r.LowAlarm[1] = -100.0;
+    r.HighAlarm[1] = 900.0;
+    return r;
+  }
+
+  // Runs to the next sample with channel 1 at `raw1` (the others at room temperature), or
+  // with the text `field1` in its place.
+  void SampleWith(std::uint32_t raw1, const std::string& field1 = {}) {
+    std::array<std::uint32_t, 7> raw{};
+    raw[0] = RawForColdJunction(25.0, record_);
+    for (int ch = 1; ch <= 6; ++ch) {
+      raw[static_cast<std::size_t>(ch)] = RawForChannel(ch, 25.0, 25.0, record_);
+    }
+    raw[1] = raw1;
+    std::string line = EncodeAcquisitionLine(raw);
+    if (!field1.empty()) line.replace(8, 6, field1);
+    const int before = engine_.SampleCount();
+    while (engine_.SampleCount() == before) {
+      clock_.AdvanceMs(1000);
+      engine_.LineArrived(line);
+      engine_.Tick();
+    }
+  }
+  std::uint32_t Celsius(double t) const { return RawForChannel(1, t, 25.0, record_); }
+
+  QByteArray EventLog() const {
+    QFile f(EventLogPath(dir_.path(), clock_.Now()));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+  QTemporaryDir dir_;
+  FakeClock clock_;
+  LoggerSettings record_;
+  ConversionState state_;
+  Host host_;
+  Port port_;
+  RecordingEngine engine_;
+  AlarmListener listener_;
+};
+
+TEST_F(AlarmThroughTheConversionTest, ChannelOnePastTheInputRangeKeepsTheRelayOn) {
+  engine_.BeginRecording();
+  engine_.PortOpened();
+  SampleWith(Celsius(950.0));
+  ASSERT_EQ(port_.wire, "D0\rD1\r");
+  SampleWith(kRawNoReadingHigh);
+  SampleWith(kRawNoReadingHigh);
+  EXPECT_EQ(port_.wire, "D0\rD1\r");
+  EXPECT_EQ(host_.marks, (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(host_.sounds, 3);
+  SampleWith(Celsius(25.0));
+  EXPECT_EQ(port_.wire, "D0\rD1\rD0\r");
+}
+
+TEST_F(AlarmThroughTheConversionTest, HighLimitAboveTheSaturationStillAlarms) {
+  record_.HighAlarm[1] = 1200.0;
+  engine_.BeginRecording();
+  engine_.PortOpened();
+  SampleWith(Celsius(25.0));
+  SampleWith(kRawNoReadingHigh);
+  EXPECT_EQ(port_.wire, "D0\rD1\r");
+  EXPECT_TRUE(EventLog().contains("High Alarm(1200.000), Max is 1200.000")) << EventLog().data();
+}
+
+TEST_F(AlarmThroughTheConversionTest, ChannelOnePastTheBottomIsALowAlarm) {
+  engine_.BeginRecording();
+  engine_.PortOpened();
+  SampleWith(kRawNoReadingLow);
+  EXPECT_EQ(port_.wire, "D0\rD1\r");
+  EXPECT_EQ(host_.marks, std::vector<bool>{true});
+  // A field that is no reading at all is no alarm.
+  SampleWith(0, "1000000A5");
+  EXPECT_EQ(port_.wire, "D0\rD1\rD0\r");
 }
 
 }  // namespace

@@ -312,6 +312,7 @@ struct RangeCase {
   const char* name;
   std::optional<InverseRange> range;
   int status;
+  OverRange overRange;
   double low;
   double high;
   const char* english;  // empty: no alarm
@@ -319,19 +320,25 @@ struct RangeCase {
 
 TEST(AlarmMonitor, ReadingsBeyondTheTypesRange) {
   const RangeCase cases[] = {
-      {"K above its top", kTypeK, 4, 0.0, 100.0,
+      {"K above its top", kTypeK, 4, OverRange::kNone, 0.0, 100.0,
        "[0] 2024-01-31 10:00:00 CH1 High Alarm(1372.000), Max is 100.000. "},
-      {"K above, limit at the top", kTypeK, 4, 0.0, 1372.0,
+      {"K above, limit at the top", kTypeK, 4, OverRange::kNone, 0.0, 1372.0,
        "[0] 2024-01-31 10:00:00 CH1 High Alarm(1372.000), Max is 1372.000. "},
-      {"K above, limit beyond the top", kTypeK, 4, 0.0, 1400.0, ""},
-      {"K below its bottom", kTypeK, 3, -100.0, 100.0,
+      {"K above, limit beyond the top", kTypeK, 4, OverRange::kNone, 0.0, 1400.0, ""},
+      {"K below its bottom", kTypeK, 3, OverRange::kNone, -100.0, 100.0,
        "[0] 2024-01-31 10:00:00 CH1 Low Alarm(-200.000), Min is -100.000. "},
-      {"K below, limit beyond the bottom", kTypeK, 3, -250.0, 100.0, ""},
-      {"B at room temperature", kTypeB, 3, 0.0, 1000.0, ""},
-      {"B below, low limit 250", kTypeB, 3, 250.0, 1000.0,
+      {"K below, limit beyond the bottom", kTypeK, 3, OverRange::kNone, -250.0, 100.0, ""},
+      {"B at room temperature", kTypeB, 3, OverRange::kNone, 0.0, 1000.0, ""},
+      {"B below, low limit 250", kTypeB, 3, OverRange::kNone, 250.0, 1000.0,
        "[0] 2024-01-31 10:00:00 CH1 Low Alarm(250.000), Min is 250.000. "},
-      {"no reading", kTypeK, 1, 0.0, 100.0, ""},
-      {"voltage channel", std::nullopt, 4, 0.0, 100.0, ""},
+      {"no reading", kTypeK, 1, OverRange::kNone, 0.0, 100.0, ""},
+      {"voltage channel", std::nullopt, 4, OverRange::kNone, 0.0, 100.0, ""},
+      // The logger's full-scale markers: too hot or too cold to measure, whatever the limit.
+      {"K past the input range's top", kTypeK, 1, OverRange::kAbove, 0.0, 1200.0,
+       "[0] 2024-01-31 10:00:00 CH1 High Alarm(1200.000), Max is 1200.000. "},
+      {"K past the input range's bottom", kTypeK, 1, OverRange::kBelow, -250.0, 100.0,
+       "[0] 2024-01-31 10:00:00 CH1 Low Alarm(-250.000), Min is -250.000. "},
+      {"marker on a voltage channel", std::nullopt, 1, OverRange::kAbove, 0.0, 100.0, ""},
   };
   for (const RangeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -339,6 +346,7 @@ TEST(AlarmMonitor, ReadingsBeyondTheTypesRange) {
     AlarmInput in = Sample(kTen, 0.0);
     in.range = c.range;
     in.status = c.status;
+    in.overRange = c.overRange;
     in.lowLimit = c.low;
     in.highLimit = c.high;
     const AlarmActions a = m.Check(in);
@@ -347,20 +355,25 @@ TEST(AlarmMonitor, ReadingsBeyondTheTypesRange) {
   }
 }
 
-TEST(AlarmMonitor, AReadingAboveTheRangeKeepsTheRelayOnAtTheHottestMoment) {
+// On the default 39.0625 mV range a type K channel saturates near 969 deg C: the logger then
+// sends its full-scale marker, which once ended the episode and sent "D0" at the hottest moment.
+TEST(AlarmMonitor, ChannelPastTheTopOfItsInputRangeKeepsTheRelayOn) {
   AlarmMonitor m;
-  AlarmInput in = Sample(kTen, 1300.0, true, 0);
+  AlarmInput in = Sample(kTen, 950.0, true, 0);
   in.range = kTypeK;
+  in.highLimit = 900.0;
   EXPECT_EQ(m.Check(in).relay, kOn);
   in.now = kTen.addSecs(60);
-  in.status = 4;
-  in.value = 0.0;
+  in.status = 1;
+  in.value = 0.0;  // channel 1's truncated marker
+  in.overRange = OverRange::kAbove;
   const AlarmActions hot = m.Check(in);
   EXPECT_EQ(hot.relay, kNone);
   EXPECT_TRUE(hot.sound);
+  EXPECT_EQ(hot.mark, std::optional<bool>(true));
   EXPECT_EQ(m.state(), AlarmState::kAlarmOutputOn);
   in.now = kTen.addSecs(120);
-  in.status = 1;
+  in.overRange = OverRange::kNone;  // no reading at all (a broken line): no alarm
   EXPECT_EQ(m.Check(in).relay, kOff);
 }
 
