@@ -10,6 +10,7 @@ export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 passed=0
 failed=0
+skipped=0
 summary=$(mktemp)
 trap 'rm -f "$summary"' EXIT
 
@@ -23,13 +24,16 @@ for preset in release asan; do
   line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$summary" | tail -n 1)
   total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
   bad=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$line")
-  passed=$((passed + ${total:-0} - ${bad:-0}))
+  # ctest counts a skipped test among the passed ones and lists it as "(Skipped)".
+  skips=$(grep -cE '\(Skipped\)$' "$summary" || true)
+  passed=$((passed + ${total:-0} - ${bad:-0} - ${skips:-0}))
   failed=$((failed + ${bad:-0}))
-  [ "$status" -eq 0 ] || { echo "ctest: $passed passed, $failed failed"; exit "$status"; }
+  skipped=$((skipped + ${skips:-0}))
+  [ "$status" -eq 0 ] || { echo "ctest: $passed passed, $failed failed, $skipped skipped"; exit "$status"; }
 done
 
 echo "=== fuzz targets ==="
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 bash scripts/fuzz.sh "${QELVO_FUZZ_SECONDS:-20}"
-echo "ctest: $passed passed, $failed failed"
+echo "ctest: $passed passed, $failed failed, $skipped skipped"

@@ -60,8 +60,9 @@ PageReadResult ReadPageIntoRecord(const ConfigPageValues& page, LoggerSettings& 
   if (page.TcType >= 0) {
     r.TcType = page.TcType;
   }
-  // The coefficient edits only ever hold numbers the application wrote; a damaged one
-  // keeps the stored value rather than failing the save.
+  // The coefficient edits are read-only and only ever hold numbers the application wrote;
+  // a damaged one (inf or nan from a damaged file) keeps the stored value rather than
+  // failing the save.
   for (int n = 1; n < kChannelCount; ++n) {
     const auto i = static_cast<std::size_t>(n);
     if (page.ChannelType[i] >= 0) {
@@ -76,6 +77,10 @@ PageReadResult ReadPageIntoRecord(const ConfigPageValues& page, LoggerSettings& 
   r.Smoothing = page.Smoothing ? 1 : 0;
   r.English = page.English ? 1 : 0;
   r.SampleIntervalMin = page.SampleIntervalMin;
+  // The supply voltage and the voltage correction are read-only edits too.
+  r.SupplyVoltage = ParseNumber(page.SupplyText).value_or(r.SupplyVoltage);
+  r.CorrA1 = ParseNumber(page.A1Text).value_or(r.CorrA1);
+  r.CorrA0 = ParseNumber(page.A0Text).value_or(r.CorrA0);
 
   const auto read = [](const QString& text, double& field) {
     const std::optional<double> value = ParseNumber(text);
@@ -84,10 +89,6 @@ PageReadResult ReadPageIntoRecord(const ConfigPageValues& page, LoggerSettings& 
     }
     return value.has_value();
   };
-  if (!read(page.SupplyText, r.SupplyVoltage) || !read(page.A1Text, r.CorrA1) ||
-      !read(page.A0Text, r.CorrA0)) {
-    return {false};
-  }
   for (int n = 1; n < kChannelCount; ++n) {
     const auto i = static_cast<std::size_t>(n);
     if (!read(page.HighText[i], r.HighAlarm[i]) || !read(page.LowText[i], r.LowAlarm[i])) {

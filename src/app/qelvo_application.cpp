@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "app/guarded_connect.h"
+
 namespace qelvo {
 namespace {
 
@@ -27,12 +29,30 @@ bool QelvoApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
   } catch (...) {
-    if (!handler_) {
+    if (!HandleException(receiver, std::current_exception())) {
       throw;  // no window to log it: the error escapes the event loop
     }
-    handler_(receiver, MessageOf(std::current_exception()));
   }
   return false;
+}
+
+bool QelvoApplication::HandleException(QObject* origin, const std::exception_ptr& error) {
+  if (!handler_) {
+    return false;
+  }
+  handler_(origin, MessageOf(error));
+  return true;
+}
+
+void ReportSlotException(QObject* sender, std::exception_ptr error) {
+  QelvoApplication* app = QelvoApplication::Instance();
+  if (app != nullptr && app->HandleException(sender, error)) {
+    return;
+  }
+  // No window to log it, and it must not unwind through the signal's delivery.
+  const QString origin = sender != nullptr ? QString::fromLatin1(sender->metaObject()->className())
+                                           : QStringLiteral("QObject");
+  qCritical("%s ===> %s", qPrintable(origin), qPrintable(MessageOf(error)));
 }
 
 }  // namespace qelvo

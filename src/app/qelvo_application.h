@@ -6,6 +6,7 @@
 
 #include <QApplication>
 
+#include <exception>
 #include <functional>
 
 namespace qelvo {
@@ -20,6 +21,8 @@ class QelvoApplication : public QApplication {
 
   void SetExceptionHandler(ExceptionHandler handler) { handler_ = std::move(handler); }
   bool notify(QObject* receiver, QEvent* event) override;
+  // Hands `error` to the exception handler with `origin`; false when there is no handler.
+  bool HandleException(QObject* origin, const std::exception_ptr& error);
 
   // The running QelvoApplication, or null when the application object is another one.
   static QelvoApplication* Instance();

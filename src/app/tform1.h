@@ -182,6 +182,9 @@ class TForm1 : public QMainWindow {
   void HideConfigurationPage();
   bool ConfigurationPageVisible() const;
   void ApplyKoreanCaptions();
+  // Qt's own texts (the buttons of message boxes, the input box) in Korean, from the Qt
+  // translations installed on the system; English stays when they are missing.
+  bool InstallQtKoreanTexts();
   void ApplyChartTitles();
   void ResetGrid();
   QString Text(const TextPair& text) const;  // in the language of this run
@@ -189,6 +192,10 @@ class TForm1 : public QMainWindow {
   // Configuration page <-> record 0.
   void ShowRecordOnPage(const LoggerSettings& record);
   void ApplyTypeCombos(int tcType);
+
+  // The port item that the port box's text names: typed text that names no item is item 0,
+  // no port. An empty box that was never set to an item (a damaged stored index) is -1.
+  int ChosenPortIndex() const;
 
   // Get Configure.
   void BeginReadout();
@@ -215,6 +222,8 @@ class TForm1 : public QMainWindow {
   // Hides both images of the current link indicator pair, makes (first, second) current
   // and sets the first image's phase to 0.
   void SetLinkIndicatorPair(QLabel* first, QLabel* second);
+  // Hides all four images of the link indicator: no recording runs.
+  void HideLinkIndicator();
   // A title was edited: the next sample rewrites the log header when a log file exists.
   void MarkLogHeader();
 

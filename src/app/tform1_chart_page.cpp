@@ -126,6 +126,7 @@ void TForm1::BuildChartPage() {
   ImgGreen1->setObjectName(QStringLiteral("ImgGreen1"));
   ImgGreen2->setObjectName(QStringLiteral("ImgGreen2"));
   LinkIndicator = {ImgRed1, ImgRed2};
+  HideLinkIndicator();  // until a recording starts
 
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(GBHistory, 1);
@@ -143,6 +144,12 @@ void TForm1::BuildChartPage() {
   page->addWidget(Edit1);
   page->addLayout(middle, 1);
   page->addLayout(bottom);
+}
+
+void TForm1::HideLinkIndicator() {
+  for (QLabel* image : {ImgRed1, ImgRed2, ImgGreen1, ImgGreen2}) {
+    image->hide();
+  }
 }
 
 }  // namespace qelvo

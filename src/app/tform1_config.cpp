@@ -9,6 +9,7 @@
 
 #include "app/config_page.h"
 #include "app/error_log.h"
+#include "app/guarded_connect.h"
 #include "app/tform1.h"
 #include "link/configuration_port.h"
 #include "ui/asker.h"
@@ -17,46 +18,48 @@
 namespace qelvo {
 
 void TForm1::ConnectHandlers() {
-  connect(TimerS, &QTimer::timeout, this, &TForm1::TimerSTimer);
-  connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+  // Every handler may throw (a conversion, a full disk, memory): see ConnectGuarded.
+  ConnectGuarded(TimerS, &QTimer::timeout, this, &TForm1::TimerSTimer);
+  ConnectGuarded(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
 
-  connect(MMExit, &QAction::triggered, this, &TForm1::MMExitClick);
-  connect(MMSaveTXT, &QAction::triggered, this, &TForm1::MMSaveTXTClick);
-  connect(MMSaveToJPG1, &QAction::triggered, this, &TForm1::MMSaveToJPG1Click);
-  connect(YMax1, &QAction::triggered, this, &TForm1::YMax1Click);
-  connect(YMin1, &QAction::triggered, this, &TForm1::YMin1Click);
-  connect(ChartTitle1, &QAction::triggered, this, &TForm1::ChartTitle1Click);
-  connect(YAxisTitle1, &QAction::triggered, this, &TForm1::YAxisTitle1Click);
+  ConnectGuarded(MMExit, &QAction::triggered, this, &TForm1::MMExitClick);
+  ConnectGuarded(MMSaveTXT, &QAction::triggered, this, &TForm1::MMSaveTXTClick);
+  ConnectGuarded(MMSaveToJPG1, &QAction::triggered, this, &TForm1::MMSaveToJPG1Click);
+  ConnectGuarded(YMax1, &QAction::triggered, this, &TForm1::YMax1Click);
+  ConnectGuarded(YMin1, &QAction::triggered, this, &TForm1::YMin1Click);
+  ConnectGuarded(ChartTitle1, &QAction::triggered, this, &TForm1::ChartTitle1Click);
+  ConnectGuarded(YAxisTitle1, &QAction::triggered, this, &TForm1::YAxisTitle1Click);
 
-  connect(OKBtn1, &QPushButton::clicked, this, &TForm1::OKBtn1Click);
-  connect(RgTC1, &RadioGroup::ItemClicked, this, &TForm1::RgTC1Click);
-  connect(UDInt1, &StepSpinBox::Stepped, this, &TForm1::UDInt1Click);
-  connect(BtnGet1, &QPushButton::clicked, this, &TForm1::BtnGet1Click);
-  connect(ComPort3, &qelvo::ComPort3::replyReceived, this, &TForm1::ApplyConfigurationReply);
-  connect(ComPort3, &qelvo::ComPort3::readoutEvent, this,
-          [this](qelvo::ComPort3::Event event, const QString& detail) {
-            ComPort3ReadoutEvent(static_cast<int>(event), detail);
-          });
-  connect(ComPort3, &qelvo::ComPort3::portMapWarning, this, [this](const QString& warning) {
+  ConnectGuarded(OKBtn1, &QPushButton::clicked, this, &TForm1::OKBtn1Click);
+  ConnectGuarded(RgTC1, &RadioGroup::ItemClicked, this, &TForm1::RgTC1Click);
+  ConnectGuarded(UDInt1, &StepSpinBox::Stepped, this, &TForm1::UDInt1Click);
+  ConnectGuarded(BtnGet1, &QPushButton::clicked, this, &TForm1::BtnGet1Click);
+  ConnectGuarded(ComPort3, &qelvo::ComPort3::replyReceived, this, &TForm1::ApplyConfigurationReply);
+  ConnectGuarded(ComPort3, &qelvo::ComPort3::readoutEvent, this,
+                 [this](qelvo::ComPort3::Event event, const QString& detail) {
+                   ComPort3ReadoutEvent(static_cast<int>(event), detail);
+                 });
+  ConnectGuarded(ComPort3, &qelvo::ComPort3::portMapWarning, this, [this](const QString& warning) {
     AppendErrorLog(paths_.ErrorLog, clock_.Now(), QStringLiteral("PortMap"), warning);
   });
 
-  connect(BtnStart, &QPushButton::clicked, this, &TForm1::BtnStartClick);
-  connect(BtnStop, &QPushButton::clicked, this, &TForm1::BtnStopClick);
-  connect(Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1Change);
-  connect(Ed1, &QLineEdit::textChanged, this, &TForm1::Ed1Change);
-  connect(Ed2, &QLineEdit::textChanged, this, &TForm1::Ed1Change);
+  ConnectGuarded(BtnStart, &QPushButton::clicked, this, &TForm1::BtnStartClick);
+  ConnectGuarded(BtnStop, &QPushButton::clicked, this, &TForm1::BtnStopClick);
+  ConnectGuarded(Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1Change);
+  ConnectGuarded(Ed1, &QLineEdit::textChanged, this, &TForm1::Ed1Change);
+  ConnectGuarded(Ed2, &QLineEdit::textChanged, this, &TForm1::Ed1Change);
 
   for (int n = 1; n < kChannelCount; ++n) {
-    connect(HighLimitEdits[n], &QLineEdit::textChanged, this, &TForm1::EdHighA1Change);
+    ConnectGuarded(HighLimitEdits[n], &QLineEdit::textChanged, this, &TForm1::EdHighA1Change);
   }
-  connect(LowLimitEdits[1], &QLineEdit::textChanged, this, &TForm1::EdLowA1Change);
-  connect(ChbRelay1, &QCheckBox::clicked, this, &TForm1::ChbRelay1Click);
+  ConnectGuarded(LowLimitEdits[1], &QLineEdit::textChanged, this, &TForm1::EdLowA1Change);
+  ConnectGuarded(ChbRelay1, &QCheckBox::clicked, this, &TForm1::ChbRelay1Click);
 
-  connect(BtnDraw, &QPushButton::clicked, this, &TForm1::BtnDrawClick);
-  connect(UDStart, &StepSpinBox::Stepped, this, &TForm1::UDStartClick);
-  connect(UDSMin, &StepSpinBox::Stepped, this, &TForm1::UDStartClick);
-  connect(DateTimePicker1, &QDateTimeEdit::dateChanged, this, &TForm1::DateTimePicker1Change);
+  ConnectGuarded(BtnDraw, &QPushButton::clicked, this, &TForm1::BtnDrawClick);
+  ConnectGuarded(UDStart, &StepSpinBox::Stepped, this, &TForm1::UDStartClick);
+  ConnectGuarded(UDSMin, &StepSpinBox::Stepped, this, &TForm1::UDStartClick);
+  ConnectGuarded(DateTimePicker1, &QDateTimeEdit::dateChanged, this,
+                 &TForm1::DateTimePicker1Change);
 }
 
 void TForm1::ApplyTypeCombos(int tcType) {
@@ -78,7 +81,7 @@ void TForm1::UDInt1Click() { Settings[0].SampleIntervalMin = UDInt1->value(); }
 
 bool TForm1::SaveSettings() {
   ConfigPageValues page;
-  page.PortIndex = CBPort1->currentIndex();
+  page.PortIndex = ChosenPortIndex();
   page.TcType = RgTC1->ItemIndex();
   for (int n = 1; n < kChannelCount; ++n) {
     page.ChannelType[n] = TypeCombos[n]->currentIndex();

@@ -13,6 +13,7 @@
 #include "app/tform1.h"
 #include "core/runtime.h"
 #include "record/log_store.h"
+#include "record/recording_engine.h"
 #include "ui/grid_model.h"
 #include "ui/history/chart_text.h"
 #include "ui/history/history_loader.h"
@@ -52,6 +53,9 @@ void TForm1::BtnDrawClick() {
     return;
   }
   ConfirmStopRecording();
+  if (!IsAcquisitionPortOpen() && !Engine().Reconnecting()) {
+    HideLinkIndicator();  // stopped here, or never running
+  }
   FlagScope running(historyDrawRunning_);
   historyDrawEnd_ = false;
   Chart1->ClearAllSeries();

@@ -1,17 +1,31 @@
-// TForm1: the Korean captions, set once at start-up in a Korean run.
+// TForm1: the Korean captions and Qt's own Korean texts, set once at start-up in a Korean run.
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTranslator>
 
 #include "app/tform1.h"
 #include "ui/line_chart.h"
 #include "ui/widgets.h"
 
 namespace qelvo {
+
+bool TForm1::InstallQtKoreanTexts() {
+  // A child of the window: removed from the application when the window goes.
+  auto* translator = new QTranslator(this);
+  if (!translator->load(QStringLiteral("qtbase_ko"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  return QCoreApplication::installTranslator(translator);
+}
 
 void TForm1::ApplyKoreanCaptions() {
   const auto korean = [](const TextPair& text) { return Pick(text, true); };

@@ -19,10 +19,20 @@ namespace {
 const QColor kInactiveCaption(191, 205, 219);
 }  // namespace
 
+int TForm1::ChosenPortIndex() const {
+  const QString text = CBPort1->currentText().trimmed();
+  // The box's current item is not what it shows once other text has been typed over it.
+  const int index = CBPort1->findText(text, Qt::MatchFixedString);
+  if (index >= 0) {
+    return index;
+  }
+  return text.isEmpty() && CBPort1->currentIndex() < 0 ? -1 : 0;
+}
+
 void TForm1::BtnGet1Click() {
   CloseAcquisitionPort();
   CloseConfigurationPort();
-  ReadoutPortIndex = CBPort1->currentIndex();
+  ReadoutPortIndex = ChosenPortIndex();
   switch (ComPort3->StartReadout(ReadoutPortIndex)) {
     case qelvo::ComPort3::StartResult::NoPortChosen:
       ShowStatus(Text(texts::kSelectPort));

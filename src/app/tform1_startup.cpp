@@ -37,14 +37,16 @@ void TForm1::InitialiseFromSettings() {
   EnsureDataFolder(Globals);
 
   if (Globals.IsKorean) {
+    InstallQtKoreanTexts();
     ApplyKoreanCaptions();
   }
 
-  // The link indicator: all four lamps lie on one spot; the red pair is current.
+  // The link indicator: all four lamps lie on one spot, all hidden until a recording starts;
+  // the red pair is current.
   for (QLabel* image : {ImgRed2, ImgGreen1, ImgGreen2}) {
     image->move(ImgRed1->pos());
-    image->hide();
   }
+  HideLinkIndicator();
   LinkIndicator = {ImgRed1, ImgRed2};
 
   if (firstRun_) {
@@ -58,8 +60,12 @@ void TForm1::InitialiseFromSettings() {
   UDStart->setValue(now.time().hour());
   UDEnd->setValue(now.time().hour());
   Chart1->SetLeftAutomatic(false);
-  Chart1->SetLeftMin(r.YAxisMin);
-  Chart1->SetLeftMax(r.YAxisMax);
+  // The stored pair as one: one limit at a time is checked against the design range.
+  if (!Chart1->SetLeftRange(r.YAxisMin, r.YAxisMax)) {
+    // A damaged pair: what each limit allows on its own, as before.
+    Chart1->SetLeftMin(r.YAxisMin);
+    Chart1->SetLeftMax(r.YAxisMax);
+  }
   ResetGrid();
   Globals.StartupDone = true;
 }

@@ -132,8 +132,10 @@ void SetupGridView(QTableView* view) {
   view->setWordWrap(false);
   view->verticalHeader()->hide();
   view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  view->verticalHeader()->setDefaultSectionSize(15);
+  // The minimum first: the default is clamped to the minimum, which starts out derived
+  // from the font (taller than 15 pixels).
   view->verticalHeader()->setMinimumSectionSize(15);
+  view->verticalHeader()->setDefaultSectionSize(15);
   view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   view->horizontalHeader()->setHighlightSections(false);
   view->horizontalHeader()->setMinimumSectionSize(20);

@@ -41,6 +41,7 @@ void ChartGridSink::AddRecords(std::span<const LogRecord> records) {
   // The grid shows its newest row, as it does after every appended row.
   if (const int last = grid_.AppendRows(rows); last > 0) {
     view_.selectRow(last - 1);
+    view_.scrollTo(grid_.index(last - 1, 0));
   }
 }
 

@@ -288,6 +288,16 @@ bool LineChart::SetLeftMax(double value) {
   return true;
 }
 
+bool LineChart::SetLeftRange(double min, double max) {
+  if (min > max) {
+    return false;
+  }
+  leftMin_ = min;
+  leftMax_ = max;
+  ApplyLeftRange();
+  return true;
+}
+
 void LineChart::SetLeftAutomatic(bool automatic) {
   leftAutomatic_ = automatic;
   ApplyLeftRange();

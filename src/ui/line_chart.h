@@ -53,6 +53,9 @@ class LineChart : public QCustomPlot {
   // minimum, is refused (false), as the chart has always done.
   bool SetLeftMin(double value);
   bool SetLeftMax(double value);
+  // Both limits at once, whatever the current ones are (a stored range); refused (false)
+  // when `min` is above `max`.
+  bool SetLeftRange(double min, double max);
   void SetLeftAutomatic(bool automatic);
   bool LeftAutomatic() const { return leftAutomatic_; }
   double LeftMin() const { return leftMin_; }

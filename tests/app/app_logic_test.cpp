@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "app/app_paths.h"
 #include "app/config_page.h"
@@ -79,8 +81,6 @@ TEST(ConfigPage, TheSaveStopsAtTheFirstTextThatIsNotANumber) {
     const char* name;
     void (*spoil)(ConfigPageValues&);
   } cases[] = {
-      {"supply empty", [](ConfigPageValues& p) { p.SupplyText.clear(); }},
-      {"A0 letters", [](ConfigPageValues& p) { p.A0Text = QStringLiteral("abc"); }},
       {"high 1 comma", [](ConfigPageValues& p) { p.HighText[1] = QStringLiteral("1,5"); }},
       {"low 2 letters", [](ConfigPageValues& p) { p.LowText[2] = QStringLiteral("x"); }},
       {"low 6 blank", [](ConfigPageValues& p) { p.LowText[6] = QStringLiteral("   "); }},
@@ -94,6 +94,50 @@ TEST(ConfigPage, TheSaveStopsAtTheFirstTextThatIsNotANumber) {
     EXPECT_FALSE(ReadPageIntoRecord(page, records[0]).Ok) << c.name;
     EXPECT_EQ(records[0].RelayDelayMin, 35) << c.name << ": fields after the failure stay";
   }
+}
+
+// A damaged file (inf or nan in a read-only field) blocked every later save.
+TEST(ConfigPage, DamagedReadOnlyFieldsKeepTheStoredValueAndDoNotBlockTheSave) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* name;
+    void (*damage)(LoggerSettings&);
+  } cases[] = {
+      {"supply inf", [](LoggerSettings& r) { r.SupplyVoltage = inf; }},
+      {"supply -inf", [](LoggerSettings& r) { r.SupplyVoltage = -inf; }},
+      {"A1 nan", [](LoggerSettings& r) { r.CorrA1 = nan; }},
+      {"A0 inf", [](LoggerSettings& r) { r.CorrA0 = inf; }},
+      {"T1 of channel 1 nan", [](LoggerSettings& r) { r.ConvT1[1] = nan; }},
+  };
+  for (const auto& c : cases) {
+    SettingsRecords records;
+    ApplyDefaults(records);
+    c.damage(records[0]);
+    const LoggerSettings stored = records[0];
+    ConfigPageValues page = PageValuesFromRecord(stored);
+    page.RelayDelayMin = 77;
+    page.HighText[1] = QStringLiteral("99");
+    ASSERT_TRUE(ReadPageIntoRecord(page, records[0]).Ok) << c.name;
+    const LoggerSettings& saved = records[0];
+    EXPECT_EQ(saved.RelayDelayMin, 77) << c.name;
+    EXPECT_EQ(saved.HighAlarm[1], 99.0) << c.name;
+    // Bit for bit what was stored (nan never equals itself).
+    EXPECT_EQ(std::memcmp(&saved.SupplyVoltage, &stored.SupplyVoltage, sizeof(double)), 0)
+        << c.name;
+    EXPECT_EQ(std::memcmp(&saved.CorrA1, &stored.CorrA1, sizeof(double)), 0) << c.name;
+    EXPECT_EQ(std::memcmp(&saved.CorrA0, &stored.CorrA0, sizeof(double)), 0) << c.name;
+    EXPECT_EQ(std::memcmp(&saved.ConvT1[1], &stored.ConvT1[1], sizeof(double)), 0) << c.name;
+  }
+  // Text that is not a number in a read-only edit keeps the stored value as well.
+  SettingsRecords records;
+  ApplyDefaults(records);
+  ConfigPageValues page = PageValuesFromRecord(records[0]);
+  page.SupplyText.clear();
+  page.A0Text = QStringLiteral("abc");
+  ASSERT_TRUE(ReadPageIntoRecord(page, records[0]).Ok);
+  EXPECT_EQ(records[0].SupplyVoltage, 5.0);
+  EXPECT_EQ(records[0].CorrA0, 0.0);
 }
 
 TEST(ConfigPage, TypeCombosFollowTheLoggerType) {

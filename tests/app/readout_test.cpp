@@ -244,10 +244,10 @@ void ReadoutTest::IncompleteReplyEndsWithTimerC() {
   f.CBPort1->setCurrentIndex(2);
   f.BtnGet1Click();
   line.Send("S QYXR-4400 A3");
-  QTest::qWait(300);
   QVERIFY(!f.BtnGet1->isEnabled());
-  f.TimerCTimer();
-  QCOMPARE(f.StatusText(), QStringLiteral("Incorrect configuration information"));
+  // The window's own TimerC, 5 s after the open: by then the reply's beginning has arrived.
+  QTRY_COMPARE_WITH_TIMEOUT(f.StatusText(), QStringLiteral("Incorrect configuration information"),
+                            qelvo::ComPort3::kTimerCMs + 3000);
   QVERIFY(f.BtnGet1->isEnabled());
   QVERIFY(h.asker.Boxes.empty());
 }

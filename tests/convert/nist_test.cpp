@@ -1,5 +1,5 @@
 // Accuracy against the published NIST ITS-90 tables (one row per whole degree, emf in mV
-// to three decimals), read in place from QELVO_NIST_DIR.
+// to three decimals), kept in tests/data/nist (QELVO_NIST_DIR).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,10 +64,10 @@ class NistTable : public ::testing::TestWithParam<TypeCase> {
  protected:
   void SetUp() override {
     const std::filesystem::path path = std::filesystem::path(QELVO_NIST_DIR) / GetParam().file;
-    if (!std::filesystem::exists(path)) {
-      GTEST_SKIP() << "NIST table " << path.string()
-                   << " is not there; set QELVO_NIST_DIR to the folder of the ITS-90 CSVs";
-    }
+    // The tables ship with the sources: a missing one is a broken checkout, not a skip.
+    ASSERT_TRUE(std::filesystem::exists(path))
+        << "NIST table " << path.string()
+        << " is not there; QELVO_NIST_DIR names the folder of the ITS-90 CSVs (tests/data/nist)";
     rows_ = ReadTable(path);
     ASSERT_GT(rows_.size(), 600u) << path;
     tc_ = CreateThermocouple(GetParam().typeIndex);

@@ -26,8 +26,10 @@ TEST(Cp949, InvalidBytesBecomeReplacementCharacters) {
     QString text;
   };
   const Case cases[] = {
-      {"A\xFF" "B", QStringLiteral("A\uFFFDB")},
-      {"\xBF", QStringLiteral("\uFFFD")},        // a lead byte cut off at the end
+      {"A\xFF"
+       "B",
+       QStringLiteral("A\uFFFDB")},
+      {"\xBF", QStringLiteral("\uFFFD")},  // a lead byte cut off at the end
       {"ok\x80", QStringLiteral("ok\uFFFD")},
       {std::string("a\0b", 3), QString::fromUtf8("a\0b", 3)},
   };
@@ -37,7 +39,9 @@ TEST(Cp949, InvalidBytesBecomeReplacementCharacters) {
 }
 
 TEST(Cp949, UnencodableCharactersBecomeQuestionMarks) {
-  EXPECT_EQ(ToCp949(QStringLiteral("a€b😀c")), "a\xA2\xE6" "b?c");  // € is in CP949
+  EXPECT_EQ(ToCp949(QStringLiteral("a€b😀c")),
+            "a\xA2\xE6"
+            "b?c");  // € is in CP949
   EXPECT_EQ(ToCp949(QStringLiteral("ẞx")), "?x");
 }
 
@@ -67,14 +71,28 @@ TEST(DateTimeValue, TextHasTheDateAloneAtMidnight) {
 }
 
 TEST(Numbers, FormatsWithAPointWhateverTheLocale) {
-  const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-  const std::string saved = previous ? previous : "C";
-  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");  // may not exist here; C stays then
+  // The C library's numeric locale for the length of one test.
+  class NumericLocale {
+   public:
+    NumericLocale() {
+      const char* current = std::setlocale(LC_NUMERIC, nullptr);
+      saved_ = current ? current : "C";
+    }
+    ~NumericLocale() { std::setlocale(LC_NUMERIC, saved_.c_str()); }
+    bool Use(const char* name) { return std::setlocale(LC_NUMERIC, name) != nullptr; }
+
+   private:
+    std::string saved_;
+  } locale;
+  // scripts/setup.sh generates this locale; without it the test would prove nothing.
+  if (!locale.Use("de_DE.UTF-8")) {
+    GTEST_SKIP() << "the locale de_DE.UTF-8 is missing (scripts/setup.sh generates it)";
+  }
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   EXPECT_EQ(FormatC("%f", 1.5), "1.500000");
   EXPECT_EQ(FormatC("%.5f", 39.0625), "39.06250");
   EXPECT_EQ(FormatC("%9.1f", -12.34), "    -12.3");
   EXPECT_EQ(FormatC("%.3f", 56.0), "56.000");
-  std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(Numbers, GeneralAndShortestForms) {
@@ -94,12 +112,28 @@ TEST(Numbers, ReadingRule) {
     std::optional<double> value;
   };
   const Case cases[] = {
-      {"56", 56.0},       {" -12.5 ", -12.5}, {"+3", 3.0},      {"1e3", 1000.0},
-      {"2.5E-2", 0.025},  {".5", 0.5},        {"5.", 5.0},      {"\t7\t", 7.0},
-      {"1e+2", 100.0},    {"", std::nullopt}, {"  ", std::nullopt}, {"abc", std::nullopt},
-      {"1,5", std::nullopt}, {"12a", std::nullopt}, {"--1", std::nullopt}, {".", std::nullopt},
-      {"inf", std::nullopt}, {"nan", std::nullopt}, {"0x10", std::nullopt}, {"1e", std::nullopt},
-      {"1 2", std::nullopt}, {"1e999", std::nullopt},
+      {"56", 56.0},
+      {" -12.5 ", -12.5},
+      {"+3", 3.0},
+      {"1e3", 1000.0},
+      {"2.5E-2", 0.025},
+      {".5", 0.5},
+      {"5.", 5.0},
+      {"\t7\t", 7.0},
+      {"1e+2", 100.0},
+      {"", std::nullopt},
+      {"  ", std::nullopt},
+      {"abc", std::nullopt},
+      {"1,5", std::nullopt},
+      {"12a", std::nullopt},
+      {"--1", std::nullopt},
+      {".", std::nullopt},
+      {"inf", std::nullopt},
+      {"nan", std::nullopt},
+      {"0x10", std::nullopt},
+      {"1e", std::nullopt},
+      {"1 2", std::nullopt},
+      {"1e999", std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseNumber(std::string_view(c.text)), c.value) << '"' << c.text << '"';

@@ -24,6 +24,13 @@ class SerialTest : public QObject {
     return port.OpenAcquisitionPort(1, [&port] { port.SetRelay(false); });
   }
 
+  // Runs everything already queued for delivery (posted events, ready notifiers): what a
+  // closed port or a silent logger could still report has been reported afterwards.
+  static void DeliverPendingEvents() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+
   static void CheckLine(const std::string& line) {
     QCOMPARE(line.size(), qelvo::kLineBytes);
     QCOMPARE(qelvo::DecodeAcquisitionLine(line).count, 7);
@@ -51,8 +58,12 @@ class SerialTest : public QObject {
     port.CloseAcquisitionPort();
     QVERIFY(!port.IsAcquisitionPortOpen());
     QVERIFY(port.SetRelay(true));  // dropped silently while closed
-    QTest::qWait(200);
-    QCOMPARE(sim.Commands().size(), 3);
+    // The next command the logger hears is a readout's: nothing came between.
+    ComPort3 readout;
+    readout.SetPortMapPath(sim.PortMap());
+    QCOMPARE(readout.StartReadout(QStringLiteral("COM1")), ComPort3::StartResult::Opened);
+    QTRY_COMPARE_WITH_TIMEOUT(sim.Commands(), (QStringList{"D0", "DK", "D1", "DC"}), 5000);
+    readout.Close();
   }
 
   void noPortAndMissingDevice() {
@@ -204,7 +215,9 @@ class SerialTest : public QObject {
       QTRY_COMPARE_WITH_TIMEOUT(events.size(), 1, 5000);
       QCOMPARE(int(events[0][0].value<ComPort3::Event>()), firstEvent);
     } else {
-      QTest::qWait(300);
+      // The logger heard the request and stays silent: no event until TimerC.
+      QTRY_VERIFY_WITH_TIMEOUT(sim.Commands().contains(QStringLiteral("DC")), 5000);
+      DeliverPendingEvents();
       QCOMPARE(events.size(), 0);
     }
     readout.TimerCTimer();  // what TimerC does 5 s after the open
@@ -261,7 +274,7 @@ class SerialTest : public QObject {
     QVERIFY(lost.wait(5000));
     QCOMPARE(lost[0][0].toString(), QStringLiteral("COM1"));
     QVERIFY(!port.IsAcquisitionPortOpen());
-    QTest::qWait(100);
+    DeliverPendingEvents();
     QCOMPARE(lost.size(), 1);  // reported once, the port stays closed
 
     const QString device = sim.NextDevice();
@@ -273,7 +286,7 @@ class SerialTest : public QObject {
 
     // A deliberate close is not a loss.
     port.CloseAcquisitionPort();
-    QTest::qWait(100);
+    DeliverPendingEvents();
     QCOMPARE(lost.size(), 1);
   }
 
@@ -285,19 +298,29 @@ class SerialTest : public QObject {
     port.SetPortMapPath(sim.PortMap());
     std::vector<std::string> accepted;
     connect(&port, &ComPort1::lineAccepted, this, [&] { accepted.push_back(port.LatestLine()); });
+    QSignalSpy lines(&port, &ComPort1::lineAccepted);
     QCOMPARE(OpenLikeRecording(port), ComPort1::OpenResult::Opened);
+    // Each fault on its own line: the next one is asked for after a good line followed.
+    int faults = 0;
     for (const char* fault : {"burst", "truncate", "garbage", "burst", "truncate"}) {
       sim.Request(fault);
-      QTest::qWait(120);
+      ++faults;
+      QTRY_COMPARE_WITH_TIMEOUT(sim.Log().count("fault: "), faults, 5000);
+      const std::size_t seen = accepted.size();
+      QTRY_VERIFY_WITH_TIMEOUT(accepted.size() > seen, 10000);
     }
     const std::size_t before = accepted.size();
     QTRY_VERIFY_WITH_TIMEOUT(accepted.size() > before + 3, 15000);
     for (const auto& line : accepted) CheckLine(line);
 
     sim.Request("silence");
-    QTest::qWait(400);
+    QTRY_VERIFY_WITH_TIMEOUT(sim.Log().contains("fault: silence"), 5000);
+    // Lines already under way arrive; then, at five lines a second, a full second passes
+    // without one.
+    while (lines.wait(400)) {
+    }
     const std::size_t silent = accepted.size();
-    QTest::qWait(600);
+    QVERIFY(!lines.wait(1000));
     QCOMPARE(accepted.size(), silent);
     QVERIFY(port.IsAcquisitionPortOpen());
     sim.Request("resume");

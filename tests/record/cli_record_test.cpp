@@ -12,7 +12,6 @@
 #include <QThread>
 
 #include <csignal>
-#include <cstdio>
 
 #include "core/settings.h"
 #include "record/log_reader.h"
@@ -54,9 +53,7 @@ class CliRecordTest : public ::testing::Test {
     ASSERT_TRUE(device_.startsWith(QStringLiteral("/dev/")));
   }
 
-  void TearDown() override {
-    test::StopSimulator(sim_);
-  }
+  void TearDown() override { test::StopSimulator(sim_); }
 
   QString Path(const char* name) const { return dir_.filePath(QLatin1String(name)); }
 
@@ -87,8 +84,8 @@ class CliRecordTest : public ::testing::Test {
     QDir data(Path("data"));
     for (const QString& day : data.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
       QDir folder(data.filePath(day));
-      for (const QString& name : folder.entryList({QStringLiteral("*.TLG")}, QDir::Files,
-                                                  QDir::Name)) {
+      for (const QString& name :
+           folder.entryList({QStringLiteral("*.TLG")}, QDir::Files, QDir::Name)) {
         const std::optional<ParsedLogFile> file = ReadLogFile(folder.filePath(name));
         EXPECT_TRUE(file && file->header);
         if (file && file->header && jobTitle != nullptr) {
@@ -142,11 +139,8 @@ TEST_F(CliRecordTest, RecordsSamplesIntoTheHourFiles) {
   EXPECT_EQ(heard.count(QStringLiteral("DK\n")), 1) << heard.toStdString();
   EXPECT_FALSE(heard.contains(QStringLiteral("DK\nD0"))) << heard.toStdString();
   EXPECT_EQ(heard.count(QStringLiteral("D1")), 0);
-  // The relay-off command goes out before "DK" (the port empties its buffers between the
-  // two; on a pseudo-terminal that can still discard it, see the link layer).
-  if (!heard.contains(QStringLiteral("D0\nDK\n"))) {
-    std::printf("note: the logger did not hear D0 before DK\n");
-  }
+  // The relay-off command goes out before "DK": only the input is emptied between the two.
+  EXPECT_TRUE(heard.contains(QStringLiteral("D0\nDK\n"))) << heard.toStdString();
 }
 
 TEST_F(CliRecordTest, DevicePathAndSigtermEndCleanly) {
@@ -183,7 +177,8 @@ TEST_F(CliRecordTest, ReconnectsAfterTheLoggerHangsUp) {
   // After the reconnect only "DK" again: the relay stays as it was.
   const QString heard = Heard();
   EXPECT_EQ(heard.count(QStringLiteral("DK\n")), 2) << heard.toStdString();
-  EXPECT_LE(heard.count(QStringLiteral("D0\n")), 1);
+  // The one "D0" is the first opening's.
+  EXPECT_EQ(heard.count(QStringLiteral("D0\n")), 1) << heard.toStdString();
 }
 
 }  // namespace

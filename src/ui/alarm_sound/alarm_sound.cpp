@@ -69,6 +69,18 @@ void AlarmSound::Stop() {
   }
 }
 
+bool AlarmSound::Playing() const {
+  return (wave_ != nullptr && wave_->isPlaying()) ||
+         (tone_ != nullptr && tone_->state() == QAudio::ActiveState);
+}
+
+double AlarmSound::ToneProgress() const {
+  if (toneBuffer_ == nullptr || toneSamples_.isEmpty()) {
+    return 0.0;
+  }
+  return static_cast<double>(toneBuffer_->pos()) / static_cast<double>(toneSamples_.size());
+}
+
 void AlarmSound::PlayWave() {
   const QAudioDevice device = QMediaDevices::defaultAudioOutput();
   if (device.isNull()) {

@@ -41,6 +41,12 @@ class AlarmSound : public QObject {
   // Stops whatever is playing.
   void Stop();
 
+  // Whether a sound is being played on a device now.
+  bool Playing() const;
+  // How much of the generated tone the device has taken so far, 0 to 1 (0 when no tone
+  // was started): a replaced tone starts again from 0.
+  double ToneProgress() const;
+
   const QString& wavePath() const { return wavePath_; }
 
  private:

@@ -1,8 +1,11 @@
-// The alarm sound: which sound is chosen, the generated tone, and that a machine without a
-// sound device (as this one usually is) plays nothing and fails nothing.
+// The alarm sound: which sound is chosen, the generated tone, that a playing sound is
+// replaced (where there is a sound device), and that a machine without a sound device (as a
+// build machine usually is) plays nothing and fails nothing.
 #include "ui/alarm_sound/alarm_sound.h"
 
+#include <QAudioSink>
 #include <QFile>
+#include <QMediaDevices>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -84,6 +87,28 @@ class AlarmSoundTest : public QObject {
   }
 
   void playingAgainReplacesTheSoundStillPlaying() {
+    if (QMediaDevices::defaultAudioOutput().isNull()) {
+      QSKIP("no audio output device here: a playing sound cannot be observed");
+    }
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    AlarmSound sound(dir.filePath(QStringLiteral("alarm.wav")));
+    QCOMPARE(sound.Play(), AlarmSound::Kind::kTone);
+    QTRY_VERIFY_WITH_TIMEOUT(sound.Playing(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(sound.ToneProgress() >= 0.4, 2000);
+    QVERIFY(sound.Playing());
+    const double reached = sound.ToneProgress();
+    // Played again while still playing: the tone starts over on the one sink, not beside it.
+    QCOMPARE(sound.Play(), AlarmSound::Kind::kTone);
+    QVERIFY(sound.ToneProgress() < reached);
+    QCOMPARE(sound.findChildren<QAudioSink*>().size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(sound.Playing(), 2000);
+    // It ends by itself 800 ms later.
+    QTRY_VERIFY_WITH_TIMEOUT(!sound.Playing(), 3000);
+    QCOMPARE(sound.ToneProgress(), 1.0);
+  }
+
+  void playingRepeatedlyWithoutWaitingFailsNothing() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     AlarmSound sound(dir.filePath(QStringLiteral("alarm.wav")));

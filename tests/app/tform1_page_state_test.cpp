@@ -1,0 +1,366 @@
+// The main window's pages as a user meets them: what start-up restores from the settings,
+// what the save keeps, the typed port name, the link lamps, the live grid's rows after a
+// history draw, Qt's own texts in Korean, and errors thrown inside a handler.
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+#include "app/guarded_connect.h"
+#include "app/window_harness.h"
+#include "core/datetime.h"
+#include "core/runtime.h"
+#include "core/settings.h"
+#include "record/log_format.h"
+#include "record/log_store.h"
+#include "support/process_helpers.h"
+#include "support/qelvo_test_main.h"
+#include "ui/line_chart.h"
+
+using namespace qelvo;
+using namespace qelvo::test;
+
+namespace {
+
+// Defaults in English (or Korean), changed by `edit` before they are written.
+template <typename Edit>
+void WriteSettings(const WindowHarness& h, bool english, Edit edit) {
+  SettingsRecords records;
+  ApplyDefaults(records);
+  records[0].English = english ? 1 : 0;
+  edit(records[0]);
+  if (!SaveSettingsFile(h.paths.SettingsFile, records)) {
+    qFatal("cannot write the settings fixture");
+  }
+}
+
+void WriteSettings(const WindowHarness& h, bool english) {
+  WriteSettings(h, english, [](LoggerSettings&) {});
+}
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof(double)) == 0; }
+
+QList<QLabel*> Lamps(TForm1& f) { return {f.ImgRed1, f.ImgRed2, f.ImgGreen1, f.ImgGreen2}; }
+
+bool AnyLampVisible(TForm1& f) {
+  for (QLabel* lamp : Lamps(f)) {
+    if (lamp->isVisible()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// An Asker whose input box fails: the error a handler meets halfway.
+class FailingInputAsker final : public Asker {
+ public:
+  bool ConfirmOkCancel(QWidget*, const QString&, const QString&) override { return false; }
+  bool ConfirmYesNo(QWidget*, const QString&, const QString&) override { return false; }
+  void Inform(QWidget*, const QString&, const QString&) override {}
+  void Critical(QWidget*, const QString&, const QString&) override {}
+  QString Input(QWidget*, const QString&, const QString&, const QString&) override {
+    throw std::runtime_error("the input box failed");
+  }
+  void Beep() override {}
+};
+
+}  // namespace
+
+class TForm1PageStateTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void StoredValueAxisRangeIsRestored_data();
+  void StoredValueAxisRangeIsRestored();
+  void DamagedReadOnlyFieldsDoNotBlockTheSave();
+  void TypedPortNameThatNamesNoItemIsNoPort_data();
+  void TypedPortNameThatNamesNoItemIsNoPort();
+  void LinkLampsAreHiddenUntilARecordingStarts();
+  void LinkLampsGoOutWhenDrawStopsTheRecording();
+  void GridRowsAre15PixelsHigh();
+  void ShortHistoryDrawScrollsToTheLastRow();
+  void KoreanRunShowsQtsOwnTextsInKorean();
+  void ExceptionInAHandlerStaysInTheHandler();
+  void GuardedSlotsTakeTheSignalsArguments();
+};
+
+void TForm1PageStateTest::StoredValueAxisRangeIsRestored_data() {
+  QTest::addColumn<double>("min");
+  QTest::addColumn<double>("max");
+  QTest::newRow("above the design maximum of 120") << 200.0 << 800.0;
+  QTest::newRow("minimum just above 120") << 130.5 << 131.0;
+  QTest::newRow("below zero") << -500.0 << -100.0;
+  QTest::newRow("around the design range") << -20.0 << 350.0;
+}
+
+void TForm1PageStateTest::StoredValueAxisRangeIsRestored() {
+  QFETCH(double, min);
+  QFETCH(double, max);
+  WindowHarness h;
+  WriteSettings(h, true, [&](LoggerSettings& r) {
+    r.YAxisMin = min;
+    r.YAxisMax = max;
+  });
+  TForm1& f = h.Start();
+  QCOMPARE(f.Chart1->LeftMin(), min);
+  QCOMPARE(f.Chart1->LeftMax(), max);
+  QCOMPARE(f.Chart1->yAxis->range().lower, min);
+  QCOMPARE(f.Chart1->yAxis->range().upper, max);
+  // Esc in the Y-minimum box (the box's answer is then its proposal) keeps the stored value.
+  f.YMin1->trigger();
+  QCOMPARE(f.Settings[0].YAxisMin, min);
+  h.asker.Answers = {true};
+  QVERIFY(f.close());
+  SettingsRecords saved;
+  QVERIFY(LoadSettings(h.paths.SettingsFile, saved));
+  QCOMPARE(saved[0].YAxisMin, min);
+  QCOMPARE(saved[0].YAxisMax, max);
+}
+
+// inf or nan in the file's read-only fields made the save fail with "Invalid data" at every
+// exit, so nothing could be saved any more.
+void TForm1PageStateTest::DamagedReadOnlyFieldsDoNotBlockTheSave() {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  WindowHarness h;
+  WriteSettings(h, true, [&](LoggerSettings& r) {
+    r.SupplyVoltage = inf;
+    r.CorrA1 = nan;
+    r.CorrA0 = -inf;
+  });
+  TForm1& f = h.Start();
+  f.HighLimitEdits[1]->setText(QStringLiteral("77"));
+  h.asker.Answers = {true};
+  QVERIFY(f.close());
+  QCOMPARE(h.asker.Beeps, 0);
+  QCOMPARE(h.asker.Boxes.size(), std::size_t{1});  // the exit question only
+  SettingsRecords saved;
+  QVERIFY(LoadSettings(h.paths.SettingsFile, saved));
+  QCOMPARE(saved[0].HighAlarm[1], 77.0);
+  QVERIFY(SameBits(saved[0].SupplyVoltage, inf));
+  QVERIFY(SameBits(saved[0].CorrA1, nan));
+  QVERIFY(SameBits(saved[0].CorrA0, -inf));
+}
+
+void TForm1PageStateTest::TypedPortNameThatNamesNoItemIsNoPort_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<int>("saved");
+  QTest::newRow("a port the box does not list") << QStringLiteral("COM77") << 0;
+  QTest::newRow("nothing") << QString() << 0;
+  QTest::newRow("another listed port") << QStringLiteral("COM5") << 5;
+  QTest::newRow("a listed port in small letters") << QStringLiteral("com2") << 2;
+}
+
+// The box showed COM77 while Get Configure opened COM3 (the last item chosen), and the
+// exit saved COM3.
+void TForm1PageStateTest::TypedPortNameThatNamesNoItemIsNoPort() {
+  QFETCH(QString, typed);
+  QFETCH(int, saved);
+  WindowHarness h;
+  WriteSettings(h, true, [](LoggerSettings& r) { r.PortIndex = 3; });
+  TForm1& f = h.Start();
+  f.RevealConfigurationPage();
+  QCOMPARE(f.CBPort1->currentText(), QStringLiteral("COM3"));
+  f.CBPort1->lineEdit()->selectAll();
+  QTest::keyClicks(f.CBPort1->lineEdit(), typed);
+  if (typed.isEmpty()) {
+    QTest::keyClick(f.CBPort1->lineEdit(), Qt::Key_Delete);
+  }
+  QCOMPARE(f.CBPort1->currentText(), typed);
+  QCOMPARE(f.ChosenPortIndex(), saved);
+  if (saved == 0) {
+    f.BtnGet1->click();
+    QCOMPARE(f.StatusText(), QStringLiteral("Select your communication port."));
+    QVERIFY(f.BtnGet1->isEnabled());
+  }
+  h.asker.Answers = {true};
+  QVERIFY(f.close());
+  SettingsRecords stored;
+  QVERIFY(LoadSettings(h.paths.SettingsFile, stored));
+  QCOMPARE(stored[0].PortIndex, saved);
+}
+
+// The red lamp was lit at idle after start-up.
+void TForm1PageStateTest::LinkLampsAreHiddenUntilARecordingStarts() {
+  for (const bool english : {true, false}) {
+    WindowHarness h;
+    WriteSettings(h, english);
+    TForm1& f = h.Start(false);
+    QVERIFY(!AnyLampVisible(f));  // before the start-up step
+    f.TimerSTimer();
+    QVERIFY(!AnyLampVisible(f));
+    // A draw with nothing recorded leaves them dark too.
+    f.BtnDrawClick();
+    QVERIFY(!AnyLampVisible(f));
+  }
+}
+
+// A recording stopped through Draw left a lamp lit.
+void TForm1PageStateTest::LinkLampsGoOutWhenDrawStopsTheRecording() {
+  WindowHarness h;
+  WriteSettings(h, true, [](LoggerSettings& r) {
+    r.PortIndex = 7;
+    r.SampleIntervalMin = 0;
+  });
+  QProcess sim;
+  sim.setProgram(QStringLiteral(QELVO_BIN_DIR "/qelvo-logger-sim"));
+  sim.setArguments({QStringLiteral("--port-map"), h.paths.PortMap, QStringLiteral("--port"),
+                    QStringLiteral("COM7")});
+  sim.setStandardErrorFile(QProcess::nullDevice());
+  sim.start();
+  if (!sim.waitForStarted(5000)) {
+    QSKIP("the logger simulator qelvo-logger-sim cannot be started");
+  }
+  QVERIFY(sim.waitForReadyRead(5000));  // it printed its pseudo-terminal: the map is written
+  TForm1& f = h.Start();
+  f.BtnStart->click();
+  QVERIFY2(f.IsAcquisitionPortOpen(), qPrintable(f.StatusText()));
+  QTRY_VERIFY_WITH_TIMEOUT(AnyLampVisible(f), 10000);
+  h.asker.Answers = {true};  // "stop the recording?"
+  f.BtnDrawClick();
+  QVERIFY(!f.IsAcquisitionPortOpen());
+  QVERIFY(!AnyLampVisible(f));
+  QTest::qWait(1500);  // lines still under way change nothing
+  QVERIFY(!AnyLampVisible(f));
+  StopSimulator(sim);
+}
+
+// The rows were 23 pixels high (the font's minimum), so about 21 showed instead of 31.
+void TForm1PageStateTest::GridRowsAre15PixelsHigh() {
+  WindowHarness h;
+  WriteSettings(h, true);
+  TForm1& f = h.Start();
+  QCOMPARE(f.SG1->verticalHeader()->defaultSectionSize(), 15);
+  QCOMPARE(f.SG1->rowHeight(0), 15);
+}
+
+// After a draw that needed no pause the grid stayed at its top row.
+void TForm1PageStateTest::ShortHistoryDrawScrollsToTheLastRow() {
+  WindowHarness h;
+  WriteSettings(h, true);
+  TForm1& f = h.Start();
+  const QDate day(2024, 1, 31);
+  const QString folder = DayFolderPath(MappedDataFolder(f.Globals, 0), day);
+  QVERIFY(QDir().mkpath(folder));
+  const QString hourFile = folder + QStringLiteral("14.TLG");
+  LogHeader header;
+  SetText(header.JobTitle, QStringLiteral("kiln"));
+  QVERIFY(WriteLogHeader(hourFile, header));
+  for (int m = 0; m < 60; ++m) {
+    const double t = ToDateTimeValue(QDateTime(day, QTime(14, m, 30)));
+    QVERIFY(AppendLogRecord(hourFile, LogRecord{t, 100.0, 20.0 + m, 10.0, 24.5}));
+  }
+  f.DateTimePicker1->setDate(day);
+  f.DateTimePicker2->setDate(day);
+  f.UDStart->setValue(14);
+  f.UDSMin->setValue(0);
+  f.UDEnd->setValue(14);
+  f.UDEMin->setValue(59);
+  f.BtnDrawClick();
+  QCOMPARE(f.Chart1->PointCount(1), 60);
+  QScrollBar* bar = f.SG1->verticalScrollBar();
+  QVERIFY(bar->maximum() > 0);
+  QTRY_COMPARE(bar->value(), bar->maximum());
+  // The newest row is in view, as after a live sample.
+  const int newest = f.SG1->currentIndex().row();
+  QVERIFY(newest > 0);
+  const QRect rowRect = f.SG1->visualRect(f.SG1->model()->index(newest, 0));
+  QVERIFY(f.SG1->viewport()->rect().contains(rowRect));
+}
+
+// The message boxes said "OK" and "Cancel" in a Korean run.
+void TForm1PageStateTest::KoreanRunShowsQtsOwnTextsInKorean() {
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (!QFile::exists(folder + QStringLiteral("/qtbase_ko.qm"))) {
+    QSKIP("Qt's Korean translations are not installed (Debian: qt6-translations-l10n)");
+  }
+  const auto okText = [] { return QCoreApplication::translate("QPlatformTheme", "OK"); };
+  {
+    WindowHarness h;
+    WriteSettings(h, false);
+    TForm1& f = h.Start();
+    QCOMPARE(okText(), QStringLiteral("확인"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("취소"));
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("c"), QStringLiteral("t"),
+                    QMessageBox::Ok | QMessageBox::Cancel, &f);
+    QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("확인"));
+    QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("취소"));
+  }
+  // An English run, and a Korean window gone, keep Qt's English.
+  QCOMPARE(okText(), QStringLiteral("OK"));
+  WindowHarness h;
+  WriteSettings(h, true);
+  h.Start();
+  QCOMPARE(okText(), QStringLiteral("OK"));
+}
+
+// The exception went on through the signal's delivery (undefined in Qt) and out of
+// QAction::trigger.
+void TForm1PageStateTest::ExceptionInAHandlerStaysInTheHandler() {
+  WindowHarness h;
+  WriteSettings(h, true, [](LoggerSettings& r) { r.YAxisMax = 350; });
+  FailingInputAsker asker;
+  TForm1 f(h.paths, h.clock, asker);
+  f.show();
+  f.TimerSTimer();
+  f.ShowStatus(QStringLiteral("before"));
+  bool thrown = false;
+  try {
+    f.YMax1->trigger();
+  } catch (...) {
+    thrown = true;
+  }
+  QVERIFY(!thrown);
+  QCOMPARE(ReadAll(h.paths.ErrorLog),
+           QByteArray(" 2024-01-31 14:03:09 : QAction ===> the input box failed\r\n"));
+  // The rest of the handler was skipped; the window goes on.
+  QCOMPARE(f.Chart1->LeftMax(), 350.0);
+  QCOMPARE(f.StatusText(), QStringLiteral("before"));
+  f.YMin1->trigger();
+  QCOMPARE(ReadAll(h.paths.ErrorLog).count('\n'), 2);
+}
+
+void TForm1PageStateTest::GuardedSlotsTakeTheSignalsArguments() {
+  WindowHarness h;
+  WriteSettings(h, true);
+  TForm1& f = h.Start();
+  // A slot that takes the signal's argument.
+  QLineEdit edit;
+  QString seen;
+  ConnectGuarded(&edit, &QLineEdit::textChanged, &f, [&](const QString& text) {
+    seen = text;
+    throw std::runtime_error(text.toStdString());
+  });
+  edit.setText(QStringLiteral("Tref is not a number"));
+  QCOMPARE(seen, QStringLiteral("Tref is not a number"));
+  QCOMPARE(ReadAll(h.paths.ErrorLog),
+           QByteArray(" 2024-01-31 14:03:09 : QLineEdit ===> Tref is not a number\r\n"));
+  // A private signal (its tag argument never reaches the slot) delivered by the event loop.
+  QTimer tick;
+  tick.setSingleShot(true);
+  int ticks = 0;
+  ConnectGuarded(&tick, &QTimer::timeout, &f, [&] {
+    ++ticks;
+    throw std::out_of_range("tick");
+  });
+  tick.start(0);
+  QTRY_COMPARE(ticks, 1);
+  QTRY_COMPARE(ReadAll(h.paths.ErrorLog).count('\n'), 2);
+  QVERIFY(ReadAll(h.paths.ErrorLog).endsWith(" : QTimer ===> tick\r\n"));
+}
+
+QELVO_QTEST_MAIN(TForm1PageStateTest)
+#include "tform1_page_state_test.moc"
