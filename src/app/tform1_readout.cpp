@@ -28,7 +28,8 @@ void TForm1::BtnGet1Click() {
       ShowStatus(Text(texts::kSelectPort));
       return;
     case qelvo::ComPort3::StartResult::OpenFailed:
-      ShowStatus(Text(texts::kPortOpenFailed).arg(ComPort3->PortName()));
+      ShowStatus(Text(ComPort3->AccessDenied() ? texts::kPortAccessDenied : texts::kPortOpenFailed)
+                     .arg(ComPort3->PortName()));
       return;
     case qelvo::ComPort3::StartResult::Opened:
       BeginReadout();

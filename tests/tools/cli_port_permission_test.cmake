@@ -1,0 +1,27 @@
+# qelvo-cli probe on a device this user may not open: exit 1 and a message that names the
+# dialout group. Run as root, the probe runs as the user nobody, to whom the device is closed.
+set(dir ${WORK}/permission)
+file(REMOVE_RECURSE ${dir})
+file(MAKE_DIRECTORY ${dir})
+set(device ${dir}/ttyS-of-group-dialout)
+file(WRITE ${device} "")
+file(CHMOD ${device} PERMISSIONS OWNER_READ)  # closed to everyone else, not writable by us
+execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(as_user)
+if(uid STREQUAL "0")
+  find_program(SETPRIV setpriv)
+  if(NOT SETPRIV)
+    message(FATAL_ERROR "running as root needs setpriv (util-linux) to run as another user")
+  endif()
+  set(as_user ${SETPRIV} --reuid=65534 --regid=65534 --clear-groups)
+  file(CHMOD ${device} PERMISSIONS OWNER_READ OWNER_WRITE)
+endif()
+execute_process(COMMAND ${as_user} ${CLI} probe ${device}
+                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+file(REMOVE_RECURSE ${dir})
+if(NOT rc EQUAL 1)
+  message(FATAL_ERROR "probe exited ${rc}, expected 1:\n${err}")
+endif()
+if(NOT err MATCHES "Add your user to the dialout group")
+  message(FATAL_ERROR "probe did not name the dialout group:\n${err}")
+endif()
