@@ -9,6 +9,7 @@ packages=(
   libqcustomplot-dev libjpeg62-turbo-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk
+  dpkg-dev fakeroot file lintian desktop-file-utils appstream systemd
 )
 
 missing=()

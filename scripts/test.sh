@@ -26,6 +26,7 @@ for preset in release asan; do
   passed=$((passed + ${total:-0} - ${bad:-0}))
   failed=$((failed + ${bad:-0}))
   [ "$status" -eq 0 ] || { echo "ctest: $passed passed, $failed failed"; exit "$status"; }
+  if [ "$preset" = release ]; then bash scripts/package_test.sh; fi
 done
 
 echo "=== fuzz targets ==="
