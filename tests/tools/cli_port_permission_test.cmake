@@ -1,5 +1,5 @@
-# qelvo-cli probe on a device this user may not open: exit 1 and a message that names the
-# dialout group. Run as root, the probe runs as the user nobody, to whom the device is closed.
+# qelvo-cli probe and record on a device this user may not open: exit 1 and a message that
+# names the dialout group. Run as root, the probe runs as the user nobody, to whom the device is closed.
 set(dir ${WORK}/permission)
 file(REMOVE_RECURSE ${dir})
 file(MAKE_DIRECTORY ${dir})
@@ -16,12 +16,20 @@ if(uid STREQUAL "0")
   set(as_user ${SETPRIV} --reuid=65534 --regid=65534 --clear-groups)
   file(CHMOD ${device} PERMISSIONS OWNER_READ OWNER_WRITE)
 endif()
-execute_process(COMMAND ${as_user} ${CLI} probe ${device}
-                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+file(MAKE_DIRECTORY ${dir}/data)
+file(CHMOD ${dir}/data PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_WRITE
+     GROUP_EXECUTE WORLD_READ WORLD_WRITE WORLD_EXECUTE)
+foreach(command "probe" "record;--data;${dir}/data;--samples;1")
+  execute_process(COMMAND ${as_user} ${CLI} ${command} ${device}
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 1)
+    file(REMOVE_RECURSE ${dir})
+    message(FATAL_ERROR "${command} exited ${rc}, expected 1:\n${err}")
+  endif()
+  # The settings' language: English for probe, Korean for record with the defaults.
+  if(NOT err MATCHES "(No permission to open|권한이 없습니다)[^\n]*dialout")
+    file(REMOVE_RECURSE ${dir})
+    message(FATAL_ERROR "${command} did not name the dialout group:\n${err}")
+  endif()
+endforeach()
 file(REMOVE_RECURSE ${dir})
-if(NOT rc EQUAL 1)
-  message(FATAL_ERROR "probe exited ${rc}, expected 1:\n${err}")
-endif()
-if(NOT err MATCHES "Add your user to the dialout group")
-  message(FATAL_ERROR "probe did not name the dialout group:\n${err}")
-endif()
