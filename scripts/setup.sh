@@ -10,6 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk
   qt6-translations-l10n locales
+  dpkg-dev fakeroot file lintian desktop-file-utils appstream systemd
 )
 
 missing=()

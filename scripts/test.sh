@@ -30,6 +30,7 @@ for preset in release asan; do
   failed=$((failed + ${bad:-0}))
   skipped=$((skipped + ${skips:-0}))
   [ "$status" -eq 0 ] || { echo "ctest: $passed passed, $failed failed, $skipped skipped"; exit "$status"; }
+  if [ "$preset" = release ]; then bash scripts/package_test.sh; fi
 done
 
 echo "=== fuzz targets ==="

@@ -3,10 +3,14 @@
 #include "app/qelvo_application.h"
 #include "app/run_qelvo.h"
 #include "app/single_instance.h"
+#include "core/program_info.h"
 #include "ui/asker.h"
 #include "ui/widgets.h"
 
 int main(int argc, char** argv) {
+  if (const auto answered = qelvo::AnswerInfoOption(argc, argv, "qelvo", qelvo::WindowHelp)) {
+    return *answered;
+  }
   qelvo::QelvoApplication app(argc, argv);
   qelvo::UseInterfaceFont(app);
   qelvo::MessageBoxAsker asker;

@@ -1,5 +1,7 @@
 #include "app/run_qelvo.h"
 
+#include <QFile>
+
 #include <exception>
 
 #include "app/app_paths.h"
@@ -7,6 +9,7 @@
 #include "app/single_instance.h"
 #include "app/tform1.h"
 #include "core/clock.h"
+#include "core/program_info.h"
 #include "core/texts.h"
 #include "ui/asker.h"
 
@@ -21,10 +24,31 @@ bool GuardSingleInstance(SingleInstanceGuard& guard, Asker& asker) {
   return false;
 }
 
+std::string WindowHelp() {
+  // Asked before the application object exists: the executable from the system.
+  const AppPaths paths =
+      AppPaths::ForExecutable(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
+  const QString files =
+      QStringLiteral(
+          "Files of this copy:\n  settings   %1\n  port map   %2\n  error log  %3\n"
+          "  alarm      %4\n")
+          .arg(paths.SettingsFile, paths.PortMap, paths.ErrorLog, paths.AlarmSound);
+  return "Usage: qelvo [OPTION]\n"
+         "Record a QYXR-4400 thermocouple data logger on a serial port, watch the\n"
+         "readings live and draw stored history.\n"
+         "\n" +
+         CommonOptionsHelp() + "\n" + files.toStdString() +
+         "\n"
+         "Recordings go to the data folder of the settings (\"C:\\Qelvo\" is ~/Qelvo).\n"
+         "Without a window: qelvo-cli record. See qelvo(1).\n";
+}
+
 int RunMainWindow(QelvoApplication& app, Asker& asker) {
   app.setApplicationName(Pick(texts::kAppTitle, false));
   app.setQuitOnLastWindowClosed(false);  // the window ends the loop after its close pause
-  const AppPaths paths = AppPaths::BesideExecutable(QCoreApplication::applicationFilePath());
+  // Beside the executable in a build folder, per user when installed.
+  const AppPaths paths = AppPaths::ForExecutable(QCoreApplication::applicationFilePath());
+  paths.CreateFolders();  // a folder that cannot be made shows later as a failed save
   SystemClock clock;
   try {
     TForm1 form(paths, clock, asker);

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <string>
+
 namespace qelvo {
 
 class Asker;
@@ -13,6 +15,9 @@ class QelvoApplication;
 // lock and returns false; true when this process now holds it.
 class SingleInstanceGuard;
 bool GuardSingleInstance(SingleInstanceGuard& guard, Asker& asker);
+
+// The --help text of the window: what it is and where this copy keeps its files.
+std::string WindowHelp();
 
 // Runs the window until it terminates; an error escaping the loop is shown in a critical
 // box. Always returns 0, the process's exit code.

@@ -39,7 +39,8 @@ void TForm1::BtnGet1Click() {
       return;
     case qelvo::ComPort3::StartResult::OpenFailed:
       LogException(ComPort3, ComPort3->LastError());
-      ShowStatus(Text(texts::kPortOpenFailed).arg(ComPort3->PortName()));
+      ShowStatus(Text(ComPort3->AccessDenied() ? texts::kPortAccessDenied : texts::kPortOpenFailed)
+                     .arg(ComPort3->PortName()));
       return;
     case qelvo::ComPort3::StartResult::Opened:
       BeginReadout();

@@ -184,6 +184,9 @@ void TForm1::OpenAcquisitionPort() {
   if (result == ComPort1::OpenResult::Failed) {
     AppendErrorLog(paths_.ErrorLog, clock_.Now(), QStringLiteral("ComPort1"),
                    recording_->port.LastError());
+    if (recording_->port.AccessDenied()) {
+      ShowStatus(Text(texts::kPortAccessDenied).arg(recording_->port.PortName()));
+    }
     asker_.Inform(this, Text(texts::kAppTitle), Text(texts::kDaq1OpenFailed));
   }
 }

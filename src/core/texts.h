@@ -112,6 +112,12 @@ inline constexpr TextPair kNoAnswer{"응답이 없습니다. 포트를 확인하
                                     "Failed!!! Check COM Port"};
 inline constexpr TextPair kDaq1OpenFailed{"DAQ1 Port 열기 실패", "Failed in DAQ1 Port Open"};
 inline constexpr TextPair kPortWasOpened{"%1 열었습니다.", "%1 was opened"};
+// The port exists but this user may not use it; the fix is the dialout group.
+inline constexpr TextPair kPortAccessDenied{
+    "%1을(를) 열 권한이 없습니다. 사용자를 dialout 그룹에 넣고(sudo usermod -aG dialout "
+    "$USER) 다시 로그인하십시오.",
+    "No permission to open %1. Add your user to the dialout group (sudo usermod -aG "
+    "dialout $USER), then log out and in again."};
 
 // ---- conversion ----
 inline constexpr TextPair kTrefNotANumber{"Tref 값이 올바르지 않습니다.", "Tref is not a number"};

@@ -2,6 +2,7 @@
 
 #include <QSerialPort>
 
+#include "core/serial_access.h"
 #include "link/port_map.h"
 #include "link/serial_line.h"
 
@@ -27,6 +28,7 @@ ComPort1::OpenResult ComPort1::OpenAcquisitionPort(int portIndex,
   CloseAcquisitionPort();
   portName_ = QStringLiteral("COM%1").arg(portIndex);
   lastError_.clear();
+  accessDenied_ = false;
   if (portIndex <= 0) {
     return OpenResult::NoPort;
   }
@@ -40,6 +42,7 @@ ComPort1::OpenResult ComPort1::OpenAcquisitionPort(int portIndex,
   // A fragment of an earlier recording must not merge with the first bytes of this one.
   assembler_.Clear();
   if (!detail::OpenSerialLine(*port_, device, &lastError_)) {
+    accessDenied_ = SerialAccessDenied(device);
     lastError_ = device + QStringLiteral(": ") + lastError_;
     return OpenResult::Failed;
   }

@@ -59,6 +59,9 @@ class ComPort1 : public QObject {
   QString PortName() const { return portName_; }
   // Why the last open failed (device and system message), for the error log.
   QString LastError() const { return lastError_; }
+  // True when the last open failed because this user may not use the device (not in the
+  // dialout group): the caller names the fix.
+  bool AccessDenied() const { return accessDenied_; }
 
   // The newest accepted line: its bytes before the LF, CR included ("" before the first).
   const std::string& LatestLine() const { return latestLine_; }
@@ -85,6 +88,7 @@ class ComPort1 : public QObject {
   QString portMapPath_;
   QString portName_;
   QString lastError_;
+  bool accessDenied_ = false;
   LineAssembler assembler_;
   std::string latestLine_;
   bool latestLineReady_ = false;

@@ -2,6 +2,7 @@
 
 #include <QSerialPort>
 
+#include "core/serial_access.h"
 #include "link/port_map.h"
 #include "link/serial_line.h"
 
@@ -33,6 +34,7 @@ ComPort3::StartResult ComPort3::StartReadout(const QString& portName) {
   Close();
   portName_ = portName;
   lastError_.clear();
+  accessDenied_ = false;
   if (portName.isEmpty()) {
     return StartResult::NoPortChosen;
   }
@@ -48,6 +50,7 @@ ComPort3::StartResult ComPort3::StartReadout(const QString& portName) {
     return StartResult::OpenFailed;
   }
   if (!detail::OpenSerialLine(*port_, device, &lastError_)) {
+    accessDenied_ = SerialAccessDenied(device);
     lastError_ = device + QStringLiteral(": ") + lastError_;
     return StartResult::OpenFailed;
   }

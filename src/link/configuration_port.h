@@ -78,6 +78,9 @@ class ComPort3 : public QObject {
   QString PortName() const { return portName_; }
   // Why the last start failed to open (device and system message), for the error log.
   QString LastError() const { return lastError_; }
+  // True when the last open failed because this user may not use the device (not in the
+  // dialout group): the caller names the fix.
+  bool AccessDenied() const { return accessDenied_; }
 
  public slots:
   // TimerC: closes the port; then reports NoAnswer when no "S" came, or Incomplete when
@@ -100,6 +103,7 @@ class ComPort3 : public QObject {
   QString portMapPath_;
   QString portName_;
   QString lastError_;
+  bool accessDenied_ = false;
   ReplyFramer framer_;
   bool readoutActive_ = false;
 };

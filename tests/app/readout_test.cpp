@@ -17,6 +17,7 @@
 #include "app/window_harness.h"
 #include "link/configuration_port.h"
 #include "support/qelvo_test_main.h"
+#include "support/without_file_rights.h"
 #include "ui/widgets.h"
 
 using namespace qelvo;
@@ -90,6 +91,7 @@ class ReadoutTest : public QObject {
   void GetConfigureShowsTheLoggersValues();
   void NoPortChosen();
   void PortThatCannotBeOpened();
+  void PortRefusedToThisUserNamesTheDialoutGroup();
   void NoAnswerIsReportedAfterFiveSeconds();
   void ShortReplyIsRejectedAndGetConfigureFreed();
   void IncompleteReplyEndsWithTimerC();
@@ -192,6 +194,26 @@ void ReadoutTest::PortThatCannotBeOpened() {
     QCOMPARE(log.count("PortMap ===> ports.conf line 2 ignored: COM4 /dev/null"), 1);
     QCOMPARE(log.count("ComPort3 ===> " + h.Path("missing").toUtf8() + ": "), attempt);
   }
+}
+
+void ReadoutTest::PortRefusedToThisUserNamesTheDialoutGroup() {
+  WindowHarness h;
+  QVERIFY(WriteAll(h.paths.SettingsFile, EnglishDefaults()));
+  const QString device = h.Path("ttyS-of-group-dialout");
+  QVERIFY(WriteAll(device, QByteArray()));
+  QVERIFY(QFile::setPermissions(device, QFileDevice::Permissions()));
+  QVERIFY(WritePortMap(h.paths.PortMap, QStringLiteral("COM3=%1\n").arg(device)));
+  TForm1& f = h.Start();
+  f.CBPort1->setCurrentIndex(3);
+  {
+    WithoutFileRights asAnOrdinaryUser;
+    f.BtnGet1Click();
+  }
+  QCOMPARE(f.StatusText(),
+           QStringLiteral("No permission to open COM3. Add your user to the dialout group (sudo "
+                          "usermod -aG dialout $USER), then log out and in again."));
+  QVERIFY(f.BtnGet1->isEnabled());
+  QVERIFY(!f.ComPort3->IsOpen());
 }
 
 void ReadoutTest::NoAnswerIsReportedAfterFiveSeconds() {

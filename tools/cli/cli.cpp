@@ -1,6 +1,11 @@
 #include "cli/cli.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
+
+#include "core/app_paths.h"
+#include "core/program_info.h"
 
 namespace qelvo::cli {
 
@@ -19,6 +24,26 @@ bool IsOption(std::string_view arg) {
   }
   const char next = arg[1];
   return !((next >= '0' && next <= '9') || next == '.');
+}
+
+std::string Help() {
+  std::string text =
+      "Usage: qelvo-cli COMMAND [ARGUMENT]...\n"
+      "The command line of the Qelvo recorder: record without a window, read a logger's\n"
+      "configuration, print settings and log files, convert readings.\n"
+      "\n"
+      "Commands:\n";
+  for (const Command& command : Registry()) {
+    text += "  qelvo-cli " + command.name + " " + command.usage + "\n";
+  }
+  const AppPaths paths = AppPaths::OfWindowIn(QCoreApplication::applicationDirPath());
+  text += "\n" + CommonOptionsHelp() +
+          "\n"
+          "Without --settings / --ports, the window's files are used:\n"
+          "  settings   " +
+          paths.SettingsFile.toStdString() + "\n" + "  port map   " + paths.PortMap.toStdString() +
+          "\n" + "Exit status: 0 done, 1 the operation failed, 2 a usage or input error.\n";
+  return text;
 }
 
 int UsageError(const std::string& message) {

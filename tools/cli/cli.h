@@ -30,6 +30,9 @@ struct Registrar {
 // "--x" and "-x" are options; "-5", "-0.5" and "-.5" are negative numbers, never options.
 bool IsOption(std::string_view arg);
 
+// The --help text: every registered command with its usage, and the default files.
+std::string Help();
+
 // Prints "qelvo-cli: message" on standard error and returns 2.
 int UsageError(const std::string& message);
 

@@ -6,6 +6,7 @@
 #include <QEventLoop>
 
 #include "cli/cli.h"
+#include "core/app_paths.h"
 #include "core/numbers.h"
 #include "core/settings.h"
 #include "core/texts.h"
@@ -57,6 +58,7 @@ int Run(const Args& args) {
   }
   constexpr bool kKorean = false;
   ComPort3 readout;
+  readout.SetPortMapPath(AppPaths::OfWindowIn(QCoreApplication::applicationDirPath()).PortMap);
   QObject::connect(&readout, &ComPort3::portMapWarning,
                    [](const QString& warning) { Err(warning + QLatin1Char('\n')); });
   int exitCode = 1;
@@ -88,6 +90,9 @@ int Run(const Args& args) {
   if (readout.StartReadout(port) != ComPort3::StartResult::Opened) {
     Err(Pick(texts::kPortOpenFailed, kKorean).arg(port) + QLatin1Char('\n'));
     if (!readout.LastError().isEmpty()) Err(readout.LastError() + QLatin1Char('\n'));
+    if (readout.AccessDenied()) {
+      Err(Pick(texts::kPortAccessDenied, kKorean).arg(port) + QLatin1Char('\n'));
+    }
     return 1;
   }
   loop.exec();

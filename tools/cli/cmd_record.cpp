@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "cli/cli.h"
+#include "core/app_paths.h"
 #include "core/clock.h"
 #include "core/datetime.h"
 #include "core/folders.h"
@@ -143,10 +144,9 @@ int RunRecord(const Args& args) {
   }
 
   SettingsRecords records;
+  const AppPaths windowFiles = AppPaths::OfWindowIn(QCoreApplication::applicationDirPath());
   const QString settingsPath =
-      options->settingsPath.isEmpty()
-          ? QCoreApplication::applicationDirPath() + QStringLiteral("/qelvo.DAT")
-          : options->settingsPath;
+      options->settingsPath.isEmpty() ? windowFiles.SettingsFile : options->settingsPath;
   if (!LoadSettings(settingsPath, records)) {
     if (!options->settingsPath.isEmpty()) {
       return UsageError("cannot read the settings file " + settingsPath.toStdString());
@@ -158,8 +158,7 @@ int RunRecord(const Args& args) {
 
   // The port: "COMn" through the port map, or a device path through a map of its own.
   QTemporaryDir privateMap;
-  QString portMapPath = options->portMapPath.isEmpty() ? PortMap::DefaultPath()
-                                                       : options->portMapPath;
+  QString portMapPath = options->portMapPath.isEmpty() ? windowFiles.PortMap : options->portMapPath;
   int portIndex = 0;
   if (const std::optional<int> n = ComNumber(options->port)) {
     portIndex = *n;
@@ -233,6 +232,9 @@ int RunRecord(const Args& args) {
   if (opened != ComPort1::OpenResult::Opened) {
     Err(Pick(texts::kDaq1OpenFailed, isKorean) + QStringLiteral(": ") + port.LastError() +
         QLatin1Char('\n'));
+    if (port.AccessDenied()) {
+      Err(Pick(texts::kPortAccessDenied, isKorean).arg(port.PortName()) + QLatin1Char('\n'));
+    }
     timer1.stop();
     return 1;
   }

@@ -1,7 +1,10 @@
-// qelvo-cli settings FILE: every field of both settings records, one per line.
+// qelvo-cli settings [FILE]: every field of both settings records, one per line; without a
+// file, the window's own settings file.
+#include <QCoreApplication>
 #include <QFile>
 
 #include "cli/cli.h"
+#include "core/app_paths.h"
 #include "core/numbers.h"
 #include "core/settings.h"
 
@@ -85,16 +88,20 @@ void Print(int index, const LoggerSettings& r) {
 }
 
 int Run(const Args& args) {
-  if (args.size() != 1 || IsOption(args[0])) {
-    return UsageError("settings: give exactly one settings file");
+  if (args.size() > 1 || (args.size() == 1 && IsOption(args[0]))) {
+    return UsageError("settings: give one settings file, or none for the window's own");
   }
-  const QString path = QString::fromLocal8Bit(args[0].c_str());
+  // Without a file: the one the window reads and writes.
+  const QString path =
+      args.empty() ? AppPaths::OfWindowIn(QCoreApplication::applicationDirPath()).SettingsFile
+                   : QString::fromLocal8Bit(args[0].c_str());
+  const std::string shownPath = path.toLocal8Bit().toStdString();
   QFile file(path);
   if (!file.exists()) {
-    return UsageError("settings: no such file: " + args[0]);
+    return UsageError("settings: no such file: " + shownPath);
   }
   if (!file.open(QIODevice::ReadOnly)) {
-    return UsageError("settings: cannot read " + args[0] + ": " +
+    return UsageError("settings: cannot read " + shownPath + ": " +
                       file.errorString().toStdString());
   }
   const QByteArray bytes = file.read(static_cast<qint64>(kSettingsFileSize));
@@ -109,6 +116,6 @@ int Run(const Args& args) {
 
 }  // namespace
 
-QELVO_CLI_COMMAND("settings", "FILE", Run);
+QELVO_CLI_COMMAND("settings", "[FILE]", Run);
 
 }  // namespace qelvo::cli

@@ -5,12 +5,16 @@
 #include <cstdio>
 
 #include "cli/cli.h"
+#include "core/program_info.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   auto& commands = qelvo::cli::Registry();
   std::sort(commands.begin(), commands.end(),
             [](const auto& a, const auto& b) { return a.name < b.name; });
+  if (const auto answered = qelvo::AnswerInfoOption(argc, argv, "qelvo-cli", qelvo::cli::Help)) {
+    return *answered;
+  }
   const std::string name = argc > 1 ? argv[1] : "";
   for (const auto& command : commands) {
     if (command.name == name) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/program_info.h"
 #include "link/port_map.h"
 #include "pseudo_terminal.h"
 #include "sim_options.h"
@@ -244,6 +245,10 @@ class Logger {
 
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
+  const auto help = [] { return std::string(qelvo::sim::kUsage) + qelvo::CommonOptionsHelp(); };
+  if (const auto answered = qelvo::AnswerInfoOption(argc, argv, "qelvo-logger-sim", help)) {
+    return *answered;
+  }
   std::string error;
   const auto options =
       qelvo::sim::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
