@@ -9,6 +9,7 @@ packages=(
   libqcustomplot-dev libjpeg62-turbo-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk
+  mosquitto mosquitto-clients libmosquitto-dev
 )
 
 missing=()

@@ -25,6 +25,7 @@
 #include "convert/conversion.h"
 #include "link/acquisition_port.h"
 #include "link/port_map.h"
+#include "publish/recording_publisher.h"  // MQTT publishing
 #include "record/alarm/alarm_listener.h"
 #include "record/line_conversion.h"
 #include "record/port_link.h"
@@ -39,6 +40,7 @@ struct RecordOptions {
   QString portMapPath;
   std::optional<long long> samples;
   QString port;
+  QString publishUrl;  // --publish: the broker for this run instead of publish.conf's
 };
 
 std::optional<RecordOptions> ParseRecordArgs(const Args& args, int& exitCode) {
@@ -46,7 +48,8 @@ std::optional<RecordOptions> ParseRecordArgs(const Args& args, int& exitCode) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool hasValue = i + 1 < args.size();
-    if (a == "--settings" || a == "--data" || a == "--samples" || a == "--ports") {
+    if (a == "--settings" || a == "--data" || a == "--samples" || a == "--ports" ||
+        a == "--publish") {
       if (!hasValue) {
         exitCode = UsageError(a + " needs a value");
         return std::nullopt;
@@ -58,6 +61,8 @@ std::optional<RecordOptions> ParseRecordArgs(const Args& args, int& exitCode) {
         o.dataFolder = value;
       } else if (a == "--ports") {
         o.portMapPath = value;
+      } else if (a == "--publish") {
+        o.publishUrl = value;
       } else {
         bool ok = false;
         const long long n = value.toLongLong(&ok);
@@ -158,6 +163,9 @@ int RunRecord(const Args& args) {
 
   // The port: "COMn" through the port map, or a device path through a map of its own.
   QTemporaryDir privateMap;
+  // MQTT publishing: publish.conf beside the port map (before a private map replaces it).
+  const QString publishConfigMap =
+      options->portMapPath.isEmpty() ? PortMap::DefaultPath() : options->portMapPath;
   QString portMapPath = options->portMapPath.isEmpty() ? PortMap::DefaultPath()
                                                        : options->portMapPath;
   int portIndex = 0;
@@ -199,6 +207,10 @@ int RunRecord(const Args& args) {
   alarms.SetLink(&link);
   engine.AddListener(&alarms);
   engine.AddListener(&printer);
+  // MQTT publishing, when publish.conf or --publish names a broker.
+  const std::unique_ptr<RecordingPublisher> publisher = RecordingPublisher::FromConfig(
+      publishConfigMap, options->publishUrl, clock, settings, host, isKorean);
+  engine.AddListener(publisher.get());
 
   QTimer timer1;
   timer1.setInterval(1000);
@@ -254,7 +266,8 @@ int RunRecord(const Args& args) {
 }  // namespace
 
 QELVO_CLI_COMMAND("record",
-                  "[--settings FILE] [--data DIR] [--samples N] [--ports FILE] COMn|DEVICE",
+                  "[--settings FILE] [--data DIR] [--samples N] [--ports FILE] "
+                  "[--publish mqtt[s]://HOST[:PORT]] COMn|DEVICE",
                   RunRecord);
 
 }  // namespace qelvo::cli
