@@ -3,11 +3,14 @@
 //      mosquitto broker on a loopback port (started here when mosquitto is installed): the
 //      difference is what publishing adds to a sample (payload, alarm text, hand-over).
 //   2. The same with the broker unreachable: the sample waits in the queue.
+//   Samples are spaced by 0.3 ms (untimed) as real ones are spaced by a second: the network
+//   thread and the broker run between them, as they do in a recording.
 //   3. A full queue of 24 hours of samples (86400): heap and resident memory it holds.
 // Run: build/release/bin/bench_publish
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <malloc.h>
 
@@ -68,6 +71,11 @@ double Mean(const std::vector<double>& us) {
   return sum / static_cast<double>(us.size());
 }
 
+double Median(std::vector<double> us) {
+  std::sort(us.begin(), us.end());
+  return us[us.size() / 2];
+}
+
 void Print(const char* what, std::vector<double> us) {
   std::sort(us.begin(), us.end());
   std::printf("%s: mean %.1f us, median %.1f us, p99 %.1f us (%zu samples)\n", what, Mean(us),
@@ -75,7 +83,7 @@ void Print(const char* what, std::vector<double> us) {
 }
 
 // Samples of the headless engine, timed one by one; `publisher` is attached when given.
-std::vector<double> EngineSamples(int count, RecordingPublisher* publisher) {
+std::vector<double> EngineSamples(int count, RecordingPublisher* publisher, bool paced = true) {
   QTemporaryDir dir;
   FakeClock clock(QDateTime(QDate(2024, 1, 31), QTime(0, 0, 0)));
   SettingsRecords records = Records();
@@ -97,9 +105,12 @@ std::vector<double> EngineSamples(int count, RecordingPublisher* publisher) {
     t.start();
     engine.Tick();
     if (i > 2) us.push_back(static_cast<double>(t.nsecsElapsed()) / 1000.0);
-    if (i % 50 == 0) {
-      QCoreApplication::processEvents();  // acknowledgements, between samples
+    // Samples come a second apart or more: the network thread and the broker do their part
+    // and the acknowledgements come back between two samples, not counted.
+    if (paced) {
+      QThread::usleep(300);
     }
+    QCoreApplication::processEvents();
   }
   engine.EndRecording();
   return us;
@@ -129,6 +140,25 @@ int main(int argc, char** argv) {
   SystemClock clock;
   constexpr int kSamples = 5000;
 
+  {
+    Sample s;
+    s.time = QDateTime(QDate(2024, 1, 31), QTime(14, 3, 22));
+    s.values = {21.5, 100.0123, 50.25, 0, 0, 0, 0};
+    s.highAlarm = 150;
+    QElapsedTimer t;
+    t.start();
+    constexpr int kRounds = 100000;
+    qsizetype bytes = 0;
+    SamplePayloadWriter writer;  // as the publisher keeps it
+    for (int i = 0; i < kRounds; ++i) {
+      s.count = i;
+      bytes += writer.Write(s, records[0]).size();
+    }
+    std::printf("sample JSON alone: %.2f us (%lld bytes)\n",
+                static_cast<double>(t.nsecsElapsed()) / 1000.0 / kRounds,
+                static_cast<long long>(bytes / kRounds));
+  }
+
   const std::vector<double> plain = EngineSamples(kSamples, nullptr);
   Print("sample without publishing", plain);
 
@@ -148,8 +178,10 @@ int main(int argc, char** argv) {
       if (publisher && publisher->Connected()) {
         const std::vector<double> published = EngineSamples(kSamples, publisher.get());
         Print("sample published (QoS 1, broker on loopback)", published);
-        std::printf("publishing adds %.1f us per sample (target: under 50 us)\n",
-                    Mean(published) - Mean(plain));
+        std::printf(
+            "publishing adds %.1f us per sample on average, %.1f us at the median "
+            "(target: under 50 us)\n",
+            Mean(published) - Mean(plain), Median(published) - Median(plain));
       }
     }
   }
@@ -160,7 +192,8 @@ int main(int argc, char** argv) {
         Publisher(records[0], host, clock, nobody, 86400);
     const std::vector<double> queued = EngineSamples(kSamples, publisher.get());
     Print("sample queued (broker unreachable)", queued);
-    std::printf("queueing adds %.1f us per sample\n", Mean(queued) - Mean(plain));
+    std::printf("queueing adds %.1f us per sample on average, %.1f us at the median\n",
+                Mean(queued) - Mean(plain), Median(queued) - Median(plain));
   }
 
   {
@@ -170,7 +203,7 @@ int main(int argc, char** argv) {
     const struct mallinfo2 heap0 = mallinfo2();
     std::unique_ptr<RecordingPublisher> publisher =
         Publisher(records[0], host, clock, nobody, 86400);
-    EngineSamples(86400, publisher.get());
+    EngineSamples(86400, publisher.get(), false);
     const struct mallinfo2 heap1 = mallinfo2();
     const long rss1 = RssKb();
     const double heapMb = static_cast<double>(heap1.uordblks - heap0.uordblks) / 1048576.0;

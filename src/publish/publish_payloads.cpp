@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <charconv>
 #include <cmath>
 
 namespace qelvo {
@@ -25,11 +26,6 @@ QJsonValue ValueOrNull(double value, int status) {
   return value;
 }
 
-QJsonObject Reading(double value, int status) {
-  return {{QStringLiteral("value"), ValueOrNull(value, status)},
-          {QStringLiteral("status"), status}};
-}
-
 QByteArray Compact(const QJsonObject& object) {
   return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
@@ -48,6 +44,57 @@ const char* KindName(AlarmEventKind kind) {
   return "";
 }
 
+// A JSON number in the shortest text that reads back as the same double, or null.
+void AppendNumber(QByteArray& out, double value, int status) {
+  if (status != 0 || !std::isfinite(value)) {
+    out += "null";
+    return;
+  }
+  char buffer[32];
+  const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof(buffer), value);
+  out.append(buffer, r.ptr - buffer);
+}
+
+void AppendInt(QByteArray& out, long long value) {
+  char buffer[24];
+  const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof(buffer), value);
+  out.append(buffer, r.ptr - buffer);
+}
+
+// A JSON string: quotes, backslashes and control characters escaped; UTF-8 otherwise.
+QByteArray JsonString(const QString& text) {
+  QByteArray out("\"");
+  for (const char c : text.toUtf8()) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof(escape), "\\u%04x", byte);
+      out += escape;
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+  return out;
+}
+
+void AppendTwoDigits(QByteArray& out, int n) {
+  out += static_cast<char>('0' + n / 10);
+  out += static_cast<char>('0' + n % 10);
+}
+
+void AppendReading(QByteArray& out, double value, int status) {
+  out += "\"value\":";
+  AppendNumber(out, value, status);
+  out += ",\"status\":";
+  AppendInt(out, status);
+}
+
+constexpr qint64 kMsPerQuarterHour = 15 * 60 * 1000;
+
 }  // namespace
 
 QString IsoLocalTime(const QDateTime& time) {
@@ -62,19 +109,70 @@ QString UnitOf(const LoggerSettings& record0) {
 }
 
 QByteArray SamplePayload(const Sample& sample, const LoggerSettings& record0) {
-  QJsonObject object{
-      {QStringLiteral("time"), IsoLocalTime(sample.time)},
-      {QStringLiteral("sample"), sample.count},
-      {QStringLiteral("unit"), UnitOf(record0)},
-  };
-  for (int channel : {1, 2}) {
-    QJsonObject reading = Reading(sample.values[channel], sample.status[channel]);
-    reading.insert(QStringLiteral("title"), GetText(record0.ChannelTitle[channel]));
-    object.insert(QStringLiteral("ch%1").arg(channel), reading);
+  return SamplePayloadWriter().Write(sample, record0);
+}
+
+const QByteArray& SamplePayloadWriter::Title(int channel, const LoggerSettings& record0) {
+  const int slot = channel - 1;
+  if (!titlesKnown_[slot] || titleFields_[slot] != record0.ChannelTitle[channel]) {
+    titleFields_[slot] = record0.ChannelTitle[channel];
+    titles_[slot] = JsonString(GetText(record0.ChannelTitle[channel]));
+    titlesKnown_[slot] = true;
   }
-  object.insert(QStringLiteral("reference"), Reading(sample.values[0], sample.status[0]));
-  object.insert(QStringLiteral("high_limit"), ValueOrNull(sample.highAlarm, 0));
-  return Compact(object);
+  return titles_[slot];
+}
+
+const QByteArray& SamplePayloadWriter::Offset(const QDateTime& time) {
+  // UTC offsets change on quarter hours at most (in every zone in use), so one reading of the
+  // time zone serves every sample of the same quarter hour.
+  const qint64 slot = time.toMSecsSinceEpoch() / kMsPerQuarterHour;
+  if (slot != offsetSlot_) {
+    offsetSlot_ = slot;
+    const int offset = time.offsetFromUtc();
+    const int minutes = std::abs(offset) / 60;
+    offset_.clear();
+    offset_ += offset < 0 ? '-' : '+';
+    AppendTwoDigits(offset_, minutes / 60);
+    offset_ += ':';
+    AppendTwoDigits(offset_, minutes % 60);
+  }
+  return offset_;
+}
+
+QByteArray SamplePayloadWriter::Write(const Sample& sample, const LoggerSettings& record0) {
+  QByteArray out;
+  out.reserve(320);
+  const QDate date = sample.time.date();
+  const QTime time = sample.time.time();
+  out += "{\"time\":\"";
+  AppendInt(out, date.year());
+  out += '-';
+  AppendTwoDigits(out, date.month());
+  out += '-';
+  AppendTwoDigits(out, date.day());
+  out += 'T';
+  AppendTwoDigits(out, time.hour());
+  out += ':';
+  AppendTwoDigits(out, time.minute());
+  out += ':';
+  AppendTwoDigits(out, time.second());
+  out += Offset(sample.time);
+  out += "\",\"sample\":";
+  AppendInt(out, sample.count);
+  out += record0.TcType == kTypeMv ? ",\"unit\":\"mV\"" : ",\"unit\":\"\u00b0C\"";
+  for (int channel : {1, 2}) {
+    out += channel == 1 ? ",\"ch1\":{\"title\":" : ",\"ch2\":{\"title\":";
+    out += Title(channel, record0);
+    out += ',';
+    AppendReading(out, sample.values[channel], sample.status[channel]);
+    out += '}';
+  }
+  out += ",\"reference\":{";
+  AppendReading(out, sample.values[0], sample.status[0]);
+  out += "},\"high_limit\":";
+  AppendNumber(out, sample.highAlarm, 0);
+  out += '}';
+  return out;
 }
 
 QByteArray AlarmPayload(const AlarmEvent& event) {

@@ -22,6 +22,23 @@ QString UnitOf(const LoggerSettings& record0);
 // reference input and the high limit of channel 1.
 QByteArray SamplePayload(const Sample& sample, const LoggerSettings& record0);
 
+// The same, written by hand for the sampling cycle: it keeps the titles and the UTC offset of
+// the latest sample, so that a sample costs a few microseconds.
+class SamplePayloadWriter {
+ public:
+  QByteArray Write(const Sample& sample, const LoggerSettings& record0);
+
+ private:
+  const QByteArray& Title(int channel, const LoggerSettings& record0);
+  const QByteArray& Offset(const QDateTime& time);
+
+  TextField<21> titleFields_[2]{};
+  QByteArray titles_[2];
+  bool titlesKnown_[2] = {false, false};
+  qint64 offsetSlot_ = -1;  // the quarter hour (UTC) whose offset is kept
+  QByteArray offset_;
+};
+
 // What an alarm event is about.
 enum class AlarmEventKind { kLow, kHigh, kPortLost, kPortReconnected };
 

@@ -142,7 +142,7 @@ void RecordingPublisher::PortOpened() {
 }
 
 void RecordingPublisher::CheckSample(const Sample& sample) {
-  Send(sampleTopic_, SamplePayload(sample, record0_));
+  Send(sampleTopic_, samples_.Write(sample, record0_));
 
   // The alarm check's own decision, in English; only its texts are used here.
   AlarmInput in;

@@ -112,6 +112,7 @@ class RecordingPublisher final : public QObject, public RecordingListener {
   bool outageReported_ = false;
   long long droppedInOutage_ = 0;
   long long droppedTotal_ = 0;
+  SamplePayloadWriter samples_;
   AlarmMonitor alarms_;  // the same decisions as the alarm check, for the English texts
 };
 

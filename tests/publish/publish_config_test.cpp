@@ -208,6 +208,31 @@ TEST(PublishPayloadTest, SampleCarriesValuesAndNullForANoReading) {
   EXPECT_TRUE(o2[QStringLiteral("ch1")].toObject()[QStringLiteral("value")].isNull());
 }
 
+// Titles are text of the user's: quotes, backslashes, control characters and Hangul survive,
+// and a title edited during the recording shows in the next sample.
+TEST(PublishPayloadTest, TitlesAreEscapedAndFollowEdits) {
+  LoggerSettings r = Record0();
+  SetText(r.ChannelTitle[1], QStringLiteral("a\"b\\c\td"));
+  SetText(r.ChannelTitle[2], QStringLiteral("가마 2"));
+  Sample s;
+  s.time = QDateTime(QDate(2024, 1, 31), QTime(0, 0, 0), QTimeZone(0));
+  SamplePayloadWriter writer;
+  QJsonParseError error;
+  QJsonObject o = QJsonDocument::fromJson(writer.Write(s, r), &error).object();
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+  EXPECT_EQ(o[QStringLiteral("ch1")].toObject()[QStringLiteral("title")].toString(),
+            QStringLiteral("a\"b\\c\td"));
+  EXPECT_EQ(o[QStringLiteral("ch2")].toObject()[QStringLiteral("title")].toString(),
+            QStringLiteral("가마 2"));
+  EXPECT_EQ(o[QStringLiteral("time")].toString(), QStringLiteral("2024-01-31T00:00:00+00:00"));
+  SetText(r.ChannelTitle[1], QStringLiteral("kiln"));
+  s.time = QDateTime(QDate(2024, 1, 31), QTime(0, 0, 1), QTimeZone(7200));
+  o = QJsonDocument::fromJson(writer.Write(s, r)).object();
+  EXPECT_EQ(o[QStringLiteral("ch1")].toObject()[QStringLiteral("title")].toString(),
+            QStringLiteral("kiln"));
+  EXPECT_EQ(o[QStringLiteral("time")].toString(), QStringLiteral("2024-01-31T00:00:01+02:00"));
+}
+
 TEST(PublishPayloadTest, TimeOffsetWestOfGreenwich) {
   const QDateTime t(QDate(2024, 7, 1), QTime(0, 0, 5), QTimeZone(-(4 * 3600 + 30 * 60)));
   EXPECT_EQ(IsoLocalTime(t), QStringLiteral("2024-07-01T00:00:05-04:30"));
