@@ -11,6 +11,7 @@ packages=(
   fonts-noto-cjk
   qt6-translations-l10n locales
   dpkg-dev fakeroot file lintian desktop-file-utils appstream systemd
+  mosquitto mosquitto-clients libmosquitto-dev
 )
 
 missing=()

@@ -15,6 +15,8 @@
 #include "app/window_alarms.h"
 #include "core/datetime.h"
 #include "link/acquisition_port.h"
+#include "link/configuration_port.h"
+#include "publish/recording_publisher.h"  // MQTT publishing
 #include "record/line_conversion.h"
 #include "record/log_store.h"
 #include "record/port_link.h"
@@ -99,6 +101,10 @@ void TForm1::SetUpRecording() {
   connect(&r.port, &ComPort1::portMapWarning, this, [this](const QString& warning) {
     AppendErrorLog(paths_.ErrorLog, clock_.Now(), QStringLiteral("PortMap"), warning);
   });
+  // MQTT publishing: the logger's configuration after a readout (once record 0 holds it).
+  connect(
+      ComPort3, &qelvo::ComPort3::replyReceived, this, [this] { PublishConfigurationOf(*this); },
+      Qt::QueuedConnection);
 }
 
 RecordingEngine& TForm1::Engine() { return recording_->engine; }
@@ -133,6 +139,9 @@ void TForm1::BtnStartClick() {
   engine.SetDataFolder(MappedDataFolder(Globals, 0));
   engine.SetKorean(Globals.IsKorean);
   AlarmCheck().AttachTo(engine, &recording_->link);  // the alarm check of every sample
+  // MQTT publishing, when publish.conf beside the port map names a broker.
+  AttachPublisher(*this, engine, paths_.PortMap, clock_, Settings[0], recording_->host,
+                  Globals.IsKorean);
   engine.BeginRecording();  // SampleCount 0, the hour's log file and header, no line ready
   ApplyChartTitles();
   recording_->grid->SetGridArchiveBusy(false);

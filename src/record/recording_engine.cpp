@@ -62,6 +62,7 @@ void RecordingEngine::PortOpened() {
 void RecordingEngine::EndRecording() {
   recording_ = false;
   reconnecting_ = false;
+  ForEachListener([](RecordingListener& l) { l.RecordingEnded(); });
 }
 
 void RecordingEngine::LineArrived(std::string_view line) {

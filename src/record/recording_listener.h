@@ -60,6 +60,9 @@ class RecordingListener {
   // The port is back: "DK\r" was sent again, the recording goes on as it was (countdown,
   // alarm state and relay untouched). A relay that the alarm switched on may be sent again.
   virtual void PortReconnected() {}
+
+  // Stop (confirmed) or the end of a headless recording: no more samples until the next Start.
+  virtual void RecordingEnded() {}
 };
 
 // What the engine needs from around it: the status line and the error log.

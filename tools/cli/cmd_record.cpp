@@ -26,6 +26,7 @@
 #include "convert/conversion.h"
 #include "link/acquisition_port.h"
 #include "link/port_map.h"
+#include "publish/recording_publisher.h"  // MQTT publishing
 #include "record/alarm/alarm_listener.h"
 #include "record/line_conversion.h"
 #include "record/port_link.h"
@@ -40,6 +41,7 @@ struct RecordOptions {
   QString portMapPath;
   std::optional<long long> samples;
   QString port;
+  QString publishUrl;  // --publish: the broker for this run instead of publish.conf's
 };
 
 std::optional<RecordOptions> ParseRecordArgs(const Args& args, int& exitCode) {
@@ -47,7 +49,8 @@ std::optional<RecordOptions> ParseRecordArgs(const Args& args, int& exitCode) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool hasValue = i + 1 < args.size();
-    if (a == "--settings" || a == "--data" || a == "--samples" || a == "--ports") {
+    if (a == "--settings" || a == "--data" || a == "--samples" || a == "--ports" ||
+        a == "--publish") {
       if (!hasValue) {
         exitCode = UsageError(a + " needs a value");
         return std::nullopt;
@@ -59,6 +62,8 @@ std::optional<RecordOptions> ParseRecordArgs(const Args& args, int& exitCode) {
         o.dataFolder = value;
       } else if (a == "--ports") {
         o.portMapPath = value;
+      } else if (a == "--publish") {
+        o.publishUrl = value;
       } else {
         bool ok = false;
         const long long n = value.toLongLong(&ok);
@@ -158,7 +163,10 @@ int RunRecord(const Args& args) {
 
   // The port: "COMn" through the port map, or a device path through a map of its own.
   QTemporaryDir privateMap;
-  QString portMapPath = options->portMapPath.isEmpty() ? windowFiles.PortMap : options->portMapPath;
+  // MQTT publishing: publish.conf beside the port map (before a private map replaces it).
+  const QString publishConfigMap =
+      options->portMapPath.isEmpty() ? windowFiles.PortMap : options->portMapPath;
+  QString portMapPath = publishConfigMap;
   int portIndex = 0;
   if (const std::optional<int> n = ComNumber(options->port)) {
     portIndex = *n;
@@ -198,6 +206,10 @@ int RunRecord(const Args& args) {
   alarms.SetLink(&link);
   engine.AddListener(&alarms);
   engine.AddListener(&printer);
+  // MQTT publishing, when publish.conf or --publish names a broker.
+  const std::unique_ptr<RecordingPublisher> publisher = RecordingPublisher::FromConfig(
+      publishConfigMap, options->publishUrl, clock, settings, host, isKorean);
+  engine.AddListener(publisher.get());
 
   QTimer timer1;
   timer1.setInterval(1000);
@@ -256,7 +268,8 @@ int RunRecord(const Args& args) {
 }  // namespace
 
 QELVO_CLI_COMMAND("record",
-                  "[--settings FILE] [--data DIR] [--samples N] [--ports FILE] COMn|DEVICE",
+                  "[--settings FILE] [--data DIR] [--samples N] [--ports FILE] "
+                  "[--publish mqtt[s]://HOST[:PORT]] COMn|DEVICE",
                   RunRecord);
 
 }  // namespace qelvo::cli

@@ -1,0 +1,217 @@
+// bench_publish: figures of publishing to MQTT, printed (never asserted).
+//   1. One sample of the headless engine without a publisher, then with one connected to a
+//      mosquitto broker on a loopback port (started here when mosquitto is installed): the
+//      difference is what publishing adds to a sample (payload, alarm text, hand-over).
+//   2. The same with the broker unreachable: the sample waits in the queue.
+//   Samples are spaced by 0.3 ms (untimed) as real ones are spaced by a second: the network
+//   thread and the broker run between them, as they do in a recording.
+//   3. A full queue of 24 hours of samples (86400): heap and resident memory it holds.
+// Run: build/release/bin/bench_publish
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/settings.h"
+#include "publish/broker_helpers.h"
+#include "publish/recording_publisher.h"
+#include "record/line_conversion.h"
+#include "record/recording_engine.h"
+
+using namespace qelvo;
+
+namespace {
+
+const std::string kLine = "63369B, 0D1B71, 0C0000, 800000, 800000, 800000, 800000\r";
+
+class SilentHost final : public RecordingHost {
+ public:
+  void ShowStatus(const QString&) override {}
+  void ClearStatus(const QString&) override {}
+  void LogError(const QString&, const QString&) override {}
+};
+
+SettingsRecords Records() {
+  SettingsRecords records;
+  ApplyDefaults(records);
+  records[0].English = 1;
+  records[0].TcType = kTypeK;
+  records[0].ChannelType.fill(kTypeK);
+  records[0].SampleIntervalMin = 0;
+  SetText(records[0].SerialNumber, QStringLiteral("A30000"));
+  return records;
+}
+
+long RssKb() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  long value = 0;
+  while (status >> key) {
+    if (key == "VmRSS:") {
+      status >> value;
+      return value;
+    }
+    status.ignore(1 << 16, '\n');
+  }
+  return 0;
+}
+
+double Mean(const std::vector<double>& us) {
+  double sum = 0;
+  for (double v : us) sum += v;
+  return sum / static_cast<double>(us.size());
+}
+
+double Median(std::vector<double> us) {
+  std::sort(us.begin(), us.end());
+  return us[us.size() / 2];
+}
+
+void Print(const char* what, std::vector<double> us) {
+  std::sort(us.begin(), us.end());
+  std::printf("%s: mean %.1f us, median %.1f us, p99 %.1f us (%zu samples)\n", what, Mean(us),
+              us[us.size() / 2], us[us.size() * 99 / 100], us.size());
+}
+
+// Samples of the headless engine, timed one by one; `publisher` is attached when given.
+std::vector<double> EngineSamples(int count, RecordingPublisher* publisher, bool paced = true) {
+  QTemporaryDir dir;
+  FakeClock clock(QDateTime(QDate(2024, 1, 31), QTime(0, 0, 0)));
+  SettingsRecords records = Records();
+  RecordingEngine engine(clock, records[0], MakeRunLineConverter(records[0], [] {
+                           StartupConversion s;
+                           s.countScale.fill(39.0625 / 8388607.0);
+                           s.countScale[0] = 2500.0 / 8388607.0;
+                           return s;
+                         }));
+  engine.SetDataFolder(dir.path());
+  engine.AddListener(publisher);
+  engine.BeginRecording();
+  engine.PortOpened();
+  std::vector<double> us;
+  for (int i = 0; i < count + 3; ++i) {
+    clock.AdvanceMs(1000);
+    engine.LineArrived(kLine);
+    QElapsedTimer t;
+    t.start();
+    engine.Tick();
+    if (i > 2) us.push_back(static_cast<double>(t.nsecsElapsed()) / 1000.0);
+    // Samples come a second apart or more: the network thread and the broker do their part
+    // and the acknowledgements come back between two samples, not counted.
+    if (paced) {
+      QThread::usleep(300);
+    }
+    QCoreApplication::processEvents();
+  }
+  engine.EndRecording();
+  return us;
+}
+
+std::unique_ptr<RecordingPublisher> Publisher(const LoggerSettings& record0, SilentHost& host,
+                                              const Clock& clock, int port, int queueLimit) {
+  PublishConfig config;
+  config.host = QStringLiteral("127.0.0.1");
+  config.port = port;
+  config.queueLimit = queueLimit;
+  auto publisher = std::make_unique<RecordingPublisher>(config, clock, record0, host, false);
+  QString error;
+  if (!publisher->Open(&error)) {
+    std::printf("publisher refused: %s\n", qPrintable(error));
+    return nullptr;
+  }
+  return publisher;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const SettingsRecords records = Records();
+  SilentHost host;
+  SystemClock clock;
+  constexpr int kSamples = 5000;
+
+  {
+    Sample s;
+    s.time = QDateTime(QDate(2024, 1, 31), QTime(14, 3, 22));
+    s.values = {21.5, 100.0123, 50.25, 0, 0, 0, 0};
+    s.highAlarm = 150;
+    QElapsedTimer t;
+    t.start();
+    constexpr int kRounds = 100000;
+    qsizetype bytes = 0;
+    SamplePayloadWriter writer;  // as the publisher keeps it
+    for (int i = 0; i < kRounds; ++i) {
+      s.count = i;
+      bytes += writer.Write(s, records[0]).size();
+    }
+    std::printf("sample JSON alone: %.2f us (%lld bytes)\n",
+                static_cast<double>(t.nsecsElapsed()) / 1000.0 / kRounds,
+                static_cast<long long>(bytes / kRounds));
+  }
+
+  const std::vector<double> plain = EngineSamples(kSamples, nullptr);
+  Print("sample without publishing", plain);
+
+  QTemporaryDir brokerDir;
+  const int port = test::FreeLoopbackPort();
+  if (test::MosquittoPath().isEmpty()) {
+    std::printf("mosquitto is not installed: the connected figure is left out\n");
+  } else {
+    test::Broker broker(brokerDir.path(), port);
+    if (broker.Start()) {
+      std::unique_ptr<RecordingPublisher> publisher =
+          Publisher(records[0], host, clock, port, 86400);
+      test::WaitUntil(5000, [&] {
+        QCoreApplication::processEvents();
+        return publisher && publisher->Connected();
+      });
+      if (publisher && publisher->Connected()) {
+        const std::vector<double> published = EngineSamples(kSamples, publisher.get());
+        Print("sample published (QoS 1, broker on loopback)", published);
+        std::printf(
+            "publishing adds %.1f us per sample on average, %.1f us at the median "
+            "(target: under 50 us)\n",
+            Mean(published) - Mean(plain), Median(published) - Median(plain));
+      }
+    }
+  }
+
+  {
+    const int nobody = test::FreeLoopbackPort();
+    std::unique_ptr<RecordingPublisher> publisher =
+        Publisher(records[0], host, clock, nobody, 86400);
+    const std::vector<double> queued = EngineSamples(kSamples, publisher.get());
+    Print("sample queued (broker unreachable)", queued);
+    std::printf("queueing adds %.1f us per sample on average, %.1f us at the median\n",
+                Mean(queued) - Mean(plain), Median(queued) - Median(plain));
+  }
+
+  {
+    const int nobody = test::FreeLoopbackPort();
+    malloc_trim(0);
+    const long rss0 = RssKb();
+    const struct mallinfo2 heap0 = mallinfo2();
+    std::unique_ptr<RecordingPublisher> publisher =
+        Publisher(records[0], host, clock, nobody, 86400);
+    EngineSamples(86400, publisher.get(), false);
+    const struct mallinfo2 heap1 = mallinfo2();
+    const long rss1 = RssKb();
+    const double heapMb = static_cast<double>(heap1.uordblks - heap0.uordblks) / 1048576.0;
+    std::printf(
+        "full queue: %zu samples waiting, %.1f MB heap (%.0f bytes a sample), "
+        "RSS +%.1f MB\n",
+        publisher ? publisher->Waiting() : 0, heapMb, heapMb * 1048576.0 / 86400.0,
+        static_cast<double>(rss1 - rss0) / 1024.0);
+  }
+  return 0;
+}

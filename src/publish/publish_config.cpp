@@ -1,0 +1,187 @@
+#include "publish/publish_config.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qelvo {
+namespace {
+
+constexpr int kMqttPort = 1883;
+constexpr int kMqttsPort = 8883;
+
+std::optional<int> ParseWhole(const QString& text, int lowest, int highest) {
+  bool ok = false;
+  const int n = text.toInt(&ok);
+  if (!ok || n < lowest || n > highest) {
+    return std::nullopt;
+  }
+  return n;
+}
+
+}  // namespace
+
+bool ParseBrokerUrl(const QString& url, PublishConfig& config, QString* error) {
+  const QUrl parsed(url.trimmed(), QUrl::StrictMode);
+  const QString scheme = parsed.scheme().toLower();
+  const bool known = scheme == QStringLiteral("mqtt") || scheme == QStringLiteral("mqtts");
+  const bool bare = parsed.path().isEmpty() || parsed.path() == QStringLiteral("/");
+  if (!parsed.isValid() || !known || parsed.host().isEmpty() || !bare ||
+      !parsed.userInfo().isEmpty() || parsed.hasQuery() || parsed.hasFragment()) {
+    if (error) {
+      *error =
+          QStringLiteral("not a broker address (mqtt://host[:port] or mqtts://host[:port]): ") +
+          url;
+    }
+    return false;
+  }
+  config.tls = scheme == QStringLiteral("mqtts");
+  config.host = parsed.host();
+  config.port = parsed.port(config.tls ? kMqttsPort : kMqttPort);
+  return true;
+}
+
+ParsedPublishFile ParsePublishConfig(const QByteArray& text, const QString& fileName,
+                                     QStringList* warnings) {
+  ParsedPublishFile out;
+  PublishConfig& c = out.config;
+  const QList<QByteArray> lines = text.split('\n');
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QString line = QString::fromUtf8(lines[i]).trimmed();
+    if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) {
+      continue;
+    }
+    const auto ignore = [&](const QString& why) {
+      if (warnings) {
+        warnings->append(
+            QStringLiteral("%1 line %2 ignored (%3): %4").arg(fileName).arg(i + 1).arg(why, line));
+      }
+    };
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    if (eq <= 0) {
+      ignore(QStringLiteral("not key=value"));
+      continue;
+    }
+    const QString key = line.left(eq).trimmed().toLower();
+    const QString value = line.mid(eq + 1).trimmed();
+    if (key == QStringLiteral("url")) {
+      PublishConfig probe;
+      if (ParseBrokerUrl(value, probe, nullptr)) {
+        out.url = value;
+      } else {
+        ignore(QStringLiteral("not mqtt://host[:port] or mqtts://host[:port]"));
+      }
+    } else if (key == QStringLiteral("topic")) {
+      // A prefix of topic levels; wildcards and empty levels would make topics nobody can
+      // publish to.
+      QString prefix = value;
+      while (prefix.endsWith(QLatin1Char('/'))) {
+        prefix.chop(1);
+      }
+      if (prefix.isEmpty() || prefix.contains(QLatin1Char('+')) ||
+          prefix.contains(QLatin1Char('#')) || prefix.contains(QStringLiteral("//"))) {
+        ignore(QStringLiteral("not a topic prefix"));
+      } else {
+        c.topicPrefix = prefix;
+      }
+    } else if (key == QStringLiteral("client_id")) {
+      c.clientId = value;
+    } else if (key == QStringLiteral("username")) {
+      c.username = value;
+    } else if (key == QStringLiteral("password_file")) {
+      c.passwordFile = value;
+    } else if (key == QStringLiteral("ca_file")) {
+      c.caFile = value;
+    } else if (key == QStringLiteral("qos")) {
+      if (const std::optional<int> qos = ParseWhole(value, 0, 1)) {
+        c.qos = *qos;
+      } else {
+        ignore(QStringLiteral("qos is 0 or 1"));
+      }
+    } else if (key == QStringLiteral("queue_limit")) {
+      if (const std::optional<int> limit = ParseWhole(value, 1, 10'000'000)) {
+        c.queueLimit = *limit;
+      } else {
+        ignore(QStringLiteral("queue_limit is a number of samples, 1 or more"));
+      }
+    } else if (key == QStringLiteral("password")) {
+      // Said plainly, without repeating the line: it holds a password.
+      if (warnings) {
+        warnings->append(QStringLiteral("%1 line %2 ignored: a password belongs in a file "
+                                        "named by password_file")
+                             .arg(fileName)
+                             .arg(i + 1));
+      }
+    } else {
+      ignore(QStringLiteral("unknown key"));
+    }
+  }
+  return out;
+}
+
+QString PublishConfigPath(const QString& portMapPath) {
+  return QFileInfo(portMapPath).absoluteDir().filePath(QStringLiteral("publish.conf"));
+}
+
+std::optional<PublishConfig> LoadPublishConfig(const QString& path, const QString& urlOverride,
+                                               QStringList* warnings) {
+  ParsedPublishFile parsed;
+  QFile file(path);
+  if (file.exists()) {
+    if (file.open(QIODevice::ReadOnly)) {
+      parsed = ParsePublishConfig(file.readAll(), QFileInfo(path).fileName(), warnings);
+    } else if (warnings) {
+      warnings->append(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    }
+  }
+  const QString url = urlOverride.isEmpty() ? parsed.url : urlOverride;
+  if (url.isEmpty()) {
+    return std::nullopt;
+  }
+  QString error;
+  if (!ParseBrokerUrl(url, parsed.config, &error)) {
+    if (warnings) {
+      warnings->append(error);
+    }
+    return std::nullopt;
+  }
+  return parsed.config;
+}
+
+std::optional<QByteArray> ReadPasswordFile(const QString& path, QString* error) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat info {};
+  if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (error) {
+      *error = QStringLiteral("password file %1 not found").arg(path);
+    }
+    return std::nullopt;
+  }
+  if (info.st_uid != ::geteuid() || (info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+    if (error) {
+      *error = QStringLiteral(
+                   "password file %1 refused: it must belong to this user and be "
+                   "readable by nobody else (chmod 600)")
+                   .arg(path);
+    }
+    return std::nullopt;
+  }
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (error) {
+      *error = QStringLiteral("cannot read the password file %1").arg(path);
+    }
+    return std::nullopt;
+  }
+  QByteArray password = file.readLine();
+  while (password.endsWith('\n') || password.endsWith('\r')) {
+    password.chop(1);
+  }
+  return password;
+}
+
+}  // namespace qelvo

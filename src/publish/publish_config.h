@@ -1,0 +1,65 @@
+#pragma once
+// publish.conf: where and how the recording is published to an MQTT broker. The file sits in
+// the folder of the port map, one key=value a line:
+//
+//   # comments and blank lines are ignored
+//   url=mqtts://broker.example.org:8883
+//   topic=plant/qelvo
+//   client_id=kiln-3
+//   username=qelvo
+//   password_file=/home/me/.config/qelvo/mqtt.pass
+//   ca_file=/etc/ssl/certs/broker-ca.pem
+//   qos=1
+//   queue_limit=86400
+//
+// An unknown key or a malformed line is ignored with a warning for the error log. Without a
+// url (in the file or from the command line) nothing is published. The password never
+// appears in the file: only the path of a file that only its owner can read.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace qelvo {
+
+struct PublishConfig {
+  QString host;
+  int port = 1883;
+  bool tls = false;  // mqtts://
+  QString topicPrefix = QStringLiteral("qelvo");
+  QString clientId;  // empty: made from the host name and the logger serial
+  QString username;
+  QString passwordFile;
+  QString caFile;
+  int qos = 1;             // of samples and alarm events: 0 or 1
+  int queueLimit = 86400;  // samples kept while the broker is away (24 h at 1 s)
+};
+
+// The broker address "mqtt://host[:port]" or "mqtts://host[:port]" into `config`; false with
+// `error` for anything else.
+bool ParseBrokerUrl(const QString& url, PublishConfig& config, QString* error);
+
+// The lines of publish.conf. `url` stays empty when the file names none.
+struct ParsedPublishFile {
+  PublishConfig config;
+  QString url;
+};
+ParsedPublishFile ParsePublishConfig(const QByteArray& text, const QString& fileName,
+                                     QStringList* warnings);
+
+// "publish.conf" in the folder of the port map at `portMapPath`.
+QString PublishConfigPath(const QString& portMapPath);
+
+// The configuration of this run: the file (if any) with `urlOverride` (if not empty) in place
+// of its url. Nothing when neither gives a url; the reasons a url or file was refused go to
+// `warnings`.
+std::optional<PublishConfig> LoadPublishConfig(const QString& path, const QString& urlOverride,
+                                               QStringList* warnings);
+
+// The broker's password: the first line of `path`, which must be a regular file that only its
+// owner may read or write. Nothing, with `error`, otherwise; the password is never put into an
+// error text.
+std::optional<QByteArray> ReadPasswordFile(const QString& path, QString* error);
+
+}  // namespace qelvo

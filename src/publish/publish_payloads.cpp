@@ -1,0 +1,210 @@
+#include "publish/publish_payloads.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <charconv>
+#include <cmath>
+
+namespace qelvo {
+namespace {
+
+// The letters the logger's protocol uses for the type indices.
+constexpr char kTypeLetters[] = "VKRJSTBH";
+
+QString TypeLetter(int index) {
+  return IsTypeIndex(index) ? QString(QLatin1Char(kTypeLetters[index])) : QStringLiteral("?");
+}
+
+// A value, or null when the channel has no valid reading (or the number is not finite, which
+// JSON cannot carry).
+QJsonValue ValueOrNull(double value, int status) {
+  if (status != 0 || !std::isfinite(value)) {
+    return QJsonValue(QJsonValue::Null);
+  }
+  return value;
+}
+
+QByteArray Compact(const QJsonObject& object) {
+  return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+const char* KindName(AlarmEventKind kind) {
+  switch (kind) {
+    case AlarmEventKind::kLow:
+      return "low";
+    case AlarmEventKind::kHigh:
+      return "high";
+    case AlarmEventKind::kPortLost:
+      return "port_lost";
+    case AlarmEventKind::kPortReconnected:
+      return "port_reconnected";
+  }
+  return "";
+}
+
+// A JSON number in the shortest text that reads back as the same double, or null.
+void AppendNumber(QByteArray& out, double value, int status) {
+  if (status != 0 || !std::isfinite(value)) {
+    out += "null";
+    return;
+  }
+  char buffer[32];
+  const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof(buffer), value);
+  out.append(buffer, r.ptr - buffer);
+}
+
+void AppendInt(QByteArray& out, long long value) {
+  char buffer[24];
+  const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof(buffer), value);
+  out.append(buffer, r.ptr - buffer);
+}
+
+// A JSON string: quotes, backslashes and control characters escaped; UTF-8 otherwise.
+QByteArray JsonString(const QString& text) {
+  QByteArray out("\"");
+  for (const char c : text.toUtf8()) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof(escape), "\\u%04x", byte);
+      out += escape;
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+  return out;
+}
+
+void AppendTwoDigits(QByteArray& out, int n) {
+  out += static_cast<char>('0' + n / 10);
+  out += static_cast<char>('0' + n % 10);
+}
+
+void AppendReading(QByteArray& out, double value, int status) {
+  out += "\"value\":";
+  AppendNumber(out, value, status);
+  out += ",\"status\":";
+  AppendInt(out, status);
+}
+
+constexpr qint64 kMsPerQuarterHour = 15 * 60 * 1000;
+
+}  // namespace
+
+QString IsoLocalTime(const QDateTime& time) {
+  const int offset = time.offsetFromUtc();
+  const int minutes = std::abs(offset) / 60;
+  return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
+         QString::asprintf("%c%02d:%02d", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+}
+
+QString UnitOf(const LoggerSettings& record0) {
+  return record0.TcType == kTypeMv ? QStringLiteral("mV") : QStringLiteral("°C");
+}
+
+QByteArray SamplePayload(const Sample& sample, const LoggerSettings& record0) {
+  return SamplePayloadWriter().Write(sample, record0);
+}
+
+const QByteArray& SamplePayloadWriter::Title(int channel, const LoggerSettings& record0) {
+  const int slot = channel - 1;
+  if (!titlesKnown_[slot] || titleFields_[slot] != record0.ChannelTitle[channel]) {
+    titleFields_[slot] = record0.ChannelTitle[channel];
+    titles_[slot] = JsonString(GetText(record0.ChannelTitle[channel]));
+    titlesKnown_[slot] = true;
+  }
+  return titles_[slot];
+}
+
+const QByteArray& SamplePayloadWriter::Offset(const QDateTime& time) {
+  // UTC offsets change on quarter hours at most (in every zone in use), so one reading of the
+  // time zone serves every sample of the same quarter hour.
+  const qint64 slot = time.toMSecsSinceEpoch() / kMsPerQuarterHour;
+  if (slot != offsetSlot_) {
+    offsetSlot_ = slot;
+    const int offset = time.offsetFromUtc();
+    const int minutes = std::abs(offset) / 60;
+    offset_.clear();
+    offset_ += offset < 0 ? '-' : '+';
+    AppendTwoDigits(offset_, minutes / 60);
+    offset_ += ':';
+    AppendTwoDigits(offset_, minutes % 60);
+  }
+  return offset_;
+}
+
+QByteArray SamplePayloadWriter::Write(const Sample& sample, const LoggerSettings& record0) {
+  QByteArray out;
+  out.reserve(320);
+  const QDate date = sample.time.date();
+  const QTime time = sample.time.time();
+  out += "{\"time\":\"";
+  AppendInt(out, date.year());
+  out += '-';
+  AppendTwoDigits(out, date.month());
+  out += '-';
+  AppendTwoDigits(out, date.day());
+  out += 'T';
+  AppendTwoDigits(out, time.hour());
+  out += ':';
+  AppendTwoDigits(out, time.minute());
+  out += ':';
+  AppendTwoDigits(out, time.second());
+  out += Offset(sample.time);
+  out += "\",\"sample\":";
+  AppendInt(out, sample.count);
+  out += record0.TcType == kTypeMv ? ",\"unit\":\"mV\"" : ",\"unit\":\"\u00b0C\"";
+  for (int channel : {1, 2}) {
+    out += channel == 1 ? ",\"ch1\":{\"title\":" : ",\"ch2\":{\"title\":";
+    out += Title(channel, record0);
+    out += ',';
+    AppendReading(out, sample.values[channel], sample.status[channel]);
+    out += '}';
+  }
+  out += ",\"reference\":{";
+  AppendReading(out, sample.values[0], sample.status[0]);
+  out += "},\"high_limit\":";
+  AppendNumber(out, sample.highAlarm, 0);
+  out += '}';
+  return out;
+}
+
+QByteArray AlarmPayload(const AlarmEvent& event) {
+  QJsonObject object{
+      {QStringLiteral("time"), IsoLocalTime(event.time)},
+      {QStringLiteral("event"), QLatin1String(KindName(event.kind))},
+      {QStringLiteral("text"), event.text},
+  };
+  if (event.kind == AlarmEventKind::kLow || event.kind == AlarmEventKind::kHigh) {
+    object.insert(QStringLiteral("sample"), event.sample);
+    object.insert(QStringLiteral("channel"), 1);
+    object.insert(QStringLiteral("value"), ValueOrNull(event.value, 0));
+    object.insert(QStringLiteral("limit"), ValueOrNull(event.limit, 0));
+  }
+  return Compact(object);
+}
+
+QByteArray ConfigPayload(const LoggerSettings& record0) {
+  QJsonArray channels;
+  for (int n = 0; n < kChannelCount; ++n) {
+    const int type = record0.TcType < kTypeMixed ? record0.TcType : record0.ChannelType[n];
+    channels.append(QJsonObject{{QStringLiteral("channel"), n},
+                                {QStringLiteral("type"), TypeLetter(type)},
+                                {QStringLiteral("range_mv"), record0.RangeMv[n]}});
+  }
+  return Compact(QJsonObject{
+      {QStringLiteral("model"), GetText(record0.ModelName)},
+      {QStringLiteral("serial"), GetText(record0.SerialNumber)},
+      {QStringLiteral("type"), TypeLetter(record0.TcType)},
+      {QStringLiteral("unit"), UnitOf(record0)},
+      {QStringLiteral("channels"), channels},
+  });
+}
+
+}  // namespace qelvo

@@ -1,0 +1,128 @@
+#pragma once
+// Publishes a recording to an MQTT broker: a listener on the recording engine, shared by the
+// window and the headless recorder. Under `<prefix>/<serial number>/`:
+//
+//   sample            one JSON object per sample (QoS of publish.conf)
+//   alarm             one JSON object per event the event log writes, its text in English
+//   status            retained "online" / "offline"; "offline" is also the last will
+//   status/recording  retained "recording" / "stopped"
+//   config            retained: model, serial, types and ranges (at Start, after a readout)
+//
+// Publishing never holds up a sample: messages are handed to the connection's own thread.
+// While the broker cannot be reached, QoS 1 samples and alarm events wait in memory, oldest
+// first, up to the bound of publish.conf; past it the oldest are dropped. A broker that is
+// away or refuses the login is reported once (status line, error log) until it is back.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <cstddef>
+#include <deque>
+#include <memory>
+
+#include "core/clock.h"
+#include "core/settings.h"
+#include "core/texts.h"
+#include "publish/mqtt_connection.h"
+#include "publish/publish_config.h"
+#include "publish/publish_payloads.h"
+#include "record/alarm/alarm_monitor.h"
+#include "record/recording_listener.h"
+
+namespace qelvo {
+
+class RecordingEngine;
+
+class RecordingPublisher final : public QObject, public RecordingListener {
+  Q_OBJECT
+
+ public:
+  // The publisher of this run: publish.conf in the folder of `portMapPath`, its url replaced
+  // by `urlOverride` when given. Nothing, and no call into the MQTT library, when neither
+  // names a broker; nothing either when the set-up is refused (a password file others may
+  // read, a missing CA file), which is reported through `host`.
+  static std::unique_ptr<RecordingPublisher> FromConfig(const QString& portMapPath,
+                                                        const QString& urlOverride,
+                                                        const Clock& clock,
+                                                        const LoggerSettings& record0,
+                                                        RecordingHost& host, bool isKorean);
+
+  // `record0` (titles, limits, serial) and `host` must outlive the listener's calls; the
+  // destructor touches neither.
+  RecordingPublisher(PublishConfig config, const Clock& clock, const LoggerSettings& record0,
+                     RecordingHost& host, bool isKorean);
+  ~RecordingPublisher() override;  // Close
+
+  // Connects in the background; false with `error` when the set-up is refused.
+  bool Open(QString* error);
+  // A clean end: "offline", a wait of up to `wait` for what was handed over, goodbye.
+  void Close(std::chrono::milliseconds wait = std::chrono::seconds(2));
+
+  // The recording's stages.
+  void PortOpened() override;
+  void CheckSample(const Sample& sample) override;
+  void PortLost() override;
+  void PortReconnected() override;
+  void RecordingEnded() override;
+
+  // The logger's configuration, retained (after a readout).
+  void PublishConfiguration();
+
+  // "<prefix>/<serial>/<leaf>".
+  QByteArray Topic(const char* leaf) const;
+  const QString& Serial() const { return serial_; }
+  const PublishConfig& Config() const { return config_; }
+  bool Connected() const { return connection_ && connection_->Connected(); }
+  // Messages waiting for the broker, and those dropped past the bound since the start.
+  std::size_t Waiting() const { return waiting_.size(); }
+  long long Dropped() const { return droppedTotal_; }
+
+  // The default client id: "qelvo-<host name>-<serial>".
+  static QString DefaultClientId(const QString& serial);
+
+ private:
+  struct Message {
+    QByteArray topic;
+    QByteArray payload;
+  };
+
+  void Send(QByteArray topic, QByteArray payload);
+  void PublishRetained(const QByteArray& topic, const QByteArray& payload);
+  void PublishAlarm(const AlarmEvent& event);
+  void PortEvent(AlarmEventKind kind, const TextPair& text);
+  void OnConnected();
+  void OnDisconnected(const QString& reason);
+  void Pump();
+  QString BrokerName() const;
+
+  PublishConfig config_;
+  const Clock& clock_;
+  const LoggerSettings& record0_;
+  RecordingHost& host_;
+  bool isKorean_ = false;
+  QString serial_;
+  QByteArray sampleTopic_;
+  QByteArray alarmTopic_;
+  std::unique_ptr<MqttConnection> connection_;
+
+  std::deque<Message> waiting_;
+  bool pumpScheduled_ = false;
+  bool recording_ = false;
+  bool outageReported_ = false;
+  long long droppedInOutage_ = 0;
+  long long droppedTotal_ = 0;
+  SamplePayloadWriter samples_;
+  AlarmMonitor alarms_;  // the same decisions as the alarm check, for the English texts
+};
+
+// The window's publisher, kept as a child of `owner` from one Start to the next: created from
+// the configuration at the first Start (or again when the logger's serial number changed) and
+// added to `engine`. Does nothing when nothing is to be published.
+void AttachPublisher(QObject& owner, RecordingEngine& engine, const QString& portMapPath,
+                     const Clock& clock, const LoggerSettings& record0, RecordingHost& host,
+                     bool isKorean);
+// After a configuration readout: the child publisher of `owner`, if any, publishes it.
+void PublishConfigurationOf(QObject& owner);
+
+}  // namespace qelvo

@@ -1,0 +1,417 @@
+// qelvo-cli record --publish against the logger simulator on a real pseudo-terminal and a real
+// mosquitto broker on a loopback port, read by a real subscriber: the sample JSON against the
+// hour files, the alarm events against the event log, the retained status and last will, the
+// queue across a broker restart, its bound, and TLS with a certificate made here.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <map>
+#include <memory>
+
+#include "core/datetime.h"
+#include "core/settings.h"
+#include "publish/broker_helpers.h"
+#include "record/log_reader.h"
+#include "support/process_helpers.h"
+
+namespace qelvo {
+namespace {
+
+const QString kBin = QStringLiteral(QELVO_BIN_DIR);
+const std::string kPrefix = "qelvo/A30000/";
+
+using test::Broker;
+using test::Received;
+using test::Subscriber;
+using test::WaitUntil;
+
+QJsonObject Json(const Received& r) { return QJsonDocument::fromJson(r.payload).object(); }
+
+std::vector<int> SampleNumbers(const std::vector<Received>& samples) {
+  std::vector<int> numbers;
+  for (const Received& r : samples) {
+    numbers.push_back(Json(r)[QStringLiteral("sample")].toInt());
+  }
+  return numbers;
+}
+
+class CliPublishTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (test::MosquittoPath().isEmpty()) {
+      GTEST_SKIP() << "mosquitto is not installed (scripts/setup.sh installs it)";
+    }
+    ASSERT_TRUE(dir_.isValid());
+    port_ = test::FreeLoopbackPort();
+    ASSERT_GT(port_, 0);
+    QDir().mkpath(Path("broker"));
+  }
+
+  void TearDown() override {
+    if (cli_.state() != QProcess::NotRunning) {
+      cli_.kill();
+      cli_.waitForFinished(5000);
+    }
+    test::StopSimulator(sim_);
+    broker_.reset();
+  }
+
+  QString Path(const char* name) const { return dir_.filePath(QLatin1String(name)); }
+
+  bool StartBroker(const QString& extra = {}) {
+    if (!broker_) {
+      broker_ = std::make_unique<Broker>(Path("broker"), port_, extra);
+    }
+    return broker_->Start();
+  }
+
+  // A type K logger, serial A30000 as a readout left it; channel 1 at 100 deg C against a
+  // high limit of `highLimit`, channel 2 at 50.
+  void StartLogger(double highLimit) {
+    SettingsRecords records;
+    ApplyDefaults(records);
+    records[0].TcType = kTypeK;
+    records[0].ChannelType.fill(kTypeK);
+    records[0].SampleIntervalMin = 0;
+    records[0].English = 1;
+    records[0].HighAlarm[1] = highLimit;
+    records[0].LowAlarm[1] = -100.0;
+    SetText(records[0].SerialNumber, QStringLiteral("A30000"));
+    SetText(records[0].ModelName, QStringLiteral("QYXR-4400"));
+    SetText(records[0].ChannelTitle[1], QStringLiteral("kiln"));
+    ASSERT_TRUE(SaveSettingsFile(Path("qelvo.DAT"), records));
+
+    sim_.setProgram(kBin + QStringLiteral("/qelvo-logger-sim"));
+    sim_.setArguments({QStringLiteral("--port-map"), Path("ports.conf"), QStringLiteral("--port"),
+                       QStringLiteral("COM7"), QStringLiteral("--ranges"),
+                       QStringLiteral("0,6,6,6,6,6,6"), QStringLiteral("--channel"),
+                       QStringLiteral("1=100"), QStringLiteral("--channel"),
+                       QStringLiteral("2=50")});
+    sim_.setStandardErrorFile(Path("sim.err"));
+    sim_.start();
+    ASSERT_TRUE(sim_.waitForStarted());
+    ASSERT_TRUE(test::WaitFor(sim_, 5000, [&] { return sim_.canReadLine(); }));
+  }
+
+  void WritePublishConf(const QByteArray& text) {
+    QFile f(Path("publish.conf"));  // beside ports.conf
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+  }
+
+  QString Url() const { return QStringLiteral("mqtt://127.0.0.1:%1").arg(port_); }
+
+  void StartRecorder(const QStringList& extra) {
+    cli_.setProgram(kBin + QStringLiteral("/qelvo-cli"));
+    cli_.setArguments(QStringList{QStringLiteral("record"), QStringLiteral("--settings"),
+                                  Path("qelvo.DAT"), QStringLiteral("--data"), Path("data"),
+                                  QStringLiteral("--ports"), Path("ports.conf")} +
+                      extra + QStringList{QStringLiteral("COM7")});
+    cli_.start();
+    ASSERT_TRUE(cli_.waitForStarted());
+  }
+
+  // Samples printed so far (one line each).
+  int Printed() {
+    out_ += QString::fromUtf8(cli_.readAllStandardOutput());
+    err_ += QString::fromUtf8(cli_.readAllStandardError());
+    return static_cast<int>(out_.count(QLatin1Char('\n')));
+  }
+  bool WaitPrinted(int n, int timeoutMs) {
+    return test::WaitFor(cli_, timeoutMs, [&] { return Printed() >= n; });
+  }
+
+  void EndRecorder(int signal = SIGINT) {
+    ::kill(static_cast<pid_t>(cli_.processId()), signal);
+    ASSERT_TRUE(cli_.waitForFinished(10000));
+    Printed();
+    EXPECT_EQ(cli_.exitCode(), 0) << err_.toStdString();
+  }
+
+  std::vector<LogRecord> AllRecords() {
+    std::vector<LogRecord> all;
+    QDirIterator it(Path("data"), {QStringLiteral("*.TLG")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    QStringList files;
+    while (it.hasNext()) files << it.next();
+    files.sort();
+    for (const QString& f : files) {
+      if (const std::optional<ParsedLogFile> parsed = ReadLogFile(f)) {
+        all.insert(all.end(), parsed->records.begin(), parsed->records.end());
+      }
+    }
+    return all;
+  }
+
+  QStringList EventLogLines() {
+    QStringList lines;
+    QDirIterator it(Path("data"), {QStringLiteral("*.eve")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      QFile f(it.next());
+      if (f.open(QIODevice::ReadOnly)) {
+        lines += QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+      }
+    }
+    return lines;
+  }
+
+  QTemporaryDir dir_;
+  int port_ = 0;
+  std::unique_ptr<Broker> broker_;
+  QProcess sim_;
+  QProcess cli_;
+  QString out_;
+  QString err_;
+};
+
+TEST_F(CliPublishTest, SamplesAlarmsStatusAndConfigReachTheSubscriber) {
+  ASSERT_TRUE(StartBroker());
+  StartLogger(90.0);  // 100 deg C is a high alarm at every sample
+  Subscriber sub;
+  ASSERT_TRUE(sub.Subscribe(port_, "qelvo/#"));
+  StartRecorder(
+      {QStringLiteral("--samples"), QStringLiteral("3"), QStringLiteral("--publish"), Url()});
+  ASSERT_TRUE(cli_.waitForFinished(30000));
+  Printed();
+  EXPECT_EQ(cli_.exitCode(), 0) << err_.toStdString();
+  ASSERT_TRUE(WaitUntil(5000, [&] { return sub.On(kPrefix + "sample").size() >= 3; }));
+  ASSERT_TRUE(WaitUntil(5000, [&] {
+    const auto status = sub.On(kPrefix + "status");
+    return !status.empty() && status.back().payload == "offline";
+  }));
+
+  // Each sample as recorded in the hour file and printed on standard output.
+  const std::vector<Received> samples = sub.On(kPrefix + "sample");
+  const std::vector<LogRecord> records = AllRecords();
+  const QStringList printed = out_.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_EQ(samples.size(), 3u);
+  ASSERT_EQ(records.size(), 3u);
+  ASSERT_EQ(printed.size(), 3);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const QJsonObject s = Json(samples[i]);
+    EXPECT_EQ(s[QStringLiteral("sample")].toInt(), static_cast<int>(i) + 1);
+    EXPECT_EQ(s[QStringLiteral("unit")].toString(), QStringLiteral("°C"));
+    const QJsonObject ch1 = s[QStringLiteral("ch1")].toObject();
+    const QJsonObject ch2 = s[QStringLiteral("ch2")].toObject();
+    EXPECT_EQ(ch1[QStringLiteral("title")].toString(), QStringLiteral("kiln"));
+    EXPECT_EQ(ch1[QStringLiteral("value")].toDouble(), records[i].Channel1);
+    EXPECT_EQ(ch2[QStringLiteral("value")].toDouble(), records[i].Channel2);
+    EXPECT_EQ(s[QStringLiteral("reference")].toObject()[QStringLiteral("value")].toDouble(),
+              records[i].Reference);
+    EXPECT_EQ(ch1[QStringLiteral("status")].toInt(), 0);
+    EXPECT_EQ(s[QStringLiteral("high_limit")].toDouble(), 90.0);
+    EXPECT_NEAR(ch1[QStringLiteral("value")].toDouble(), 100.0, 0.2);
+    // The local time with its offset; the same second the recorder printed.
+    const QString time = s[QStringLiteral("time")].toString();
+    const QDateTime parsed = QDateTime::fromString(time, Qt::ISODate);
+    ASSERT_TRUE(parsed.isValid()) << time.toStdString();
+    EXPECT_EQ(DateTimeText(parsed.toLocalTime()), printed[static_cast<int>(i)].section('\t', 0, 0));
+    EXPECT_TRUE(time.contains(QRegularExpression(QStringLiteral("[+-]\\d\\d:\\d\\d$"))));
+  }
+
+  // The alarm events are the event log's lines, word for word.
+  const std::vector<Received> alarms = sub.On(kPrefix + "alarm");
+  const QStringList logged = EventLogLines();
+  ASSERT_EQ(alarms.size(), 3u);
+  ASSERT_EQ(logged.size(), 3);
+  for (std::size_t i = 0; i < alarms.size(); ++i) {
+    const QJsonObject a = Json(alarms[i]);
+    EXPECT_EQ(a[QStringLiteral("text")].toString(), logged[static_cast<int>(i)]);
+    EXPECT_EQ(a[QStringLiteral("event")].toString(), QStringLiteral("high"));
+    EXPECT_EQ(a[QStringLiteral("limit")].toDouble(), 90.0);
+    EXPECT_EQ(a[QStringLiteral("sample")].toInt(), static_cast<int>(i) + 1);
+  }
+
+  // Status: online, recording ... stopped, offline at the clean end.
+  std::vector<QByteArray> status;
+  for (const Received& r : sub.On(kPrefix + "status")) status.push_back(r.payload);
+  EXPECT_EQ(status, (std::vector<QByteArray>{"online", "offline"}));
+  std::vector<QByteArray> recording;
+  for (const Received& r : sub.On(kPrefix + "status/recording")) recording.push_back(r.payload);
+  ASSERT_FALSE(recording.empty());
+  EXPECT_EQ(recording.back(), QByteArray("stopped"));
+  EXPECT_NE(std::find(recording.begin(), recording.end(), QByteArray("recording")),
+            recording.end());
+
+  // A dashboard that comes later still finds the retained state and configuration.
+  Subscriber late;
+  ASSERT_TRUE(late.Subscribe(port_, "qelvo/#"));
+  ASSERT_TRUE(WaitUntil(5000, [&] { return late.Messages().size() >= 3; }));
+  std::map<std::string, Received> retained;
+  for (const Received& r : late.Messages()) {
+    EXPECT_TRUE(r.retained) << r.topic;
+    retained[r.topic] = r;
+  }
+  EXPECT_EQ(retained[kPrefix + "status"].payload, QByteArray("offline"));
+  EXPECT_EQ(retained[kPrefix + "status/recording"].payload, QByteArray("stopped"));
+  const QJsonObject config = Json(retained[kPrefix + "config"]);
+  EXPECT_EQ(config[QStringLiteral("model")].toString(), QStringLiteral("QYXR-4400"));
+  EXPECT_EQ(config[QStringLiteral("serial")].toString(), QStringLiteral("A30000"));
+  EXPECT_EQ(config[QStringLiteral("type")].toString(), QStringLiteral("K"));
+  EXPECT_EQ(config[QStringLiteral("channels")].toArray().size(), 7);
+}
+
+TEST_F(CliPublishTest, LastWillSaysOfflineWhenTheRecorderIsKilled) {
+  ASSERT_TRUE(StartBroker());
+  StartLogger(150.0);
+  Subscriber sub;
+  ASSERT_TRUE(sub.Subscribe(port_, "qelvo/#"));
+  StartRecorder({QStringLiteral("--publish"), Url()});
+  ASSERT_TRUE(WaitUntil(20000, [&] { return !sub.On(kPrefix + "sample").empty(); }));
+  ASSERT_EQ(sub.On(kPrefix + "status").back().payload, QByteArray("online"));
+  cli_.kill();  // SIGKILL: no goodbye
+  ASSERT_TRUE(cli_.waitForFinished(5000));
+
+  Subscriber later;
+  ASSERT_TRUE(later.Subscribe(port_, kPrefix + "status"));
+  ASSERT_TRUE(WaitUntil(5000, [&] { return !later.Messages().empty(); }));
+  EXPECT_EQ(later.Messages().back().payload, QByteArray("offline"));
+  EXPECT_TRUE(later.Messages().back().retained);
+  // The live subscriber saw the will arrive too.
+  EXPECT_EQ(sub.On(kPrefix + "status").back().payload, QByteArray("offline"));
+}
+
+TEST_F(CliPublishTest, SamplesOfABrokerOutageArriveInOrderOnce) {
+  ASSERT_TRUE(StartBroker());
+  StartLogger(150.0);
+  Subscriber sub("qelvo-test-dashboard");  // a lasting session: it survives the restart
+  ASSERT_TRUE(sub.Subscribe(port_, kPrefix + "sample"));
+  StartRecorder({QStringLiteral("--publish"), Url()});
+  ASSERT_TRUE(WaitUntil(20000, [&] { return sub.On(kPrefix + "sample").size() >= 2; }));
+
+  broker_->Stop();
+  const int atStop = Printed();
+  ASSERT_TRUE(WaitPrinted(atStop + 4, 20000));  // four samples or more while it is away
+  ASSERT_TRUE(StartBroker());
+  const int atRestart = Printed();
+  ASSERT_TRUE(WaitPrinted(atRestart + 2, 20000));
+  EndRecorder();
+  const int total = Printed();
+
+  ASSERT_TRUE(WaitUntil(20000,
+                        [&] {
+                          const std::vector<Received> got = sub.On(kPrefix + "sample");
+                          return !got.empty() && SampleNumbers(got).back() >= total;
+                        }))
+      << "last printed " << total << ", broker log:\n"
+      << broker_->Log().toStdString();
+  std::vector<int> expected(static_cast<std::size_t>(total));
+  for (int i = 0; i < total; ++i) expected[static_cast<std::size_t>(i)] = i + 1;
+  EXPECT_EQ(SampleNumbers(sub.On(kPrefix + "sample")), expected);
+  // The outage was reported once (status line and error log, both on standard error here),
+  // however often the reconnect was tried.
+  EXPECT_EQ(err_.count(QStringLiteral("unreachable")), 2) << err_.toStdString();
+  EXPECT_EQ(
+      err_.count(QStringLiteral("MqttPublisher : MQTT broker 127.0.0.1:%1 unreachable").arg(port_)),
+      1);
+  EXPECT_TRUE(err_.contains(QStringLiteral("MQTT broker 127.0.0.1:%1 connected").arg(port_)));
+}
+
+TEST_F(CliPublishTest, PastTheBoundTheOldestSamplesAreDropped) {
+  // The subscriber's lasting session exists before the broker goes away.
+  ASSERT_TRUE(StartBroker());
+  {
+    Subscriber first("qelvo-test-bound");
+    ASSERT_TRUE(first.Subscribe(port_, kPrefix + "sample"));
+  }
+  broker_->Stop();
+  StartLogger(150.0);
+  WritePublishConf(QStringLiteral("url=%1\nqueue_limit=2\n").arg(Url()).toUtf8());
+  StartRecorder({});
+  ASSERT_TRUE(WaitPrinted(5, 30000));
+  ASSERT_TRUE(StartBroker());
+  Subscriber sub("qelvo-test-bound");
+  ASSERT_TRUE(sub.Subscribe(port_, kPrefix + "sample"));
+  const int atRestart = Printed();
+  ASSERT_TRUE(WaitUntil(20000, [&] {
+    const std::vector<Received> got = sub.On(kPrefix + "sample");
+    return !got.empty() && SampleNumbers(got).back() >= atRestart + 1;
+  })) << err_.toStdString();
+  EndRecorder();
+
+  const std::vector<int> numbers = SampleNumbers(sub.On(kPrefix + "sample"));
+  ASSERT_GE(numbers.size(), 2u);
+  // Samples 1.. were dropped; from the first kept on, none is missing.
+  EXPECT_GE(numbers.front(), 4);
+  for (std::size_t i = 1; i < numbers.size(); ++i) {
+    EXPECT_EQ(numbers[i], numbers[i - 1] + 1);
+  }
+  EXPECT_EQ(err_.count(QStringLiteral("MqttPublisher : MQTT queue full (2 samples)")), 1)
+      << err_.toStdString();
+  EXPECT_EQ(err_.count(QStringLiteral("MQTT queue full")), 2);
+  EXPECT_TRUE(err_.contains(QStringLiteral("samples dropped while the MQTT broker was away")));
+  // The recording itself lost nothing.
+  EXPECT_EQ(AllRecords().size(), static_cast<std::size_t>(Printed()));
+}
+
+// A certificate for 127.0.0.1 signed by itself, made with the openssl tool.
+bool MakeCertificate(const QString& folder, const QString& stem) {
+  QProcess openssl;
+  openssl.setWorkingDirectory(folder);
+  openssl.start(QStringLiteral("openssl"),
+                {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                 QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
+                 stem + QStringLiteral(".key"), QStringLiteral("-out"),
+                 stem + QStringLiteral(".pem"), QStringLiteral("-days"), QStringLiteral("2"),
+                 QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                 QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
+  return openssl.waitForFinished(60000) && openssl.exitCode() == 0;
+}
+
+TEST_F(CliPublishTest, TlsWithTheBrokersCertificateAndNotWithAnother) {
+  if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty()) {
+    GTEST_SKIP() << "the openssl tool is not installed";
+  }
+  ASSERT_TRUE(MakeCertificate(dir_.path(), QStringLiteral("broker")));
+  ASSERT_TRUE(MakeCertificate(dir_.path(), QStringLiteral("stranger")));
+  ASSERT_TRUE(StartBroker(
+      QStringLiteral("certfile %1\nkeyfile %2\n").arg(Path("broker.pem"), Path("broker.key"))));
+  StartLogger(150.0);
+  Subscriber sub;
+  ASSERT_TRUE(sub.SetTls(Path("broker.pem")));
+  ASSERT_TRUE(sub.Subscribe(port_, "qelvo/#"));
+
+  // A CA that did not sign the broker's certificate: refused, reported, recording goes on.
+  WritePublishConf(QStringLiteral("url=mqtts://127.0.0.1:%1\nca_file=%2\n")
+                       .arg(port_)
+                       .arg(Path("stranger.pem"))
+                       .toUtf8());
+  StartRecorder({QStringLiteral("--samples"), QStringLiteral("2")});
+  ASSERT_TRUE(cli_.waitForFinished(30000));
+  Printed();
+  EXPECT_EQ(cli_.exitCode(), 0);
+  EXPECT_EQ(out_.count(QLatin1Char('\n')), 2);
+  EXPECT_EQ(err_.count(QStringLiteral("MqttPublisher : MQTT broker")), 1) << err_.toStdString();
+  EXPECT_TRUE(err_.contains(QStringLiteral("certificate verify failed"))) << err_.toStdString();
+  EXPECT_TRUE(sub.On(kPrefix + "sample").empty());
+
+  // The broker's own certificate as the CA: the samples arrive encrypted.
+  WritePublishConf(QStringLiteral("url=mqtts://127.0.0.1:%1\nca_file=%2\n")
+                       .arg(port_)
+                       .arg(Path("broker.pem"))
+                       .toUtf8());
+  out_.clear();
+  err_.clear();
+  StartRecorder({QStringLiteral("--samples"), QStringLiteral("2")});
+  ASSERT_TRUE(cli_.waitForFinished(30000));
+  Printed();
+  EXPECT_EQ(cli_.exitCode(), 0) << err_.toStdString();
+  ASSERT_TRUE(WaitUntil(5000, [&] { return sub.On(kPrefix + "sample").size() >= 2; }))
+      << err_.toStdString();
+  EXPECT_EQ(SampleNumbers(sub.On(kPrefix + "sample")), (std::vector<int>{1, 2}));
+}
+
+}  // namespace
+}  // namespace qelvo

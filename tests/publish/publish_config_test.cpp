@@ -1,0 +1,275 @@
+// publish.conf, the broker address, the password file and the JSON payloads.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <cmath>
+
+#include "publish/publish_config.h"
+#include "publish/publish_payloads.h"
+
+namespace qelvo {
+namespace {
+
+struct UrlCase {
+  const char* name;
+  const char* url;
+  bool ok;
+  const char* host;
+  int port;
+  bool tls;
+};
+
+class BrokerUrlTest : public ::testing::TestWithParam<UrlCase> {};
+
+TEST_P(BrokerUrlTest, ParsesOrRefuses) {
+  const UrlCase& c = GetParam();
+  PublishConfig config;
+  QString error;
+  EXPECT_EQ(ParseBrokerUrl(QString::fromUtf8(c.url), config, &error), c.ok) << c.url;
+  if (c.ok) {
+    EXPECT_EQ(config.host, QString::fromUtf8(c.host));
+    EXPECT_EQ(config.port, c.port);
+    EXPECT_EQ(config.tls, c.tls);
+  } else {
+    EXPECT_TRUE(error.contains(QString::fromUtf8(c.url))) << error.toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Urls, BrokerUrlTest,
+    ::testing::Values(UrlCase{"PlainHost", "mqtt://broker.lan", true, "broker.lan", 1883, false},
+                      UrlCase{"PlainPort", "mqtt://10.0.0.5:1884", true, "10.0.0.5", 1884, false},
+                      UrlCase{"TlsDefaultPort", "mqtts://broker.lan", true, "broker.lan", 8883,
+                              true},
+                      UrlCase{"UpperCaseIpv6", "MQTTS://[::1]:9000/", true, "::1", 9000, true},
+                      UrlCase{"OtherScheme", "http://broker.lan", false, "", 0, false},
+                      UrlCase{"NoHost", "mqtt://", false, "", 0, false},
+                      UrlCase{"WithPath", "mqtt://broker.lan/topic", false, "", 0, false},
+                      UrlCase{"WithLogin", "mqtt://user:pw@broker.lan", false, "", 0, false},
+                      UrlCase{"NoScheme", "broker.lan:1883", false, "", 0, false},
+                      UrlCase{"PortTooLarge", "mqtt://broker.lan:99999", false, "", 0, false}),
+    [](const ::testing::TestParamInfo<UrlCase>& info) { return std::string(info.param.name); });
+
+TEST(PublishConfigTest, ReadsEveryKeyAndNotesWhatItIgnores) {
+  const QByteArray text =
+      "# the plant's broker\r\n"
+      "url = mqtts://broker.lan:8884\r\n"
+      "topic=plant/qelvo/\n"
+      "client_id=kiln-3\n"
+      "username=qelvo\n"
+      "password_file=/home/u/.qelvo-pass\n"
+      "ca_file=/etc/ca.pem\n"
+      "qos=0\n"
+      "queue_limit=100\n"
+      "\n"
+      "colour=blue\n"
+      "no equals sign\n"
+      "qos=2\n"
+      "topic=plant/#\n"
+      "password=hunter2\n"
+      "queue_limit=-4\n";
+  QStringList warnings;
+  const ParsedPublishFile parsed =
+      ParsePublishConfig(text, QStringLiteral("publish.conf"), &warnings);
+  EXPECT_EQ(parsed.url, QStringLiteral("mqtts://broker.lan:8884"));
+  EXPECT_EQ(parsed.config.topicPrefix, QStringLiteral("plant/qelvo"));
+  EXPECT_EQ(parsed.config.clientId, QStringLiteral("kiln-3"));
+  EXPECT_EQ(parsed.config.username, QStringLiteral("qelvo"));
+  EXPECT_EQ(parsed.config.passwordFile, QStringLiteral("/home/u/.qelvo-pass"));
+  EXPECT_EQ(parsed.config.caFile, QStringLiteral("/etc/ca.pem"));
+  EXPECT_EQ(parsed.config.qos, 0);
+  EXPECT_EQ(parsed.config.queueLimit, 100);
+  ASSERT_EQ(warnings.size(), 6) << warnings.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("publish.conf line 11 ignored")));
+  EXPECT_TRUE(warnings[0].contains(QStringLiteral("colour=blue")));
+  EXPECT_TRUE(warnings[1].contains(QStringLiteral("line 12")));
+  // A password written into the file is refused without being repeated.
+  EXPECT_TRUE(warnings[4].contains(QStringLiteral("password_file")));
+  EXPECT_FALSE(warnings.join(QString()).contains(QStringLiteral("hunter2")));
+}
+
+TEST(PublishConfigTest, NothingWithoutAUrlAndTheCommandLineWins) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = PublishConfigPath(dir.filePath(QStringLiteral("ports.conf")));
+  EXPECT_EQ(path, dir.filePath(QStringLiteral("publish.conf")));
+  QStringList warnings;
+  EXPECT_FALSE(LoadPublishConfig(path, QString(), &warnings));  // no file at all
+  EXPECT_TRUE(warnings.isEmpty());
+
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("topic=lab\nqos=1\n");
+  file.close();
+  EXPECT_FALSE(LoadPublishConfig(path, QString(), &warnings));  // a file without a url
+
+  const std::optional<PublishConfig> config =
+      LoadPublishConfig(path, QStringLiteral("mqtt://127.0.0.1:2883"), &warnings);
+  ASSERT_TRUE(config);
+  EXPECT_EQ(config->host, QStringLiteral("127.0.0.1"));
+  EXPECT_EQ(config->port, 2883);
+  EXPECT_EQ(config->topicPrefix, QStringLiteral("lab"));
+
+  EXPECT_FALSE(LoadPublishConfig(path, QStringLiteral("tcp://x"), &warnings));
+  ASSERT_EQ(warnings.size(), 1);
+  EXPECT_TRUE(warnings[0].contains(QStringLiteral("tcp://x")));
+}
+
+TEST(PasswordFileTest, OnlyAFileThatOthersCannotRead) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("pass"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("s3cret\nsecond line\n");
+  file.close();
+
+  QString error;
+  ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+  EXPECT_FALSE(ReadPasswordFile(path, &error));
+  EXPECT_TRUE(error.contains(QStringLiteral("chmod 600"))) << error.toStdString();
+  EXPECT_FALSE(error.contains(QStringLiteral("s3cret")));
+
+  ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+  EXPECT_FALSE(ReadPasswordFile(path, &error));
+
+  ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+  const std::optional<QByteArray> password = ReadPasswordFile(path, &error);
+  ASSERT_TRUE(password);
+  EXPECT_EQ(*password, QByteArray("s3cret"));
+
+  EXPECT_FALSE(ReadPasswordFile(dir.filePath(QStringLiteral("missing")), &error));
+  EXPECT_FALSE(ReadPasswordFile(dir.path(), &error));  // a folder is no password file
+}
+
+// Random bytes never crash the reader, and every line it cannot use is noted.
+TEST(PublishConfigTest, SurvivesArbitraryBytes) {
+  std::uint32_t seed = 12345;
+  for (int round = 0; round < 2000; ++round) {
+    QByteArray text;
+    const int length = static_cast<int>(seed % 200);
+    for (int i = 0; i < length; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      const char pool[] = "url=mqt:/s.0123456789qoslimit_topic#+ \n\r\t\xff\xc3=";
+      text.append(pool[(seed >> 16) % (sizeof(pool) - 1)]);
+    }
+    QStringList warnings;
+    const ParsedPublishFile parsed = ParsePublishConfig(text, QStringLiteral("f"), &warnings);
+    EXPECT_TRUE(parsed.config.qos == 0 || parsed.config.qos == 1);
+    EXPECT_GE(parsed.config.queueLimit, 1);
+    EXPECT_FALSE(parsed.config.topicPrefix.isEmpty());
+  }
+}
+
+LoggerSettings Record0() {
+  LoggerSettings r;
+  r.TcType = kTypeK;
+  r.ChannelType.fill(kTypeK);
+  r.RangeMv.fill(2500.0);
+  SetText(r.ChannelTitle[1], QStringLiteral("kiln"));
+  SetText(r.ChannelTitle[2], QStringLiteral("room"));
+  SetText(r.SerialNumber, QStringLiteral("A30000"));
+  SetText(r.ModelName, QStringLiteral("QYXR-4400"));
+  return r;
+}
+
+TEST(PublishPayloadTest, SampleCarriesValuesAndNullForANoReading) {
+  Sample s;
+  s.time = QDateTime(QDate(2024, 1, 31), QTime(14, 3, 22), QTimeZone(3600));
+  s.count = 12;
+  s.values = {21.5, 123.456789012345, InvalidReading, 0, 0, 0, 0};
+  s.status = {0, 0, 2, 0, 0, 0, 0};
+  s.highAlarm = 150.0;
+  const QJsonObject o = QJsonDocument::fromJson(SamplePayload(s, Record0())).object();
+  EXPECT_EQ(o[QStringLiteral("time")].toString(), QStringLiteral("2024-01-31T14:03:22+01:00"));
+  EXPECT_EQ(o[QStringLiteral("sample")].toInt(), 12);
+  EXPECT_EQ(o[QStringLiteral("unit")].toString(), QStringLiteral("°C"));
+  const QJsonObject ch1 = o[QStringLiteral("ch1")].toObject();
+  EXPECT_EQ(ch1[QStringLiteral("title")].toString(), QStringLiteral("kiln"));
+  EXPECT_EQ(ch1[QStringLiteral("value")].toDouble(), 123.456789012345);  // exact round trip
+  EXPECT_EQ(ch1[QStringLiteral("status")].toInt(), 0);
+  const QJsonObject ch2 = o[QStringLiteral("ch2")].toObject();
+  EXPECT_TRUE(ch2[QStringLiteral("value")].isNull());
+  EXPECT_EQ(ch2[QStringLiteral("status")].toInt(), 2);
+  EXPECT_EQ(o[QStringLiteral("reference")].toObject()[QStringLiteral("value")].toDouble(), 21.5);
+  EXPECT_EQ(o[QStringLiteral("high_limit")].toDouble(), 150.0);
+
+  LoggerSettings mv = Record0();
+  mv.TcType = kTypeMv;
+  s.values[1] = std::nan("");  // not a number: null as well, JSON has no NaN
+  const QJsonObject o2 = QJsonDocument::fromJson(SamplePayload(s, mv)).object();
+  EXPECT_EQ(o2[QStringLiteral("unit")].toString(), QStringLiteral("mV"));
+  EXPECT_TRUE(o2[QStringLiteral("ch1")].toObject()[QStringLiteral("value")].isNull());
+}
+
+// Titles are text of the user's: quotes, backslashes, control characters and Hangul survive,
+// and a title edited during the recording shows in the next sample.
+TEST(PublishPayloadTest, TitlesAreEscapedAndFollowEdits) {
+  LoggerSettings r = Record0();
+  SetText(r.ChannelTitle[1], QStringLiteral("a\"b\\c\td"));
+  SetText(r.ChannelTitle[2], QStringLiteral("가마 2"));
+  Sample s;
+  s.time = QDateTime(QDate(2024, 1, 31), QTime(0, 0, 0), QTimeZone(0));
+  SamplePayloadWriter writer;
+  QJsonParseError error;
+  QJsonObject o = QJsonDocument::fromJson(writer.Write(s, r), &error).object();
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+  EXPECT_EQ(o[QStringLiteral("ch1")].toObject()[QStringLiteral("title")].toString(),
+            QStringLiteral("a\"b\\c\td"));
+  EXPECT_EQ(o[QStringLiteral("ch2")].toObject()[QStringLiteral("title")].toString(),
+            QStringLiteral("가마 2"));
+  EXPECT_EQ(o[QStringLiteral("time")].toString(), QStringLiteral("2024-01-31T00:00:00+00:00"));
+  SetText(r.ChannelTitle[1], QStringLiteral("kiln"));
+  s.time = QDateTime(QDate(2024, 1, 31), QTime(0, 0, 1), QTimeZone(7200));
+  o = QJsonDocument::fromJson(writer.Write(s, r)).object();
+  EXPECT_EQ(o[QStringLiteral("ch1")].toObject()[QStringLiteral("title")].toString(),
+            QStringLiteral("kiln"));
+  EXPECT_EQ(o[QStringLiteral("time")].toString(), QStringLiteral("2024-01-31T00:00:01+02:00"));
+}
+
+TEST(PublishPayloadTest, TimeOffsetWestOfGreenwich) {
+  const QDateTime t(QDate(2024, 7, 1), QTime(0, 0, 5), QTimeZone(-(4 * 3600 + 30 * 60)));
+  EXPECT_EQ(IsoLocalTime(t), QStringLiteral("2024-07-01T00:00:05-04:30"));
+}
+
+TEST(PublishPayloadTest, AlarmAndConfig) {
+  AlarmEvent e;
+  e.kind = AlarmEventKind::kLow;
+  e.time = QDateTime(QDate(2024, 1, 31), QTime(14, 3, 22), QTimeZone(0));
+  e.sample = 7;
+  e.value = -101.3;
+  e.limit = -100.0;
+  e.text = QStringLiteral("[0] 2024-01-31 14:03:22 CH1 Low Alarm(-101.300), Min is -100.000. ");
+  const QJsonObject a = QJsonDocument::fromJson(AlarmPayload(e)).object();
+  EXPECT_EQ(a[QStringLiteral("event")].toString(), QStringLiteral("low"));
+  EXPECT_EQ(a[QStringLiteral("text")].toString(), e.text);
+  EXPECT_EQ(a[QStringLiteral("value")].toDouble(), -101.3);
+  EXPECT_EQ(a[QStringLiteral("limit")].toDouble(), -100.0);
+  EXPECT_EQ(a[QStringLiteral("sample")].toInt(), 7);
+
+  e.kind = AlarmEventKind::kPortLost;
+  const QJsonObject p = QJsonDocument::fromJson(AlarmPayload(e)).object();
+  EXPECT_EQ(p[QStringLiteral("event")].toString(), QStringLiteral("port_lost"));
+  EXPECT_FALSE(p.contains(QStringLiteral("value")));
+
+  LoggerSettings r = Record0();
+  r.TcType = kTypeMixed;
+  r.ChannelType[2] = kTypeT;
+  r.RangeMv[2] = 100.0;
+  const QJsonObject c = QJsonDocument::fromJson(ConfigPayload(r)).object();
+  EXPECT_EQ(c[QStringLiteral("model")].toString(), QStringLiteral("QYXR-4400"));
+  EXPECT_EQ(c[QStringLiteral("serial")].toString(), QStringLiteral("A30000"));
+  EXPECT_EQ(c[QStringLiteral("type")].toString(), QStringLiteral("H"));
+  const QJsonObject ch2 = c[QStringLiteral("channels")].toArray()[2].toObject();
+  EXPECT_EQ(ch2[QStringLiteral("type")].toString(), QStringLiteral("T"));
+  EXPECT_EQ(ch2[QStringLiteral("range_mv")].toDouble(), 100.0);
+}
+
+}  // namespace
+}  // namespace qelvo

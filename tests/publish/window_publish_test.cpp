@@ -1,0 +1,85 @@
+// The window publishes through the same listener as qelvo-cli: publish.conf beside the
+// window's port map, the simulated logger on COM7, a real mosquitto broker and subscriber.
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTimer>
+#include <QtTest>
+
+#include "app/window_harness.h"
+#include "publish/broker_helpers.h"
+#include "support/process_helpers.h"
+#include "support/qelvo_test_main.h"
+
+using namespace qelvo;
+using namespace qelvo::test;
+
+class WindowPublishTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void StartPublishesSamplesAndStopSaysStopped();
+};
+
+void WindowPublishTest::StartPublishesSamplesAndStopSaysStopped() {
+  if (MosquittoPath().isEmpty()) {
+    QSKIP("mosquitto is not installed (scripts/setup.sh installs it)");
+  }
+  WindowHarness h;
+  const int port = FreeLoopbackPort();
+  QVERIFY(QDir().mkpath(h.Path(QStringLiteral("broker"))));
+  Broker broker(h.Path(QStringLiteral("broker")), port);
+  QVERIFY(broker.Start());
+  Subscriber sub;
+  QVERIFY(sub.Subscribe(port, "lab/#"));
+  QVERIFY(WriteAll(QFileInfo(h.paths.PortMap).dir().filePath(QStringLiteral("publish.conf")),
+                   QStringLiteral("url=mqtt://127.0.0.1:%1\ntopic=lab\n").arg(port).toUtf8()));
+
+  QProcess sim;
+  sim.setProgram(QStringLiteral(QELVO_BIN_DIR "/qelvo-logger-sim"));
+  sim.setArguments({QStringLiteral("--port-map"), h.paths.PortMap, QStringLiteral("--port"),
+                    QStringLiteral("COM7"), QStringLiteral("--ranges"),
+                    QStringLiteral("0,6,6,6,6,6,6"), QStringLiteral("--channel"),
+                    QStringLiteral("1=120")});
+  sim.start();
+  QVERIFY(sim.waitForStarted() && sim.waitForReadyRead(5000));
+
+  SettingsRecords records;
+  ApplyDefaults(records);
+  LoggerSettings& r = records[0];
+  r.English = 1;
+  r.PortIndex = 7;
+  r.TcType = kTypeK;
+  r.ChannelType.fill(kTypeK);
+  r.SampleIntervalMin = 0;
+  SetText(r.SerialNumber, QStringLiteral("A30000"));
+  QVERIFY(SaveSettingsFile(h.paths.SettingsFile, records));
+  TForm1& form = h.Start();
+  QObject::connect(form.Timer1, &QTimer::timeout, &form, [&h] { h.clock.AdvanceMs(1000); });
+
+  form.BtnStartClick();
+  QTRY_VERIFY_WITH_TIMEOUT(sub.On("lab/A30000/sample").size() >= 2, 20000);
+  const QJsonObject first =
+      QJsonDocument::fromJson(sub.On("lab/A30000/sample").front().payload).object();
+  QCOMPARE(first[QStringLiteral("sample")].toInt(), 1);
+  QVERIFY(qAbs(first[QStringLiteral("ch1")].toObject()[QStringLiteral("value")].toDouble() -
+               120.0) < 0.2);
+  QCOMPARE(sub.On("lab/A30000/status").back().payload, QByteArray("online"));
+  QCOMPARE(sub.On("lab/A30000/status/recording").back().payload, QByteArray("recording"));
+  QVERIFY(!sub.On("lab/A30000/config").empty());
+
+  h.asker.Answers.push_back(true);  // "Recording Stop?" Yes
+  form.BtnStopClick();
+  QTRY_VERIFY_WITH_TIMEOUT(
+      !sub.On("lab/A30000/status/recording").empty() &&
+          sub.On("lab/A30000/status/recording").back().payload == QByteArray("stopped"),
+      5000);
+  // Closing the window says goodbye: "offline", retained.
+  h.form.reset();
+  QTRY_VERIFY_WITH_TIMEOUT(sub.On("lab/A30000/status").back().payload == QByteArray("offline"),
+                           5000);
+  StopSimulator(sim);
+}
+
+QELVO_QTEST_MAIN(WindowPublishTest)
+#include "window_publish_test.moc"
