@@ -1,5 +1,6 @@
 // qelvo-cli settings FILE: every field of both settings records, one per line.
 #include <QFile>
+#include <QFileInfo>
 
 #include "cli/cli.h"
 #include "core/numbers.h"
@@ -14,10 +15,18 @@ QString Escaped(const QString& text) {
   for (const QChar c : text) {
     const char16_t u = c.unicode();
     switch (u) {
-      case '\n': out += QStringLiteral("\\n"); break;
-      case '\r': out += QStringLiteral("\\r"); break;
-      case '\t': out += QStringLiteral("\\t"); break;
-      case '\\': out += QStringLiteral("\\\\"); break;
+      case '\n':
+        out += QStringLiteral("\\n");
+        break;
+      case '\r':
+        out += QStringLiteral("\\r");
+        break;
+      case '\t':
+        out += QStringLiteral("\\t");
+        break;
+      case '\\':
+        out += QStringLiteral("\\\\");
+        break;
       default:
         if (u < 0x20 || u == 0x7F) {
           out += QString::asprintf("\\x%02x", static_cast<unsigned>(u));
@@ -93,9 +102,12 @@ int Run(const Args& args) {
   if (!file.exists()) {
     return UsageError("settings: no such file: " + args[0]);
   }
+  // A FIFO or a device would block the read or never end: only regular files are read.
+  if (!QFileInfo(path).isFile()) {
+    return UsageError("settings: not a regular file: " + args[0]);
+  }
   if (!file.open(QIODevice::ReadOnly)) {
-    return UsageError("settings: cannot read " + args[0] + ": " +
-                      file.errorString().toStdString());
+    return UsageError("settings: cannot read " + args[0] + ": " + file.errorString().toStdString());
   }
   const QByteArray bytes = file.read(static_cast<qint64>(kSettingsFileSize));
   SettingsRecords records;

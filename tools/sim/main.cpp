@@ -244,6 +244,7 @@ class Logger {
 
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);  // a file-size limit is a short write, not the end
   std::string error;
   const auto options =
       qelvo::sim::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
