@@ -170,11 +170,9 @@ TEST_F(CliRecordTest, RecordsSamplesIntoTheHourFiles) {
   EXPECT_EQ(heard.count(QStringLiteral("DK\n")), 1) << heard.toStdString();
   EXPECT_FALSE(heard.contains(QStringLiteral("DK\nD0"))) << heard.toStdString();
   EXPECT_EQ(heard.count(QStringLiteral("D1")), 0);
-  // The relay-off command goes out before "DK" (the port empties its buffers between the
-  // two; on a pseudo-terminal that can still discard it, see the link layer).
-  if (!heard.contains(QStringLiteral("D0\nDK\n"))) {
-    std::printf("note: the logger did not hear D0 before DK\n");
-  }
+  // The relay goes off before the stream starts: "D0" and then "DK".
+  EXPECT_TRUE(heard.contains(QStringLiteral("D0\nDK\n"))) << heard.toStdString();
+  EXPECT_EQ(heard.count(QStringLiteral("D0\n")), 1) << heard.toStdString();
 }
 
 TEST_F(CliRecordTest, DevicePathAndSigtermEndCleanly) {
@@ -211,7 +209,7 @@ TEST_F(CliRecordTest, ReconnectsAfterTheLoggerHangsUp) {
   // After the reconnect only "DK" again: the relay stays as it was.
   const QString heard = Heard();
   EXPECT_EQ(heard.count(QStringLiteral("DK\n")), 2) << heard.toStdString();
-  EXPECT_LE(heard.count(QStringLiteral("D0\n")), 1);
+  EXPECT_EQ(heard.count(QStringLiteral("D0\n")), 1) << heard.toStdString();  // the opening's only
 }
 
 // A data folder that is a file: refused before the port or any file is touched, with the
