@@ -1,7 +1,10 @@
 // bench_recording: figures of the recording, printed (never asserted).
 //   1. One TakeSample in the window: conversion, three chart points, one record appended,
 //      one grid row. Queued repaints run between samples and are not counted.
-//   2. One TakeSample without a window (the headless recorder's engine).
+//   2. One TakeSample without a window (the headless recorder's engine); at most one record
+//      a second (of the wall clock) is forced to the disk, so most samples here are not.
+//   2a. One record appended, without and with the forced write to the disk (fdatasync), in
+//      the temporary folder (set TMPDIR to measure another disk).
 //   3. The window between samples: CPU used while the sampling timer ticks with no line.
 //   4. A simulated 24-hour recording at interval 0 in the window: memory growth from the
 //      end of the first hour to the peak of the later hours.
@@ -22,6 +25,7 @@
 #include "app/tform1.h"
 #include "core/settings.h"
 #include "record/line_conversion.h"
+#include "record/log_store.h"
 #include "record/recording_engine.h"
 #include "ui/asker.h"
 #include "ui/widgets.h"
@@ -139,6 +143,24 @@ void EngineSample() {
   Percentiles("TakeSample headless (conversion, record appended)", us);
 }
 
+void RecordAppend() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("14.TLG"));
+  WriteLogHeader(path, LogHeader{});
+  for (const bool sync : {false, true}) {
+    std::vector<double> us;
+    for (int i = 0; i < 2000; ++i) {
+      const LogRecord record{45000.0 + i / 86400.0, 100.0, 23.4, -5.0, 24.5};
+      QElapsedTimer t;
+      t.start();
+      AppendLogRecord(path, record, nullptr, LogAppendOptions{sync});
+      us.push_back(t.nsecsElapsed() / 1000.0);
+    }
+    Percentiles(sync ? "record appended with fdatasync" : "record appended without fdatasync", us);
+  }
+  std::printf("  (in %s)\n", qPrintable(dir.path()));
+}
+
 void Idle() {
   Window w;
   for (int i = 0; i < 100; ++i) w.Second();
@@ -192,6 +214,7 @@ int main(int argc, char** argv) {
   UseInterfaceFont(app);
   app.setQuitOnLastWindowClosed(false);
   EngineSample();
+  RecordAppend();
   WindowSample();
   Idle();
   Day();

@@ -1,5 +1,7 @@
 // Composition root: the application object, the single-instance guard, the interface
 // font, the real clock and message boxes, and the main window.
+#include <csignal>
+
 #include "app/qelvo_application.h"
 #include "app/run_qelvo.h"
 #include "app/single_instance.h"
@@ -8,6 +10,7 @@
 #include "ui/widgets.h"
 
 int main(int argc, char** argv) {
+  std::signal(SIGXFSZ, SIG_IGN);  // a file-size limit is a short write that the writers report
   if (const auto answered = qelvo::AnswerInfoOption(argc, argv, "qelvo", qelvo::WindowHelp)) {
     return *answered;
   }

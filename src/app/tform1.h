@@ -46,6 +46,7 @@ class ComPort1;
 class GridModel;
 class LiveGrid;
 class RecordingEngine;
+class RecordingSession;
 struct RecordingParts;
 class LineChart;
 class RadioGroup;
@@ -161,7 +162,7 @@ class TForm1 : public QMainWindow {
 
   // ---- timers ----
   QTimer* TimerS = nullptr;  // 100 ms, one shot: start-up
-  QTimer* Timer1 = nullptr;  // 1000 ms: sampling
+  QTimer* Timer1 = nullptr;  // 1000 ms: sampling (the recording session's timer)
   // TimerC, the configuration reply time-out, belongs to ComPort3.
 
   // ---- ports ----
@@ -203,9 +204,11 @@ class TForm1 : public QMainWindow {
   void ApplyConfigurationReply(const ConfigurationReply& reply);
 
   // ---- recording (tform1_record.cpp, tform1_chart_menu.cpp) ----
-  // The recording engine (countdown, samples, log file), the acquisition port ComPort1 and
-  // the engine's view of it, the rows of the live grid (RowAlarmMarks, archive). Listeners
-  // of the engine (the alarm check) are added with Engine().AddListener.
+  // The recording session (data folder lock, port, sampling timer Timer1, Stop) with its
+  // engine (countdown, samples, log file), the acquisition port ComPort1 and the engine's view
+  // of it, the rows of the live grid (RowAlarmMarks, archive). Listeners of the recording (the
+  // alarm check, publishers) are added with Session().AddListener.
+  RecordingSession& Session();
   RecordingEngine& Engine();
   ComPort1& AcquisitionPort();
   AcquisitionLink& Link();
@@ -216,8 +219,8 @@ class TForm1 : public QMainWindow {
   void AppendGridRow(const QDateTime& time, double value1, double value2);
   void ArchiveGrid();
   void ConfirmStopRecording();
-  void OpenAcquisitionPort();
   bool IsAcquisitionPortOpen() const;
+  // The window's after-open step: the red pair of the link indicator becomes current.
   void ComPort1AfterOpen();
   // Hides both images of the current link indicator pair, makes (first, second) current
   // and sets the first image's phase to 0.

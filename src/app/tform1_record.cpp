@@ -1,6 +1,7 @@
-// TForm1: recording. Start and Stop, the sampling timer, the acquisition port's window half
-// (ComPort1AfterOpen, the link indicator) and the live grid's archive. The sampling itself
-// is the recording engine's, shared with the headless recorder.
+// TForm1: recording. Start and Stop, the acquisition port's window half (the link
+// indicator) and the live grid's archive. The recording itself (data folder lock, port and
+// its after-open steps, sampling timer, engine, reconnect, Stop) is the recording session's,
+// shared with the headless recorder.
 #include <QDateTimeEdit>
 #include <QFile>
 #include <QLabel>
@@ -19,8 +20,8 @@
 #include "publish/recording_publisher.h"  // MQTT publishing
 #include "record/line_conversion.h"
 #include "record/log_store.h"
-#include "record/port_link.h"
 #include "record/recording_engine.h"
+#include "record/recording_session.h"
 #include "ui/asker.h"
 #include "ui/grid_format.h"
 #include "ui/grid_model.h"
@@ -51,17 +52,16 @@ class WindowRecordingHost final : public RecordingHost {
 
 struct RecordingParts {
   RecordingParts(TForm1& form, const LoggerSettings& record0)
-      : link(port, record0.PortIndex),
-        engine(form.SystemTime(), record0,
-               MakeRunLineConverter(
-                   record0,
-                   [&form] {
-                     // What start-up derived: the type name and the count scale.
-                     return StartupConversion{
-                         form.Globals.CurrentTypeName[0] == QStringLiteral("mV"),
-                         form.Globals.CountScale[0]};
-                   },
-                   [&form] { return Inputs(form); })),
+      : session(form.SystemTime(), record0,
+                MakeRunLineConverter(
+                    record0,
+                    [&form] {
+                      // What start-up derived: the type name and the count scale.
+                      return StartupConversion{
+                          form.Globals.CurrentTypeName[0] == QStringLiteral("mV"),
+                          form.Globals.CountScale[0]};
+                    },
+                    [&form] { return Inputs(form); })),
         host(form) {}
 
   static SampleInputs Inputs(const TForm1& form) {
@@ -69,9 +69,7 @@ struct RecordingParts {
             form.ChbSmth1->isChecked()};
   }
 
-  ComPort1 port;
-  PortLink<ComPort1> link;
-  RecordingEngine engine;
+  RecordingSession session;
   WindowRecordingHost host;
   LiveGrid* grid = nullptr;
   std::optional<SampleView> view;
@@ -88,17 +86,18 @@ void TForm1::SetUpRecording() {
   r.grid->SetArchiver([this] { ArchiveGrid(); });
   SG1->setItemDelegate(new GridCellDelegate(*r.grid, SG1));
   r.view.emplace(*Chart1, *r.grid);
-  r.engine.SetHost(&r.host);
-  r.engine.SetLink(&r.link);
-  r.engine.AddListener(&*r.view);
-  r.port.SetPortMapPath(paths_.PortMap);
+  r.session.SetHost(&r.host);
+  r.session.AddListener(&*r.view);
+  r.session.SetPortMapPath(paths_.PortMap);
+  // The session's sampling timer is the window's Timer1.
+  delete Timer1;
+  Timer1 = &r.session.SamplingTimer();
   Chart1->setSelectionRectMode(QCP::srmZoom);
   connect(Chart1, &QCustomPlot::mouseDoubleClick, this, [this] { Chart1->UndoZoom(); });
   connect(SG1, &QTableView::clicked, this, &TForm1::SG1Click);
-  connect(&r.port, &ComPort1::lineAccepted, this, &TForm1::ComPort1RxFlag);
-  connect(&r.port, &ComPort1::portLost, this,
-          [this](const QString&, const QString&) { recording_->engine.PortLost(); });
-  connect(&r.port, &ComPort1::portMapWarning, this, [this](const QString& warning) {
+  connect(&r.session, &RecordingSession::portOpened, this, &TForm1::ComPort1AfterOpen);
+  connect(&r.session, &RecordingSession::lineAccepted, this, &TForm1::ComPort1RxFlag);
+  connect(&r.session, &RecordingSession::portMapWarning, this, [this](const QString& warning) {
     AppendErrorLog(paths_.ErrorLog, clock_.Now(), QStringLiteral("PortMap"), warning);
   });
   // MQTT publishing: the logger's configuration after a readout (once record 0 holds it).
@@ -107,9 +106,10 @@ void TForm1::SetUpRecording() {
       Qt::QueuedConnection);
 }
 
-RecordingEngine& TForm1::Engine() { return recording_->engine; }
-ComPort1& TForm1::AcquisitionPort() { return recording_->port; }
-AcquisitionLink& TForm1::Link() { return recording_->link; }
+RecordingSession& TForm1::Session() { return recording_->session; }
+RecordingEngine& TForm1::Engine() { return recording_->session.Engine(); }
+ComPort1& TForm1::AcquisitionPort() { return recording_->session.Port(); }
+AcquisitionLink& TForm1::Link() { return recording_->session.Link(); }
 LiveGrid& TForm1::GridRows() { return *recording_->grid; }
 
 bool TForm1::HistoryMode() const { return recording_->grid->HistoryMode(); }
@@ -135,17 +135,40 @@ void TForm1::BtnStartClick() {
   ResetGrid();
   Chart1->UndoZoom();
   SetHistoryMode(false);
-  RecordingEngine& engine = recording_->engine;
-  engine.SetDataFolder(MappedDataFolder(Globals, 0));
-  engine.SetKorean(Globals.IsKorean);
-  AlarmCheck().AttachTo(engine, &recording_->link);  // the alarm check of every sample
+  RecordingSession& session = recording_->session;
+  session.SetDataFolder(MappedDataFolder(Globals, 0));
+  session.SetKorean(Globals.IsKorean);
+  AlarmCheck().AttachTo(session.Engine(), &session.Link());  // the alarm check of every sample
   // MQTT publishing, when publish.conf beside the port map names a broker.
-  AttachPublisher(*this, engine, paths_.PortMap, clock_, Settings[0], recording_->host,
+  AttachPublisher(*this, session.Engine(), paths_.PortMap, clock_, Settings[0], recording_->host,
                   Globals.IsKorean);
-  engine.BeginRecording();  // SampleCount 0, the hour's log file and header, no line ready
+  // The data folder's lock, SampleCount 0, the hour's log file and header, no line ready,
+  // then the port with its after-open steps (status, link indicator, alarm reset, relay off,
+  // countdown, Timer1).
+  switch (session.Start(Settings[0].PortIndex, RecordingSession::StartOrder::LogFileFirst)) {
+    case RecordingSession::StartResult::FolderBusy:
+    case RecordingSession::StartResult::FolderUnusable:
+      // Another recorder writes there: nothing of ours was written, nothing started.
+      ImgRed1->hide();
+      BtnStart->setEnabled(true);
+      BtnDraw->setEnabled(true);
+      ShowStatus(session.StartProblem());
+      asker_.Inform(this, Text(texts::kAppTitle), session.StartProblem());
+      return;
+    case RecordingSession::StartResult::PortFailed:
+      AppendErrorLog(paths_.ErrorLog, clock_.Now(), QStringLiteral("ComPort1"),
+                     session.StartProblem());
+      if (session.Port().AccessDenied()) {
+        ShowStatus(Text(texts::kPortAccessDenied).arg(session.Port().PortName()));
+      }
+      asker_.Inform(this, Text(texts::kAppTitle), Text(texts::kDaq1OpenFailed));
+      break;
+    case RecordingSession::StartResult::Started:
+    case RecordingSession::StartResult::NoPort:
+      break;
+  }
   ApplyChartTitles();
   recording_->grid->SetGridArchiveBusy(false);
-  OpenAcquisitionPort();
   const QDateTime now = clock_.Now();
   DateTimePicker1->setDateTime(now);
   UDStart->setValue(now.time().hour());
@@ -163,17 +186,16 @@ void TForm1::BtnStopClick() {
 }
 
 void TForm1::ConfirmStopRecording() {
-  RecordingEngine& engine = recording_->engine;
+  RecordingSession& session = recording_->session;
   // A port that vanished and is being retried still counts as a running recording.
-  if (!IsAcquisitionPortOpen() && !engine.Reconnecting()) {
+  if (!session.Running()) {
+    session.ReleaseLock();  // nothing can be written any more: the data folder is free
     return;
   }
   if (!asker_.ConfirmYesNo(this, Text(texts::kAppTitle), Text(texts::kConfirmStopRecording))) {
     return;
   }
-  Timer1->stop();
-  engine.EndRecording();
-  CloseAcquisitionPort();
+  session.Stop();  // Timer1 off, no more samples or retries, the port closed, the lock freed
   const QDateTime now = clock_.Now();
   DateTimePicker2->setDateTime(now);
   UDEnd->setValue(now.time().hour());
@@ -181,40 +203,23 @@ void TForm1::ConfirmStopRecording() {
   ShowStatus(DateTimeText(now) + Text(texts::kRecordingEnd));
 }
 
-void TForm1::Timer1Timer() { recording_->engine.Tick(); }
+void TForm1::Timer1Timer() { recording_->session.Tick(); }
 
 // ---- the acquisition port, window half ----
 
-void TForm1::OpenAcquisitionPort() {
-  const int portIndex = Settings[0].PortIndex;
-  recording_->link.SetPortIndex(portIndex);
-  const ComPort1::OpenResult result =
-      recording_->port.OpenAcquisitionPort(portIndex, [this] { ComPort1AfterOpen(); });
-  if (result == ComPort1::OpenResult::Failed) {
-    AppendErrorLog(paths_.ErrorLog, clock_.Now(), QStringLiteral("ComPort1"),
-                   recording_->port.LastError());
-    if (recording_->port.AccessDenied()) {
-      ShowStatus(Text(texts::kPortAccessDenied).arg(recording_->port.PortName()));
-    }
-    asker_.Inform(this, Text(texts::kAppTitle), Text(texts::kDaq1OpenFailed));
-  }
-}
-
 void TForm1::CloseAcquisitionPort() {
   if (recording_) {
-    recording_->port.CloseAcquisitionPort();
+    recording_->session.Port().CloseAcquisitionPort();
   }
 }
 
-bool TForm1::IsAcquisitionPortOpen() const { return recording_->port.IsAcquisitionPortOpen(); }
-
-void TForm1::ComPort1AfterOpen() {
-  ShowStatus(Text(texts::kPortWasOpened).arg(recording_->port.PortName()));
-  SetLinkIndicatorPair(ImgRed1, ImgRed2);
-  // The alarm reset (listeners), the relay off and the countdown of 3 ticks.
-  recording_->engine.PortOpened();
-  Timer1->start();
+bool TForm1::IsAcquisitionPortOpen() const {
+  return recording_->session.Port().IsAcquisitionPortOpen();
 }
+
+// The window's after-open step, between "COMn was opened" and the alarm reset: the red pair
+// of the link indicator becomes current.
+void TForm1::ComPort1AfterOpen() { SetLinkIndicatorPair(ImgRed1, ImgRed2); }
 
 void TForm1::SetLinkIndicatorPair(QLabel* first, QLabel* second) {
   LinkIndicator[0]->hide();
@@ -224,8 +229,6 @@ void TForm1::SetLinkIndicatorPair(QLabel* first, QLabel* second) {
 }
 
 void TForm1::ComPort1RxFlag() {
-  recording_->engine.LineArrived(recording_->port.LatestLine());
-  recording_->port.ClearLatestLineReady();  // the engine keeps the flag of the sampling cycle
   QLabel* first = LinkIndicator[0];
   QLabel* second = LinkIndicator[1];
   if (first->property("Tag").toInt() == 0) {

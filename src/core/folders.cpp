@@ -24,6 +24,13 @@ QString MapStoredFolder(const QString& stored, const QString& home) {
   return QDir::cleanPath(home + QLatin1Char('/') + parts.join(QLatin1Char('/')));
 }
 
+QString ChildPath(const QString& folder, const QString& name) {
+  if (folder.endsWith(QLatin1Char('/'))) {
+    return folder + name;
+  }
+  return folder + QLatin1Char('/') + name;
+}
+
 QString MapStoredFolder(const QString& stored) { return MapStoredFolder(stored, QDir::homePath()); }
 
 }  // namespace qelvo

@@ -11,6 +11,10 @@ namespace qelvo {
 // an empty folder -> home/Qelvo.
 QString MapStoredFolder(const QString& stored, const QString& home);
 
+// `name` inside `folder` with exactly one separator between them: "/" and "20240131" give
+// "/20240131", not "//20240131". An empty folder stands for the root.
+QString ChildPath(const QString& folder, const QString& name);
+
 // The same, with the user's home folder.
 QString MapStoredFolder(const QString& stored);
 

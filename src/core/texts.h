@@ -128,10 +128,34 @@ inline constexpr TextPair kRecordingStart{" 기록이 시작되었습니다.", "
 inline constexpr TextPair kRecordingEnd{" 기록이 종료되었습니다.", ", Recording End. "};
 inline constexpr TextPair kConfirmStopRecording{"기록을 중지하시겠습니까?", "Recording Stop?"};
 // The path follows.
-inline constexpr TextPair kCannotWriteLogFile{"로그 파일을 쓸 수 없습니다 ", "Cannot write log file "};
+inline constexpr TextPair kCannotWriteLogFile{"로그 파일을 쓸 수 없습니다 ",
+                                              "Cannot write log file "};
 inline constexpr TextPair kDaq1PortLost{"DAQ1 Port 연결이 끊어졌습니다.", "DAQ1 Port closed"};
 inline constexpr TextPair kDaq1PortReconnected{"DAQ1 Port 다시 연결되었습니다.",
                                                "DAQ1 Port reconnected"};
+// A logger that stopped sending: the seconds follow the first text, then the unit.
+inline constexpr TextPair kNoDataFromLogger{"로거에서 데이터가 들어오지 않습니다: ",
+                                            "no data from the logger for "};
+inline constexpr TextPair kSecondsUnit{"초", " s"};
+// Another recorder holds the data folder: the folder follows, then who holds it.
+inline constexpr TextPair kDataFolderBusy{
+    "다른 기록 프로그램이 이 데이터 폴더에 기록하고 있습니다: ",
+    "Another recorder is writing into the data folder "};
+inline constexpr TextPair kDataFolderBusyHolder{" (프로세스 ", " (process "};
+// The data folder cannot hold log files: the folder follows, then the reason.
+inline constexpr TextPair kDataFolderUnusable{"데이터 폴더를 쓸 수 없습니다: ",
+                                              "Cannot write into the data folder "};
+// The end of a headless recording that lost records: "N of M records not written".
+inline constexpr TextPair kRecordsOf{"/", " of "};
+inline constexpr TextPair kRecordsNotWritten{"개 기록을 쓰지 못했습니다", " records not written"};
+// Marks a printed sample whose record did not reach the log file.
+inline constexpr TextPair kRecordNotWrittenMark{"기록 안 됨", "not written"};
+// A problem reported before has gone away (the headless recorder's standard error).
+inline constexpr TextPair kProblemResolved{"해결됨: ", "resolved: "};
+// Standard output was closed: samples are still recorded, no longer printed.
+inline constexpr TextPair kOutputClosed{
+    "표준 출력이 닫혀 더 이상 출력하지 않고 기록은 계속합니다",
+    "standard output is closed: recording goes on without printing"};
 // The grid archive: the path comes first.
 inline constexpr TextPair kGridArchiveSaved{"파일로 저장되었습니다.", " is saved !!!!"};
 inline constexpr TextPair kGridArchiveOpenFailed{"파일을 여는데 에러가 발생하였습니다.",

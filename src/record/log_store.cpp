@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 
+#include "core/folders.h"
+#include "record/regular_file.h"
+
 namespace qelvo {
 namespace {
 
@@ -31,13 +34,10 @@ void SetShortWriteError(QString* error, const QFile& file, qint64 written, qint6
   *error = QStringLiteral("only %1 of %2 bytes written").arg(written).arg(wanted);
 }
 
-bool OpenForUpdate(QFile& file, QString* error) {
-  // Unbuffered, so that a write the disk refuses is seen at the write, not at the close.
-  if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-    SetError(error, file);
-    return false;
-  }
-  return true;
+bool OpenForUpdate(QFile& file, const QString& path, QString* error) {
+  // Unbuffered, so that a write the disk refuses is seen at the write, not at the close. A
+  // link or anything else that is not a regular file is refused, never written through.
+  return OpenRegularFile(file, path, RegularFileMode::Update, error);
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ QString LogFolderName(const QDate& date) {
 }
 
 QString DayFolderPath(const QString& dataFolder, const QDate& date) {
-  return dataFolder + QLatin1Char('/') + LogFolderName(date) + QLatin1Char('/');
+  return ChildPath(dataFolder, LogFolderName(date)) + QLatin1Char('/');
 }
 
 LogFileStem BuildLogFileStem(const QString& dataFolder, const QDateTime& now) {
@@ -71,8 +71,8 @@ QString BuildTimeStampedStem(const QString& dataFolder, const Clock& clock) {
 }
 
 bool WriteLogHeader(const QString& path, const LogHeader& header, QString* error) {
-  QFile file(path);
-  if (!OpenForUpdate(file, error)) {
+  QFile file;
+  if (!OpenForUpdate(file, path, error)) {
     return false;
   }
   const LogHeaderBytes bytes = EncodeLogHeader(header);
@@ -88,9 +88,10 @@ bool WriteLogHeader(const QString& path, const LoggerSettings& settings, QString
   return WriteLogHeader(path, MakeLogHeader(settings), error);
 }
 
-bool AppendLogRecord(const QString& path, const LogRecord& record, QString* error) {
-  QFile file(path);
-  if (!OpenForUpdate(file, error)) {
+bool AppendLogRecord(const QString& path, const LogRecord& record, QString* error,
+                     LogAppendOptions options) {
+  QFile file;
+  if (!OpenForUpdate(file, path, error)) {
     return false;
   }
   const qint64 aligned = AlignedLogSize(file.size());
@@ -110,7 +111,9 @@ bool AppendLogRecord(const QString& path, const LogRecord& record, QString* erro
     file.resize(aligned);
     return false;
   }
-  return true;
+  return !options.sync || SyncFileData(file, error);
 }
+
+bool SyncLogFile(const QString& path, QString* error) { return SyncFileAt(path, error); }
 
 }  // namespace qelvo

@@ -47,13 +47,23 @@ QString BuildTimeStampedStem(const QString& dataFolder, const Clock& clock);
 // records after it stay as they were. False (with a reason in `error`) when the file
 // cannot be opened or the whole header was not written.
 bool WriteLogHeader(const QString& path, const LogHeader& header, QString* error = nullptr);
-bool WriteLogHeader(const QString& path, const LoggerSettings& settings,
-                    QString* error = nullptr);
+bool WriteLogHeader(const QString& path, const LoggerSettings& settings, QString* error = nullptr);
+
+struct LogAppendOptions {
+  // Force the record to the disk (fdatasync) before returning.
+  bool sync = false;
+};
 
 // Appends one record, creating the file when missing. A file shorter than its header gets
 // a zero header first, and a torn last record left by an earlier failure is cut off, so the
 // new record lands on a record boundary. A write cut short is taken back. False (with a
-// reason in `error`) when the record was not stored.
-bool AppendLogRecord(const QString& path, const LogRecord& record, QString* error = nullptr);
+// reason in `error`) when the record was not stored. A symbolic link or anything else that
+// is not a regular file is not written (also for the header).
+bool AppendLogRecord(const QString& path, const LogRecord& record, QString* error = nullptr,
+                     LogAppendOptions options = {});
+
+// Forces what was written to the file to the disk (fdatasync). False (with a reason in
+// `error`) when the file cannot be opened or synced.
+bool SyncLogFile(const QString& path, QString* error = nullptr);
 
 }  // namespace qelvo

@@ -13,9 +13,7 @@ namespace qelvo {
 namespace {
 
 // Makes the folder of a file again (removed while recording) so that a retry can succeed.
-bool RemakeFolderOf(const QString& path) {
-  return QDir().mkpath(QFileInfo(path).absolutePath());
-}
+bool RemakeFolderOf(const QString& path) { return QDir().mkpath(QFileInfo(path).absolutePath()); }
 
 }  // namespace
 
@@ -42,16 +40,37 @@ void RecordingEngine::ForEachListener(Stage stage) {
 }
 
 void RecordingEngine::BeginRecording() {
-  recording_ = false;
-  reconnecting_ = false;
-  sampleCount_ = 0;
-  ChooseLogFile();
+  ResetForRecording();
+  OpenLogFile();
   latestLineReady_ = false;
 }
+
+void RecordingEngine::ResetForRecording() {
+  recording_ = false;
+  reconnecting_ = false;
+  awaitingFirstLine_ = false;
+  sampleCount_ = 0;
+  recordsTaken_ = 0;
+  recordsLost_ = 0;
+  ticksWithoutLine_ = 0;
+  lastLineGap_ = 0;
+  lineSinceTick_ = false;
+  latestLineReady_ = false;
+  if (silent_) {
+    silent_ = false;
+    if (host_ != nullptr) {
+      host_->ClearStatus(silenceStatus_);
+    }
+  }
+}
+
+void RecordingEngine::OpenLogFile() { ChooseLogFile(); }
 
 void RecordingEngine::PortOpened() {
   recording_ = true;
   reconnecting_ = false;
+  awaitingFirstLine_ = false;
+  ticksWithoutLine_ = 0;
   ForEachListener([](RecordingListener& l) { l.PortOpened(); });
   if (link_ != nullptr) {
     link_->SetRelay(false);
@@ -62,17 +81,41 @@ void RecordingEngine::PortOpened() {
 void RecordingEngine::EndRecording() {
   recording_ = false;
   reconnecting_ = false;
+  awaitingFirstLine_ = false;
+  silent_ = false;  // the stop message replaces it
+  SyncPending();
   ForEachListener([](RecordingListener& l) { l.RecordingEnded(); });
 }
 
 void RecordingEngine::LineArrived(std::string_view line) {
   latestLine_.assign(line);
   latestLineReady_ = true;
+  if (!lineSinceTick_) {
+    lastLineGap_ = ticksWithoutLine_ + 1;
+  }
+  lineSinceTick_ = true;
+  ticksWithoutLine_ = 0;
+  if (silent_) {
+    silent_ = false;
+    if (host_ != nullptr) {
+      host_->ClearStatus(silenceStatus_);
+    }
+  }
+  if (awaitingFirstLine_) {
+    // Only a line proves that the reopened port is the logger again.
+    awaitingFirstLine_ = false;
+    Status(Pick(texts::kDaq1PortReconnected, isKorean_));
+    ForEachListener([](RecordingListener& l) { l.PortReconnected(); });
+  }
 }
 
 bool RecordingEngine::Tick() {
   if (reconnecting_ && --ticksToReconnect_ <= 0) {
     TryReconnect();
+  }
+  WatchSilence();
+  if (!unsyncedPath_.isEmpty() && SyncDue()) {
+    SyncPending();
   }
   if (!countdown_.Tick(latestLineReady_)) {
     return false;
@@ -102,7 +145,7 @@ void RecordingEngine::TakeSample() {
   ForEachListener([&](RecordingListener& l) { l.PlotSample(sample); });
   ++sampleCount_;
 
-  AppendRecord(sample);
+  sample.stored = AppendRecord(sample);
   if (logHeaderOutdated_) {
     WriteHeader();
     logHeaderOutdated_ = false;
@@ -134,9 +177,32 @@ void RecordingEngine::TryReconnect() {
     ticksToReconnect_ = kReconnectSeconds;
     return;
   }
+  // Reopened: the retries end; "reconnected" waits for the first line (LineArrived).
   reconnecting_ = false;
-  Status(Pick(texts::kDaq1PortReconnected, isKorean_));
-  ForEachListener([](RecordingListener& l) { l.PortReconnected(); });
+  awaitingFirstLine_ = true;
+  ticksWithoutLine_ = 0;
+}
+
+void RecordingEngine::WatchSilence() {
+  if (!recording_ || reconnecting_) {
+    return;
+  }
+  if (lineSinceTick_) {
+    lineSinceTick_ = false;
+    return;
+  }
+  ++ticksWithoutLine_;
+  const int limit = std::max(kSilenceSeconds, 3 * lastLineGap_);
+  if (silent_ || ticksWithoutLine_ < limit) {
+    return;
+  }
+  silent_ = true;
+  silenceStatus_ = Pick(texts::kNoDataFromLogger, isKorean_) + QString::number(ticksWithoutLine_) +
+                   Pick(texts::kSecondsUnit, isKorean_);
+  Status(silenceStatus_);
+  if (host_ != nullptr) {
+    host_->LogError(QStringLiteral("RecordingEngine"), silenceStatus_);
+  }
 }
 
 void RecordingEngine::MarkLogHeaderOutdated() {
@@ -164,7 +230,8 @@ void RecordingEngine::WriteHeader() {
   WriteFailed(error);
 }
 
-void RecordingEngine::AppendRecord(const Sample& sample) {
+bool RecordingEngine::AppendRecord(const Sample& sample) {
+  ++recordsTaken_;
   // A header that could not be written, or a file removed while recording, gets its
   // header before the record.
   if (headerPending_ || !QFileInfo::exists(logFilePath_)) {
@@ -172,15 +239,42 @@ void RecordingEngine::AppendRecord(const Sample& sample) {
   }
   const LogRecord record{sample.timeValue, sample.highAlarm, sample.values[1], sample.values[2],
                          sample.values[0]};
+  // Forced to the disk at most once a second; a record that comes sooner is forced later.
+  if (!unsyncedPath_.isEmpty() && unsyncedPath_ != logFilePath_) {
+    SyncPending();  // the previous hour's last records
+  }
+  const bool sync = SyncDue();
+  const LogAppendOptions options{sync};
   QString error;
-  if (AppendLogRecord(logFilePath_, record, &error) ||
-      (RemakeFolderOf(logFilePath_) && AppendLogRecord(logFilePath_, record, &error))) {
+  if (AppendLogRecord(logFilePath_, record, &error, options) ||
+      (RemakeFolderOf(logFilePath_) && AppendLogRecord(logFilePath_, record, &error, options))) {
+    if (sync) {
+      sinceSync_.start();
+      unsyncedPath_.clear();
+    } else {
+      unsyncedPath_ = logFilePath_;
+    }
     if (!headerPending_) {
       WriteSucceeded();
     }
+    return true;
+  }
+  ++recordsLost_;
+  WriteFailed(error);
+  return false;
+}
+
+bool RecordingEngine::SyncDue() const {
+  return !sinceSync_.isValid() || sinceSync_.elapsed() >= kSyncIntervalMs;
+}
+
+void RecordingEngine::SyncPending() {
+  if (unsyncedPath_.isEmpty()) {
     return;
   }
-  WriteFailed(error);
+  SyncLogFile(unsyncedPath_);  // a failure shows at the next append
+  unsyncedPath_.clear();
+  sinceSync_.start();
 }
 
 void RecordingEngine::WriteSucceeded() {
@@ -200,7 +294,8 @@ void RecordingEngine::WriteFailed(const QString& error) {
   if (failingPath_ != logFilePath_) {
     failingPath_ = logFilePath_;
     if (host_ != nullptr) {
-      host_->LogError(QStringLiteral("RecordingEngine"), failingStatus_ + QStringLiteral(": ") + error);
+      host_->LogError(QStringLiteral("RecordingEngine"),
+                      failingStatus_ + QStringLiteral(": ") + error);
     }
   }
 }

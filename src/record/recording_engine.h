@@ -8,9 +8,15 @@
 //
 // Log writes that fail do not stop the recording: the status line says "Cannot write log
 // file" with the path, the error log gets one line per failing file, and the message is
-// cleared when writes succeed again.
+// cleared when writes succeed again. The engine counts the records it could not store.
+//
+// A logger that falls silent is reported: after kSilenceSeconds ticks (or three of the
+// logger's own line gaps, whichever is longer) without a line the status line says "no data
+// from the logger for N s" (once in the error log), cleared when lines come back. A port
+// reopened after a loss counts as reconnected only when its first line arrives.
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QString>
 
 #include <cstdint>
@@ -43,6 +49,12 @@ class RecordingEngine {
  public:
   // Seconds between attempts to reopen a port that vanished.
   static constexpr int kReconnectSeconds = 5;
+  // Ticks without a line before the logger counts as silent.
+  static constexpr int kSilenceSeconds = 10;
+  // Records are forced to the disk (fdatasync) at most this often, measured on the monotonic
+  // wall clock because it is about the disk's load: a record appended sooner is forced at
+  // a later tick, so none waits much longer than this.
+  static constexpr qint64 kSyncIntervalMs = 1000;
 
   // `settings` is logger 0's record, read at every sample (interval, titles, high limit);
   // it must outlive the engine.
@@ -60,6 +72,10 @@ class RecordingEngine {
   // Start, the engine's steps: SampleCount to 0, the present hour's log file chosen and its
   // header written, LatestLineReady cleared, any reconnecting ended.
   void BeginRecording();
+  // The same in two halves, for a recorder that opens its port before it touches a file:
+  // ResetForRecording, then (after the port opened) OpenLogFile.
+  void ResetForRecording();
+  void OpenLogFile();
   // ComPort1AfterOpen, the engine's steps: the countdown armed (3 ticks), listeners told.
   void PortOpened();
   // Stop (confirmed): no more samples or reconnect attempts until the next Start.
@@ -76,6 +92,10 @@ class RecordingEngine {
   // says so and retries the port every 5 ticks.
   void PortLost();
   bool Reconnecting() const { return reconnecting_; }
+  // The port was reopened and its first line has not arrived yet.
+  bool AwaitingFirstLine() const { return awaitingFirstLine_; }
+  // No line for the silence time: the status line says so.
+  bool LoggerSilent() const { return silent_; }
 
   // A title was edited: when a log file exists, the next sample rewrites its header.
   void MarkLogHeaderOutdated();
@@ -92,11 +112,17 @@ class RecordingEngine {
   bool LogHeaderOutdated() const { return logHeaderOutdated_; }
   // The log file that cannot be written at present ("" when writes succeed).
   const QString& FailingLogFile() const { return failingPath_; }
+  // Records of this recording: appended, and not stored.
+  long long RecordsTaken() const { return recordsTaken_; }
+  long long RecordsLost() const { return recordsLost_; }
 
  private:
   void ChooseLogFile();
   void WriteHeader();
-  void AppendRecord(const Sample& sample);
+  bool AppendRecord(const Sample& sample);
+  bool SyncDue() const;
+  void SyncPending();
+  void WatchSilence();
   void WriteSucceeded();
   void WriteFailed(const QString& error);
   void TryReconnect();
@@ -121,6 +147,18 @@ class RecordingEngine {
   bool recording_ = false;  // the port opened for this recording and Stop has not come
   bool reconnecting_ = false;
   int ticksToReconnect_ = 0;
+  bool awaitingFirstLine_ = false;
+
+  int ticksWithoutLine_ = 0;  // ticks since the tick after the last line
+  int lastLineGap_ = 0;       // ticks between the last two lines
+  bool lineSinceTick_ = false;
+  bool silent_ = false;
+  QString silenceStatus_;
+
+  long long recordsTaken_ = 0;
+  long long recordsLost_ = 0;
+  QElapsedTimer sinceSync_;
+  QString unsyncedPath_;  // a log file with records not yet forced to the disk
 
   QString logFilePath_;
   std::uint16_t logFileHour_ = 0;

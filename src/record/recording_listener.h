@@ -22,15 +22,17 @@ namespace qelvo {
 inline constexpr double kInvalidReading = InvalidReading;
 
 struct Sample {
-  QDateTime time;          // SampleTime
-  double timeValue = 0;    // SampleTime as a date-time value (days since 1899-12-30)
-  int count = 0;           // SampleCount after this sample: 1 for the first of a recording
+  QDateTime time;               // SampleTime
+  double timeValue = 0;         // SampleTime as a date-time value (days since 1899-12-30)
+  int count = 0;                // SampleCount after this sample: 1 for the first of a recording
   PerChannel<double> values{};  // ChannelValues
   PerChannel<int> status{};     // ChannelStatus: nonzero = no valid reading
   double highAlarm = 0;         // HighAlarm of channel 1 in force
   // For the alarm check: the side of its input range a thermocouple channel without a
   // reading is past (the logger's markers); kNone otherwise. Not stored.
   PerChannel<OverRange> overRange{};
+  // Its record reached the log file (known from ClearChart on; false before the append).
+  bool stored = false;
 
   // The chart's y for channel 1 or 2: the value, or InvalidReading without a valid reading.
   double PlotValue(int channel) const {
@@ -57,8 +59,9 @@ class RecordingListener {
 
   // The acquisition port vanished during a recording; the engine retries it every 5 s.
   virtual void PortLost() {}
-  // The port is back: "DK\r" was sent again, the recording goes on as it was (countdown,
-  // alarm state and relay untouched). A relay that the alarm switched on may be sent again.
+  // The port is back: it was reopened ("DK\r" sent again) and its first line has arrived; the
+  // recording goes on as it was (countdown, alarm state and relay untouched). A relay that
+  // the alarm switched on may be sent again.
   virtual void PortReconnected() {}
 
   // Stop (confirmed) or the end of a headless recording: no more samples until the next Start.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -63,14 +64,43 @@ class CliRecordTest : public ::testing::Test {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
   }
 
-  void StartRecorder(const QStringList& extra) {
+  QStringList RecordArguments(const QStringList& extra, const QString& data = QString()) const {
+    return QStringList{QStringLiteral("record"),
+                       QStringLiteral("--settings"),
+                       Path("qelvo.DAT"),
+                       QStringLiteral("--data"),
+                       data.isEmpty() ? Path("data") : data,
+                       QStringLiteral("--ports"),
+                       Path("ports.conf")} +
+           extra;
+  }
+
+  void StartRecorder(const QStringList& extra, const QString& data = QString()) {
     cli_.setProgram(kBin + QStringLiteral("/qelvo-cli"));
-    cli_.setArguments(QStringList{QStringLiteral("record"), QStringLiteral("--settings"),
-                                  Path("qelvo.DAT"), QStringLiteral("--data"), Path("data"),
-                                  QStringLiteral("--ports"), Path("ports.conf")} +
-                      extra);
+    cli_.setArguments(RecordArguments(extra, data));
     cli_.start();
     ASSERT_TRUE(cli_.waitForStarted());
+  }
+
+  // qelvo-cli record run by bash with `script` around it ("$@" are the record arguments).
+  void StartRecorderInShell(const QString& script, const QStringList& extra) {
+    cli_.setProgram(QStringLiteral("/bin/bash"));
+    cli_.setArguments(QStringList{QStringLiteral("-c"), script, QStringLiteral("record-test"),
+                                  kBin + QStringLiteral("/qelvo-cli")} +
+                      RecordArguments(extra));
+    cli_.start();
+    ASSERT_TRUE(cli_.waitForStarted());
+  }
+
+  // Every file below the data folder, with its size.
+  QStringList DataFiles(const QString& data) const {
+    QStringList files;
+    QDirIterator it(data, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      it.next();
+      files << it.fileName();
+    }
+    return files;
   }
 
   QStringList StdoutLines() {
@@ -139,8 +169,9 @@ TEST_F(CliRecordTest, RecordsSamplesIntoTheHourFiles) {
   EXPECT_EQ(heard.count(QStringLiteral("DK\n")), 1) << heard.toStdString();
   EXPECT_FALSE(heard.contains(QStringLiteral("DK\nD0"))) << heard.toStdString();
   EXPECT_EQ(heard.count(QStringLiteral("D1")), 0);
-  // The relay-off command goes out before "DK": only the input is emptied between the two.
+  // The relay goes off before the stream starts: "D0" and then "DK".
   EXPECT_TRUE(heard.contains(QStringLiteral("D0\nDK\n"))) << heard.toStdString();
+  EXPECT_EQ(heard.count(QStringLiteral("D0\n")), 1) << heard.toStdString();
 }
 
 TEST_F(CliRecordTest, DevicePathAndSigtermEndCleanly) {
@@ -177,8 +208,108 @@ TEST_F(CliRecordTest, ReconnectsAfterTheLoggerHangsUp) {
   // After the reconnect only "DK" again: the relay stays as it was.
   const QString heard = Heard();
   EXPECT_EQ(heard.count(QStringLiteral("DK\n")), 2) << heard.toStdString();
-  // The one "D0" is the first opening's.
-  EXPECT_EQ(heard.count(QStringLiteral("D0\n")), 1) << heard.toStdString();
+  EXPECT_EQ(heard.count(QStringLiteral("D0\n")), 1) << heard.toStdString();  // the opening's only
+}
+
+// A data folder that is a file: refused before the port or any file is touched, with the
+// reason (no "Cannot write log file" for every sample, no exit 0).
+TEST_F(CliRecordTest, DataFolderThatCannotBeWrittenRefusesToStart) {
+  const QString blocker = Path("blocker");
+  {
+    QFile f(blocker);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  StartRecorder({QStringLiteral("--samples"), QStringLiteral("3"), QStringLiteral("COM7")},
+                blocker);
+  ASSERT_TRUE(cli_.waitForFinished(10000));
+  EXPECT_EQ(cli_.exitCode(), 1);
+  const QString err = QString::fromUtf8(cli_.readAllStandardError());
+  EXPECT_EQ(err, QStringLiteral("Cannot write into the data folder ") + blocker +
+                     QStringLiteral(": it is not a folder\n"));
+  EXPECT_TRUE(StdoutLines().isEmpty());
+  EXPECT_FALSE(Heard().contains(QStringLiteral("DK")));
+}
+
+// The port is opened before any file is touched: a port that does not open leaves nothing.
+TEST_F(CliRecordTest, PortThatDoesNotOpenLeavesNoFile) {
+  StartRecorder({QStringLiteral("/dev/qelvo-no-such-device")});
+  ASSERT_TRUE(cli_.waitForFinished(10000));
+  EXPECT_EQ(cli_.exitCode(), 1);
+  const QString err = QString::fromUtf8(cli_.readAllStandardError());
+  EXPECT_TRUE(err.startsWith(QStringLiteral("Failed in DAQ1 Port Open: "))) << err.toStdString();
+  EXPECT_TRUE(DataFiles(Path("data")).isEmpty()) << DataFiles(Path("data")).join(' ').toStdString();
+}
+
+// A file-size limit used to kill the recorder (SIGXFSZ) with a torn record. Now the short
+// write is taken back, the lost samples are marked, the end says how many, and the exit
+// status says that records were lost.
+TEST_F(CliRecordTest, FileSizeLimitLosesRecordsCleanlyAndSaysSo) {
+  // bash counts the limit in KiB: room for the header and 8 records (501 + 8 x 64 = 1013).
+  StartRecorderInShell(QStringLiteral("ulimit -f 1 && exec \"$@\""),
+                       {QStringLiteral("--samples"), QStringLiteral("10"), QStringLiteral("COM7")});
+  ASSERT_TRUE(cli_.waitForFinished(40000));
+  EXPECT_EQ(cli_.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(cli_.exitCode(), 1);
+  const QString err = QString::fromUtf8(cli_.readAllStandardError());
+  EXPECT_TRUE(err.contains(QStringLiteral("Cannot write log file "))) << err.toStdString();
+  EXPECT_TRUE(err.contains(QStringLiteral(", Recording End. "))) << err.toStdString();
+  EXPECT_TRUE(err.endsWith(QStringLiteral("2 of 10 records not written\n"))) << err.toStdString();
+
+  const QStringList lines = StdoutLines();
+  ASSERT_EQ(lines.size(), 10) << out_.toStdString();
+  for (int i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].endsWith(QStringLiteral("\tnot written")), i >= 8) << lines[i].toStdString();
+  }
+  const std::vector<LogRecord> records = AllRecords();
+  EXPECT_EQ(records.size(), 8u);
+  QDirIterator it(Path("data"), {QStringLiteral("*.TLG")}, QDir::Files,
+                  QDirIterator::Subdirectories);
+  ASSERT_TRUE(it.hasNext());
+  EXPECT_EQ(QFileInfo(it.next()).size(), 501 + 8 * 64);  // no torn bytes
+}
+
+// A reader that goes away (| head -2) used to end the recording with SIGPIPE. Now the
+// recording goes on to its end, every sample stored, only the printing stops.
+TEST_F(CliRecordTest, ClosedStandardOutputKeepsRecording) {
+  StartRecorderInShell(QStringLiteral("\"$@\" | head -n 2; exit \"${PIPESTATUS[0]}\""),
+                       {QStringLiteral("--samples"), QStringLiteral("6"), QStringLiteral("COM7")});
+  ASSERT_TRUE(cli_.waitForFinished(30000));
+  EXPECT_EQ(cli_.exitCode(), 0);
+  const QString err = QString::fromUtf8(cli_.readAllStandardError());
+  EXPECT_TRUE(err.contains(QStringLiteral("standard output is closed"))) << err.toStdString();
+  EXPECT_TRUE(err.contains(QStringLiteral(", Recording End. "))) << err.toStdString();
+  EXPECT_EQ(StdoutLines().size(), 2);
+  EXPECT_EQ(AllRecords().size(), 6u);
+}
+
+// Two recorders on one data folder used to interleave their samples in one hour file, and a
+// second one on a busy port wrote its header over the running file.
+TEST_F(CliRecordTest, SecondRecorderOnTheDataFolderIsRefused) {
+  StartRecorder({QStringLiteral("COM7")});
+  ASSERT_TRUE(WaitFor(cli_, 15000, [&] { return StdoutLines().size() >= 1; }));
+  const std::vector<LogRecord> before = AllRecords();
+
+  QProcess second;
+  second.setProgram(kBin + QStringLiteral("/qelvo-cli"));
+  second.setArguments(
+      RecordArguments({QStringLiteral("--samples"), QStringLiteral("2"), QStringLiteral("COM7")}));
+  second.start();
+  ASSERT_TRUE(second.waitForFinished(10000));
+  EXPECT_EQ(second.exitCode(), 1);
+  const QString err = QString::fromUtf8(second.readAllStandardError());
+  EXPECT_TRUE(err.startsWith(QStringLiteral("Another recorder is writing into the data folder ") +
+                             Path("data") + QStringLiteral(" (process ") +
+                             QString::number(cli_.processId())))
+      << err.toStdString();
+  EXPECT_TRUE(second.readAllStandardOutput().isEmpty());
+
+  ::kill(static_cast<pid_t>(cli_.processId()), SIGTERM);
+  ASSERT_TRUE(cli_.waitForFinished(5000));
+  EXPECT_EQ(cli_.exitCode(), 0);
+  QString job;
+  EXPECT_EQ(AllRecords(&job).size(), static_cast<std::size_t>(StdoutLines().size()));
+  EXPECT_EQ(job, QStringLiteral("kiln 3"));
+  EXPECT_GE(StdoutLines().size(), static_cast<qsizetype>(before.size()));
 }
 
 }  // namespace

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <sys/stat.h>
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <csignal>
 #include <cstring>
@@ -57,6 +62,65 @@ TEST_F(LogStoreTest, NamesDayFolderAndHourFile) {
             Data() + QStringLiteral("/20240201/00"));
   // An empty data folder puts the day folders at the root.
   EXPECT_EQ(DayFolderPath(QString(), QDate(2024, 1, 31)), QStringLiteral("/20240131/"));
+}
+
+// A data folder "/" gave "//20261215": one separator, whatever the folder ends with.
+TEST_F(LogStoreTest, DataFolderAtTheRootGivesNoDoubleSeparator) {
+  const QDate day(2026, 12, 15);
+  EXPECT_EQ(DayFolderPath(QStringLiteral("/"), day), QStringLiteral("/20261215/"));
+  EXPECT_EQ(DayFolderPath(QStringLiteral("/srv/qelvo/"), day),
+            QStringLiteral("/srv/qelvo/20261215/"));
+  EXPECT_EQ(DayFolderPath(QStringLiteral("/srv/qelvo"), day),
+            QStringLiteral("/srv/qelvo/20261215/"));
+}
+
+// What stands in place of an hour file that is not a regular file: nothing is written
+// through it, the reason is given, and nothing blocks.
+TEST_F(LogStoreTest, OnlyRegularFilesAreWritten) {
+  ASSERT_TRUE(QDir().mkpath(Data()));
+  const QString target = dir_.filePath(QStringLiteral("other.dat"));
+  WriteAll(target, QByteArray(700, 'x'));
+  struct Case {
+    const char* name;
+    std::function<bool(const QString&)> make;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"link.TLG", [&](const QString& p) { return QFile::link(target, p); }, "symbolic link"},
+      {"dangling.TLG",
+       [&](const QString& p) { return QFile::link(dir_.filePath(QStringLiteral("none")), p); },
+       "symbolic link"},
+      {"fifo.TLG",
+       [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; },
+       "not a regular file"},
+      {"folder.TLG", [](const QString& p) { return QDir().mkdir(p); }, "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = Data() + QLatin1Char('/') + QLatin1String(c.name);
+    ASSERT_TRUE(c.make(path));
+    QString error;
+    EXPECT_FALSE(WriteLogHeader(path, LogHeader{}, &error));
+    EXPECT_TRUE(error.contains(QLatin1String(c.reason)) || QFileInfo(path).isDir())
+        << error.toStdString();
+    error.clear();
+    EXPECT_FALSE(AppendLogRecord(path, Sample(45000.0, 1.0), &error, {true}));
+    EXPECT_FALSE(error.isEmpty());
+  }
+  EXPECT_EQ(ReadAll(target), QByteArray(700, 'x'));
+  EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("none"))));
+}
+
+TEST_F(LogStoreTest, SyncedAppendStoresTheRecord) {
+  const QString path = dir_.filePath(QStringLiteral("14.TLG"));
+  ASSERT_TRUE(WriteLogHeader(path, LogHeader{}));
+  QString error;
+  ASSERT_TRUE(AppendLogRecord(path, Sample(45000.0, 1.0), &error, {true})) << error.toStdString();
+  ASSERT_TRUE(AppendLogRecord(path, Sample(45000.5, 2.0), &error, {false}));
+  const std::optional<ParsedLogFile> file = ReadLogFile(path);
+  ASSERT_TRUE(file);
+  ASSERT_EQ(file->records.size(), 2u);
+  EXPECT_EQ(file->records[1].Channel1, 2.0);
 }
 
 TEST_F(LogStoreTest, StemTakesTheClock) {
@@ -121,8 +185,8 @@ TEST_F(LogStoreTest, RecordLayoutByteForByte) {
 }
 
 TEST_F(LogStoreTest, FirstRecordFollowsTheHeader) {
-  const QString path = BuildLogFileStem(Data(), QDateTime(QDate(2024, 1, 31), QTime(14, 20)))
-                           .stem + QLatin1String(kLogFileExtension);
+  const QString path = BuildLogFileStem(Data(), QDateTime(QDate(2024, 1, 31), QTime(14, 20))).stem +
+                       QLatin1String(kLogFileExtension);
   ASSERT_TRUE(WriteLogHeader(path, LoggerSettings{}));
   ASSERT_TRUE(AppendLogRecord(path, Sample(45322.6, 21.5)));
   const QByteArray b = ReadAll(path);

@@ -12,8 +12,8 @@
 
 #include "core/datetime.h"
 #include "core/settings.h"
-#include "record/log_reader.h"
 #include "record/line_conversion.h"
+#include "record/log_reader.h"
 #include "record/log_store.h"
 #include "record/recording_engine.h"
 #include "record_test_support.h"
@@ -337,6 +337,9 @@ TEST_F(RecordingEngineTest, UnwritableLogFileIsReportedOnceAndClearedWhenItWorks
     Second();
   }
   EXPECT_EQ(engine_.SampleCount(), 4);  // samples still shown and checked
+  EXPECT_EQ(engine_.RecordsTaken(), 4);
+  EXPECT_EQ(engine_.RecordsLost(), 4);
+  EXPECT_FALSE(trace_.last.stored);
   EXPECT_TRUE(host_.status.startsWith(QStringLiteral("Cannot write log file ")));
   EXPECT_TRUE(host_.status.endsWith(engine_.LogFilePath()));
   EXPECT_EQ(host_.errors.size(), 1);
@@ -350,6 +353,28 @@ TEST_F(RecordingEngineTest, UnwritableLogFileIsReportedOnceAndClearedWhenItWorks
   ASSERT_TRUE(file && file->header);  // the header that failed at Start comes first
   EXPECT_EQ(file->records.size(), 1u);
   EXPECT_EQ(host_.errors.size(), 1);
+  EXPECT_TRUE(trace_.last.stored);
+  EXPECT_EQ(engine_.RecordsTaken(), 5);
+  EXPECT_EQ(engine_.RecordsLost(), 4);
+}
+
+// A link in place of the hour file is not followed: the file it points to stays as it was
+// and the record counts as lost.
+TEST_F(RecordingEngineTest, SymlinkedHourFileIsAWriteFailureAndItsTargetIsUntouched) {
+  const QString victim = dir_.filePath(QStringLiteral("victim.txt"));
+  ASSERT_TRUE(test::WriteBytes(victim, QByteArray(700, 'v')));
+  ASSERT_TRUE(QDir().mkpath(Data() + QStringLiteral("/20240131")));
+  ASSERT_TRUE(QFile::link(victim, HourFile(QStringLiteral("20240131"), "14")));
+  Start();
+  for (int i = 0; i < 4; ++i) {
+    Second();
+  }
+  EXPECT_EQ(test::ReadBytes(victim), QByteArray(700, 'v'));
+  EXPECT_EQ(engine_.RecordsLost(), 2);
+  EXPECT_TRUE(host_.status.startsWith(QStringLiteral("Cannot write log file ")));
+  ASSERT_FALSE(host_.errors.isEmpty());
+  EXPECT_TRUE(host_.errors[0].contains(QStringLiteral("symbolic link")))
+      << host_.errors[0].toStdString();
 }
 
 TEST_F(RecordingEngineTest, DayFolderRemovedWhileRecordingIsMadeAgain) {
@@ -387,17 +412,99 @@ TEST_F(RecordingEngineTest, LostPortIsRetriedEveryFiveSecondsAndRecordingGoesOn)
   }
   EXPECT_EQ(link_.reopenAttempts, 3);
   EXPECT_FALSE(engine_.Reconnecting());
-  EXPECT_EQ(host_.status, QStringLiteral("DAQ1 Port reconnected"));
+  // Reopened, but only a line proves it is the logger again.
+  EXPECT_TRUE(engine_.AwaitingFirstLine());
+  EXPECT_EQ(host_.status, QStringLiteral("DAQ1 Port closed"));
+  EXPECT_EQ(std::find(trace_.events.begin(), trace_.events.end(), "back"), trace_.events.end());
   EXPECT_EQ(link_.relay, std::vector<bool>{false});  // no after-open steps again
   // The countdown ran on: the next line after it has run out is sampled.
   int ticks = 0;
   while (!Second()) {
     ++ticks;
+    EXPECT_EQ(host_.status, QStringLiteral("DAQ1 Port reconnected"));
   }
+  EXPECT_FALSE(engine_.AwaitingFirstLine());
   EXPECT_EQ(engine_.SampleCount(), 2);
   EXPECT_EQ(ticks + 1 + 3 + 12 + 3, 60 + 3);  // 60 ticks after the first sample
   EXPECT_NE(std::find(trace_.events.begin(), trace_.events.end(), "lost"), trace_.events.end());
   EXPECT_NE(std::find(trace_.events.begin(), trace_.events.end(), "back"), trace_.events.end());
+}
+
+// After a hang-up the retry may open another device that sends nothing: that is no
+// reconnection, and its silence is reported like any other.
+TEST_F(RecordingEngineTest, ReopenedPortThatSendsNothingIsNotReconnected) {
+  Start();
+  Second();
+  link_.open = false;
+  engine_.PortLost();
+  for (int i = 0; i < 5; ++i) {
+    Second(false);
+  }
+  ASSERT_EQ(link_.reopenAttempts, 1);
+  for (int i = 0; i < 30; ++i) {
+    Second(false);
+    EXPECT_NE(host_.status, QStringLiteral("DAQ1 Port reconnected"));
+  }
+  EXPECT_EQ(std::find(trace_.events.begin(), trace_.events.end(), "back"), trace_.events.end());
+  EXPECT_TRUE(engine_.LoggerSilent());
+  EXPECT_EQ(host_.status, QStringLiteral("no data from the logger for 10 s"));
+  // The logger's first line is the reconnection, and ends the silence.
+  Second();
+  EXPECT_EQ(host_.status, QStringLiteral("DAQ1 Port reconnected"));
+  EXPECT_FALSE(engine_.LoggerSilent());
+  EXPECT_NE(std::find(trace_.events.begin(), trace_.events.end(), "back"), trace_.events.end());
+}
+
+TEST_F(RecordingEngineTest, SilentLoggerIsReportedOnceAndClearedWhenLinesReturn) {
+  Start();
+  for (int i = 0; i < 4; ++i) {
+    Second();
+  }
+  for (int i = 0; i < 9; ++i) {
+    Second(false);
+  }
+  EXPECT_FALSE(engine_.LoggerSilent());
+  EXPECT_TRUE(host_.status.isEmpty());
+  Second(false);  // ten seconds without a line
+  EXPECT_TRUE(engine_.LoggerSilent());
+  EXPECT_EQ(host_.status, QStringLiteral("no data from the logger for 10 s"));
+  for (int i = 0; i < 30; ++i) {
+    Second(false);
+  }
+  ASSERT_EQ(host_.errors.size(), 1);  // one error-log line per silence
+  EXPECT_TRUE(host_.errors[0].endsWith(QStringLiteral("no data from the logger for 10 s")));
+  Second();
+  EXPECT_FALSE(engine_.LoggerSilent());
+  EXPECT_TRUE(host_.status.isEmpty());
+}
+
+// A logger that sends a line every five seconds is not silent between its lines.
+TEST_F(RecordingEngineTest, SilenceWaitsForThreeOfTheLoggersOwnGaps) {
+  engine_.SetKorean(true);
+  Start();
+  for (int round = 0; round < 4; ++round) {
+    Second();
+    for (int i = 0; i < 4; ++i) {
+      Second(false);
+    }
+  }
+  Second();
+  for (int i = 0; i < 14; ++i) {
+    Second(false);
+  }
+  EXPECT_FALSE(engine_.LoggerSilent());
+  Second(false);
+  EXPECT_TRUE(engine_.LoggerSilent());
+  EXPECT_EQ(host_.status, QStringLiteral("로거에서 데이터가 들어오지 않습니다: 15초"));
+}
+
+TEST_F(RecordingEngineTest, NoSilenceReportWithoutARecording) {
+  engine_.BeginRecording();  // started without port
+  for (int i = 0; i < 30; ++i) {
+    Second(false);
+  }
+  EXPECT_FALSE(engine_.LoggerSilent());
+  EXPECT_TRUE(host_.status.isEmpty());
 }
 
 TEST_F(RecordingEngineTest, StopEndsTheRetriesAndALossAfterStopIsNone) {

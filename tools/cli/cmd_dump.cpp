@@ -75,22 +75,36 @@ std::string RecordLine(const LogRecord& r, char separator, const char* end) {
   return line + end;
 }
 
-// Dumps one file; false when it cannot be read.
+// Why `path` is not a file that dump can read ("" when it is one). A FIFO or a device would
+// block the read or never end, so only regular files are read.
+QString NotAFileReason(const QString& path) {
+  const QFileInfo info(path);
+  if (info.isDir()) {
+    return QStringLiteral("a folder");
+  }
+  if (info.exists() && !info.isFile()) {
+    return QStringLiteral("not a regular file");
+  }
+  return {};
+}
+
+// Dumps one file; false when it cannot be read. File names go into messages as they are,
+// never as a pattern.
 bool Dump(const std::string& name, bool csv) {
   LogFileReader reader;
   const QString path = QString::fromLocal8Bit(name.c_str());
-  if (QFileInfo(path).isDir() || !reader.Open(path)) {
-    Err(QStringLiteral("qelvo-cli: dump: cannot read %1: %2\n")
-            .arg(path,
-                 QFileInfo(path).isDir() ? QStringLiteral("a folder") : reader.ErrorString()));
+  const QString notAFile = NotAFileReason(path);
+  if (!notAFile.isEmpty() || !reader.Open(path)) {
+    Err(QStringLiteral("qelvo-cli: dump: cannot read ") + path + QStringLiteral(": ") +
+        (notAFile.isEmpty() ? reader.ErrorString() : notAFile) + QLatin1Char('\n'));
     return false;
   }
   if (!csv) {
-    Out(QStringLiteral("== %1\n").arg(path));
+    Out(QStringLiteral("== ") + path + QLatin1Char('\n'));
   }
   if (!reader.Header()) {
-    Err(QStringLiteral("qelvo-cli: dump: %1: shorter than its 501-byte header, no records\n")
-            .arg(path));
+    Err(QStringLiteral("qelvo-cli: dump: ") + path +
+        QStringLiteral(": shorter than its 501-byte header, no records\n"));
     return true;
   }
   if (!csv) {
@@ -107,9 +121,9 @@ bool Dump(const std::string& name, bool csv) {
   }
   Write(out);
   if (const std::int64_t torn = reader.TornBytes(); torn > 0) {
-    Err(QStringLiteral("qelvo-cli: dump: %1: skipped a torn last record of %2 bytes\n")
-            .arg(path)
-            .arg(torn));
+    Err(QStringLiteral("qelvo-cli: dump: ") + path +
+        QStringLiteral(": skipped a torn last record of ") + QString::number(torn) +
+        QStringLiteral(" bytes\n"));
   }
   return true;
 }

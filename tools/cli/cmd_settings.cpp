@@ -2,6 +2,7 @@
 // file, the window's own settings file.
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include "cli/cli.h"
 #include "core/app_paths.h"
@@ -17,10 +18,18 @@ QString Escaped(const QString& text) {
   for (const QChar c : text) {
     const char16_t u = c.unicode();
     switch (u) {
-      case '\n': out += QStringLiteral("\\n"); break;
-      case '\r': out += QStringLiteral("\\r"); break;
-      case '\t': out += QStringLiteral("\\t"); break;
-      case '\\': out += QStringLiteral("\\\\"); break;
+      case '\n':
+        out += QStringLiteral("\\n");
+        break;
+      case '\r':
+        out += QStringLiteral("\\r");
+        break;
+      case '\t':
+        out += QStringLiteral("\\t");
+        break;
+      case '\\':
+        out += QStringLiteral("\\\\");
+        break;
       default:
         if (u < 0x20 || u == 0x7F) {
           out += QString::asprintf("\\x%02x", static_cast<unsigned>(u));
@@ -99,6 +108,10 @@ int Run(const Args& args) {
   QFile file(path);
   if (!file.exists()) {
     return UsageError("settings: no such file: " + shownPath);
+  }
+  // A FIFO or a device would block the read or never end: only regular files are read.
+  if (!QFileInfo(path).isFile()) {
+    return UsageError("settings: not a regular file: " + shownPath);
   }
   if (!file.open(QIODevice::ReadOnly)) {
     return UsageError("settings: cannot read " + shownPath + ": " +

@@ -2,12 +2,17 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 
 #include "cli/cli.h"
 #include "core/program_info.h"
 
 int main(int argc, char** argv) {
+  // A file-size limit is a short write that the writers report; a closed output is an error
+  // on the write, not the end of a recording.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
   QCoreApplication app(argc, argv);
   auto& commands = qelvo::cli::Registry();
   std::sort(commands.begin(), commands.end(),

@@ -245,6 +245,7 @@ class Logger {
 
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);  // a file-size limit is a short write, not the end
   const auto help = [] { return std::string(qelvo::sim::kUsage) + qelvo::CommonOptionsHelp(); };
   if (const auto answered = qelvo::AnswerInfoOption(argc, argv, "qelvo-logger-sim", help)) {
     return *answered;

@@ -7,6 +7,7 @@
 
 #include "core/cp949.h"
 #include "core/texts.h"
+#include "record/regular_file.h"
 
 namespace qelvo {
 namespace {
@@ -29,13 +30,14 @@ EventLogResult AppendEventLog(const QString& dataFolder, const QDateTime& when,
   EventLogResult out;
   out.path = QDir::toNativeSeparators(EventLogPath(dataFolder, when));
   QDir().mkpath(QDir(dataFolder).filePath(DayFolderName(when.date())));
-  QFile file(EventLogPath(dataFolder, when));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+  // A link or anything else that is not a regular file is a failure, never written through.
+  QFile file;
+  if (!OpenRegularFile(file, EventLogPath(dataFolder, when), RegularFileMode::Append, nullptr)) {
     return out;
   }
   const std::string bytes = ToCp949(text);
   const qint64 size = static_cast<qint64>(bytes.size());
-  out.written = file.write(bytes.data(), size) == size && file.flush();
+  out.written = file.write(bytes.data(), size) == size;
   file.close();
   return out;
 }

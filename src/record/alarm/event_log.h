@@ -20,7 +20,8 @@ struct EventLogResult {
 
 // Appends `text` (whose lines already end in CR LF) to the event log of the day of `when`,
 // creating the day folder and the file when missing. A file that cannot be opened or written
-// completely is reported, never taken for written.
+// completely, and a symbolic link or anything else that is not a regular file, is reported,
+// never taken for written.
 EventLogResult AppendEventLog(const QString& dataFolder, const QDateTime& when,
                               const QString& text);
 

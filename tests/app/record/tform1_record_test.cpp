@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
@@ -23,12 +24,12 @@
 #include "record/log_reader.h"
 #include "record/log_store.h"
 #include "record/recording_engine.h"
+#include "support/process_helpers.h"
 #include "support/qelvo_test_main.h"
 #include "ui/grid_model.h"
 #include "ui/line_chart.h"
 #include "ui/live_grid.h"
 #include "ui/widgets.h"
-#include "support/process_helpers.h"
 
 using namespace qelvo;
 using namespace qelvo::test;
@@ -63,6 +64,8 @@ class TForm1RecordTest : public QObject {
   void PortThatFailsToOpenIsAMessageAndStartGoesOn();
   void RecordsFromTheSimulatorAndStops();
   void StopAnsweredNoKeepsRecordingWithButtonsFree();
+  void PortLostWhileRecordingIsRetriedUntilStop();
+  void DataFolderHeldByAnotherRecorderRefusesStart();
   void GridRowsAndTheirMarks();
   void GridArchiveAfterFifteenHundredRows();
   void GridArchiveThatCannotBeWrittenKeepsTheRows();
@@ -137,9 +140,7 @@ class Simulator {
     process.start();
     ready = process.waitForStarted() && process.waitForReadyRead(5000);
   }
-  ~Simulator() {
-    test::StopSimulator(process);
-  }
+  ~Simulator() { test::StopSimulator(process); }
   QString Heard() const { return QString::fromUtf8(ReadAll(errPath)); }
 
   QProcess process;
@@ -222,6 +223,67 @@ void TForm1RecordTest::StopAnsweredNoKeepsRecordingWithButtonsFree() {
   f.CloseAcquisitionPort();
 }
 
+// The logger hangs up during a recording: the window says so and retries, Stop still asks
+// (the recording runs), and after Stop nothing is reopened, not even a logger that is back.
+void TForm1RecordTest::PortLostWhileRecordingIsRetriedUntilStop() {
+  WindowHarness h;
+  auto sim = std::make_unique<Simulator>(h);
+  QVERIFY(sim->ready);
+  TForm1& f = Open(h, 7);
+  f.BtnStartClick();
+  QVERIFY(f.IsAcquisitionPortOpen());
+  QTRY_VERIFY_WITH_TIMEOUT(f.Engine().SampleCount() >= 1, 8000);
+
+  sim.reset();  // the simulator quits: its pseudo-terminal goes away
+  QTRY_VERIFY_WITH_TIMEOUT(f.Engine().Reconnecting(), 5000);
+  QCOMPARE(f.StatusText(), QStringLiteral("DAQ1 Port closed"));
+  QVERIFY(!f.IsAcquisitionPortOpen());
+  QVERIFY(f.Timer1->isActive());
+  QVERIFY(!f.BtnStart->isEnabled());
+
+  h.asker.Answers.push_back(true);
+  f.BtnStopClick();
+  QCOMPARE(h.asker.Boxes.back().text, QStringLiteral("Recording Stop?"));
+  QVERIFY(!f.Engine().Reconnecting());
+  QVERIFY(!f.Timer1->isActive());
+  QVERIFY(f.StatusText().endsWith(QStringLiteral(", Recording End. ")));
+  QVERIFY(f.BtnStart->isEnabled());
+
+  // The logger is back under the same name: the stopped recording does not take it.
+  Simulator back(h);
+  QVERIFY(back.ready);
+  QTest::qWait((RecordingEngine::kReconnectSeconds + 2) * 1000);
+  QVERIFY2(!back.Heard().contains(QStringLiteral("DK")), qPrintable(back.Heard()));
+  QVERIFY(!f.IsAcquisitionPortOpen());
+  QVERIFY(f.StatusText().endsWith(QStringLiteral(", Recording End. ")));
+}
+
+// Another recorder holds the data folder: Start says so and writes nothing.
+void TForm1RecordTest::DataFolderHeldByAnotherRecorderRefusesStart() {
+  WindowHarness h;
+  TForm1& f = Open(h, 0);
+  QVERIFY(QDir().mkpath(h.Path(QStringLiteral("Qelvo"))));
+  QLockFile other(h.Path(QStringLiteral("Qelvo/qelvo-recording.lock")));
+  QVERIFY(other.tryLock(0));
+  f.BtnStartClick();
+  QCOMPARE(int(h.asker.Boxes.size()), 1);
+  QVERIFY2(h.asker.Boxes[0].text.startsWith(
+               QStringLiteral("Another recorder is writing into the data folder ") +
+               h.Path(QStringLiteral("Qelvo"))),
+           qPrintable(h.asker.Boxes[0].text));
+  QCOMPARE(f.StatusText(), h.asker.Boxes[0].text);
+  QVERIFY(!QFileInfo::exists(h.Path(QStringLiteral("Qelvo/20240131/14.TLG"))));
+  QVERIFY(f.BtnStart->isEnabled());
+  QVERIFY(f.BtnDraw->isEnabled());
+  QVERIFY(!f.ImgRed1->isVisible());
+
+  // Free again: Start goes on as usual.
+  other.unlock();
+  f.BtnStartClick();
+  QCOMPARE(int(h.asker.Boxes.size()), 1);
+  QCOMPARE(QFileInfo(h.Path(QStringLiteral("Qelvo/20240131/14.TLG"))).size(), qint64(501));
+}
+
 void TForm1RecordTest::GridRowsAndTheirMarks() {
   WindowHarness h;
   TForm1& f = Open(h);
@@ -299,16 +361,15 @@ void TForm1RecordTest::GridArchiveThatCannotBeWrittenKeepsTheRows() {
 
 void TForm1RecordTest::RangeMenu_data() {
   QTest::addColumn<QString>("item");
-  QTest::addColumn<double>("min");  // the minimum before the box
+  QTest::addColumn<double>("min");       // the minimum before the box
   QTest::addColumn<QVariant>("answer");  // a text for OK; none for Cancel
   QTest::addColumn<double>("newMin");
   QTest::addColumn<double>("newMax");
   QTest::addColumn<QString>("message");
   QTest::addColumn<bool>("errorLogged");
   const QVariant cancel;
-  QTest::newRow("max 99.9 in single precision")
-      << "max" << 0.0 << QVariant(QStringLiteral("99.9")) << 0.0 << 99.90000152587891 << ""
-      << false;
+  QTest::newRow("max 99.9 in single precision") << "max" << 0.0 << QVariant(QStringLiteral("99.9"))
+                                                << 0.0 << 99.90000152587891 << "" << false;
   QTest::newRow("max cancel keeps 120") << "max" << 0.0 << cancel << 0.0 << 120.0 << "" << false;
   QTest::newRow("max equal to min refused")
       << "max" << 50.0 << QVariant(QStringLiteral("50")) << 50.0 << 120.0

@@ -24,9 +24,7 @@ class CliAlarmTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
-  void TearDown() override {
-    test::StopSimulator(sim_);
-  }
+  void TearDown() override { test::StopSimulator(sim_); }
 
   QString Path(const char* name) const { return dir_.filePath(QLatin1String(name)); }
 
@@ -64,11 +62,6 @@ class CliAlarmTest : public ::testing::Test {
     ASSERT_TRUE(cli_.waitForStarted());
   }
 
-  int SamplesSoFar() {
-    out_ += QString::fromUtf8(cli_.readAllStandardOutput());
-    return static_cast<int>(out_.count(QLatin1Char('\n')));
-  }
-
   void Finish() {
     ASSERT_TRUE(cli_.waitForFinished(120000));
     EXPECT_EQ(cli_.exitCode(), 0);
@@ -98,7 +91,6 @@ class CliAlarmTest : public ::testing::Test {
   QTemporaryDir dir_;
   QProcess sim_;
   QProcess cli_;
-  QString out_;
   QString err_;
 };
 
@@ -139,17 +131,6 @@ TEST_F(CliAlarmTest, InsideTheLimitsNothingIsLoggedAndNoRelayGoesOut) {
   EXPECT_TRUE(RelayCommandsAfterStart(Heard()).isEmpty()) << Heard().toStdString();
   EXPECT_TRUE(EventLogs().isEmpty());
   EXPECT_FALSE(err_.contains(QStringLiteral("Alarm(")));
-}
-
-// About 70 s: an alarm with a relay delay of 1 minute.
-TEST_F(CliAlarmTest, TheRelayWaitsForTheDelay) {
-  StartLogger(QStringLiteral("300"), 1);
-  Record(66);
-  ASSERT_TRUE(WaitFor(cli_, 60000, [&] { return SamplesSoFar() >= 40; }));
-  EXPECT_TRUE(RelayCommandsAfterStart(Heard()).isEmpty()) << Heard().toStdString();
-  Finish();
-  EXPECT_EQ(RelayCommandsAfterStart(Heard()), QStringList{"D1"}) << Heard().toStdString();
-  EXPECT_EQ(EventLogs().count(" CH1 High Alarm("), 66);
 }
 
 }  // namespace

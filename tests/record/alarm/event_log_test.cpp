@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 namespace qelvo {
 namespace {
@@ -81,6 +84,7 @@ TEST(EventLog, ADataFolderThatIsAFileIsReported) {
   EXPECT_FALSE(AppendEventLog(blocker.fileName(), kWhen, QStringLiteral("x\r\n")).written);
 }
 
+// A link to a device (here the always-full /dev/full) is refused before anything is written.
 TEST(EventLog, AFullDiskIsNotTakenForWritten) {
   if (!QFile::exists(QStringLiteral("/dev/full"))) {
     GTEST_SKIP() << "no /dev/full";
@@ -91,6 +95,39 @@ TEST(EventLog, AFullDiskIsNotTakenForWritten) {
   ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"),
                           dir.filePath(QStringLiteral("20240131/20240131.eve"))));
   EXPECT_FALSE(AppendEventLog(dir.path(), kWhen, QStringLiteral("x\r\n")).written);
+}
+
+// A file-size limit cuts the entry short: that is not taken for written.
+TEST(EventLog, AShortWriteIsNotTakenForWritten) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_TRUE(AppendEventLog(dir.path(), kWhen, QStringLiteral("0123456789\r\n")).written);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = saved;
+  limit.rlim_cur = 16;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  const bool written = AppendEventLog(dir.path(), kWhen, QStringLiteral("abcdefghij\r\n")).written;
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_FALSE(written);
+}
+
+// A link in place of the event log is not followed: the file it points to stays as it was.
+TEST(EventLog, ASymlinkedEventLogIsNotFollowed) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString target = dir.filePath(QStringLiteral("other.txt"));
+  {
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("keep");
+  }
+  ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("20240131")));
+  ASSERT_TRUE(QFile::link(target, dir.filePath(QStringLiteral("20240131/20240131.eve"))));
+  EXPECT_FALSE(AppendEventLog(dir.path(), kWhen, QStringLiteral("x\r\n")).written);
+  EXPECT_EQ(ReadAll(target), "keep");
 }
 
 }  // namespace

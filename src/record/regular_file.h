@@ -1,0 +1,26 @@
+#pragma once
+// Opening the files that recording writes (hour files, event logs) so that a symbolic link,
+// a FIFO, a device or a folder in their place is a write failure with a reason, never
+// followed, blocked on or overwritten.
+
+#include <QFile>
+#include <QString>
+
+namespace qelvo {
+
+enum class RegularFileMode {
+  Update,  // read and write, created when missing (the hour files)
+  Append,  // write at the end, created when missing (the event logs)
+};
+
+// Opens `path` into `file` (Unbuffered) without following a symbolic link in its last
+// component and only when it is a regular file. False with a reason in `error` otherwise.
+bool OpenRegularFile(QFile& file, const QString& path, RegularFileMode mode, QString* error);
+
+// Forces the data written through `file` to the disk. False with a reason in `error`.
+bool SyncFileData(QFile& file, QString* error);
+
+// The same for the regular file at `path`, which is not created when missing.
+bool SyncFileAt(const QString& path, QString* error);
+
+}  // namespace qelvo

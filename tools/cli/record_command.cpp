@@ -1,0 +1,326 @@
+// qelvo-cli record: records without a window, with the same recording session as the
+// window. One line per stored sample on standard output (a sample whose record was lost is
+// marked); every message on standard error. Ends after --samples N samples, or on SIGINT /
+// SIGTERM, with every record already written; says how many records were lost.
+//
+// The port is opened before any file is touched, and the data folder is locked for the whole
+// recording: a start that fails leaves no file behind.
+#include "cli/record_command.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSocketNotifier>
+#include <QTemporaryDir>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <optional>
+
+#include "convert/conversion.h"
+#include "core/app_paths.h"
+#include "core/datetime.h"
+#include "core/folders.h"
+#include "core/numbers.h"
+#include "core/settings.h"
+#include "core/texts.h"
+#include "link/acquisition_port.h"
+#include "link/port_map.h"
+#include "publish/recording_publisher.h"  // MQTT publishing
+#include "record/alarm/alarm_listener.h"
+#include "record/line_conversion.h"
+#include "record/recording_session.h"
+
+namespace qelvo::cli {
+namespace {
+
+struct RecordOptions {
+  QString settingsPath;
+  QString dataFolder;
+  QString portMapPath;
+  std::optional<long long> samples;
+  QString port;
+  QString publishUrl;  // --publish: the broker for this run instead of publish.conf's
+};
+
+std::optional<RecordOptions> ParseRecordArgs(const Args& args, int& exitCode) {
+  RecordOptions o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--settings" || a == "--data" || a == "--samples" || a == "--ports" ||
+        a == "--publish") {
+      if (!hasValue) {
+        exitCode = UsageError(a + " needs a value");
+        return std::nullopt;
+      }
+      const QString value = QString::fromLocal8Bit(args[++i]);
+      if (a == "--settings") {
+        o.settingsPath = value;
+      } else if (a == "--data") {
+        o.dataFolder = value;
+      } else if (a == "--ports") {
+        o.portMapPath = value;
+      } else if (a == "--publish") {
+        o.publishUrl = value;
+      } else {
+        bool ok = false;
+        const long long n = value.toLongLong(&ok);
+        if (!ok || n < 1) {
+          exitCode = UsageError("--samples needs a whole number of 1 or more: " + args[i]);
+          return std::nullopt;
+        }
+        o.samples = n;
+      }
+    } else if (IsOption(a)) {
+      exitCode = UsageError("unknown option " + a);
+      return std::nullopt;
+    } else if (o.port.isEmpty()) {
+      o.port = QString::fromLocal8Bit(a);
+    } else {
+      exitCode = UsageError("one port only: " + a);
+      return std::nullopt;
+    }
+  }
+  if (o.port.isEmpty()) {
+    exitCode = UsageError("record needs a port: COMn or a device path");
+    return std::nullopt;
+  }
+  return o;
+}
+
+// SIGINT and SIGTERM end the event loop from the loop itself (a self-pipe), so that the
+// recording ends between two samples.
+int signalPipe[2] = {-1, -1};
+
+void OnSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
+}
+
+// Status lines and error-log lines on standard error; a message already shown as the status
+// is not repeated as an error-log line.
+class ConsoleHost final : public RecordingHost {
+ public:
+  explicit ConsoleHost(bool isKorean) : isKorean_(isKorean) {}
+  void ShowStatus(const QString& text) override {
+    lastStatus_ = text;
+    Err(text + QLatin1Char('\n'));
+  }
+  void ClearStatus(const QString& text) override {
+    if (!text.isEmpty()) {
+      Err(Pick(texts::kProblemResolved, isKorean_) + text + QLatin1Char('\n'));
+    }
+  }
+  void LogError(const QString& source, const QString& message) override {
+    if (message != lastStatus_) {
+      Err(source + QStringLiteral(" : ") + message + QLatin1Char('\n'));
+    }
+  }
+
+ private:
+  bool isKorean_;
+  QString lastStatus_;
+};
+
+// The alarm check as the window runs it, with the interlock on and the delay of the settings
+// record; its messages go to standard error with the engine's, there is no sound.
+class ConsoleAlarmHost final : public AlarmHost {
+ public:
+  ConsoleAlarmHost(RecordingHost& host, const LoggerSettings& settings)
+      : host_(host), settings_(settings) {}
+  bool Interlock() const override { return true; }
+  int RelayDelayMinutes() const override { return ClampRelayDelay(settings_.RelayDelayMin); }
+  void ShowStatus(const QString& text) override { host_.ShowStatus(text); }
+
+ private:
+  RecordingHost& host_;
+  const LoggerSettings& settings_;
+};
+
+// One line per sample: date-time text, channel 1, channel 2, reference value; a sample whose
+// record did not reach the log file carries a fifth field saying so. When standard output is
+// closed (a reader that has gone), printing stops and the recording goes on.
+class SamplePrinter final : public RecordingListener {
+ public:
+  SamplePrinter(std::optional<long long> limit, bool isKorean)
+      : limit_(limit), isKorean_(isKorean) {}
+  void CheckSample(const Sample& s) override {
+    if (printing_) {
+      QString line = DateTimeText(s.time) +
+                     QFormatC("\t%.1f\t%.1f\t%.6f", s.values[1], s.values[2], s.values[0]);
+      if (!s.stored) {
+        line += QLatin1Char('\t') + Pick(texts::kRecordNotWrittenMark, isKorean_);
+      }
+      Out(line + QLatin1Char('\n'));
+      if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        printing_ = false;
+        Err(Pick(texts::kOutputClosed, isKorean_) + QLatin1Char('\n'));
+      }
+    }
+    if (limit_ && ++taken_ >= *limit_) {
+      QCoreApplication::quit();
+    }
+  }
+
+ private:
+  std::optional<long long> limit_;
+  bool isKorean_;
+  bool printing_ = true;
+  long long taken_ = 0;
+};
+
+// SIGINT and SIGTERM end the recording for as long as this object lives.
+class StopSignals {
+ public:
+  bool Install() {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) {
+      return false;
+    }
+    notifier_.emplace(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&*notifier_, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    return true;
+  }
+  ~StopSignals() {
+    if (!notifier_) {
+      return;
+    }
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    notifier_.reset();
+    ::close(signalPipe[0]);
+    ::close(signalPipe[1]);
+    signalPipe[0] = signalPipe[1] = -1;
+  }
+
+ private:
+  std::optional<QSocketNotifier> notifier_;
+};
+
+}  // namespace
+
+int RunRecord(const Args& args, const Clock& clock) {
+  int exitCode = 0;
+  const std::optional<RecordOptions> options = ParseRecordArgs(args, exitCode);
+  if (!options) {
+    return exitCode;
+  }
+
+  SettingsRecords records;
+  const AppPaths windowFiles = AppPaths::OfWindowIn(QCoreApplication::applicationDirPath());
+  const QString settingsPath =
+      options->settingsPath.isEmpty() ? windowFiles.SettingsFile : options->settingsPath;
+  if (!LoadSettings(settingsPath, records)) {
+    if (!options->settingsPath.isEmpty()) {
+      return UsageError("cannot read the settings file " + settingsPath.toStdString());
+    }
+    Err(QStringLiteral("no settings file ") + settingsPath +
+        QStringLiteral(": the defaults apply\n"));
+  }
+  LoggerSettings& settings = records[0];
+  const bool isKorean = settings.English == 0;
+
+  // The port: "COMn" through the port map, or a device path through a map of its own.
+  QTemporaryDir privateMap;
+  // MQTT publishing: publish.conf beside the port map (before a private map replaces it).
+  const QString publishConfigMap =
+      options->portMapPath.isEmpty() ? windowFiles.PortMap : options->portMapPath;
+  QString portMapPath = publishConfigMap;
+  int portIndex = 0;
+  if (const std::optional<int> n = ComNumber(options->port)) {
+    portIndex = *n;
+  } else if (options->port.startsWith(QLatin1Char('/'))) {
+    QString error;
+    portMapPath = privateMap.filePath(QStringLiteral("ports.conf"));
+    if (!privateMap.isValid() || !PortMap::WriteEntry(portMapPath, 1, options->port, &error)) {
+      Err(QStringLiteral("cannot prepare the port ") + options->port + QStringLiteral(": ") +
+          error + QLatin1Char('\n'));
+      return 1;
+    }
+    portIndex = 1;
+  } else {
+    return UsageError("not a port: " + options->port.toStdString() + " (COMn or /dev/...)");
+  }
+
+  const QString dataFolder = options->dataFolder.isEmpty()
+                                 ? MapStoredFolder(GetText(settings.DataFolder))
+                                 : QDir(options->dataFolder).absolutePath();
+
+  ConversionState conversion(SetupAtStartup(settings));
+  RecordingSession session(clock, settings, MakeLineConverter(settings, conversion));
+  ConsoleHost host(isKorean);
+  ConsoleAlarmHost alarmHost(host, settings);
+  AlarmListener alarms(clock, settings, alarmHost);
+  SamplePrinter printer(options->samples, isKorean);
+  session.SetPortMapPath(portMapPath);
+  session.SetDataFolder(dataFolder);
+  session.SetKorean(isKorean);
+  session.SetHost(&host);
+  alarms.SetDataFolder(dataFolder);
+  alarms.SetKorean(isKorean);
+  alarms.SetLink(&session.Link());
+  session.AddListener(&alarms);
+  session.AddListener(&printer);
+  // MQTT publishing, when publish.conf or --publish names a broker.
+  const std::unique_ptr<RecordingPublisher> publisher = RecordingPublisher::FromConfig(
+      publishConfigMap, options->publishUrl, clock, settings, host, isKorean);
+  session.AddListener(publisher.get());
+  QObject::connect(&session, &RecordingSession::portLost,
+                   [](const QString& name, const QString& reason) {
+                     Err(name + QStringLiteral(": ") + reason + QLatin1Char('\n'));
+                   });
+  QObject::connect(&session, &RecordingSession::portMapWarning,
+                   [](const QString& warning) { Err(warning + QLatin1Char('\n')); });
+
+  switch (session.Start(portIndex, RecordingSession::StartOrder::PortFirst)) {
+    case RecordingSession::StartResult::Started:
+      break;
+    case RecordingSession::StartResult::FolderBusy:
+    case RecordingSession::StartResult::FolderUnusable:
+      Err(session.StartProblem() + QLatin1Char('\n'));
+      return 1;
+    case RecordingSession::StartResult::NoPort:
+      Err(Pick(texts::kDaq1OpenFailed, isKorean) + QStringLiteral(": no port (COM0)\n"));
+      return 1;
+    case RecordingSession::StartResult::PortFailed:
+      Err(Pick(texts::kDaq1OpenFailed, isKorean) + QStringLiteral(": ") + session.StartProblem() +
+          QLatin1Char('\n'));
+      if (session.Port().AccessDenied()) {
+        Err(Pick(texts::kPortAccessDenied, isKorean).arg(session.Port().PortName()) +
+            QLatin1Char('\n'));
+      }
+      return 1;
+  }
+  Err(QStringLiteral("log file ") + session.Engine().LogFilePath() + QLatin1Char('\n'));
+
+  StopSignals stopSignals;
+  if (!stopSignals.Install()) {
+    session.Stop();
+    Err(QStringLiteral("cannot watch for signals\n"));
+    return 1;
+  }
+  host.ShowStatus(DateTimeText(clock.Now()) + Pick(texts::kRecordingStart, isKorean));
+
+  QCoreApplication::exec();
+
+  session.Stop();
+  host.ShowStatus(DateTimeText(clock.Now()) + Pick(texts::kRecordingEnd, isKorean));
+  const long long lost = session.Engine().RecordsLost();
+  if (lost > 0) {
+    Err(QString::number(lost) + Pick(texts::kRecordsOf, isKorean) +
+        QString::number(session.Engine().RecordsTaken()) +
+        Pick(texts::kRecordsNotWritten, isKorean) + QLatin1Char('\n'));
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace qelvo::cli
