@@ -2,24 +2,18 @@
 
 #include <exception>
 
-#include "app/guarded_connect.h"
+#include "core/guarded_connect.h"
 
 namespace qelvo {
-namespace {
-
-QString MessageOf(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
+QelvoApplication::QelvoApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  // Exceptions caught at a slot (ConnectGuarded) take the same road as those of events.
+  SetSlotExceptionHandler([](QObject* sender, const std::exception_ptr& error) {
+    QelvoApplication* app = Instance();
+    return app != nullptr && app->HandleException(sender, error);
+  });
 }
 
-}  // namespace
-
-QelvoApplication::QelvoApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+QelvoApplication::~QelvoApplication() { SetSlotExceptionHandler(nullptr); }
 
 QelvoApplication* QelvoApplication::Instance() {
   return qobject_cast<QelvoApplication*>(QCoreApplication::instance());
@@ -40,19 +34,9 @@ bool QelvoApplication::HandleException(QObject* origin, const std::exception_ptr
   if (!handler_) {
     return false;
   }
-  handler_(origin, MessageOf(error));
+  handler_(origin, ExceptionMessage(error));
   return true;
 }
 
-void ReportSlotException(QObject* sender, std::exception_ptr error) {
-  QelvoApplication* app = QelvoApplication::Instance();
-  if (app != nullptr && app->HandleException(sender, error)) {
-    return;
-  }
-  // No window to log it, and it must not unwind through the signal's delivery.
-  const QString origin = sender != nullptr ? QString::fromLatin1(sender->metaObject()->className())
-                                           : QStringLiteral("QObject");
-  qCritical("%s ===> %s", qPrintable(origin), qPrintable(MessageOf(error)));
-}
 
 }  // namespace qelvo

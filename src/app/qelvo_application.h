@@ -18,6 +18,7 @@ class QelvoApplication : public QApplication {
   using ExceptionHandler = std::function<void(QObject* sender, const QString& message)>;
 
   QelvoApplication(int& argc, char** argv);
+  ~QelvoApplication() override;
 
   void SetExceptionHandler(ExceptionHandler handler) { handler_ = std::move(handler); }
   bool notify(QObject* receiver, QEvent* event) override;

@@ -40,9 +40,6 @@ TForm1::TForm1(const AppPaths& paths, const Clock& clock, Asker& asker, QWidget*
   TimerS->setObjectName(QStringLiteral("TimerS"));
   TimerS->setInterval(100);
   TimerS->setSingleShot(true);
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName(QStringLiteral("Timer1"));
-  Timer1->setInterval(1000);
   ComPort3 = new qelvo::ComPort3(this);
   ComPort3->setObjectName(QStringLiteral("ComPort3"));
   ComPort3->SetPortMapPath(paths_.PortMap);

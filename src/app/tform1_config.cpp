@@ -9,7 +9,7 @@
 
 #include "app/config_page.h"
 #include "app/error_log.h"
-#include "app/guarded_connect.h"
+#include "core/guarded_connect.h"
 #include "app/tform1.h"
 #include "link/configuration_port.h"
 #include "ui/asker.h"
@@ -20,7 +20,6 @@ namespace qelvo {
 void TForm1::ConnectHandlers() {
   // Every handler may throw (a conversion, a full disk, memory): see ConnectGuarded.
   ConnectGuarded(TimerS, &QTimer::timeout, this, &TForm1::TimerSTimer);
-  ConnectGuarded(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
 
   ConnectGuarded(MMExit, &QAction::triggered, this, &TForm1::MMExitClick);
   ConnectGuarded(MMSaveTXT, &QAction::triggered, this, &TForm1::MMSaveTXTClick);

@@ -11,6 +11,7 @@
 
 #include <optional>
 
+#include "core/guarded_connect.h"
 #include "app/error_log.h"
 #include "app/tform1.h"
 #include "app/window_alarms.h"
@@ -90,18 +91,17 @@ void TForm1::SetUpRecording() {
   r.session.AddListener(&*r.view);
   r.session.SetPortMapPath(paths_.PortMap);
   // The session's sampling timer is the window's Timer1.
-  delete Timer1;
   Timer1 = &r.session.SamplingTimer();
   Chart1->setSelectionRectMode(QCP::srmZoom);
-  connect(Chart1, &QCustomPlot::mouseDoubleClick, this, [this] { Chart1->UndoZoom(); });
-  connect(SG1, &QTableView::clicked, this, &TForm1::SG1Click);
-  connect(&r.session, &RecordingSession::portOpened, this, &TForm1::ComPort1AfterOpen);
-  connect(&r.session, &RecordingSession::lineAccepted, this, &TForm1::ComPort1RxFlag);
-  connect(&r.session, &RecordingSession::portMapWarning, this, [this](const QString& warning) {
+  ConnectGuarded(Chart1, &QCustomPlot::mouseDoubleClick, this, [this] { Chart1->UndoZoom(); });
+  ConnectGuarded(SG1, &QTableView::clicked, this, &TForm1::SG1Click);
+  ConnectGuarded(&r.session, &RecordingSession::portOpened, this, &TForm1::ComPort1AfterOpen);
+  ConnectGuarded(&r.session, &RecordingSession::lineAccepted, this, &TForm1::ComPort1RxFlag);
+  ConnectGuarded(&r.session, &RecordingSession::portMapWarning, this, [this](const QString& warning) {
     AppendErrorLog(paths_.ErrorLog, clock_.Now(), QStringLiteral("PortMap"), warning);
   });
   // MQTT publishing: the logger's configuration after a readout (once record 0 holds it).
-  connect(
+  ConnectGuarded(
       ComPort3, &qelvo::ComPort3::replyReceived, this, [this] { PublishConfigurationOf(*this); },
       Qt::QueuedConnection);
 }

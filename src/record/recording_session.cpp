@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "core/guarded_connect.h"
 #include "core/folders.h"
 #include "core/texts.h"
 
@@ -45,9 +46,9 @@ RecordingSession::RecordingSession(const Clock& clock, const LoggerSettings& set
   engine_.SetLink(&link_);
   samplingTimer_.setObjectName(QStringLiteral("samplingTimer"));
   samplingTimer_.setInterval(1000);
-  connect(&samplingTimer_, &QTimer::timeout, this, &RecordingSession::Tick);
-  connect(&port_, &ComPort1::lineAccepted, this, &RecordingSession::OnLineAccepted);
-  connect(&port_, &ComPort1::portLost, this, &RecordingSession::OnPortLost);
+  ConnectGuarded(&samplingTimer_, &QTimer::timeout, this, &RecordingSession::Tick);
+  ConnectGuarded(&port_, &ComPort1::lineAccepted, this, &RecordingSession::OnLineAccepted);
+  ConnectGuarded(&port_, &ComPort1::portLost, this, &RecordingSession::OnPortLost);
   connect(&port_, &ComPort1::portMapWarning, this, &RecordingSession::portMapWarning);
 }
 

@@ -19,7 +19,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "app/guarded_connect.h"
+#include "core/guarded_connect.h"
 #include "app/window_harness.h"
 #include "core/datetime.h"
 #include "core/runtime.h"

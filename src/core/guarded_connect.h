@@ -9,6 +9,7 @@
 // The slot takes the signal's arguments, or only the leading ones, as with QObject::connect.
 
 #include <QObject>
+#include <QString>
 
 #include <exception>
 #include <functional>
@@ -17,9 +18,17 @@
 
 namespace qelvo {
 
-// Hands an exception caught at a slot to the running QelvoApplication's exception handler;
-// without one it is written to the Qt message log.
+// Receives an exception caught at a slot with the signal's sender; true when it was handled
+// (the window's error log). Installed by the application object.
+using SlotExceptionHandler = std::function<bool(QObject* sender, const std::exception_ptr& error)>;
+void SetSlotExceptionHandler(SlotExceptionHandler handler);
+
+// Hands an exception caught at a slot to the installed handler; without one (or when it
+// declines) the error is written to the Qt message log.
 void ReportSlotException(QObject* sender, std::exception_ptr error);
+
+// The text of an exception: what() of a std::exception, else "unknown error".
+QString ExceptionMessage(const std::exception_ptr& error);
 
 namespace detail {
 
