@@ -102,9 +102,11 @@ class WallClockTicker final : public QCPAxisTickerDateTime {
   }
 };
 
-// Channel 2's circle marks each point while the points stand apart; on a dense series the
-// markers would merge into a thick band and cost a circle per point.
-constexpr double kMinPixelsPerMarker = 6.0;
+// A series is dense when its shown points are closer than this on average. Channel 2's
+// circles then merge into a band and cost a circle per point, so they are left out; and
+// its thick dashed line is drawn without smoothing, which costs the painter many times
+// more on a dense line than on a solid one.
+constexpr double kMinPixelsPerPoint = 6.0;
 
 }  // namespace
 
@@ -157,7 +159,7 @@ LineChart::LineChart(QWidget* parent) : QCustomPlot(parent) {
     graph->setLineStyle(QCPGraph::lsLine);
     pointMarkers_.push_back(d.scatter);
   }
-  connect(this, &QCustomPlot::beforeReplot, this, &LineChart::UpdatePointMarkers);
+  connect(this, &QCustomPlot::beforeReplot, this, &LineChart::UpdateDenseSeriesStyle);
 
   legend->setVisible(true);
   legend->setIconSize(35, 12);
@@ -337,19 +339,18 @@ void LineChart::ApplyLeftRange() {
   replot(QCustomPlot::rpQueuedReplot);
 }
 
-void LineChart::UpdatePointMarkers() {
+void LineChart::UpdateDenseSeriesStyle() {
   // The widget's width: the axis rectangle's is laid out only after this signal.
   const double width = this->width();
   const QCPRange range = xAxis->range();
   for (int i = 0; i < graphCount() && i < static_cast<int>(pointMarkers_.size()); ++i) {
-    const QCPScatterStyle& marker = pointMarkers_[static_cast<std::size_t>(i)];
-    if (marker.isNone()) {
-      continue;
-    }
-    const QSharedPointer<QCPGraphDataContainer> data = graph(i)->data();
+    QCPGraph* g = graph(i);
+    const QSharedPointer<QCPGraphDataContainer> data = g->data();
     const auto shown = data->findEnd(range.upper) - data->findBegin(range.lower);
-    const bool dense = shown > 1 && width / static_cast<double>(shown) < kMinPixelsPerMarker;
-    graph(i)->setScatterStyle(dense ? QCPScatterStyle(QCPScatterStyle::ssNone) : marker);
+    const bool dense = shown > 1 && width / static_cast<double>(shown) < kMinPixelsPerPoint;
+    const QCPScatterStyle& marker = pointMarkers_[static_cast<std::size_t>(i)];
+    g->setScatterStyle(dense ? QCPScatterStyle(QCPScatterStyle::ssNone) : marker);
+    g->setAntialiased(!dense);
   }
 }
 

@@ -70,8 +70,9 @@ class LineChart : public QCustomPlot {
 
  private:
   void ApplyLeftRange();
-  // Series markers only where the shown points stand apart (see kMinPixelsPerMarker).
-  void UpdatePointMarkers();
+  // Markers and smoothed dashes only where the shown points stand apart (see
+  // kMinPixelsPerPoint).
+  void UpdateDenseSeriesStyle();
 
   QCPTextElement* title_ = nullptr;
   QSharedPointer<QCPAxisTickerDateTime> ticker_;

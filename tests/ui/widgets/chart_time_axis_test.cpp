@@ -1,6 +1,7 @@
 // The chart's time axis under a time zone with daylight saving: points keep their stored
 // wall clock (also in the hour skipped in spring), points that are no time are left out,
-// "hh:mm" labels never repeat, and channel 2's markers give way on dense series.
+// "hh:mm" labels never repeat, and channel 2's markers and smoothing give way on dense
+// series.
 #include <QApplication>
 #include <QTest>
 
@@ -142,10 +143,12 @@ void ChartTimeAxisTest::MarkersGiveWayOnDenseSeries() {
   chart.SetBottomAutoRange();
   chart.replot();
   QCOMPARE(chart.Series(2)->scatterStyle().shape(), QCPScatterStyle::ssNone);
+  QVERIFY(!chart.Series(2)->antialiased());  // a dense thick dashed line is drawn unsmoothed
   // Zoomed in on a few minutes the points stand apart again.
   chart.xAxis->setRange(chart.Series(2)->data()->at(30)->key, chart.Series(2)->data()->at(50)->key);
   chart.replot();
   QCOMPARE(chart.Series(2)->scatterStyle().shape(), QCPScatterStyle::ssCircle);
+  QVERIFY(chart.Series(2)->antialiased());
 }
 
 QTEST_MAIN(ChartTimeAxisTest)
