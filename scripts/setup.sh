@@ -9,6 +9,7 @@ packages=(
   libqcustomplot-dev libjpeg62-turbo-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk
+  python3-numpy  # the reference reader of bench/dump_vs_numpy.sh only
 )
 
 missing=()
