@@ -54,19 +54,17 @@ inline int EvaluateEach(const std::string& command, const Args& args, const char
   if (args.size() < 2) {
     return UsageError(command + ": give at least one " + valueName);
   }
-  std::vector<double> values;
+  // One pass: each value is read and evaluated into the output, which is written only once
+  // every argument has been read as a number.
+  const std::unique_ptr<Thermocouple> tc = CreateThermocouple(static_cast<int>(index));
+  std::string out;
+  out.reserve((args.size() - 1) * 12);
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::optional<double> value = ParseNumber(std::string_view(args[i]));
     if (!value) {
       return UsageError(command + ": " + valueName + " \"" + args[i] + "\" is not a number");
     }
-    values.push_back(*value);
-  }
-  const std::unique_ptr<Thermocouple> tc = CreateThermocouple(static_cast<int>(index));
-  std::string out;
-  out.reserve(values.size() * 16);
-  for (double value : values) {
-    const double result = evaluate(*tc, value);
+    const double result = evaluate(*tc, *value);
     if (tc->Status == kTcOk) {
       AppendFixed6(out, result);
     } else {
