@@ -3,7 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "convert/conversion.h"
 #include "convert/thermocouple.h"
@@ -35,40 +37,51 @@ void BM_ConvertLatestLineSixTypeK(benchmark::State& bench) {
 }
 BENCHMARK(BM_ConvertLatestLineSixTypeK);
 
-// Temperatures and emfs spread over each type's range, so every sub-range is taken.
-struct Spread {
+// Each function is fed values drawn evenly over its type's whole range (a fixed seed, 4096
+// values cycled), so every sub-range and branch is taken in no predictable order.
+struct TypeRange {
   int type;
-  double t[4];
-  double e[4];
+  double tLow, tHigh;  // reference function, deg C
+  double eLow, eHigh;  // inverse function, mV
 };
-constexpr Spread kSpreads[] = {
-    {kTypeK, {-100, 25, 400, 1200}, {-3.0, 1.0, 16.0, 48.0}},
-    {kTypeR, {25, 900, 1300, 1700}, {0.5, 8.0, 15.0, 20.0}},
-    {kTypeJ, {-100, 25, 500, 900}, {-4.0, 1.0, 27.0, 51.0}},
-    {kTypeS, {25, 900, 1300, 1700}, {0.5, 8.0, 13.0, 18.0}},
-    {kTypeT, {-100, 25, 200, 390}, {-3.0, 1.0, 9.0, 20.0}},
-    {kTypeB, {300, 600, 1000, 1700}, {0.5, 1.8, 4.8, 12.0}},
+constexpr TypeRange kRanges[] = {
+    {kTypeK, -270, 1372, -5.891, 54.886}, {kTypeR, -50, 1768.1, -0.226, 21.103},
+    {kTypeJ, -210, 1200, -8.095, 69.553}, {kTypeS, -50, 1768.1, -0.235, 18.693},
+    {kTypeT, -270, 400, -5.603, 20.872},  {kTypeB, 0, 1820, 0.291, 13.82},
 };
+constexpr std::size_t kValueCount = 4096;  // a power of two: the index wraps with a mask
+
+std::vector<double> SpreadOver(double low, double high) {
+  std::mt19937_64 random(20261215);
+  std::uniform_real_distribution<double> spread(low, high);
+  std::vector<double> values(kValueCount);
+  for (double& v : values) {
+    v = spread(random);
+  }
+  return values;
+}
 
 void BM_TempToEmf(benchmark::State& bench) {
-  const Spread& s = kSpreads[bench.range(0) - 1];
-  const std::unique_ptr<Thermocouple> tc = CreateThermocouple(s.type);
+  const TypeRange& r = kRanges[bench.range(0) - 1];
+  const std::unique_ptr<Thermocouple> tc = CreateThermocouple(r.type);
+  const std::vector<double> values = SpreadOver(r.tLow, r.tHigh);
   std::size_t i = 0;
   for (auto _ : bench) {
-    benchmark::DoNotOptimize(tc->TempToEmf(s.t[i++ & 3]));
+    benchmark::DoNotOptimize(tc->TempToEmf(values[i++ & (kValueCount - 1)]));
   }
-  bench.SetLabel(std::string(1, "VKRJSTB"[s.type]));
+  bench.SetLabel(std::string(1, "VKRJSTB"[r.type]));
 }
 BENCHMARK(BM_TempToEmf)->DenseRange(1, 6);
 
 void BM_EmfToTemp(benchmark::State& bench) {
-  const Spread& s = kSpreads[bench.range(0) - 1];
-  const std::unique_ptr<Thermocouple> tc = CreateThermocouple(s.type);
+  const TypeRange& r = kRanges[bench.range(0) - 1];
+  const std::unique_ptr<Thermocouple> tc = CreateThermocouple(r.type);
+  const std::vector<double> values = SpreadOver(r.eLow, r.eHigh);
   std::size_t i = 0;
   for (auto _ : bench) {
-    benchmark::DoNotOptimize(tc->EmfToTemp(s.e[i++ & 3], 0.0));
+    benchmark::DoNotOptimize(tc->EmfToTemp(values[i++ & (kValueCount - 1)], 0.0));
   }
-  bench.SetLabel(std::string(1, "VKRJSTB"[s.type]));
+  bench.SetLabel(std::string(1, "VKRJSTB"[r.type]));
 }
 BENCHMARK(BM_EmfToTemp)->DenseRange(1, 6);
 

@@ -92,13 +92,16 @@ int RunWindowBench(int argc, char** argv, const QString& data, const qelvo::Hist
   };
   std::vector<double> draw;
   std::vector<double> drawPainted;
+  std::vector<double> replot;
   for (int i = 0; i < 7; ++i) {
     setRange();
     QElapsedTimer timer;
     timer.start();
     form.BtnDrawClick();
     draw.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    const qint64 beforeReplot = timer.nsecsElapsed();
     form.Chart1->replot();
+    replot.push_back(static_cast<double>(timer.nsecsElapsed() - beforeReplot) / 1e6);
     form.repaint();
     drawPainted.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
   }
@@ -106,7 +109,8 @@ int RunWindowBench(int argc, char** argv, const QString& data, const qelvo::Hist
   std::printf("%s, %d points per series\n", qPrintable(form.StatusText()),
               form.Chart1->PointCount(1));
   Print("draw 10000 records from 3 files: click to total", MedianMs(draw), "ms", "< 150 ms");
-  Print("  the same with the chart and window repainted", MedianMs(drawPainted), "ms", "-");
+  Print("  the same with the chart and window repainted", MedianMs(drawPainted), "ms", "< 100 ms");
+  Print("    of which the chart's replot", MedianMs(replot), "ms", "-");
   Print("memory of the drawn window above the idle window", drawn - idle, "MiB", "< 20 MB");
 
   std::vector<double> text;

@@ -6,9 +6,13 @@
 //   2a. One record appended, without and with the forced write to the disk (fdatasync), in
 //      the temporary folder (set TMPDIR to measure another disk).
 //   3. The window between samples: CPU used while the sampling timer ticks with no line.
-//   4. A simulated 24-hour recording at interval 0 in the window: memory growth from the
+//   4. The live chart: the window's CPU per sample (record, grid row, chart points, the
+//      queued replot and the repaint) at one line per second, with few points and with
+//      3,600 points per series, as a share of one core.
+//   5. A simulated 24-hour recording at interval 0 in the window: memory growth from the
 //      end of the first hour to the peak of the later hours.
-// Run offscreen: QT_QPA_PLATFORM=offscreen build/release/bin/bench_recording
+// Run offscreen: QT_QPA_PLATFORM=offscreen build/release/bin/bench_recording [--chart]
+// (--chart: the live chart figures only)
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -28,6 +32,7 @@
 #include "record/log_store.h"
 #include "record/recording_engine.h"
 #include "ui/asker.h"
+#include "ui/line_chart.h"
 #include "ui/widgets.h"
 
 using namespace qelvo;
@@ -178,6 +183,52 @@ void Idle() {
   w.form->Timer1->stop();
 }
 
+// CPU of `samples` seconds of recording, each followed by the event loop (the queued replot
+// and the repaint), as a share of one core at one line per second.
+double CorePercentPerSecond(Window& w, int samples, double* eventLoopPercent = nullptr) {
+  double eventLoop = 0;
+  const double cpu0 = CpuSeconds();
+  for (int i = 0; i < samples; ++i) {
+    w.Second();
+    const double before = CpuSeconds();
+    QCoreApplication::processEvents();
+    eventLoop += CpuSeconds() - before;
+  }
+  if (eventLoopPercent != nullptr) {
+    *eventLoopPercent = 100.0 * eventLoop / samples;
+  }
+  return 100.0 * (CpuSeconds() - cpu0) / samples;
+}
+
+void LiveChart() {
+  Window w;
+  w.form->resize(1024, 768);
+  QCoreApplication::processEvents();
+  CorePercentPerSecond(w, 20);
+  double fewLoop = 0;
+  const double few = CorePercentPerSecond(w, 100, &fewLoop);
+  const int fewPoints = w.form->Chart1->PointCount(1);
+  // The chart holds up to 3,600 points a series (the recording clears it every 3,600
+  // samples): measure the last 120 seconds before that.
+  while (w.form->Chart1->PointCount(1) < 3600 - 125) {
+    w.Second();
+    if (w.form->Chart1->PointCount(1) % 60 == 0) {
+      QCoreApplication::processEvents();
+    }
+  }
+  const int manyFrom = w.form->Chart1->PointCount(1);
+  double manyLoop = 0;
+  const double many = CorePercentPerSecond(w, 120, &manyLoop);
+  std::printf(
+      "live chart, one line a second: %.3f %% of one core at %d to %d points per series"
+      " (replot and repaint %.3f %%)\n",
+      few, fewPoints - 100, fewPoints, fewLoop);
+  std::printf(
+      "live chart, one line a second: %.3f %% of one core at %d to %d points per series"
+      " (replot and repaint %.3f %%)   (goal < 0.5 %%)\n",
+      many, manyFrom, w.form->Chart1->PointCount(1), manyLoop);
+}
+
 void Day() {
   Window w;
   long firstHour = 0;
@@ -213,10 +264,15 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   UseInterfaceFont(app);
   app.setQuitOnLastWindowClosed(false);
+  if (argc > 1 && std::string(argv[1]) == "--chart") {
+    LiveChart();
+    return 0;
+  }
   EngineSample();
   RecordAppend();
   WindowSample();
   Idle();
+  LiveChart();
   Day();
   return 0;
 }

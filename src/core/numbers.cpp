@@ -1,10 +1,10 @@
 #include "core/numbers.h"
 
+#include <locale.h>
 #include <array>
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
-#include <locale.h>
 
 namespace qelvo {
 namespace {
@@ -118,20 +118,24 @@ std::optional<double> ParseNumber(std::string_view text) {
     return std::nullopt;
   }
   std::string_view body = text.substr(numberStart);
-  std::string normalized(body);
-  if (!normalized.empty() && normalized.front() == '.') {
-    normalized.insert(normalized.begin(), '0');
+  // from_chars wants a digit first and does not take a '+' in the exponent in every
+  // library: only such texts are copied and rewritten.
+  std::string normalized;
+  if (body.front() == '.' || body.find('+') != std::string_view::npos) {
+    normalized.assign(body);
+    if (normalized.front() == '.') {
+      normalized.insert(normalized.begin(), '0');
+    }
+    if (auto p = normalized.find("e+"); p != std::string::npos) normalized.erase(p + 1, 1);
+    if (auto p = normalized.find("E+"); p != std::string::npos) normalized.erase(p + 1, 1);
+    body = normalized;
   }
-  // from_chars does not take a '+' in the exponent in every library: drop it.
-  if (auto p = normalized.find("e+"); p != std::string::npos) normalized.erase(p + 1, 1);
-  if (auto p = normalized.find("E+"); p != std::string::npos) normalized.erase(p + 1, 1);
   double value = 0;
-  const auto result =
-      std::from_chars(normalized.data(), normalized.data() + normalized.size(), value);
+  const auto result = std::from_chars(body.data(), body.data() + body.size(), value);
   if (result.ec == std::errc::result_out_of_range) {
     return std::nullopt;
   }
-  if (result.ec != std::errc() || result.ptr != normalized.data() + normalized.size()) {
+  if (result.ec != std::errc() || result.ptr != body.data() + body.size()) {
     return std::nullopt;
   }
   return negative ? -value : value;

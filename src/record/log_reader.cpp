@@ -63,6 +63,29 @@ std::optional<LogRecord> LogFileReader::Next() {
   return DecodeLogRecord(bytes);
 }
 
+std::size_t LogFileReader::NextRecords(std::vector<LogRecord>& out, std::size_t max) {
+  if (device_ == nullptr || !header_ || max == 0) {
+    return 0;
+  }
+  block_.resize(max * kLogRecordSize);
+  const qint64 pos = device_->pos();
+  const qint64 got = device_->read(block_.data(), static_cast<qint64>(block_.size()));
+  if (got <= 0) {
+    return 0;
+  }
+  const std::size_t whole = static_cast<std::size_t>(got) / kLogRecordSize;
+  if (whole * kLogRecordSize != static_cast<std::size_t>(got)) {
+    // Part of a record: leave it for a later call, once the writer has finished it.
+    device_->seek(pos + static_cast<qint64>(whole * kLogRecordSize));
+  }
+  out.reserve(out.size() + whole);
+  for (std::size_t i = 0; i < whole; ++i) {
+    out.push_back(DecodeLogRecord(
+        std::span<const char, kLogRecordSize>(block_.data() + i * kLogRecordSize, kLogRecordSize)));
+  }
+  return whole;
+}
+
 std::int64_t LogFileReader::RecordCount() const {
   return device_ == nullptr ? 0 : LogRecordCount(device_->size());
 }

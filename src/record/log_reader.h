@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "record/log_format.h"
 
@@ -37,6 +38,9 @@ class LogFileReader {
   // The next whole record in file order; nothing at the end of the file, also when only
   // part of a record remains (see TornBytes()).
   std::optional<LogRecord> Next();
+  // Up to `max` next whole records appended to `out` with one read of the device; the number
+  // appended (0 at the end, also when only part of a record remains).
+  std::size_t NextRecords(std::vector<LogRecord>& out, std::size_t max);
 
   // Whole records in the file and the length of a torn last record, by the size at the
   // moment of the call (a file being recorded grows while it is read).
@@ -50,6 +54,7 @@ class LogFileReader {
   QIODevice* device_ = nullptr;
   std::optional<LogHeader> header_;
   QString error_;
+  std::vector<char> block_;
 };
 
 // Reads a whole file: header, records and torn tail as ParseLogFile gives them. Nothing

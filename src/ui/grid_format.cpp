@@ -1,14 +1,51 @@
 #include "ui/grid_format.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+
 #include "core/cp949.h"
 #include "core/numbers.h"
 
 namespace qelvo {
 
+namespace {
+
+// "%9.1f": std::to_chars with a precision rounds exactly as printf does in the C locale;
+// anything not finite goes through printf itself.
+QString ValueCell(double value) {
+  if (!std::isfinite(value)) {
+    return QFormatC("%9.1f", value);
+  }
+  std::array<char, 400> buffer;  // the longest double in fixed notation has 309 digits
+  constexpr std::size_t kWidth = 9;
+  const auto result = std::to_chars(buffer.data() + kWidth, buffer.data() + buffer.size(), value,
+                                    std::chars_format::fixed, 1);
+  const auto length = static_cast<std::size_t>(result.ptr - (buffer.data() + kWidth));
+  const std::size_t padding = length < kWidth ? kWidth - length : 0;
+  char* const start = buffer.data() + kWidth - padding;
+  std::fill(start, buffer.data() + kWidth, ' ');
+  return QString::fromLatin1(start, static_cast<qsizetype>(padding + length));
+}
+
+}  // namespace
+
 GridRowTexts FormatGridRow(const QDateTime& time, double value1, double value2) {
   const QTime t = time.time();
   const std::string hhmm = FormatC("%02d:%02d", t.hour(), t.minute());
-  return {QFormatC("%9s", hhmm.c_str()), QFormatC("%9.1f", value1), QFormatC("%9.1f", value2)};
+  return {QFormatC("%9s", hhmm.c_str()), ValueCell(value1), ValueCell(value2)};
+}
+
+GridRowTexts FormatGridRow(const std::optional<CalendarTime>& time, double value1, double value2) {
+  std::string cell = "    ";
+  if (time) {
+    AppendHourMinute(cell, *time);
+  } else {
+    cell += "--:--";
+  }
+  return {QString::fromLatin1(cell.data(), static_cast<qsizetype>(cell.size())), ValueCell(value1),
+          ValueCell(value2)};
 }
 
 QString GridChannelHeader(const QString& title) { return QStringLiteral("   ") + title; }

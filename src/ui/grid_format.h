@@ -5,7 +5,10 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
 #include <string>
+
+#include "core/datetime.h"
 
 namespace qelvo {
 
@@ -20,6 +23,8 @@ struct GridRowTexts {
 };
 
 GridRowTexts FormatGridRow(const QDateTime& time, double value1, double value2);
+// The same for a stored date-time; a value that is no time shows "--:--".
+GridRowTexts FormatGridRow(const std::optional<CalendarTime>& time, double value1, double value2);
 
 // The header cell of a channel column: three blanks and the channel title.
 QString GridChannelHeader(const QString& title);

@@ -21,7 +21,7 @@ namespace qelvo {
 void ChartGridSink::ShowTitles(const LogHeader& header) {
   jobTitle_.setText(GetText(header.JobTitle));
   chart_.SetTitle(GetText(header.ChartTitle));
-  chart_.SetBottomTitle(GetText(header.XAxisTitle));
+  chart_.ShowBottomTitleOf(GetText(header.XAxisTitle));
   chart_.SetLeftTitle(GetText(header.YAxisTitle));
   chart_.SetSeriesTitle(1, GetText(header.ChannelTitle[1]).trimmed());
   chart_.SetSeriesTitle(2, GetText(header.ChannelTitle[2]).trimmed());
@@ -35,7 +35,7 @@ void ChartGridSink::AddRecords(std::span<const LogRecord> records) {
     high_.push_back(r.HighAlarm);
     channel1_.push_back(r.Channel1);
     channel2_.push_back(r.Channel2);
-    GridRowTexts texts = FormatGridRow(FromDateTimeValue(r.Time), r.Channel1, r.Channel2);
+    GridRowTexts texts = FormatGridRow(CalendarTimeOf(r.Time), r.Channel1, r.Channel2);
     rows[i] = {std::move(texts.time), std::move(texts.value1), std::move(texts.value2)};
   }
   // The grid shows its newest row, as it does after every appended row.

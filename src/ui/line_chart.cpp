@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "core/datetime.h"
 #include "core/texts.h"
@@ -10,79 +11,102 @@
 namespace qelvo {
 namespace {
 
-// QCustomPlot's date-time axis counts seconds since 1970 (UTC); the system counts days.
-double KeyOf(double dateTimeValue) {
-  const QDateTime t = FromDateTimeValue(dateTimeValue);
-  return t.isValid() ? static_cast<double>(t.toMSecsSinceEpoch()) / 1000.0 : 0.0;
+// The time axis counts seconds since 1970-01-01 00:00 of the wall clock, read as UTC: a
+// stored date-time maps to one key by arithmetic, every wall-clock time has one (also in
+// the hour a clock change skips), and labels come out as the wall clock was stored.
+std::optional<double> KeyOf(double dateTimeValue) {
+  const std::optional<std::int64_t> ms = WallClockMsSince1970(dateTimeValue);
+  return ms ? std::optional<double>(static_cast<double>(*ms) / 1000.0) : std::nullopt;
 }
 
 double DateTimeValueOf(double key) {
-  return ToDateTimeValue(
-      QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(key * 1000.0))));
+  constexpr double kMaxKey = 1e15;  // far beyond any key of the years 1 to 9999
+  const double ms = key * 1000.0;
+  return std::fabs(ms) < kMaxKey * 1000.0
+             ? DateTimeValueOfWallClockMs(static_cast<std::int64_t>(std::llround(ms)))
+             : std::numeric_limits<double>::quiet_NaN();
 }
 
-// The same conversions for many points: the time zone is asked once per quarter hour
-// (every offset change falls on a quarter hour), the rest is arithmetic.
-constexpr qint64 kMsPerDayInt = 86'400'000;
-constexpr qint64 kQuarterHourMs = 900'000;
-constexpr qint64 kDaysFrom1899To1970 = 25569;
-constexpr double kMaxDays = 3'000'000.0;  // far beyond the year 9999
+constexpr double kSecondsPerDay = 86'400;
 
-qint64 FloorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
-class KeyConverter {
+// Date-time ticks on the wall-clock keys. Tick steps are whole multiples of the smallest
+// unit the label format shows, so "hh:mm" never labels two ticks alike; whole days and
+// months fall on wall-clock midnight.
+class WallClockTicker final : public QCPAxisTickerDateTime {
  public:
-  double operator()(double value) {
-    if (!std::isfinite(value) || std::fabs(value) > kMaxDays) {
-      return KeyOf(value);
-    }
-    // Wall-clock milliseconds since 1970-01-01 00:00, rounded as FromDateTimeValue rounds.
-    const double wholeDays = std::floor(value);
-    const qint64 ms = std::llround((value - wholeDays) * kMsPerDay);
-    const qint64 wall = (static_cast<qint64>(wholeDays) - kDaysFrom1899To1970) * kMsPerDayInt + ms;
-    const qint64 slot = FloorDiv(wall, kQuarterHourMs);
-    if (slot != slot_) {
-      const QDateTime start = QDateTime::fromMSecsSinceEpoch(slot * kQuarterHourMs, Qt::UTC);
-      const QDateTime local(start.date(), start.time(), Qt::LocalTime);
-      if (!local.isValid()) {
-        return KeyOf(value);  // a wall-clock time skipped by a clock change
+  WallClockTicker() { setDateTimeSpec(Qt::UTC); }
+
+ protected:
+  double getTickStep(const QCPRange& range) override {
+    double step = QCPAxisTickerDateTime::getTickStep(range);
+    const double unit = SmallestUnitShown();
+    if (unit > 1 && step < kSecondsPerDay * 28) {
+      static const double kSteps[] = {60,    120,   300,   600,   900,    1800,   3600,   7200,
+                                      10800, 21600, 43200, 86400, 172800, 432000, 604800, 1209600};
+      double best = 0;
+      for (const double candidate : kSteps) {
+        if (candidate >= unit &&
+            (best == 0 || std::fabs(candidate - step) < std::fabs(best - step))) {
+          best = candidate;
+        }
       }
-      slot_ = slot;
-      offset_ = local.toMSecsSinceEpoch() - slot * kQuarterHourMs;
+      step = best;
+      mDateStrategy = step >= kSecondsPerDay ? dsUniformTimeInDay : dsNone;
     }
-    return static_cast<double>(wall + offset_) / 1000.0;
+    return step;
+  }
+
+  QVector<double> createTickVector(double tickStep, const QCPRange& range) override {
+    QVector<double> ticks = QCPAxisTicker::createTickVector(tickStep, range);
+    if (mDateStrategy == dsUniformTimeInDay) {
+      for (double& tick : ticks) {
+        tick = std::round(tick / kSecondsPerDay) * kSecondsPerDay;
+      }
+    } else if (mDateStrategy == dsUniformDayInMonth) {
+      // The first of the nearest month.
+      for (double& tick : ticks) {
+        QDate date = QDateTime::fromMSecsSinceEpoch(std::llround(tick * 1000.0), Qt::UTC).date();
+        if (date.day() > 15) {
+          date = date.addMonths(1);
+        }
+        tick =
+            static_cast<double>(QDateTime(QDate(date.year(), date.month(), 1), QTime(0, 0), Qt::UTC)
+                                    .toMSecsSinceEpoch()) /
+            1000.0;
+      }
+    }
+    ticks.erase(std::unique(ticks.begin(), ticks.end()), ticks.end());
+    return ticks;
+  }
+
+  QString getTickLabel(double tick, const QLocale& locale, QChar, int) override {
+    return locale.toString(QDateTime::fromMSecsSinceEpoch(std::llround(tick * 1000.0), Qt::UTC),
+                           mDateTimeFormat);
   }
 
  private:
-  qint64 slot_ = std::numeric_limits<qint64>::min();
-  qint64 offset_ = 0;
-};
-
-class DateTimeValueConverter {
- public:
-  double operator()(double key) {
-    const double msDouble = key * 1000.0;
-    if (!std::isfinite(msDouble) || std::fabs(msDouble) > kMaxDays * kMsPerDay) {
-      return DateTimeValueOf(key);
+  // Seconds of the smallest unit in the label format: 1 with seconds (or finer), 60 with
+  // minutes, 3600 with hours, a day otherwise.
+  double SmallestUnitShown() const {
+    const QString& f = mDateTimeFormat;
+    if (f.contains(QLatin1Char('s')) || f.contains(QLatin1Char('z'))) {
+      return 1;
     }
-    const qint64 utc = std::llround(msDouble);
-    const qint64 slot = FloorDiv(utc, kQuarterHourMs);
-    if (slot != slot_) {
-      const QDateTime local = QDateTime::fromMSecsSinceEpoch(slot * kQuarterHourMs);
-      slot_ = slot;
-      offset_ = local.date().toJulianDay() * kMsPerDayInt + local.time().msecsSinceStartOfDay() -
-                (slot * kQuarterHourMs + kEpochJulianDay1970 * kMsPerDayInt);
+    if (f.contains(QLatin1Char('m'))) {
+      return 60;
     }
-    const qint64 wall = utc + offset_ + kDaysFrom1899To1970 * kMsPerDayInt;  // since 1899-12-30
-    const qint64 days = FloorDiv(wall, kMsPerDayInt);
-    return static_cast<double>(days) + static_cast<double>(wall - days * kMsPerDayInt) / kMsPerDay;
+    if (f.contains(QLatin1Char('h')) || f.contains(QLatin1Char('H'))) {
+      return 3600;
+    }
+    return kSecondsPerDay;
   }
-
- private:
-  static constexpr qint64 kEpochJulianDay1970 = 2440588;
-  qint64 slot_ = std::numeric_limits<qint64>::min();
-  qint64 offset_ = 0;
 };
+
+// A series is dense when its shown points are closer than this on average. Channel 2's
+// circles then merge into a band and cost a circle per point, so they are left out; and
+// its thick dashed line is drawn without smoothing, which costs the painter many times
+// more on a dense line than on a solid one.
+constexpr double kMinPixelsPerPoint = 6.0;
 
 }  // namespace
 
@@ -109,11 +133,11 @@ LineChart::LineChart(QWidget* parent) : QCustomPlot(parent) {
   title_->setTextColor(Qt::blue);
   plotLayout()->addElement(0, 0, title_);
 
-  ticker_.reset(new QCPAxisTickerDateTime);
+  ticker_.reset(new WallClockTicker);
   ticker_->setDateTimeFormat(QStringLiteral("yyyy-MM-dd"));
-  ticker_->setDateTimeSpec(Qt::LocalTime);
   xAxis->setTicker(ticker_);
-  xAxis->setLabel(Pick(texts::kCapTimeAxis, false));
+  bottomCaption_ = Pick(texts::kCapTimeAxis, false);
+  xAxis->setLabel(bottomCaption_);
   yAxis->setLabel(Pick(texts::kCapValueAxisDesign, false));
   yAxis->setRange(leftMin_, leftMax_);
 
@@ -133,7 +157,9 @@ LineChart::LineChart(QWidget* parent) : QCustomPlot(parent) {
     graph->setPen(d.pen);
     graph->setScatterStyle(d.scatter);
     graph->setLineStyle(QCPGraph::lsLine);
+    pointMarkers_.push_back(d.scatter);
   }
+  connect(this, &QCustomPlot::beforeReplot, this, &LineChart::UpdateDenseSeriesStyle);
 
   legend->setVisible(true);
   legend->setIconSize(35, 12);
@@ -153,8 +179,10 @@ void LineChart::ClearAllSeries() {
 }
 
 void LineChart::AddPoint(int series, double dateTimeValue, double y) {
-  if (QCPGraph* g = Series(series)) {
-    g->addData(KeyOf(dateTimeValue), y);
+  QCPGraph* g = Series(series);
+  const std::optional<double> key = KeyOf(dateTimeValue);
+  if (g != nullptr && key) {
+    g->addData(*key, y);
     replot(QCustomPlot::rpQueuedReplot);
   }
 }
@@ -166,11 +194,15 @@ void LineChart::AddPoints(int series, std::span<const double> dateTimeValues,
     return;
   }
   const std::size_t n = std::min(dateTimeValues.size(), ys.size());
-  QVector<double> keys(static_cast<qsizetype>(n));
-  QVector<double> values(ys.begin(), ys.begin() + static_cast<std::ptrdiff_t>(n));
-  KeyConverter key;
+  QVector<double> keys;
+  QVector<double> values;
+  keys.reserve(static_cast<qsizetype>(n));
+  values.reserve(static_cast<qsizetype>(n));
   for (std::size_t i = 0; i < n; ++i) {
-    keys[static_cast<qsizetype>(i)] = key(dateTimeValues[i]);
+    if (const std::optional<double> key = KeyOf(dateTimeValues[i])) {
+      keys.push_back(*key);
+      values.push_back(ys[i]);
+    }
   }
   g->addData(keys, values, std::is_sorted(keys.cbegin(), keys.cend()));
   replot(QCustomPlot::rpQueuedReplot);
@@ -180,9 +212,8 @@ std::vector<double> LineChart::PointsX(int series) const {
   std::vector<double> xs;
   if (const QCPGraph* g = Series(series)) {
     xs.reserve(static_cast<std::size_t>(g->data()->size()));
-    DateTimeValueConverter value;
     for (auto it = g->data()->constBegin(); it != g->data()->constEnd(); ++it) {
-      xs.push_back(value(it->key));
+      xs.push_back(DateTimeValueOf(it->key));
     }
   }
   return xs;
@@ -218,7 +249,13 @@ void LineChart::SetTitle(const QString& line) {
 QString LineChart::Title() const { return title_->text().section(QLatin1Char('\n'), 0, 0); }
 
 void LineChart::SetBottomTitle(const QString& title) {
+  bottomCaption_ = title;
   xAxis->setLabel(title);
+  replot(QCustomPlot::rpQueuedReplot);
+}
+
+void LineChart::ShowBottomTitleOf(const QString& headerTitle) {
+  xAxis->setLabel(headerTitle.isEmpty() ? bottomCaption_ : headerTitle);
   replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -310,6 +347,21 @@ void LineChart::ApplyLeftRange() {
     yAxis->setRange(leftMin_, leftMax_);
   }
   replot(QCustomPlot::rpQueuedReplot);
+}
+
+void LineChart::UpdateDenseSeriesStyle() {
+  // The widget's width: the axis rectangle's is laid out only after this signal.
+  const double width = this->width();
+  const QCPRange range = xAxis->range();
+  for (int i = 0; i < graphCount() && i < static_cast<int>(pointMarkers_.size()); ++i) {
+    QCPGraph* g = graph(i);
+    const QSharedPointer<QCPGraphDataContainer> data = g->data();
+    const auto shown = data->findEnd(range.upper) - data->findBegin(range.lower);
+    const bool dense = shown > 1 && width / static_cast<double>(shown) < kMinPixelsPerPoint;
+    const QCPScatterStyle& marker = pointMarkers_[static_cast<std::size_t>(i)];
+    g->setScatterStyle(dense ? QCPScatterStyle(QCPScatterStyle::ssNone) : marker);
+    g->setAntialiased(!dense);
+  }
 }
 
 void LineChart::UndoZoom() {

@@ -1,7 +1,8 @@
 #pragma once
 // Chart1: the line chart over time with its three series (0 the high-limit line, 1 and 2
 // the channels), a one-line title, a date-time bottom axis and a manually ranged value
-// axis. X values are date-time values (days since 1899-12-30, local time), y plain numbers.
+// axis. X values are date-time values (days since 1899-12-30, local time), y plain numbers;
+// a point whose x is no date-time (NaN, infinite, beyond the year 9999) is not drawn.
 
 #include <qcustomplot.h>
 
@@ -36,7 +37,10 @@ class LineChart : public QCustomPlot {
   void SetTitle(const QString& line);
   QString Title() const;
 
+  // The time axis title; also the caption shown when a log header brings no title.
   void SetBottomTitle(const QString& title);
+  // A log header's time axis title, or the caption when the header's title is empty.
+  void ShowBottomTitleOf(const QString& headerTitle);
   QString BottomTitle() const;
   void SetLeftTitle(const QString& title);
   QString LeftTitle() const;
@@ -69,12 +73,17 @@ class LineChart : public QCustomPlot {
 
  private:
   void ApplyLeftRange();
+  // Markers and smoothed dashes only where the shown points stand apart (see
+  // kMinPixelsPerPoint).
+  void UpdateDenseSeriesStyle();
 
   QCPTextElement* title_ = nullptr;
   QSharedPointer<QCPAxisTickerDateTime> ticker_;
   double leftMin_ = 0;
   double leftMax_ = 120;
   bool leftAutomatic_ = false;
+  QString bottomCaption_;
+  std::vector<QCPScatterStyle> pointMarkers_;  // the design marker of each series
 };
 
 }  // namespace qelvo

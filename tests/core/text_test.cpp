@@ -4,6 +4,8 @@
 
 #include <clocale>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include "core/cp949.h"
 #include "core/datetime.h"
@@ -68,6 +70,105 @@ TEST(DateTimeValue, TextHasTheDateAloneAtMidnight) {
   EXPECT_EQ(DateTimeText(46371.0), QStringLiteral("2026-12-15"));
   EXPECT_EQ(DateTimeText(QDateTime(QDate(2026, 1, 2), QTime(0, 0, 1))),
             QStringLiteral("2026-01-02 00:00:01"));
+}
+
+// The arithmetic converter against Qt's calendar (UTC, so no time zone is involved) over the
+// whole range of years, with fractions that round up into the next second and day.
+TEST(CalendarTime, AgreesWithTheCalendarOverTheWholeRange) {
+  const qint64 epoch = QDate(1899, 12, 30).toJulianDay();
+  const double first = static_cast<double>(QDate(1, 1, 1).toJulianDay() - epoch);
+  const double last = static_cast<double>(QDate(9999, 12, 31).toJulianDay() - epoch);
+  const double fractions[] = {0.0,         0.25,        0.5 - 0.4 / kMsPerDay,
+                              0.999999999, 1.0 - 1e-12, 0.6 / kMsPerDay};
+  for (int i = 0; i <= 20'000; ++i) {
+    const double day = std::floor(first + (last - first) * i / 20'000.0);
+    for (const double fraction : fractions) {
+      const double value = day + fraction;
+      const QDateTime expected =
+          QDateTime(QDate::fromJulianDay(epoch + static_cast<qint64>(day)), QTime(0, 0), Qt::UTC)
+              .addMSecs(std::llround(fraction * kMsPerDay));
+      const std::optional<CalendarTime> t = CalendarTimeOf(value);
+      if (expected.date().year() > 9999) {
+        EXPECT_FALSE(t) << value;
+        continue;
+      }
+      ASSERT_TRUE(t) << value;
+      const QDate d = expected.date();
+      const QTime c = expected.time();
+      EXPECT_EQ(*t, (CalendarTime{d.year(), d.month(), d.day(), c.hour(), c.minute(), c.second(),
+                                  c.msec()}))
+          << value;
+      EXPECT_EQ(WallClockMsSince1970(value), expected.toMSecsSinceEpoch()) << value;
+    }
+  }
+}
+
+TEST(CalendarTime, NoTimeForValuesThatAreNoDateTime) {
+  const double values[] = {std::nan(""),
+                           -std::nan(""),
+                           HUGE_VAL,
+                           -HUGE_VAL,
+                           1e300,
+                           -1e300,
+                           std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::lowest(),
+                           2958466.0,                    // 10000-01-01
+                           2958466.0 - 0.1 / kMsPerDay,  // rounds up to 10000-01-01
+                           -693594.0,                    // 0000-12-31
+                           -693593.0 - 1e-9,
+                           9.3e18,
+                           -9.3e18};
+  for (const double v : values) {
+    EXPECT_FALSE(CalendarTimeOf(v)) << v;
+    EXPECT_FALSE(WallClockMsSince1970(v)) << v;
+    EXPECT_EQ(DateTimeText(v), QString()) << v;
+  }
+  EXPECT_EQ(CalendarTimeOf(-693593.0), (CalendarTime{1, 1, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(CalendarTimeOf(2958466.0 - 1.0 / 86400.0), (CalendarTime{9999, 12, 31, 23, 59, 59, 0}));
+}
+
+TEST(CalendarTime, TextsOfTheGridTheDumpAndTheExport) {
+  struct Case {
+    double value;
+    const char* text;
+    const char* iso;
+    const char* hourMinute;
+  };
+  const Case cases[] = {
+      {46371.25, "2026-12-15 06:00:00", "2026-12-15T06:00:00.000", "06:00"},
+      {46371.0, "2026-12-15", "2026-12-15T00:00:00.000", "00:00"},
+      {46371.0 + 1.0 / kMsPerDay, "2026-12-15 00:00:00", "2026-12-15T00:00:00.001", "00:00"},
+      {-693593.0 + 0.75, "0001-01-01 18:00:00", "0001-01-01T18:00:00.000", "18:00"},
+      {46372.0 - 1e-10, "2026-12-16", "2026-12-16T00:00:00.000", "00:00"},
+  };
+  for (const Case& c : cases) {
+    const std::optional<CalendarTime> t = CalendarTimeOf(c.value);
+    ASSERT_TRUE(t) << c.value;
+    std::string text;
+    AppendDateTimeText(text, *t);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(DateTimeText(c.value).toStdString(), c.text);
+    std::string iso;
+    AppendIsoDateTime(iso, *t);
+    EXPECT_EQ(iso, c.iso);
+    std::string hm;
+    AppendHourMinute(hm, *t);
+    EXPECT_EQ(hm, c.hourMinute);
+  }
+}
+
+// Values stored across a clock change read back as their wall clock: the hour skipped in
+// spring exists as stored text, whatever the time zone of the reader.
+TEST(CalendarTime, WallClockRoundTripsWithoutATimeZone) {
+  const double day =
+      static_cast<double>(QDate(2026, 3, 29).toJulianDay() - QDate(1899, 12, 30).toJulianDay());
+  const double value = day + 2.5 / 24.0;
+  EXPECT_EQ(DateTimeText(value), QStringLiteral("2026-03-29 02:30:00"));
+  const std::optional<std::int64_t> ms = WallClockMsSince1970(value);
+  ASSERT_TRUE(ms);
+  EXPECT_EQ(DateTimeValueOfWallClockMs(*ms), value);
+  EXPECT_EQ(DateTimeValueOfWallClockMs(-1), 25568.0 + (kMsPerDay - 1) / kMsPerDay);
+  EXPECT_EQ(DateTimeValueOfWallClockMs(-25570 * 86'400'000LL + 1), -1.0 + 1 / kMsPerDay);
 }
 
 TEST(Numbers, FormatsWithAPointWhateverTheLocale) {

@@ -3,33 +3,38 @@
 // The plain form prints, per file, its header titles and one line per whole record. With
 // --csv all the files' records form one RFC 4180 table (CR LF line ends) with a header
 // row, for spreadsheets and scripts. A torn last record is skipped with a warning.
-#include <QDateTime>
 #include <QFileInfo>
 
-#include <cmath>
+#include <array>
+#include <charconv>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/cli.h"
 #include "core/datetime.h"
-#include "core/numbers.h"
 #include "core/settings.h"
 #include "record/log_reader.h"
 
 namespace qelvo::cli {
 namespace {
 
+// Appends the shortest text that reads back to the same double.
+void AppendShortest(std::string& out, double value) {
+  std::array<char, 32> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  out.append(buffer.data(), result.ptr);
+}
+
 // The local date-time of a stored time stamp in ISO 8601 ("2024-01-31T14:21:00.000");
 // a value that is no date-time of years 1 to 9999 as the number itself.
-std::string TimeText(double value) {
-  constexpr double kMaxDays = 3'000'000.0;
-  if (std::isfinite(value) && std::fabs(value) < kMaxDays) {
-    const QDateTime t = FromDateTimeValue(value);
-    if (t.isValid() && t.date().year() >= 1 && t.date().year() <= 9999) {
-      return t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString();
-    }
+void AppendTime(std::string& out, double value) {
+  if (const std::optional<CalendarTime> t = CalendarTimeOf(value)) {
+    AppendIsoDateTime(out, *t);
+  } else {
+    AppendShortest(out, value);
   }
-  return FormatShortest(value);
 }
 
 // Decoded title, control characters escaped C-style so each title stays on its line.
@@ -66,13 +71,35 @@ void PrintTitles(const LogHeader& h) {
 
 void Write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
-std::string RecordLine(const LogRecord& r, char separator, const char* end) {
-  std::string line = TimeText(r.Time);
+void AppendRecordLine(std::string& out, const LogRecord& r, char separator, const char* end) {
+  AppendTime(out, r.Time);
   for (const double v : {r.HighAlarm, r.Channel1, r.Channel2, r.Reference}) {
-    line += separator;
-    line += FormatShortest(v);
+    out += separator;
+    AppendShortest(out, v);
   }
-  return line + end;
+  out += end;
+}
+
+// Writes the records, read in blocks, through one buffer flushed in large pieces.
+void WriteRecords(LogFileReader& reader, bool csv) {
+  constexpr std::size_t kRecordsPerRead = 4096;
+  constexpr std::size_t kFlushSize = 1 << 20;
+  const char separator = csv ? ',' : ' ';
+  const char* end = csv ? "\r\n" : "\n";
+  std::vector<LogRecord> records;
+  std::string out;
+  out.reserve(kFlushSize + 4096);
+  while (reader.NextRecords(records, kRecordsPerRead) > 0) {
+    for (const LogRecord& record : records) {
+      AppendRecordLine(out, record, separator, end);
+      if (out.size() >= kFlushSize) {
+        Write(out);
+        out.clear();
+      }
+    }
+    records.clear();
+  }
+  Write(out);
 }
 
 // Why `path` is not a file that dump can read ("" when it is one). A FIFO or a device would
@@ -111,15 +138,7 @@ bool Dump(const std::string& name, bool csv) {
     PrintTitles(*reader.Header());
     Write("time high_limit channel1 channel2 reference\n");
   }
-  std::string out;
-  while (const std::optional<LogRecord> record = reader.Next()) {
-    out += csv ? RecordLine(*record, ',', "\r\n") : RecordLine(*record, ' ', "\n");
-    if (out.size() > 65536) {
-      Write(out);
-      out.clear();
-    }
-  }
-  Write(out);
+  WriteRecords(reader, csv);
   if (const std::int64_t torn = reader.TornBytes(); torn > 0) {
     Err(QStringLiteral("qelvo-cli: dump: ") + path +
         QStringLiteral(": skipped a torn last record of ") + QString::number(torn) +

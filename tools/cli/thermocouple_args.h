@@ -2,7 +2,11 @@
 // Arguments shared by the thermocouple commands: "TYPE VALUE...", TYPE one of K R J S T B
 // in either case, every value a decimal number.
 
+#include <array>
 #include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +19,19 @@
 #include "link/protocol.h"
 
 namespace qelvo::cli {
+
+// "%.6f" of a value: std::to_chars with a precision rounds exactly as printf does in the C
+// locale; anything not finite goes through printf itself.
+inline void AppendFixed6(std::string& out, double value) {
+  if (!std::isfinite(value)) {
+    out += FormatC("%.6f", value);
+    return;
+  }
+  std::array<char, 400> buffer;  // the longest double in fixed notation has 309 digits
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                    std::chars_format::fixed, 6);
+  out.append(buffer.data(), result.ptr);
+}
 
 // Each value through `evaluate` on a converter of the type: one line per value, the result
 // by "%.6f" or "error S: MESSAGE" on a range error. Exit 2, printing nothing, when the
@@ -37,25 +54,28 @@ inline int EvaluateEach(const std::string& command, const Args& args, const char
   if (args.size() < 2) {
     return UsageError(command + ": give at least one " + valueName);
   }
-  std::vector<double> values;
+  // One pass: each value is read and evaluated into the output, which is written only once
+  // every argument has been read as a number.
+  const std::unique_ptr<Thermocouple> tc = CreateThermocouple(static_cast<int>(index));
+  std::string out;
+  out.reserve((args.size() - 1) * 12);
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::optional<double> value = ParseNumber(std::string_view(args[i]));
     if (!value) {
       return UsageError(command + ": " + valueName + " \"" + args[i] + "\" is not a number");
     }
-    values.push_back(*value);
-  }
-  const std::unique_ptr<Thermocouple> tc = CreateThermocouple(static_cast<int>(index));
-  std::string out;
-  for (double value : values) {
-    const double result = evaluate(*tc, value);
+    const double result = evaluate(*tc, *value);
     if (tc->Status == kTcOk) {
-      out += FormatC("%.6f\n", result);
+      AppendFixed6(out, result);
     } else {
-      out += FormatC("error %d: %s\n", static_cast<int>(tc->Status), tc->Message.c_str());
+      out += "error ";
+      out += std::to_string(static_cast<int>(tc->Status));
+      out += ": ";
+      out += tc->Message;
     }
+    out += '\n';
   }
-  Out(QString::fromStdString(out));
+  std::fwrite(out.data(), 1, out.size(), stdout);
   return 0;
 }
 

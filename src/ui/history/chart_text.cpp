@@ -8,65 +8,23 @@
 #include <charconv>
 #include <cmath>
 
+#include "convert/readings.h"
 #include "core/cp949.h"
 #include "core/datetime.h"
 #include "core/numbers.h"
-#include "convert/readings.h"
 
 namespace qelvo {
 namespace {
 
 constexpr std::size_t kLinesPerPause = 1500;
-const qint64 kEpochJulianDay = QDate(1899, 12, 30).toJulianDay();
 
-// Zero-padded decimal digits of a non-negative number.
-void AppendDigits(std::string& out, int value, int width) {
-  std::array<char, 12> digits{};
-  int n = 0;
-  do {
-    digits[static_cast<std::size_t>(n++)] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value > 0);
-  for (int i = n; i < width; ++i) {
-    out += '0';
-  }
-  while (n > 0) {
-    out += digits[static_cast<std::size_t>(--n)];
-  }
-}
-
-// The date-time text of a value ("yyyy-mm-dd hh:mm:ss", the date alone at midnight),
-// without building a local QDateTime per line.
+// The date-time text of a value ("yyyy-mm-dd hh:mm:ss", the date alone at midnight); a
+// value that is no time as the number itself.
 void AppendDateTime(std::string& out, double value) {
-  constexpr double kMaxDays = 3'000'000.0;  // years far beyond 9999
-  if (!std::isfinite(value) || std::fabs(value) > kMaxDays) {
+  if (const std::optional<CalendarTime> t = CalendarTimeOf(value)) {
+    AppendDateTimeText(out, *t);
+  } else {
     out += FormatShortest(value);
-    return;
-  }
-  double wholeDays = std::floor(value);
-  auto ms = static_cast<qint64>(std::llround((value - wholeDays) * kMsPerDay));
-  if (ms >= static_cast<qint64>(kMsPerDay)) {
-    ms -= static_cast<qint64>(kMsPerDay);
-    wholeDays += 1;
-  }
-  const QDate date = QDate::fromJulianDay(kEpochJulianDay + static_cast<qint64>(wholeDays));
-  if (date.year() < 1 || date.year() > 9999) {
-    out += DateTimeText(value).toStdString();
-    return;
-  }
-  AppendDigits(out, date.year(), 4);
-  out += '-';
-  AppendDigits(out, date.month(), 2);
-  out += '-';
-  AppendDigits(out, date.day(), 2);
-  if (ms != 0) {
-    const auto seconds = static_cast<int>(ms / 1000);
-    out += ' ';
-    AppendDigits(out, seconds / 3600, 2);
-    out += ':';
-    AppendDigits(out, seconds / 60 % 60, 2);
-    out += ':';
-    AppendDigits(out, seconds % 60, 2);
   }
 }
 

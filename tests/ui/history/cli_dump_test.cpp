@@ -3,6 +3,8 @@
 
 #include <QProcess>
 
+#include <cmath>
+
 #include "ui/history/history_fixture.h"
 
 namespace qelvo {
@@ -20,8 +22,13 @@ struct CliRun {
   QString err;
 };
 
-CliRun Cli(const QStringList& args) {
+CliRun Cli(const QStringList& args, const QString& timeZone = {}) {
   QProcess process;
+  if (!timeZone.isEmpty()) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TZ"), timeZone);
+    process.setProcessEnvironment(environment);
+  }
   process.start(QStringLiteral(QELVO_BIN_DIR "/qelvo-cli"), QStringList{"dump"} + args);
   process.waitForFinished(30000);
   return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
@@ -83,6 +90,31 @@ TEST_F(Dump, ReportsMissingAndHeaderlessFilesAndGoesOn) {
 TEST(DumpUsage, WantsFilesAndKnownOptions) {
   EXPECT_EQ(Cli({}).exitCode, 2);
   EXPECT_EQ(Cli({"--tsv", "x.TLG"}).exitCode, 2);
+}
+
+// Stored wall-clock times read back without a time zone: in Europe/Berlin 02:30 on the
+// spring-forward day does not exist as local time, yet a record may hold it (written
+// before the zone changed, or by another recorder). Values that are no time at all print
+// as the number.
+TEST(DumpTimes, WallClockInTheSkippedHourAndValuesThatAreNoTime) {
+  testing::HistoryFolder folder;
+  const QDate springForward(2026, 3, 29);
+  const double day =
+      static_cast<double>(springForward.toJulianDay() - QDate(1899, 12, 30).toJulianDay());
+  const QString path = folder.Write(springForward, 2, Titles("a", "b", "c"),
+                                    {day + 2.5 / 24.0, day + 3.0 / 24.0 + 0.25 / 86400.0,
+                                     std::nan(""), 1e300, -HUGE_VAL, 2958466.0},
+                                    1.0);
+  const CliRun run = Cli({"--csv", path}, QStringLiteral("Europe/Berlin"));
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.out,
+            "time,high_limit,channel1,channel2,reference\r\n"
+            "2026-03-29T02:30:00.000,100,1,-1,24.5\r\n"
+            "2026-03-29T03:00:00.250,100,2,-2,24.5\r\n"
+            "nan,100,3,-3,24.5\r\n"
+            "1e+300,100,4,-4,24.5\r\n"
+            "-inf,100,5,-5,24.5\r\n"
+            "2958466,100,6,-6,24.5\r\n");
 }
 
 }  // namespace

@@ -160,6 +160,8 @@ class HistoryWindowTest : public QObject {
   void TextExportFailureMessages();
   void ExportsOfAnEmptyChartDoNothing();
   void PictureExportIsABaselineJpegOfTheWholeWindow();
+  void UntitledHeaderLeavesTheLanguagesTimeAxisCaption_data();
+  void UntitledHeaderLeavesTheLanguagesTimeAxisCaption();
 };
 
 void HistoryWindowTest::DrawsTheFixtureWithTheFirstFilesTitles() {
@@ -439,6 +441,36 @@ void HistoryWindowTest::PictureExportIsABaselineJpegOfTheWholeWindow() {
   QCOMPARE(info.components, 3);
   QVERIFY(!info.progressive);
   QCOMPARE(info.lumaQ0, 3);
+}
+
+void HistoryWindowTest::UntitledHeaderLeavesTheLanguagesTimeAxisCaption_data() {
+  QTest::addColumn<bool>("korean");
+  QTest::addColumn<QString>("caption");
+  QTest::newRow("English") << false << QStringLiteral("Date Time");
+  QTest::newRow("Korean") << true << QStringLiteral("기록시각");
+}
+
+// Our own files store no time axis title: a draw of one after a titled file shows the
+// caption of the running language again, not the earlier file's title or nothing.
+void HistoryWindowTest::UntitledHeaderLeavesTheLanguagesTimeAxisCaption() {
+  QFETCH(bool, korean);
+  QFETCH(QString, caption);
+  Window w(korean);
+  LineChart& chart = *w.form().Chart1;
+  QCOMPARE(chart.BottomTitle(), caption);
+  w.Write(10, Titles("titled", "a", "b"), Minutes(10, 1, 2));
+  LogHeader untitled = Titles("ours", "a", "b");
+  SetText(untitled.XAxisTitle, QString());
+  w.Write(12, untitled, Minutes(12, 1, 2));
+
+  w.Range(10, 0, 10, 59);
+  w.form().BtnDraw->click();
+  QCOMPARE(chart.PointCount(1), 2);
+  QCOMPARE(chart.BottomTitle(), QStringLiteral("Time of titled"));
+  w.Range(12, 0, 12, 59);
+  w.form().BtnDraw->click();
+  QCOMPARE(chart.PointCount(1), 2);
+  QCOMPARE(chart.BottomTitle(), caption);
 }
 
 QELVO_QTEST_MAIN(HistoryWindowTest)
