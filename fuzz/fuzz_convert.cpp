@@ -1,5 +1,6 @@
 // Any settings record, window inputs and acquisition lines through ConvertLatestLine, and
-// any values through the raw-field synthesis: no crash, and no value that is not a number.
+// any values through the raw-field synthesis: no crash, no value that is not a number, and a
+// marker's side only on a channel without a reading.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cmath>
@@ -55,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::int32_t s = out.ChannelStatus[ch];
       Check(s == 0 || s == 1 || s == 3 || s == 4);
       Check(std::isfinite(out.ChannelValues[ch]));
+      // A marker's side only ever stands beside a channel without a reading.
+      Check(out.overRange[ch] == qelvo::OverRange::kNone || s == 1);
     }
     const double value = in.ConsumeFloatingPoint<double>();
     const double cj = in.ConsumeFloatingPoint<double>();

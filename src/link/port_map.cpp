@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <deque>
 #include <mutex>
 #include <set>
 
@@ -26,20 +27,28 @@ QString Quoted(const QString& line) {
 }
 
 // The digests of the map contents whose warnings were handed out, for Warn::OncePerContent.
-// Bounded: a map rewritten again and again only makes an old warning come back.
+// Bounded: the oldest is forgotten first, so a map rewritten again and again at most brings
+// back the warnings of a content met long ago, never those of the latest.
 bool FirstWarningOf(const QString& path, const QByteArray& content) {
   constexpr std::size_t kMaxRemembered = 1024;
   static std::mutex mutex;
   static std::set<QByteArray> warned;
+  static std::deque<QByteArray> oldestFirst;
   QCryptographicHash hash(QCryptographicHash::Sha256);
   hash.addData(path.toUtf8());
   hash.addData(QByteArrayView("\0", 1));
   hash.addData(content);
+  const QByteArray digest = hash.result();
   const std::lock_guard lock(mutex);
-  if (warned.size() >= kMaxRemembered) {
-    warned.clear();
+  if (!warned.insert(digest).second) {
+    return false;
   }
-  return warned.insert(hash.result()).second;
+  oldestFirst.push_back(digest);
+  if (oldestFirst.size() > kMaxRemembered) {
+    warned.erase(oldestFirst.front());
+    oldestFirst.pop_front();
+  }
+  return true;
 }
 
 bool IsValidDevice(const QString& device) {

@@ -102,6 +102,23 @@ TEST(PortMap, WarningsComeOncePerContent) {
   EXPECT_EQ(warnings.size(), 2);
 }
 
+// Found by fuzz_port_map: the memory of warned contents was emptied when full, and the map
+// loaded right then warned again at its next load.
+TEST(PortMap, TheLatestMapIsNotWarnedAgainAfterManyOthers) {
+  QTemporaryDir dir;
+  const QString path = WriteMap(dir, "B\n\xdf\xc2\x0e\xdf\xc2\x0e,");
+  for (int i = 0; i < 1200; ++i) {  // more contents than the memory keeps
+    ASSERT_TRUE(QFile::copy(path, path + QString::number(i)));
+    QStringList warnings;
+    PortMap::Load(path + QString::number(i), &warnings, PortMap::Warn::OncePerContent);
+    ASSERT_EQ(warnings.size(), 2) << i;
+    warnings.clear();
+    PortMap::Load(path + QString::number(i), &warnings, PortMap::Warn::OncePerContent);
+    ASSERT_EQ(warnings.size(), 0) << i;
+    QFile::remove(path + QString::number(i));
+  }
+}
+
 TEST(PortMap, ComNames) {
   EXPECT_EQ(ComNumber(QStringLiteral("COM1")), 1);
   EXPECT_EQ(ComNumber(QStringLiteral("com10")), 10);

@@ -1,0 +1,74 @@
+// Any bytes as the port map file: the map takes only well-formed entries, a warning never
+// grows with the line it quotes, nothing past the read limit is taken, and the serial ports'
+// once-per-content loading repeats no warning.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "link/port_map.h"
+
+namespace {
+
+// Long enough for "ports.conf line <n> ... ignored: " and an 80-character quote with its size.
+constexpr qsizetype kLongestWarning = 400;
+
+void CheckMap(const qelvo::PortMap& map, const QStringList& warnings) {
+  for (int com = 1; com <= 255; ++com) {
+    if (const auto device = map.Entry(com)) {
+      if (!device->startsWith(QLatin1Char('/')) || device->contains(QLatin1Char('\n'))) {
+        std::abort();
+      }
+    }
+    if (map.DevicePath(qelvo::ComName(com)).isEmpty()) std::abort();
+  }
+  for (const QString& warning : warnings) {
+    if (warning.size() > kLongestWarning) std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  QByteArray text(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  // An input that starts with "L" is repeated past the read limit, so that the cut at the limit
+  // is reached without huge inputs.
+  if (text.startsWith('L') && text.size() > 1) {
+    const QByteArray unit = text.mid(1);
+    text.clear();
+    while (text.size() <= qelvo::PortMap::kMaxBytes + 100) text += unit;
+  }
+
+  QStringList parsed;
+  CheckMap(qelvo::PortMap::Parse(text, QStringLiteral("ports.conf"), &parsed), parsed);
+
+  static QTemporaryDir dir;
+  if (!dir.isValid()) return 0;
+  const QString path = QDir(dir.path()).filePath(QStringLiteral("ports.conf"));
+  {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size()) {
+      return 0;
+    }
+  }
+  QStringList loaded;
+  const qelvo::PortMap map = qelvo::PortMap::Load(path, &loaded);
+  CheckMap(map, loaded);
+  if (text.size() <= qelvo::PortMap::kMaxBytes && loaded != parsed) std::abort();
+  // An entry is never taken from beyond the limit.
+  const QByteArray head = text.left(qelvo::PortMap::kMaxBytes);
+  for (int com = 1; com <= 255; ++com) {
+    if (const auto device = map.Entry(com)) {
+      if (!head.contains(device->toUtf8())) std::abort();
+    }
+  }
+  QStringList first;
+  QStringList again;
+  qelvo::PortMap::Load(path, &first, qelvo::PortMap::Warn::OncePerContent);
+  qelvo::PortMap::Load(path, &again, qelvo::PortMap::Warn::OncePerContent);
+  if (!again.isEmpty()) std::abort();
+  return 0;
+}
