@@ -310,12 +310,9 @@ TEST_F(CliPublishTest, SamplesOfABrokerOutageArriveInOrderOnce) {
   std::vector<int> expected(static_cast<std::size_t>(total));
   for (int i = 0; i < total; ++i) expected[static_cast<std::size_t>(i)] = i + 1;
   EXPECT_EQ(SampleNumbers(sub.On(kPrefix + "sample")), expected);
-  // The outage was reported once (status line and error log, both on standard error here),
-  // however often the reconnect was tried.
-  EXPECT_EQ(err_.count(QStringLiteral("unreachable")), 2) << err_.toStdString();
-  EXPECT_EQ(
-      err_.count(QStringLiteral("MqttPublisher : MQTT broker 127.0.0.1:%1 unreachable").arg(port_)),
-      1);
+  // The outage was reported once, however often the reconnect was tried (the error log's
+  // copy of a status message is not repeated on standard error).
+  EXPECT_EQ(err_.count(QStringLiteral("unreachable")), 1) << err_.toStdString();
   EXPECT_TRUE(err_.contains(QStringLiteral("MQTT broker 127.0.0.1:%1 connected").arg(port_)));
 }
 
@@ -348,9 +345,7 @@ TEST_F(CliPublishTest, PastTheBoundTheOldestSamplesAreDropped) {
   for (std::size_t i = 1; i < numbers.size(); ++i) {
     EXPECT_EQ(numbers[i], numbers[i - 1] + 1);
   }
-  EXPECT_EQ(err_.count(QStringLiteral("MqttPublisher : MQTT queue full (2 samples)")), 1)
-      << err_.toStdString();
-  EXPECT_EQ(err_.count(QStringLiteral("MQTT queue full")), 2);
+  EXPECT_EQ(err_.count(QStringLiteral("MQTT queue full (2 samples)")), 1) << err_.toStdString();
   EXPECT_TRUE(err_.contains(QStringLiteral("samples dropped while the MQTT broker was away")));
   // The recording itself lost nothing.
   EXPECT_EQ(AllRecords().size(), static_cast<std::size_t>(Printed()));
@@ -393,7 +388,7 @@ TEST_F(CliPublishTest, TlsWithTheBrokersCertificateAndNotWithAnother) {
   Printed();
   EXPECT_EQ(cli_.exitCode(), 0);
   EXPECT_EQ(out_.count(QLatin1Char('\n')), 2);
-  EXPECT_EQ(err_.count(QStringLiteral("MqttPublisher : MQTT broker")), 1) << err_.toStdString();
+  EXPECT_EQ(err_.count(QStringLiteral("MQTT broker")), 1) << err_.toStdString();
   EXPECT_TRUE(err_.contains(QStringLiteral("certificate verify failed"))) << err_.toStdString();
   EXPECT_TRUE(sub.On(kPrefix + "sample").empty());
 

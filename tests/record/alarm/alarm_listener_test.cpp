@@ -207,6 +207,10 @@ TEST_F(AlarmListenerTest, AReturningPortGetsTheRelayAgainAndBothEventsAreLogged)
     clock_.AdvanceMs(1000);
     engine_.Tick();
   }
+  // Reopened, but the logger has not spoken yet: not reconnected, no relay command.
+  EXPECT_EQ(port_.wire, "D0\rD1\r");
+  EXPECT_FALSE(EventLog().contains("reconnected"));
+  Run(1);  // its first line
   EXPECT_EQ(port_.wire, "D0\rD1\rD1\r");
   const QByteArray log = EventLog();
   EXPECT_TRUE(log.contains("\r\n2024-01-31 10:00:30 DAQ1 Port closed\r\n")) << log.constData();
