@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)"
+# Only what the demo runs: the window, the command line and the simulated logger.
+cmake --build --preset release -j "$(nproc)" --target qelvo qelvo-cli qelvo-logger-sim
 
 bin=build/release/bin
 sim_pid=
