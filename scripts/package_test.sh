@@ -92,6 +92,12 @@ run() {
   env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$work/runtime" LANG=C.UTF-8 \
     QT_QPA_PLATFORM=offscreen "$@"
 }
+# In the background: (run_as_self PROGRAM ...) & keeps $! the program's own process id, so
+# that it can be stopped (the subshell and env both exec into the program).
+run_as_self() {
+  exec env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$work/runtime" LANG=C.UTF-8 \
+    QT_QPA_PLATFORM=offscreen "$@"
+}
 before=$(cd "$root" && find . | sort)
 
 for program in qelvo qelvo-cli qelvo-logger-sim; do
@@ -126,7 +132,7 @@ ok "qelvo-cli settings reads the user's settings file by default"
 
 # The simulated logger writes COM1 into the user's port map; qelvo-cli record finds the
 # map and the settings by default and records into the data folder ~/Qelvo.
-run "$bin/qelvo-logger-sim" --port-map "$config/ports.conf" --port COM1 \
+(run_as_self "$bin/qelvo-logger-sim" --port-map "$config/ports.conf" --port COM1) \
   >"$work/sim.out" 2>"$work/sim.err" </dev/null &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/sim.out" ] && break; sleep 0.1; done
@@ -141,8 +147,8 @@ ok "qelvo-cli record finds the user's port map and settings, records into ~/Qelv
 # The window, offscreen, for a few seconds with a fresh HOME and the XDG variables set.
 home=$work/home2
 mkdir -p "$home"
-run env XDG_CONFIG_HOME="$home/cfg" XDG_STATE_HOME="$home/state" \
-  "$bin/qelvo" >"$work/window.out" 2>&1 &
+(run_as_self env XDG_CONFIG_HOME="$home/cfg" XDG_STATE_HOME="$home/state" "$bin/qelvo") \
+  >"$work/window.out" 2>&1 </dev/null &
 window=$!
 pids+=("$window")
 for _ in $(seq 50); do
