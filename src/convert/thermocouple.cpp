@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/numbers.h"
-#include "core/settings.h"
+#include "core/number_text.h"
+#include "core/type_index.h"
 
 namespace qelvo {
 

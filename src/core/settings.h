@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "core/cp949.h"
+#include "core/type_index.h"
 
 namespace qelvo {
 
@@ -23,18 +24,6 @@ inline constexpr int kChannelCount = 7;  // channel 0 is the reference input "R0
 inline constexpr double kFullScaleCount = 8388607.0;
 inline constexpr std::size_t kSettingsRecordSize = 960;
 inline constexpr std::size_t kSettingsFileSize = 2 * kSettingsRecordSize;
-
-// Type index of TcType and ChannelType.
-enum TypeIndex : int {
-  kTypeMv = 0,
-  kTypeK = 1,
-  kTypeR = 2,
-  kTypeJ = 3,
-  kTypeS = 4,
-  kTypeT = 5,
-  kTypeB = 6,
-  kTypeMixed = 7,  // "H": the channels have different types (TcType only)
-};
 
 // A fixed CP949 text field; the width includes the NUL.
 template <std::size_t N>

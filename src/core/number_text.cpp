@@ -1,0 +1,251 @@
+#include "core/number_text.h"
+
+#include <locale.h>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+
+namespace qelvo {
+namespace {
+
+// A "C" locale for this thread while formatting, so the decimal separator is a point
+// even after the application adopted the user's locale.
+class CLocaleScope {
+ public:
+  CLocaleScope() {
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    previous_ = uselocale(cLocale);
+  }
+  ~CLocaleScope() { uselocale(previous_); }
+  CLocaleScope(const CLocaleScope&) = delete;
+  CLocaleScope& operator=(const CLocaleScope&) = delete;
+
+ private:
+  locale_t previous_;
+};
+
+}  // namespace
+
+std::string VFormatC(const char* format, va_list args) {
+  CLocaleScope scope;
+  va_list copy;
+  va_copy(copy, args);
+  std::array<char, 128> small{};
+  const int n = std::vsnprintf(small.data(), small.size(), format, copy);
+  va_end(copy);
+  if (n < 0) {
+    return {};
+  }
+  if (static_cast<std::size_t>(n) < small.size()) {
+    return std::string(small.data(), static_cast<std::size_t>(n));
+  }
+  std::string out(static_cast<std::size_t>(n) + 1, '\0');
+  std::vsnprintf(out.data(), out.size(), format, args);
+  out.resize(static_cast<std::size_t>(n));
+  return out;
+}
+
+namespace {
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+}  // namespace
+
+std::string FormatC(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string out = VFormatC(format, args);
+  va_end(args);
+  return out;
+}
+
+std::string FormatGeneral(double value) {
+  std::string text = FormatC("%.15G", value);
+  // "%G" writes the exponent as E+20 / E-05; the general form writes E20 / E-5.
+  const auto e = text.find('E');
+  if (e != std::string::npos) {
+    std::string mantissa = text.substr(0, e);
+    const int exponent = std::stoi(text.substr(e + 1));
+    text = mantissa + "E" + std::to_string(exponent);
+  }
+  return text;
+}
+
+std::string FormatShortest(double value) {
+  std::array<char, 64> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  return std::string(buffer.data(), result.ptr);
+}
+
+std::optional<double> ParseNumber(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  if (text.empty()) {
+    return std::nullopt;
+  }
+  // Check the shape first (from_chars would accept "inf", "nan" and hex forms) and gather
+  // the digits on the way: up to 19 significant ones fit a 64-bit integer.
+  std::size_t i = 0;
+  bool negative = false;
+  if (text[i] == '+' || text[i] == '-') {
+    negative = text[i] == '-';
+    ++i;
+  }
+  const std::size_t numberStart = i;
+  std::size_t digits = 0;
+  std::uint64_t significand = 0;
+  int significantDigits = 0;
+  int decimalExponent = 0;  // the value is significand x 10^decimalExponent
+  const auto takeDigit = [&](char c, bool afterPoint) {
+    ++digits;
+    if (significand == 0 && c == '0') {
+      decimalExponent -= afterPoint ? 1 : 0;  // a leading zero is not significant
+      return;
+    }
+    if (significantDigits < 19) {
+      significand = significand * 10 + static_cast<std::uint64_t>(c - '0');
+      ++significantDigits;
+      decimalExponent -= afterPoint ? 1 : 0;
+    } else {
+      significantDigits = 99;  // more digits than the quick path takes
+    }
+  };
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') takeDigit(text[i++], false);
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') takeDigit(text[i++], true);
+  }
+  if (digits == 0) {
+    return std::nullopt;
+  }
+  bool exponentSmall = true;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    bool exponentNegative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+      exponentNegative = text[i] == '-';
+      ++i;
+    }
+    std::size_t expDigits = 0;
+    int exponent = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+      if (exponent < 10000) {
+        exponent = exponent * 10 + (text[i] - '0');
+      } else {
+        exponentSmall = false;
+      }
+      ++i;
+      ++expDigits;
+    }
+    if (expDigits == 0) {
+      return std::nullopt;
+    }
+    decimalExponent += exponentNegative ? -exponent : exponent;
+  }
+  if (i != text.size()) {
+    return std::nullopt;
+  }
+  // The quick path: a significand of at most 15 digits is exact as a double, and so is a
+  // power of ten up to 10^22; one multiplication or division of two exact doubles is
+  // rounded once, to the nearest double, exactly as strtod rounds the decimal value.
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (significantDigits <= 15 && exponentSmall && decimalExponent >= -22 && decimalExponent <= 22) {
+    double value = static_cast<double>(significand);
+    if (decimalExponent < 0) {
+      value /= kPowersOfTen[-decimalExponent];
+    } else {
+      value *= kPowersOfTen[decimalExponent];
+    }
+    return negative ? -value : value;
+  }
+  std::string_view body = text.substr(numberStart);
+  // from_chars wants a digit first and does not take a '+' in the exponent in every
+  // library: only such texts are copied and rewritten.
+  std::string normalized;
+  if (body.front() == '.' || body.find('+') != std::string_view::npos) {
+    normalized.assign(body);
+    if (normalized.front() == '.') {
+      normalized.insert(normalized.begin(), '0');
+    }
+    if (auto p = normalized.find("e+"); p != std::string::npos) normalized.erase(p + 1, 1);
+    if (auto p = normalized.find("E+"); p != std::string::npos) normalized.erase(p + 1, 1);
+    body = normalized;
+  }
+  double value = 0;
+  const auto result = std::from_chars(body.data(), body.data() + body.size(), value);
+  if (result.ec == std::errc::result_out_of_range) {
+    return std::nullopt;
+  }
+  if (result.ec != std::errc() || result.ptr != body.data() + body.size()) {
+    return std::nullopt;
+  }
+  return negative ? -value : value;
+}
+
+void AppendFixed(std::string& out, double value, int decimals) {
+  static constexpr std::uint64_t kScale[] = {1,      10,      100,      1000,      10000,
+                                             100000, 1000000, 10000000, 100000000, 1000000000};
+  // |value| = mantissa x 2^-shift exactly. Below 2^53 and above 2^-68 the shift lies in
+  // 1..120; scaled by 10^decimals the product fits 128 bits, and the bits shifted out
+  // decide the rounding. Anything else (and zero, subnormals, infinities) takes the
+  // library's path.
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const int biasedExponent = static_cast<int>((bits >> 52) & 0x7FF);
+  const int shift = 1075 - biasedExponent;
+  if (decimals < 0 || decimals > 9 || biasedExponent == 0 || shift < 1 || shift > 120) {
+    std::array<char, 400> buffer;  // the longest double in fixed notation has 309 digits
+    const auto result = std::isfinite(value) && decimals >= 0 && decimals <= 100
+                            ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                            std::chars_format::fixed, decimals)
+                            : std::to_chars_result{buffer.data(), std::errc::value_too_large};
+    if (result.ec == std::errc()) {
+      out.append(buffer.data(), result.ptr);
+    } else {
+      out += FormatC("%.*f", decimals, value);
+    }
+    return;
+  }
+  using u128 = unsigned __int128;
+  const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const u128 scaled = static_cast<u128>(mantissa) * kScale[decimals];
+  u128 rounded = scaled >> shift;
+  const u128 rest = scaled - (rounded << shift);
+  const u128 half = static_cast<u128>(1) << (shift - 1);
+  if (rest > half || (rest == half && (rounded & 1) != 0)) {
+    ++rounded;
+  }
+  // Written from the end: the decimals, the point, the whole part, the sign.
+  std::array<char, 64> text;  // at most 26 digits: rounded < 2^83
+  char* const end = text.data() + text.size();
+  char* p = end;
+  const auto write = [&](auto digits) {
+    for (int k = 0; k < decimals; ++k) {
+      *--p = static_cast<char>('0' + static_cast<int>(digits % 10));
+      digits /= 10;
+    }
+    if (decimals > 0) {
+      *--p = '.';
+    }
+    do {
+      *--p = static_cast<char>('0' + static_cast<int>(digits % 10));
+      digits /= 10;
+    } while (digits != 0);
+  };
+  if ((rounded >> 64) == 0) {
+    write(static_cast<std::uint64_t>(rounded));
+  } else {
+    write(rounded);
+  }
+  if ((bits >> 63) != 0) {
+    *--p = '-';
+  }
+  out.append(p, end);
+}
+
+}  // namespace qelvo

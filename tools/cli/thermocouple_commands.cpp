@@ -1,0 +1,84 @@
+#include "cli/thermocouple_commands.h"
+
+#include <cctype>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "convert/thermocouple.h"
+#include "core/number_text.h"
+
+namespace qelvo::cli {
+namespace {
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "qelvo-cli: %s\n", message.c_str());
+  return 2;
+}
+
+// The type index of a letter: K R J S T B are 1 to 6 (the logger's own order).
+int TypeIndexOf(std::string_view type) {
+  constexpr std::string_view kLetters = "KRJSTB";
+  if (type.size() != 1) {
+    return 0;
+  }
+  const auto at =
+      kLetters.find(static_cast<char>(std::toupper(static_cast<unsigned char>(type[0]))));
+  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+// Each value through `evaluate` on a converter of the type. The output is written, in one
+// piece, only once every argument has been read as a number.
+template <typename Evaluate>
+int EvaluateEach(const char* command, int count, const char* const* words, const char* valueName,
+                 Evaluate evaluate) {
+  const std::string name = command;
+  if (count < 1) {
+    return UsageError(name + ": give a thermocouple type (K R J S T B) and " + valueName + "s");
+  }
+  const int type = TypeIndexOf(words[0]);
+  if (type == 0) {
+    return UsageError(name + ": unknown thermocouple type \"" + words[0] +
+                      "\" (one of K R J S T B)");
+  }
+  if (count < 2) {
+    return UsageError(name + ": give at least one " + valueName);
+  }
+  const std::unique_ptr<Thermocouple> tc = CreateThermocouple(type);
+  std::string out;
+  out.reserve(static_cast<std::size_t>(count - 1) * 12);
+  for (int i = 1; i < count; ++i) {
+    const std::optional<double> value = ParseNumber(std::string_view(words[i]));
+    if (!value) {
+      return UsageError(name + ": " + valueName + " \"" + words[i] + "\" is not a number");
+    }
+    const double result = evaluate(*tc, *value);
+    if (tc->Status == kTcOk) {
+      AppendFixed(out, result, 6);
+    } else {
+      out += "error ";
+      out += std::to_string(static_cast<int>(tc->Status));
+      out += ": ";
+      out += tc->Message;
+    }
+    out += '\n';
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return 0;
+}
+
+}  // namespace
+
+int RunEmf(int count, const char* const* words) {
+  return EvaluateEach("emf", count, words, "temperature",
+                      [](Thermocouple& tc, double t) { return tc.TempToEmf(t); });
+}
+
+int RunTemp(int count, const char* const* words) {
+  return EvaluateEach("temp", count, words, "emf",
+                      [](Thermocouple& tc, double e) { return tc.EmfToTemp(e, 0.0); });
+}
+
+}  // namespace qelvo::cli
