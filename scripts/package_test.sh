@@ -42,7 +42,7 @@ ok "version $version, runtime dependencies declared"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
-for file in usr/bin/qelvo usr/bin/qelvo-cli usr/bin/qelvo-logger-sim usr/lib/qelvo/qelvo-cli-commands.so \
+for file in usr/bin/qelvo usr/bin/qelvo-cli usr/bin/qelvo-logger-sim usr/lib/x86_64-linux-gnu/qelvo/qelvo-cli-commands.so \
   usr/share/applications/org.qelvo.Qelvo.desktop \
   usr/share/icons/hicolor/scalable/apps/qelvo.svg \
   usr/share/metainfo/org.qelvo.Qelvo.metainfo.xml \

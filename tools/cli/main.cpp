@@ -1,7 +1,7 @@
 // qelvo-cli: the companion command line of the Qelvo recorder. The thermocouple commands
 // (emf, temp) run here without loading Qt; every other command is in the module
 // qelvo-cli-commands.so, loaded from beside this program (a build folder) or from
-// ../lib/qelvo (an installed copy).
+// ../<libdir>/qelvo (an installed copy).
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -31,7 +31,7 @@ std::string OwnFolder() {
 int RunModule(int argc, char** argv) {
   const std::string folder = OwnFolder();
   const std::string candidates[] = {folder + "/" + kModuleName,
-                                    folder + "/../lib/qelvo/" + kModuleName};
+                                    folder + "/" QELVO_CLI_MODULE_DIR "/" + kModuleName};
   std::string errors;
   for (const std::string& path : candidates) {
     if (access(path.c_str(), F_OK) != 0) {
@@ -51,7 +51,7 @@ int RunModule(int argc, char** argv) {
     return entry(argc, argv);
   }
   if (errors.empty()) {
-    errors = "not found beside " + folder + " nor in " + folder + "/../lib/qelvo";
+    errors = "not found beside " + folder + " nor in " + folder + "/" QELVO_CLI_MODULE_DIR;
   }
   std::fprintf(stderr, "qelvo-cli: cannot load %s: %s\n", kModuleName, errors.c_str());
   return 1;
