@@ -30,9 +30,26 @@ def run(command):
     return out, elapsed
 
 
-def paired(commands, runs):
+def spawn(command):
+    """Runs a whole process with its output to /dev/null, started with posix_spawn
+    from arguments encoded beforehand: with 100,000 arguments Python's subprocess module
+    alone takes about 30 ms, which belongs to neither side. Its wall and CPU seconds."""
+    argv = [os.fsencode(a) for a in command]
+    with open(os.devnull, "wb") as sink:
+        start = time.perf_counter()
+        pid = os.posix_spawn(argv[0], argv, os.environ,
+                             file_actions=[(os.POSIX_SPAWN_DUP2, sink.fileno(), 1)])
+        _, status, usage = os.wait4(pid, 0)
+        elapsed = time.perf_counter() - start
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit("failed: %s" % " ".join(command[:4]))
+    return elapsed, usage.ru_utime + usage.ru_stime
+
+
+def paired(commands, runs, lean=False):
     """Runs the commands in turn `runs` times; the median wall seconds of each and the
-    median CPU seconds (user + system) of each."""
+    median CPU seconds (user + system) of each. `lean`: started by spawn() (output to
+    /dev/null), else through subprocess with the output read by this process."""
     wall = {name: [] for name in commands}
     cpu = {name: [] for name in commands}
     for i in range(runs):
@@ -40,6 +57,11 @@ def paired(commands, runs):
         if i % 2:
             order.reverse()
         for name, command in order:
+            if lean:
+                elapsed, used = spawn(command)
+                wall[name].append(elapsed)
+                cpu[name].append(used)
+                continue
             before = resource.getrusage(resource.RUSAGE_CHILDREN)
             wall[name].append(run(command)[1])
             after = resource.getrusage(resource.RUSAGE_CHILDREN)

@@ -2,6 +2,8 @@
 # Timed comparison: `qelvo-cli emf K` and `temp K` against a straightforward Python
 # implementation of the same NIST functions (reference/nist_k.py), 100,000 values passed as
 # arguments, whole processes, medians of paired runs. Prints both figures and the ratio.
+# The outputs are compared once through pipes; the timed runs are started with posix_spawn
+# and write to /dev/null, so that neither side is charged this script's own work.
 #   python3 bench/emf_vs_python.py [--cli build/release/bin/qelvo-cli] [--runs 7]
 import os
 import random
@@ -21,9 +23,16 @@ for command, values in (("emf", temperatures), ("temp", emfs)):
     ours = [cli, command, "K"] + values
     python = [sys.executable, reference, command, "K"] + values
     same = run(ours)[0] == run(python)[0]
-    wall, cpu = paired({"cli": ours, "python": python}, runs)
+    # /bin/true with the same arguments: the start of any process given 100,000 arguments,
+    # which both sides pay.
+    floor = ["/bin/true"] + values
+    wall, cpu = paired({"cli": ours, "python": python, "floor": floor}, runs, lean=True)
     print("%s K on %d values, medians of %d paired runs, outputs identical: %s"
           % (command, VALUES, runs, "yes" if same else "NO"))
     figure("  Python (reference/nist_k.py)", wall["python"], cpu["python"])
     figure("  qelvo-cli %s" % command, wall["cli"], cpu["cli"],
            ratio_note((wall["python"], cpu["python"]), (wall["cli"], cpu["cli"]), "Python", 20))
+    figure("  /bin/true, the same arguments", wall["floor"], cpu["floor"])
+    print("  beyond that start: qelvo-cli %.1f ms, Python %.1f ms wall: %.1fx"
+          % ((wall["cli"] - wall["floor"]) * 1000, (wall["python"] - wall["floor"]) * 1000,
+             (wall["python"] - wall["floor"]) / max(wall["cli"] - wall["floor"], 1e-6)))

@@ -1,6 +1,7 @@
 #include "core/number_text.h"
 
 #include <locale.h>
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -8,6 +9,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace qelvo {
 namespace {
@@ -96,32 +98,32 @@ std::optional<double> ParseNumber(std::string_view text) {
     ++i;
   }
   const std::size_t numberStart = i;
-  std::size_t digits = 0;
+  // The digits in a row make the significand and the digits after the point the negative
+  // exponent. More than 19 digits overflow it: they leave the quick path below.
   std::uint64_t significand = 0;
-  int significantDigits = 0;
-  int decimalExponent = 0;  // the value is significand x 10^decimalExponent
-  const auto takeDigit = [&](char c, bool afterPoint) {
-    ++digits;
-    if (significand == 0 && c == '0') {
-      decimalExponent -= afterPoint ? 1 : 0;  // a leading zero is not significant
-      return;
+  const auto takeDigits = [&] {
+    const std::size_t from = i;
+    for (; i < text.size(); ++i) {
+      const auto digit = static_cast<unsigned char>(text[i] - '0');
+      if (digit > 9) {
+        break;
+      }
+      significand = significand * 10 + digit;
     }
-    if (significantDigits < 19) {
-      significand = significand * 10 + static_cast<std::uint64_t>(c - '0');
-      ++significantDigits;
-      decimalExponent -= afterPoint ? 1 : 0;
-    } else {
-      significantDigits = 99;  // more digits than the quick path takes
-    }
+    return i - from;
   };
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') takeDigit(text[i++], false);
+  const std::size_t wholeDigits = takeDigits();
+  std::size_t fractionDigits = 0;
   if (i < text.size() && text[i] == '.') {
     ++i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') takeDigit(text[i++], true);
+    fractionDigits = takeDigits();
   }
-  if (digits == 0) {
+  if (wholeDigits + fractionDigits == 0) {
     return std::nullopt;
   }
+  const std::size_t allDigits = wholeDigits + fractionDigits;
+  // Text lengths are far below 2^31.
+  int decimalExponent = -static_cast<int>(fractionDigits);
   bool exponentSmall = true;
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     ++i;
@@ -149,13 +151,14 @@ std::optional<double> ParseNumber(std::string_view text) {
   if (i != text.size()) {
     return std::nullopt;
   }
-  // The quick path: a significand of at most 15 digits is exact as a double, and so is a
-  // power of ten up to 10^22; one multiplication or division of two exact doubles is
-  // rounded once, to the nearest double, exactly as strtod rounds the decimal value.
+  // The quick path: a significand of at most 15 digits (leading zeros included) is exact as
+  // a double, and so is a power of ten up to 10^22; one multiplication or division of two
+  // exact doubles is rounded once, to the nearest double, exactly as strtod rounds the
+  // decimal value.
   static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  if (significantDigits <= 15 && exponentSmall && decimalExponent >= -22 && decimalExponent <= 22) {
+  if (allDigits <= 15 && exponentSmall && decimalExponent >= -22 && decimalExponent <= 22) {
     double value = static_cast<double>(significand);
     if (decimalExponent < 0) {
       value /= kPowersOfTen[-decimalExponent];
@@ -188,7 +191,7 @@ std::optional<double> ParseNumber(std::string_view text) {
   return negative ? -value : value;
 }
 
-void AppendFixed(std::string& out, double value, int decimals) {
+char* WriteFixed(char* at, double value, int decimals) {
   static constexpr std::uint64_t kScale[] = {1,      10,      100,      1000,      10000,
                                              100000, 1000000, 10000000, 100000000, 1000000000};
   // |value| = mantissa x 2^-shift exactly. Below 2^53 and above 2^-68 the shift lies in
@@ -199,17 +202,18 @@ void AppendFixed(std::string& out, double value, int decimals) {
   const int biasedExponent = static_cast<int>((bits >> 52) & 0x7FF);
   const int shift = 1075 - biasedExponent;
   if (decimals < 0 || decimals > 9 || biasedExponent == 0 || shift < 1 || shift > 120) {
-    std::array<char, 400> buffer;  // the longest double in fixed notation has 309 digits
-    const auto result = std::isfinite(value) && decimals >= 0 && decimals <= 100
-                            ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                            std::chars_format::fixed, decimals)
-                            : std::to_chars_result{buffer.data(), std::errc::value_too_large};
+    // The longest double in fixed notation has 309 digits before the point.
+    const auto result =
+        std::isfinite(value) && decimals >= 0 && decimals <= 60
+            ? std::to_chars(at, at + kFixedTextMax, value, std::chars_format::fixed, decimals)
+            : std::to_chars_result{at, std::errc::value_too_large};
     if (result.ec == std::errc()) {
-      out.append(buffer.data(), result.ptr);
-    } else {
-      out += FormatC("%.*f", decimals, value);
+      return result.ptr;
     }
-    return;
+    const std::string text = FormatC("%.*f", decimals, value);
+    const std::size_t n = std::min(text.size(), kFixedTextMax);
+    std::memcpy(at, text.data(), n);
+    return at + n;
   }
   using u128 = unsigned __int128;
   const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
@@ -220,7 +224,7 @@ void AppendFixed(std::string& out, double value, int decimals) {
   if (rest > half || (rest == half && (rounded & 1) != 0)) {
     ++rounded;
   }
-  // Written from the end: the decimals, the point, the whole part, the sign.
+  // Written from the end, in a scratch: the decimals, the point, the whole part, the sign.
   std::array<char, 64> text;  // at most 26 digits: rounded < 2^83
   char* const end = text.data() + text.size();
   char* p = end;
@@ -238,14 +242,50 @@ void AppendFixed(std::string& out, double value, int decimals) {
     } while (digits != 0);
   };
   if ((rounded >> 64) == 0) {
-    write(static_cast<std::uint64_t>(rounded));
+    // Two digits a step: the common case, whole parts below 2^64 / 10^decimals.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    const auto r = static_cast<std::uint64_t>(rounded);
+    // Six decimals (the commands' format) divide by a constant: a multiplication.
+    std::uint64_t whole = decimals == 6 ? r / 1000000 : r / kScale[decimals];
+    std::uint64_t part = r - whole * kScale[decimals];
+    int k = decimals;
+    for (; k >= 2; k -= 2, part /= 100) {
+      p -= 2;
+      std::memcpy(p, kPairs + 2 * (part % 100), 2);
+    }
+    if (k == 1) {
+      *--p = static_cast<char>('0' + part);
+    }
+    if (decimals > 0) {
+      *--p = '.';
+    }
+    for (; whole >= 100; whole /= 100) {
+      p -= 2;
+      std::memcpy(p, kPairs + 2 * (whole % 100), 2);
+    }
+    if (whole >= 10) {
+      p -= 2;
+      std::memcpy(p, kPairs + 2 * whole, 2);
+    } else {
+      *--p = static_cast<char>('0' + whole);
+    }
   } else {
     write(rounded);
   }
   if ((bits >> 63) != 0) {
     *--p = '-';
   }
-  out.append(p, end);
+  const auto length = static_cast<std::size_t>(end - p);
+  std::memcpy(at, p, length);
+  return at + length;
+}
+
+void AppendFixed(std::string& out, double value, int decimals) {
+  std::array<char, kFixedTextMax> text;
+  out.append(text.data(), WriteFixed(text.data(), value, decimals));
 }
 
 }  // namespace qelvo

@@ -4,6 +4,7 @@
 // The thermocouple commands of qelvo-cli use this part alone.
 
 #include <cstdarg>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,9 @@ std::string VFormatC(const char* format, va_list args);
 // Appends what printf("%.*f", decimals, value) writes in the "C" locale (0 to 9 decimals):
 // the exact binary value rounded half to even, "-" for every negative value and -0.
 void AppendFixed(std::string& out, double value, int decimals);
+// The same text written at `at`, which has room for kFixedTextMax characters; returns its end.
+inline constexpr std::size_t kFixedTextMax = 400;
+char* WriteFixed(char* at, double value, int decimals);
 
 // The general form: up to 15 significant digits, no trailing zeros ("56", "0.1", "1E20").
 std::string FormatGeneral(double value);

@@ -1,7 +1,9 @@
 #include "cli/thermocouple_commands.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,25 +49,38 @@ int EvaluateEach(const char* command, int count, const char* const* words, const
     return UsageError(name + ": give at least one " + valueName);
   }
   const std::unique_ptr<Thermocouple> tc = CreateThermocouple(type);
-  std::string out;
-  out.reserve(static_cast<std::size_t>(count - 1) * 12);
+  // Written straight into one buffer (not cleared first), grown when a line might not fit.
+  std::size_t capacity = static_cast<std::size_t>(count - 1) * 12 + kFixedTextMax + 1;
+  auto out = std::make_unique_for_overwrite<char[]>(capacity);
+  std::size_t used = 0;
+  const auto makeRoom = [&](std::size_t room) {
+    if (capacity - used < room) {
+      const std::size_t larger = std::max(capacity * 2, used + room);
+      auto grown = std::make_unique_for_overwrite<char[]>(larger);
+      std::memcpy(grown.get(), out.get(), used);
+      out = std::move(grown);
+      capacity = larger;
+    }
+  };
   for (int i = 1; i < count; ++i) {
     const std::optional<double> value = ParseNumber(std::string_view(words[i]));
     if (!value) {
       return UsageError(name + ": " + valueName + " \"" + words[i] + "\" is not a number");
     }
     const double result = evaluate(*tc, *value);
+    char* at = nullptr;
     if (tc->Status == kTcOk) {
-      AppendFixed(out, result, 6);
+      makeRoom(kFixedTextMax + 1);
+      at = WriteFixed(out.get() + used, result, 6);
     } else {
-      out += "error ";
-      out += std::to_string(static_cast<int>(tc->Status));
-      out += ": ";
-      out += tc->Message;
+      const std::string error = "error " + std::to_string(tc->Status) + ": " + tc->Message;
+      makeRoom(error.size() + 1);
+      at = std::copy(error.begin(), error.end(), out.get() + used);
     }
-    out += '\n';
+    *at++ = '\n';
+    used = static_cast<std::size_t>(at - out.get());
   }
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fwrite(out.get(), 1, used, stdout);
   return 0;
 }
 
