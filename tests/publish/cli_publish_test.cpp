@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,6 +22,8 @@
 #include "core/settings.h"
 #include "publish/broker_helpers.h"
 #include "record/log_reader.h"
+#include "support/files.h"
+#include "support/logger_simulator.h"
 #include "support/process_helpers.h"
 
 namespace qelvo {
@@ -63,7 +64,7 @@ class CliPublishTest : public ::testing::Test {
       cli_.kill();
       cli_.waitForFinished(5000);
     }
-    test::StopSimulator(sim_);
+    sim_.reset();
     broker_.reset();
   }
 
@@ -92,22 +93,18 @@ class CliPublishTest : public ::testing::Test {
     SetText(records[0].ChannelTitle[1], QStringLiteral("kiln"));
     ASSERT_TRUE(SaveSettingsFile(Path("qelvo.DAT"), records));
 
-    sim_.setProgram(kBin + QStringLiteral("/qelvo-logger-sim"));
-    sim_.setArguments({QStringLiteral("--port-map"), Path("ports.conf"), QStringLiteral("--port"),
-                       QStringLiteral("COM7"), QStringLiteral("--ranges"),
-                       QStringLiteral("0,6,6,6,6,6,6"), QStringLiteral("--channel"),
-                       QStringLiteral("1=100"), QStringLiteral("--channel"),
-                       QStringLiteral("2=50")});
-    sim_.setStandardErrorFile(Path("sim.err"));
-    sim_.start();
-    ASSERT_TRUE(sim_.waitForStarted());
-    ASSERT_TRUE(test::WaitFor(sim_, 5000, [&] { return sim_.canReadLine(); }));
+    sim_ = std::make_unique<test::LoggerSimulator>(
+        QStringList{QStringLiteral("--ranges"), QStringLiteral("0,6,6,6,6,6,6"),
+                    QStringLiteral("--channel"), QStringLiteral("1=100"),
+                    QStringLiteral("--channel"), QStringLiteral("2=50")},
+        test::SimulatorPlace{.port = QStringLiteral("COM7"),
+                             .portMap = Path("ports.conf"),
+                             .logFile = Path("sim.err")});
+    ASSERT_FALSE(sim_->Device().isEmpty());
   }
 
   void WritePublishConf(const QByteArray& text) {
-    QFile f(Path("publish.conf"));  // beside ports.conf
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(text);
+    ASSERT_TRUE(test::WriteAll(Path("publish.conf"), text));  // beside ports.conf
   }
 
   QString Url() const { return QStringLiteral("mqtt://127.0.0.1:%1").arg(port_); }
@@ -159,10 +156,8 @@ class CliPublishTest : public ::testing::Test {
     QDirIterator it(Path("data"), {QStringLiteral("*.eve")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
-      QFile f(it.next());
-      if (f.open(QIODevice::ReadOnly)) {
-        lines += QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-      }
+      lines += QString::fromUtf8(test::ReadAll(it.next()))
+                   .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     }
     return lines;
   }
@@ -170,7 +165,7 @@ class CliPublishTest : public ::testing::Test {
   QTemporaryDir dir_;
   int port_ = 0;
   std::unique_ptr<Broker> broker_;
-  QProcess sim_;
+  std::unique_ptr<test::LoggerSimulator> sim_;
   QProcess cli_;
   QString out_;
   QString err_;

@@ -7,21 +7,19 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <string>
 
 #include "cli/record_command.h"
 #include "core/clock.h"
 #include "core/settings.h"
-#include "support/process_helpers.h"
+#include "support/files.h"
+#include "support/logger_simulator.h"
 
 namespace qelvo {
 namespace {
-
-const QString kBin = QStringLiteral(QELVO_BIN_DIR);
 
 // Local time from the start of the test, `factor` times faster than the wall clock.
 class FastClock final : public Clock {
@@ -52,18 +50,16 @@ class CliAlarmDelayTest : public ::testing::Test {
     records[0].RelayDelayMin = 1;
     ASSERT_TRUE(SaveSettingsFile(Path("qelvo.DAT"), records));
 
-    sim_.setProgram(kBin + QStringLiteral("/qelvo-logger-sim"));
-    sim_.setArguments({QStringLiteral("--port-map"), Path("ports.conf"), QStringLiteral("--port"),
-                       QStringLiteral("COM4"), QStringLiteral("--ranges"),
-                       QStringLiteral("0,6,6,6,6,6,6"), QStringLiteral("--channel"),
-                       QStringLiteral("1=300")});
-    sim_.setStandardErrorFile(Path("sim.err"));
-    sim_.start();
-    ASSERT_TRUE(sim_.waitForStarted());
-    ASSERT_TRUE(test::WaitFor(sim_, 5000, [&] { return sim_.canReadLine(); }));
+    sim_ = std::make_unique<test::LoggerSimulator>(
+        QStringList{QStringLiteral("--ranges"), QStringLiteral("0,6,6,6,6,6,6"),
+                    QStringLiteral("--channel"), QStringLiteral("1=300")},
+        test::SimulatorPlace{.port = QStringLiteral("COM4"),
+                             .portMap = Path("ports.conf"),
+                             .logFile = Path("sim.err")});
+    ASSERT_FALSE(sim_->Device().isEmpty());
   }
 
-  void TearDown() override { test::StopSimulator(sim_); }
+  void TearDown() override { sim_.reset(); }
 
   QString Path(const char* name) const { return dir_.filePath(QLatin1String(name)); }
 
@@ -78,13 +74,9 @@ class CliAlarmDelayTest : public ::testing::Test {
   // The relay commands the logger heard after the latest stream start ("D0" before "DK" is
   // the opening's switch-off).
   QStringList RelayCommandsHeard() const {
-    QFile f(Path("sim.err"));
     QStringList commands;
-    if (!f.open(QIODevice::ReadOnly)) {
-      return commands;
-    }
     bool streaming = false;
-    for (const QByteArray& line : f.readAll().split('\n')) {
+    for (const QByteArray& line : sim_->Log().split('\n')) {
       if (line == "DK") {
         streaming = true;
         commands.clear();
@@ -100,16 +92,13 @@ class CliAlarmDelayTest : public ::testing::Test {
     QDirIterator it(Path(data), {QStringLiteral("*.eve")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
-      QFile f(it.next());
-      if (f.open(QIODevice::ReadOnly)) {
-        all += f.readAll();
-      }
+      all += test::ReadAll(it.next());
     }
     return all.count(" CH1 High Alarm(");
   }
 
   QTemporaryDir dir_;
-  QProcess sim_;
+  std::unique_ptr<test::LoggerSimulator> sim_;
   FastClock clock_{10};
 };
 
