@@ -97,9 +97,7 @@ class CliPublishTest : public ::testing::Test {
         QStringList{QStringLiteral("--ranges"), QStringLiteral("0,6,6,6,6,6,6"),
                     QStringLiteral("--channel"), QStringLiteral("1=100"),
                     QStringLiteral("--channel"), QStringLiteral("2=50")},
-        test::SimulatorPlace{.port = QStringLiteral("COM7"),
-                             .portMap = Path("ports.conf"),
-                             .logFile = Path("sim.err")});
+        test::PlaceInFolder(dir_.path(), QStringLiteral("COM7")));
     ASSERT_FALSE(sim_->Device().isEmpty());
   }
 

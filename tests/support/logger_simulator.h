@@ -3,6 +3,7 @@
 // the tests of the serial link, the recorder and the publisher.
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QString>
@@ -21,6 +22,15 @@ struct SimulatorPlace {
   QString portMap;
   QString logFile;
 };
+
+// `port` with the port map "ports.conf" and the log "sim.err" in `folder`, where a program
+// under test finds the port map too.
+inline SimulatorPlace PlaceInFolder(const QString& folder, const QString& port) {
+  const QDir dir(folder);
+  return SimulatorPlace{.port = port,
+                        .portMap = dir.filePath(QStringLiteral("ports.conf")),
+                        .logFile = dir.filePath(QStringLiteral("sim.err"))};
+}
 
 class LoggerSimulator {
  public:

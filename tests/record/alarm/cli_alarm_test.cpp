@@ -43,9 +43,7 @@ class CliAlarmTest : public ::testing::Test {
     sim_ = std::make_unique<test::LoggerSimulator>(
         QStringList{QStringLiteral("--ranges"), QStringLiteral("0,6,6,6,6,6,6"),
                     QStringLiteral("--channel"), QStringLiteral("1=") + profile},
-        test::SimulatorPlace{.port = QStringLiteral("COM4"),
-                             .portMap = Path("ports.conf"),
-                             .logFile = Path("sim.err")});
+        test::PlaceInFolder(dir_.path(), QStringLiteral("COM4")));
     ASSERT_FALSE(sim_->Device().isEmpty());
   }
 
