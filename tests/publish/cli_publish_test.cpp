@@ -25,6 +25,7 @@
 #include "support/files.h"
 #include "support/logger_simulator.h"
 #include "support/process_helpers.h"
+#include "support/settings_file.h"
 
 namespace qelvo {
 namespace {
@@ -80,12 +81,7 @@ class CliPublishTest : public ::testing::Test {
   // A type K logger, serial A30000 as a readout left it; channel 1 at 100 deg C against a
   // high limit of `highLimit`, channel 2 at 50.
   void StartLogger(double highLimit) {
-    SettingsRecords records;
-    ApplyDefaults(records);
-    records[0].TcType = kTypeK;
-    records[0].ChannelType.fill(kTypeK);
-    records[0].SampleIntervalMin = 0;
-    records[0].English = 1;
+    SettingsRecords records = test::TypeKLoggerRecords();
     records[0].HighAlarm[1] = highLimit;
     records[0].LowAlarm[1] = -100.0;
     SetText(records[0].SerialNumber, QStringLiteral("A30000"));

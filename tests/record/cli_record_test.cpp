@@ -19,6 +19,7 @@
 #include "support/files.h"
 #include "support/logger_simulator.h"
 #include "support/process_helpers.h"
+#include "support/settings_file.h"
 
 namespace qelvo {
 namespace {
@@ -32,12 +33,7 @@ class CliRecordTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     // Record 0 as a recorder of this logger holds it: type K, one sample per line.
-    SettingsRecords records;
-    ApplyDefaults(records);
-    records[0].TcType = kTypeK;
-    records[0].ChannelType.fill(kTypeK);
-    records[0].SampleIntervalMin = 0;
-    records[0].English = 1;
+    SettingsRecords records = test::TypeKLoggerRecords();
     records[0].HighAlarm[1] = 150.0;
     SetText(records[0].JobTitle, QStringLiteral("kiln 3"));
     ASSERT_TRUE(SaveSettingsFile(Path("qelvo.DAT"), records));

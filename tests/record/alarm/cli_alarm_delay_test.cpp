@@ -17,6 +17,7 @@
 #include "core/settings.h"
 #include "support/files.h"
 #include "support/logger_simulator.h"
+#include "support/settings_file.h"
 
 namespace qelvo {
 namespace {
@@ -39,12 +40,7 @@ class CliAlarmDelayTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    SettingsRecords records;
-    ApplyDefaults(records);
-    records[0].TcType = kTypeK;
-    records[0].ChannelType.fill(kTypeK);
-    records[0].SampleIntervalMin = 0;
-    records[0].English = 1;
+    SettingsRecords records = test::TypeKLoggerRecords();
     records[0].HighAlarm[1] = 200.0;
     records[0].LowAlarm[1] = -100.0;
     records[0].RelayDelayMin = 1;

@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "support/files.h"
 #include "support/logger_simulator.h"
+#include "support/settings_file.h"
 
 namespace qelvo {
 namespace {
@@ -29,12 +30,7 @@ class CliAlarmTest : public ::testing::Test {
 
   // A type K logger whose channel 1 follows `profile`; limits -100 / 200.
   void StartLogger(const QString& profile, int relayDelayMin) {
-    SettingsRecords records;
-    ApplyDefaults(records);
-    records[0].TcType = kTypeK;
-    records[0].ChannelType.fill(kTypeK);
-    records[0].SampleIntervalMin = 0;
-    records[0].English = 1;
+    SettingsRecords records = test::TypeKLoggerRecords();
     records[0].HighAlarm[1] = 200.0;
     records[0].LowAlarm[1] = -100.0;
     records[0].RelayDelayMin = relayDelayMin;
