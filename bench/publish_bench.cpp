@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,14 +23,12 @@
 #include "core/settings.h"
 #include "publish/broker_helpers.h"
 #include "publish/recording_publisher.h"
-#include "record/line_conversion.h"
 #include "record/recording_engine.h"
+#include "recording_bench_setup.h"
 
 using namespace qelvo;
 
 namespace {
-
-const std::string kLine = "63369B, 0D1B71, 0C0000, 800000, 800000, 800000, 800000\r";
 
 class SilentHost final : public RecordingHost {
  public:
@@ -41,28 +38,9 @@ class SilentHost final : public RecordingHost {
 };
 
 SettingsRecords Records() {
-  SettingsRecords records;
-  ApplyDefaults(records);
-  records[0].English = 1;
-  records[0].TcType = kTypeK;
-  records[0].ChannelType.fill(kTypeK);
-  records[0].SampleIntervalMin = 0;
+  SettingsRecords records = bench::TypeKRecords();
   SetText(records[0].SerialNumber, QStringLiteral("A30000"));
   return records;
-}
-
-long RssKb() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  long value = 0;
-  while (status >> key) {
-    if (key == "VmRSS:") {
-      status >> value;
-      return value;
-    }
-    status.ignore(1 << 16, '\n');
-  }
-  return 0;
 }
 
 double Mean(const std::vector<double>& us) {
@@ -84,27 +62,13 @@ void Print(const char* what, std::vector<double> us) {
 
 // Samples of the headless engine, timed one by one; `publisher` is attached when given.
 std::vector<double> EngineSamples(int count, RecordingPublisher* publisher, bool paced = true) {
-  QTemporaryDir dir;
-  FakeClock clock(QDateTime(QDate(2024, 1, 31), QTime(0, 0, 0)));
-  SettingsRecords records = Records();
-  RecordingEngine engine(clock, records[0], MakeRunLineConverter(records[0], [] {
-                           StartupConversion s;
-                           s.countScale.fill(39.0625 / 8388607.0);
-                           s.countScale[0] = 2500.0 / 8388607.0;
-                           return s;
-                         }));
-  engine.SetDataFolder(dir.path());
-  engine.AddListener(publisher);
-  engine.BeginRecording();
-  engine.PortOpened();
+  bench::HeadlessEngine headless(Records()[0]);
+  headless.engine.AddListener(publisher);
+  headless.Start();
   std::vector<double> us;
   for (int i = 0; i < count + 3; ++i) {
-    clock.AdvanceMs(1000);
-    engine.LineArrived(kLine);
-    QElapsedTimer t;
-    t.start();
-    engine.Tick();
-    if (i > 2) us.push_back(static_cast<double>(t.nsecsElapsed()) / 1000.0);
+    const double tick = headless.Second();
+    if (i > 2) us.push_back(tick);
     // Samples come a second apart or more: the network thread and the broker do their part
     // and the acknowledgements come back between two samples, not counted.
     if (paced) {
@@ -112,7 +76,7 @@ std::vector<double> EngineSamples(int count, RecordingPublisher* publisher, bool
     }
     QCoreApplication::processEvents();
   }
-  engine.EndRecording();
+  headless.engine.EndRecording();
   return us;
 }
 
@@ -199,13 +163,13 @@ int main(int argc, char** argv) {
   {
     const int nobody = test::FreeLoopbackPort();
     malloc_trim(0);
-    const long rss0 = RssKb();
+    const long rss0 = bench::RssKb();
     const struct mallinfo2 heap0 = mallinfo2();
     std::unique_ptr<RecordingPublisher> publisher =
         Publisher(records[0], host, clock, nobody, 86400);
     EngineSamples(86400, publisher.get(), false);
     const struct mallinfo2 heap1 = mallinfo2();
-    const long rss1 = RssKb();
+    const long rss1 = bench::RssKb();
     const double heapMb = static_cast<double>(heap1.uordblks - heap0.uordblks) / 1048576.0;
     std::printf(
         "full queue: %zu samples waiting, %.1f MB heap (%.0f bytes a sample), "

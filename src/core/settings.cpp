@@ -56,7 +56,7 @@ class Layout {
     for (auto& v : values) Field(v);
   }
   template <typename T>
-    requires std::is_arithmetic_v<T> || std::is_same_v<T, char>
+  requires std::is_arithmetic_v<T> || std::is_same_v<T, char>
   void Field(T& value) {
     // The host is little-endian (x86, ARM as used by desktop systems).
     static_assert(std::endian::native == std::endian::little);
@@ -100,7 +100,7 @@ void ApplyDefaults(SettingsRecords& records) {
   LoggerSettings& r = records[0];
   r.PortIndex = 1;
   r.RangeMv[0] = 2500.0;
-  for (int n = 1; n < kChannelCount; ++n) {
+  for (std::size_t n = 1; n < kChannelCount; ++n) {
     r.RangeMv[n] = 39.0625;
     r.ConvT1[n] = 1.0;
   }
@@ -113,7 +113,7 @@ void ApplyDefaults(SettingsRecords& records) {
   r.YAxisMax = 100.0;
   SetText(r.ChannelTitle[1], QStringLiteral("심부온도"));
   SetText(r.ChannelTitle[2], QStringLiteral("실내온도"));
-  for (int n = 3; n < kChannelCount; ++n) {
+  for (std::size_t n = 3; n < kChannelCount; ++n) {
     SetText(r.ChannelTitle[n], QStringLiteral("A-%1").arg(n));
   }
   SetText(r.ModelName, QStringLiteral("QYXR-4400"));
@@ -129,9 +129,8 @@ void LoadSettingsBytes(std::string_view bytes, SettingsRecords& records) {
   std::array<char, kSettingsFileSize> file{};
   std::copy_n(bytes.begin(), std::min(bytes.size(), kSettingsFileSize), file.begin());
   for (std::size_t i = 0; i < records.size(); ++i) {
-    records[i] = DecodeSettings(
-        std::span<const char, kSettingsRecordSize>(file.data() + i * kSettingsRecordSize,
-                                                   kSettingsRecordSize));
+    records[i] = DecodeSettings(std::span<const char, kSettingsRecordSize>(
+        file.data() + i * kSettingsRecordSize, kSettingsRecordSize));
   }
 }
 

@@ -8,8 +8,7 @@ namespace qelvo {
 
 LineConverter MakeLineConverter(const LoggerSettings& record0, ConversionState& state,
                                 SampleInputsSource inputs) {
-  return [&record0, &state, inputs = std::move(inputs)](const std::string& line,
-                                                         int sampleCount) {
+  return [&record0, &state, inputs = std::move(inputs)](const std::string& line, int sampleCount) {
     const SampleInputs now = inputs ? inputs() : SampleInputs{false, {}, record0.Smoothing != 0};
     ConversionInputs in;
     in.trefOverride = now.trefOverride;
@@ -18,7 +17,7 @@ LineConverter MakeLineConverter(const LoggerSettings& record0, ConversionState& 
     in.sampleCount = sampleCount;
     const ConversionResult result = ConvertLatestLine(line, record0, in, state);
     ConvertedLine out;
-    for (int ch = 0; ch < kChannelCount; ++ch) {
+    for (std::size_t ch = 0; ch < kChannelCount; ++ch) {
       out.values[ch] = result.ChannelValues[ch];
       out.status[ch] = result.ChannelStatus[ch];
       out.overRange[ch] = result.overRange[ch];
@@ -42,7 +41,7 @@ LineConverter MakeRunLineConverter(const LoggerSettings& record0,
       const StartupConversion s = startup();
       ConversionSetup setup;
       setup.millivoltMode = s.millivoltMode;
-      for (int ch = 0; ch < kChannelCount; ++ch) {
+      for (std::size_t ch = 0; ch < kChannelCount; ++ch) {
         setup.countScale[ch] = s.countScale[ch];
       }
       run->state = std::make_unique<ConversionState>(setup);

@@ -44,7 +44,7 @@ LogHeader MakeLogHeader(const LoggerSettings& settings) {
   CopyField(h.ChartTitle, settings.ChartTitle);
   CopyField(h.XAxisTitle, settings.XAxisTitle);
   CopyField(h.YAxisTitle, settings.YAxisTitle);
-  for (int ch = 0; ch < kChannelCount; ++ch) {
+  for (std::size_t ch = 0; ch < kChannelCount; ++ch) {
     CopyField(h.ChannelTitle[ch], settings.ChannelTitle[ch]);
   }
   return h;
@@ -56,7 +56,7 @@ LogHeaderBytes EncodeLogHeader(const LogHeader& header) {
   PutText(out, kLogChartTitleOffset, header.ChartTitle);
   PutText(out, kLogXAxisTitleOffset, header.XAxisTitle);
   PutText(out, kLogYAxisTitleOffset, header.YAxisTitle);
-  for (int ch = 0; ch < kChannelCount; ++ch) {
+  for (std::size_t ch = 0; ch < kChannelCount; ++ch) {
     PutText(out, kLogChannelTitleOffset + 21 * ch, header.ChannelTitle[ch]);
   }
   return out;
@@ -68,7 +68,7 @@ LogHeader DecodeLogHeader(std::span<const char, kLogHeaderSize> bytes) {
   GetField(bytes, kLogChartTitleOffset, h.ChartTitle);
   GetField(bytes, kLogXAxisTitleOffset, h.XAxisTitle);
   GetField(bytes, kLogYAxisTitleOffset, h.YAxisTitle);
-  for (int ch = 0; ch < kChannelCount; ++ch) {
+  for (std::size_t ch = 0; ch < kChannelCount; ++ch) {
     GetField(bytes, kLogChannelTitleOffset + 21 * ch, h.ChannelTitle[ch]);
   }
   return h;

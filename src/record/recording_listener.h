@@ -36,7 +36,8 @@ struct Sample {
 
   // The chart's y for channel 1 or 2: the value, or InvalidReading without a valid reading.
   double PlotValue(int channel) const {
-    return status[channel] != 0 ? InvalidReading : values[channel];
+    const auto index = static_cast<std::size_t>(channel);
+    return status[index] != 0 ? InvalidReading : values[index];
   }
 };
 

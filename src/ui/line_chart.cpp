@@ -355,8 +355,8 @@ void LineChart::UpdateDenseSeriesStyle() {
   const QCPRange range = xAxis->range();
   for (int i = 0; i < graphCount() && i < static_cast<int>(pointMarkers_.size()); ++i) {
     QCPGraph* g = graph(i);
-    const QSharedPointer<QCPGraphDataContainer> data = g->data();
-    const auto shown = data->findEnd(range.upper) - data->findBegin(range.lower);
+    const QSharedPointer<QCPGraphDataContainer> points = g->data();
+    const auto shown = points->findEnd(range.upper) - points->findBegin(range.lower);
     const bool dense = shown > 1 && width / static_cast<double>(shown) < kMinPixelsPerPoint;
     const QCPScatterStyle& marker = pointMarkers_[static_cast<std::size_t>(i)];
     g->setScatterStyle(dense ? QCPScatterStyle(QCPScatterStyle::ssNone) : marker);

@@ -113,9 +113,9 @@ INSTANTIATE_TEST_SUITE_P(ItsNinety, NistTable,
                                            TypeCase{"type_r.csv", kTypeR, -0.226, 21.103, 0.02},
                                            TypeCase{"type_s.csv", kTypeS, -0.235, 18.693, 0.02},
                                            TypeCase{"type_b.csv", kTypeB, 0.291, 13.82, 0.03}),
-                         [](const ::testing::TestParamInfo<TypeCase>& info) {
+                         [](const ::testing::TestParamInfo<TypeCase>& table) {
                            return std::string(1,
-                                              static_cast<char>(std::toupper(info.param.file[5])));
+                                              static_cast<char>(std::toupper(table.param.file[5])));
                          });
 
 }  // namespace

@@ -9,21 +9,16 @@
 #include <cstring>
 
 #include "core/settings.h"
+#include "support/files.h"
 
 namespace qelvo {
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-  return f.readAll();
-}
+using test::ReadAll;
+using test::WriteAll;
 
-void WriteAll(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  ASSERT_EQ(f.write(bytes), bytes.size());
-}
+// The settings file kept with the tests: its two records with Korean texts.
+const QString kFixture = QStringLiteral(QELVO_TEST_DATA "/settings_cp949.dat");
 
 template <typename T>
 T At(const QByteArray& bytes, int offset) {
@@ -124,14 +119,16 @@ TEST_F(SettingsFileTest, HandBuiltCp949FixtureLoads) {
 
   // Saved again, the very same 1920 bytes come back.
   ASSERT_TRUE(SaveSettingsFile(path, records));
-  EXPECT_EQ(ReadAll(path), ReadAll(QStringLiteral(QELVO_TEST_DATA "/settings_cp949.dat")));
+  const QByteArray fixture = ReadAll(kFixture);
+  ASSERT_EQ(fixture.size(), 1920);
+  EXPECT_EQ(ReadAll(path), fixture);
 }
 
 // Bytes after a text's NUL and texts without a NUL survive a round trip unchanged.
 TEST_F(SettingsFileTest, ArbitraryBytesRoundTrip) {
   QByteArray bytes(1920, '\0');
   for (int i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 37 + 11) & 0xFF);
-  WriteAll(path, bytes);
+  ASSERT_TRUE(WriteAll(path, bytes));
   SettingsRecords records;
   ASSERT_TRUE(LoadSettings(path, records));
   const QString copy = dir.filePath(QStringLiteral("copy.DAT"));
@@ -144,7 +141,8 @@ TEST_F(SettingsFileTest, ShortFileLeavesTheRestZero) {
   ApplyDefaults(defaults);
   ASSERT_TRUE(SaveSettingsFile(path, defaults));
   QByteArray bytes = ReadAll(path).left(208);
-  WriteAll(path, bytes);
+  ASSERT_EQ(bytes.size(), 208);
+  ASSERT_TRUE(WriteAll(path, bytes));
 
   SettingsRecords records;
   ASSERT_TRUE(LoadSettings(path, records));
@@ -158,9 +156,10 @@ TEST_F(SettingsFileTest, ShortFileLeavesTheRestZero) {
 }
 
 TEST_F(SettingsFileTest, LongFileLoadsItsFirst1920Bytes) {
-  QByteArray bytes = ReadAll(QStringLiteral(QELVO_TEST_DATA "/settings_cp949.dat"));
+  QByteArray bytes = ReadAll(kFixture);
+  ASSERT_EQ(bytes.size(), 1920);
   bytes.append(QByteArray(3000 - 1920, '\x7F'));
-  WriteAll(path, bytes);
+  ASSERT_TRUE(WriteAll(path, bytes));
   SettingsRecords records;
   ASSERT_TRUE(LoadSettings(path, records));
   ASSERT_TRUE(SaveSettingsFile(path, records));
@@ -178,8 +177,9 @@ TEST_F(SettingsFileTest, MissingFileAppliesDefaults) {
 
 // A write that cannot complete leaves the previous file whole and reports the failure.
 TEST_F(SettingsFileTest, FailedSaveKeepsThePreviousFile) {
-  const QByteArray original = ReadAll(QStringLiteral(QELVO_TEST_DATA "/settings_cp949.dat"));
-  WriteAll(path, original);
+  const QByteArray original = ReadAll(kFixture);
+  ASSERT_EQ(original.size(), 1920);
+  ASSERT_TRUE(WriteAll(path, original));
   SettingsRecords records;
   ApplyDefaults(records);
   // A file size limit makes the write fail part way, as a full disk would.

@@ -219,7 +219,9 @@ TEST(DecodeConfigurationReply, Failures) {
     SCOPED_TRACE(c.name);
     const ReplyDecodeResult r = DecodeConfigurationReply(c.reply);
     EXPECT_EQ(r.error, c.error);
-    if (!c.message.empty()) EXPECT_EQ(r.message, c.message);
+    if (!c.message.empty()) {
+      EXPECT_EQ(r.message, c.message);
+    }
   }
 }
 

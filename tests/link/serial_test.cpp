@@ -8,11 +8,11 @@
 #include "link/acquisition_port.h"
 #include "link/configuration_port.h"
 #include "link/port_map.h"
-#include "link/sim_process.h"
+#include "support/logger_simulator.h"
 
 using qelvo::ComPort1;
 using qelvo::ComPort3;
-using qelvo::test::SimProcess;
+using qelvo::test::LoggerSimulator;
 
 class SerialTest : public QObject {
   Q_OBJECT
@@ -38,7 +38,7 @@ class SerialTest : public QObject {
 
  private slots:
   void acquisitionSendsRelayOffThenStartAndAssemblesLines() {
-    SimProcess sim({"--rate", "20"});
+    LoggerSimulator sim({"--rate", "20"});
     QVERIFY(sim.Device().startsWith("/dev/"));
     ComPort1 port;
     port.SetPortMapPath(sim.PortMap());
@@ -88,8 +88,8 @@ class SerialTest : public QObject {
   }
 
   void readoutOfATypeSLoggerStoresAndConverts() {
-    SimProcess sim({"--types", "SSSSSSS", "--model", "SME-4400", "--serial", "E5M", "--all", "100",
-                    "--rate", "20"});
+    LoggerSimulator sim({"--types", "SSSSSSS", "--model", "SME-4400", "--serial", "E5M", "--all",
+                         "100", "--rate", "20"});
     ComPort3 readout;
     readout.SetPortMapPath(sim.PortMap());
     QSignalSpy replies(&readout, &ComPort3::replyReceived);
@@ -133,7 +133,8 @@ class SerialTest : public QObject {
   // "--model S" once read back as ModelName=A30000, SerialNumber=0, type V; with the T1 and
   // T0 lines the reply never framed.
   void readoutOfALoggerNamedS() {
-    SimProcess sim({"--model", "S", "--serial", "S", "--t1", "2,2,2,2,2,2", "--t0", "0,0,0,0,0,0"});
+    LoggerSimulator sim(
+        {"--model", "S", "--serial", "S", "--t1", "2,2,2,2,2,2", "--t0", "0,0,0,0,0,0"});
     ComPort3 readout;
     readout.SetPortMapPath(sim.PortMap());
     QSignalSpy replies(&readout, &ComPort3::replyReceived);
@@ -202,7 +203,7 @@ class SerialTest : public QObject {
     QFETCH(QByteArray, request);
     QFETCH(int, firstEvent);
     QFETCH(int, afterTimerC);
-    SimProcess sim(options);
+    LoggerSimulator sim(options);
     if (!request.isEmpty()) {
       sim.Request(request);
       QTRY_VERIFY_WITH_TIMEOUT(sim.Log().contains("fault: " + request), 5000);
@@ -232,7 +233,7 @@ class SerialTest : public QObject {
   }
 
   void timerCClosesThePortAfterFiveSeconds() {
-    SimProcess sim;
+    LoggerSimulator sim;
     sim.Request("silence");
     QTRY_VERIFY_WITH_TIMEOUT(sim.Log().contains("fault: silence"), 5000);
     ComPort3 readout;
@@ -245,7 +246,7 @@ class SerialTest : public QObject {
   }
 
   void exclusiveOpenIsRefused() {
-    SimProcess sim;
+    LoggerSimulator sim;
     ComPort3 readout;
     readout.SetPortMapPath(sim.PortMap());
     QCOMPARE(readout.StartReadout(1), ComPort3::StartResult::Opened);
@@ -262,7 +263,7 @@ class SerialTest : public QObject {
   }
 
   void hangUpIsReportedAndTheNewDeviceOpens() {
-    SimProcess sim({"--rate", "20"});
+    LoggerSimulator sim({"--rate", "20"});
     ComPort1 port;
     port.SetPortMapPath(sim.PortMap());
     QSignalSpy lost(&port, &ComPort1::portLost);
@@ -293,7 +294,7 @@ class SerialTest : public QObject {
   void faultsNeverYieldABadLine() {
     // A rate the reader keeps up with even on a loaded machine: two lines in one read are
     // discarded by design.
-    SimProcess sim({"--rate", "5"});
+    LoggerSimulator sim({"--rate", "5"});
     ComPort1 port;
     port.SetPortMapPath(sim.PortMap());
     std::vector<std::string> accepted;
@@ -328,7 +329,7 @@ class SerialTest : public QObject {
   }
 
   void cliProbePrintsTheConfiguration() {
-    SimProcess sim({"--types", "VKRJSTB", "--t1", "1,1,1,1,1,1.5", "--t0", "0,0,0,0,0,-2"});
+    LoggerSimulator sim({"--types", "VKRJSTB", "--t1", "1,1,1,1,1,1.5", "--t0", "0,0,0,0,0,-2"});
     QProcess cli;
     cli.start(QStringLiteral(QELVO_BIN_DIR "/qelvo-cli"), {"probe", sim.Device()});
     QVERIFY(cli.waitForFinished(10000));
@@ -344,7 +345,7 @@ class SerialTest : public QObject {
   }
 
   void cliProbeFailsAfterTheTimeOut() {
-    SimProcess sim;
+    LoggerSimulator sim;
     sim.Request("silence");
     QTRY_VERIFY_WITH_TIMEOUT(sim.Log().contains("fault: silence"), 5000);
     QProcess cli;

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,7 +22,10 @@
 #include "core/settings.h"
 #include "publish/broker_helpers.h"
 #include "record/log_reader.h"
+#include "support/files.h"
+#include "support/logger_simulator.h"
 #include "support/process_helpers.h"
+#include "support/settings_file.h"
 
 namespace qelvo {
 namespace {
@@ -63,7 +65,7 @@ class CliPublishTest : public ::testing::Test {
       cli_.kill();
       cli_.waitForFinished(5000);
     }
-    test::StopSimulator(sim_);
+    sim_.reset();
     broker_.reset();
   }
 
@@ -79,12 +81,7 @@ class CliPublishTest : public ::testing::Test {
   // A type K logger, serial A30000 as a readout left it; channel 1 at 100 deg C against a
   // high limit of `highLimit`, channel 2 at 50.
   void StartLogger(double highLimit) {
-    SettingsRecords records;
-    ApplyDefaults(records);
-    records[0].TcType = kTypeK;
-    records[0].ChannelType.fill(kTypeK);
-    records[0].SampleIntervalMin = 0;
-    records[0].English = 1;
+    SettingsRecords records = test::TypeKLoggerRecords();
     records[0].HighAlarm[1] = highLimit;
     records[0].LowAlarm[1] = -100.0;
     SetText(records[0].SerialNumber, QStringLiteral("A30000"));
@@ -92,22 +89,16 @@ class CliPublishTest : public ::testing::Test {
     SetText(records[0].ChannelTitle[1], QStringLiteral("kiln"));
     ASSERT_TRUE(SaveSettingsFile(Path("qelvo.DAT"), records));
 
-    sim_.setProgram(kBin + QStringLiteral("/qelvo-logger-sim"));
-    sim_.setArguments({QStringLiteral("--port-map"), Path("ports.conf"), QStringLiteral("--port"),
-                       QStringLiteral("COM7"), QStringLiteral("--ranges"),
-                       QStringLiteral("0,6,6,6,6,6,6"), QStringLiteral("--channel"),
-                       QStringLiteral("1=100"), QStringLiteral("--channel"),
-                       QStringLiteral("2=50")});
-    sim_.setStandardErrorFile(Path("sim.err"));
-    sim_.start();
-    ASSERT_TRUE(sim_.waitForStarted());
-    ASSERT_TRUE(test::WaitFor(sim_, 5000, [&] { return sim_.canReadLine(); }));
+    sim_ = std::make_unique<test::LoggerSimulator>(
+        QStringList{QStringLiteral("--ranges"), QStringLiteral("0,6,6,6,6,6,6"),
+                    QStringLiteral("--channel"), QStringLiteral("1=100"),
+                    QStringLiteral("--channel"), QStringLiteral("2=50")},
+        test::PlaceInFolder(dir_.path(), QStringLiteral("COM7")));
+    ASSERT_FALSE(sim_->Device().isEmpty());
   }
 
   void WritePublishConf(const QByteArray& text) {
-    QFile f(Path("publish.conf"));  // beside ports.conf
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(text);
+    ASSERT_TRUE(test::WriteAll(Path("publish.conf"), text));  // beside ports.conf
   }
 
   QString Url() const { return QStringLiteral("mqtt://127.0.0.1:%1").arg(port_); }
@@ -159,10 +150,8 @@ class CliPublishTest : public ::testing::Test {
     QDirIterator it(Path("data"), {QStringLiteral("*.eve")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
-      QFile f(it.next());
-      if (f.open(QIODevice::ReadOnly)) {
-        lines += QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-      }
+      lines += QString::fromUtf8(test::ReadAll(it.next()))
+                   .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     }
     return lines;
   }
@@ -170,7 +159,7 @@ class CliPublishTest : public ::testing::Test {
   QTemporaryDir dir_;
   int port_ = 0;
   std::unique_ptr<Broker> broker_;
-  QProcess sim_;
+  std::unique_ptr<test::LoggerSimulator> sim_;
   QProcess cli_;
   QString out_;
   QString err_;

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"WithLogin", "mqtt://user:pw@broker.lan", false, "", 0, false},
                       UrlCase{"NoScheme", "broker.lan:1883", false, "", 0, false},
                       UrlCase{"PortTooLarge", "mqtt://broker.lan:99999", false, "", 0, false}),
-    [](const ::testing::TestParamInfo<UrlCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<UrlCase>& table) { return std::string(table.param.name); });
 
 TEST(PublishConfigTest, ReadsEveryKeyAndNotesWhatItIgnores) {
   const QByteArray text =

@@ -6,17 +6,20 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <csignal>
+#include <memory>
 
 #include "core/settings.h"
 #include "record/log_reader.h"
+#include "support/files.h"
+#include "support/logger_simulator.h"
 #include "support/process_helpers.h"
+#include "support/settings_file.h"
 
 namespace qelvo {
 namespace {
@@ -30,39 +33,26 @@ class CliRecordTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     // Record 0 as a recorder of this logger holds it: type K, one sample per line.
-    SettingsRecords records;
-    ApplyDefaults(records);
-    records[0].TcType = kTypeK;
-    records[0].ChannelType.fill(kTypeK);
-    records[0].SampleIntervalMin = 0;
-    records[0].English = 1;
+    SettingsRecords records = test::TypeKLoggerRecords();
     records[0].HighAlarm[1] = 150.0;
     SetText(records[0].JobTitle, QStringLiteral("kiln 3"));
     ASSERT_TRUE(SaveSettingsFile(Path("qelvo.DAT"), records));
 
-    sim_.setProgram(kBin + QStringLiteral("/qelvo-logger-sim"));
-    sim_.setArguments({QStringLiteral("--port-map"), Path("ports.conf"), QStringLiteral("--port"),
-                       QStringLiteral("COM7"), QStringLiteral("--ranges"),
-                       QStringLiteral("0,6,6,6,6,6,6"), QStringLiteral("--channel"),
-                       QStringLiteral("1=100"), QStringLiteral("--channel"),
-                       QStringLiteral("2=50")});
-    sim_.setStandardErrorFile(Path("sim.err"));
-    sim_.start();
-    ASSERT_TRUE(sim_.waitForStarted());
-    ASSERT_TRUE(WaitFor(sim_, 5000, [&] { return sim_.canReadLine(); }));
-    device_ = QString::fromUtf8(sim_.readLine()).trimmed();
+    sim_ = std::make_unique<test::LoggerSimulator>(
+        QStringList{QStringLiteral("--ranges"), QStringLiteral("0,6,6,6,6,6,6"),
+                    QStringLiteral("--channel"), QStringLiteral("1=100"),
+                    QStringLiteral("--channel"), QStringLiteral("2=50")},
+        test::PlaceInFolder(dir_.path(), QStringLiteral("COM7")));
+    device_ = sim_->Device();
     ASSERT_TRUE(device_.startsWith(QStringLiteral("/dev/")));
   }
 
-  void TearDown() override { test::StopSimulator(sim_); }
+  void TearDown() override { sim_.reset(); }
 
   QString Path(const char* name) const { return dir_.filePath(QLatin1String(name)); }
 
   // What the simulated logger logged: one line per command received.
-  QString Heard() const {
-    QFile f(Path("sim.err"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-  }
+  QString Heard() const { return QString::fromUtf8(sim_->Log()); }
 
   QStringList RecordArguments(const QStringList& extra, const QString& data = QString()) const {
     return QStringList{QStringLiteral("record"),
@@ -130,7 +120,7 @@ class CliRecordTest : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
-  QProcess sim_;
+  std::unique_ptr<test::LoggerSimulator> sim_;
   QProcess cli_;
   QString device_;
   QString out_;
@@ -191,8 +181,7 @@ TEST_F(CliRecordTest, ReconnectsAfterTheLoggerHangsUp) {
   StartRecorder({QStringLiteral("COM7")});
   ASSERT_TRUE(WaitFor(cli_, 15000, [&] { return StdoutLines().size() >= 1; }));
   // A new pseudo-terminal under the same port map entry, a second later.
-  sim_.write("reopen 1\n");
-  ASSERT_TRUE(sim_.waitForBytesWritten(3000));
+  ASSERT_TRUE(sim_->Request("reopen 1"));
   QString err;
   ASSERT_TRUE(WaitFor(cli_, 20000, [&] {
     err += QString::fromUtf8(cli_.readAllStandardError());
@@ -215,10 +204,7 @@ TEST_F(CliRecordTest, ReconnectsAfterTheLoggerHangsUp) {
 // reason (no "Cannot write log file" for every sample, no exit 0).
 TEST_F(CliRecordTest, DataFolderThatCannotBeWrittenRefusesToStart) {
   const QString blocker = Path("blocker");
-  {
-    QFile f(blocker);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  }
+  ASSERT_TRUE(test::WriteAll(blocker, QByteArray()));
   StartRecorder({QStringLiteral("--samples"), QStringLiteral("3"), QStringLiteral("COM7")},
                 blocker);
   ASSERT_TRUE(cli_.waitForFinished(10000));

@@ -19,21 +19,13 @@
 #include "core/settings.h"
 #include "record/log_reader.h"
 #include "record/log_store.h"
+#include "support/files.h"
 
 namespace qelvo {
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-  return f.readAll();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(f.write(bytes), bytes.size());
-}
+using test::ReadAll;
+using test::WriteAll;
 
 double DoubleAt(const QByteArray& bytes, qsizetype offset) {
   double v;
@@ -79,7 +71,7 @@ TEST_F(LogStoreTest, DataFolderAtTheRootGivesNoDoubleSeparator) {
 TEST_F(LogStoreTest, OnlyRegularFilesAreWritten) {
   ASSERT_TRUE(QDir().mkpath(Data()));
   const QString target = dir_.filePath(QStringLiteral("other.dat"));
-  WriteAll(target, QByteArray(700, 'x'));
+  ASSERT_TRUE(WriteAll(target, QByteArray(700, 'x')));
   struct Case {
     const char* name;
     std::function<bool(const QString&)> make;
@@ -232,7 +224,7 @@ TEST_F(LogStoreTest, AppendCutsATornRecordOff) {
 TEST_F(LogStoreTest, AppendToAFileWithoutHeaderKeepsTheRecordAligned) {
   // The header write failed (or the file was emptied): the record still lands at 501.
   const QString path = dir_.filePath(QStringLiteral("16.TLG"));
-  WriteAll(path, QByteArray(10, 'h'));
+  ASSERT_TRUE(WriteAll(path, QByteArray(10, 'h')));
   ASSERT_TRUE(AppendLogRecord(path, Sample(3.0, 3)));
   const QByteArray b = ReadAll(path);
   ASSERT_EQ(b.size(), 501 + 64);
@@ -243,7 +235,7 @@ TEST_F(LogStoreTest, AppendToAFileWithoutHeaderKeepsTheRecordAligned) {
 TEST_F(LogStoreTest, WritesIntoAnUncreatableFolderFailWithAReason) {
   // A data folder that is a plain file: the day folder cannot be made under it.
   const QString blocker = dir_.filePath(QStringLiteral("blocker"));
-  WriteAll(blocker, "x");
+  ASSERT_TRUE(WriteAll(blocker, "x"));
   const LogFileStem stem = BuildLogFileStem(blocker, QDateTime(QDate(2024, 1, 31), QTime(9, 0)));
   const QString path = stem.stem + QLatin1String(kLogFileExtension);
   QString error;

@@ -1,8 +1,5 @@
 #pragma once
 // Lines and the conversion for recording tests.
-#include <QByteArray>
-#include <QFile>
-#include <QString>
 
 #include <memory>
 #include <string>
@@ -27,17 +24,6 @@ inline std::string LineAt(const LoggerSettings& s, double coldJunction, double c
     line += FormatC(", %06X", raw);
   }
   return line + "\r";
-}
-
-// Small file helpers: the whole content of a file ("" when it cannot be read), and a file
-// written with exactly these bytes.
-inline QByteArray ReadBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 // The real channel conversion with a conversion state of its own.

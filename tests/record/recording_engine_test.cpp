@@ -17,6 +17,7 @@
 #include "record/log_store.h"
 #include "record/recording_engine.h"
 #include "record_test_support.h"
+#include "support/files.h"
 
 namespace qelvo {
 namespace {
@@ -362,14 +363,14 @@ TEST_F(RecordingEngineTest, UnwritableLogFileIsReportedOnceAndClearedWhenItWorks
 // and the record counts as lost.
 TEST_F(RecordingEngineTest, SymlinkedHourFileIsAWriteFailureAndItsTargetIsUntouched) {
   const QString victim = dir_.filePath(QStringLiteral("victim.txt"));
-  ASSERT_TRUE(test::WriteBytes(victim, QByteArray(700, 'v')));
+  ASSERT_TRUE(test::WriteAll(victim, QByteArray(700, 'v')));
   ASSERT_TRUE(QDir().mkpath(Data() + QStringLiteral("/20240131")));
   ASSERT_TRUE(QFile::link(victim, HourFile(QStringLiteral("20240131"), "14")));
   Start();
   for (int i = 0; i < 4; ++i) {
     Second();
   }
-  EXPECT_EQ(test::ReadBytes(victim), QByteArray(700, 'v'));
+  EXPECT_EQ(test::ReadAll(victim), QByteArray(700, 'v'));
   EXPECT_EQ(engine_.RecordsLost(), 2);
   EXPECT_TRUE(host_.status.startsWith(QStringLiteral("Cannot write log file ")));
   ASSERT_FALSE(host_.errors.isEmpty());

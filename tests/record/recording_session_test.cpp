@@ -24,6 +24,7 @@
 #include "link/port_map.h"
 #include "record/recording_session.h"
 #include "record_test_support.h"
+#include "support/files.h"
 
 namespace qelvo {
 namespace {
@@ -190,7 +191,7 @@ TEST_F(RecordingSessionTest, OpeningSendsRelayOffThenStreamStart) {
 TEST_F(RecordingSessionTest, SecondRecorderOnTheSameDataFolderIsRefusedAndWritesNothing) {
   auto running = Session(first_record_, Data());
   ASSERT_EQ(running->Start(1, StartOrder::PortFirst), StartResult::Started);
-  const QByteArray hourFile = test::ReadBytes(HourFile());
+  const QByteArray hourFile = test::ReadAll(HourFile());
   ASSERT_EQ(hourFile.size(), 501);
 
   for (const StartOrder order : {StartOrder::PortFirst, StartOrder::LogFileFirst}) {
@@ -204,7 +205,7 @@ TEST_F(RecordingSessionTest, SecondRecorderOnTheSameDataFolderIsRefusedAndWrites
     EXPECT_FALSE(second->SamplingTimer().isActive());
   }
   EXPECT_EQ(second_.Heard(), "");
-  EXPECT_EQ(test::ReadBytes(HourFile()), hourFile);
+  EXPECT_EQ(test::ReadAll(HourFile()), hourFile);
 
   // Free again once the running recorder stops.
   running->Stop();
@@ -231,7 +232,7 @@ TEST_F(RecordingSessionTest, PortFirstStartThatCannotOpenLeavesNoFile) {
 // the port is opened.
 TEST_F(RecordingSessionTest, DataFolderThatCannotHoldFilesRefusesThePortFirstStart) {
   const QString file = dir_.filePath(QStringLiteral("plain"));
-  ASSERT_TRUE(test::WriteBytes(file, "x"));
+  ASSERT_TRUE(test::WriteAll(file, "x"));
   struct Case {
     QString folder;
     QString reason;

@@ -37,7 +37,8 @@ QByteArray ToneSamples(int sampleRate, int hz, std::chrono::milliseconds length)
   auto* samples = reinterpret_cast<std::int16_t*>(out.data());
   for (qsizetype i = 0; i < count; ++i) {
     const qsizetype edge = std::min(i, count - 1 - i);
-    const double envelope = edge < fade ? static_cast<double>(edge) / fade : 1.0;
+    const double envelope =
+        edge < fade ? static_cast<double>(edge) / static_cast<double>(fade) : 1.0;
     const double phase = 2.0 * std::numbers::pi * hz * static_cast<double>(i) / sampleRate;
     samples[i] =
         static_cast<std::int16_t>(std::lround(kToneAmplitude * envelope * std::sin(phase)));

@@ -16,6 +16,7 @@
 #include "record/alarm/event_log.h"
 #include "record/line_conversion.h"
 #include "record/recording_engine.h"
+#include "support/files.h"
 
 namespace qelvo {
 namespace {
@@ -103,10 +104,7 @@ class AlarmListenerTest : public ::testing::Test {
     }
   }
 
-  QByteArray EventLog() const {
-    QFile f(EventLogPath(dir_.path(), clock_.Now()));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
+  QByteArray EventLog() const { return test::ReadAll(EventLogPath(dir_.path(), clock_.Now())); }
 
   QTemporaryDir dir_;
   FakeClock clock_;
@@ -319,10 +317,7 @@ class AlarmThroughTheConversionTest : public ::testing::Test {
   }
   std::uint32_t Celsius(double t) const { return RawForChannel(1, t, 25.0, record_); }
 
-  QByteArray EventLog() const {
-    QFile f(EventLogPath(dir_.path(), clock_.Now()));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
+  QByteArray EventLog() const { return test::ReadAll(EventLogPath(dir_.path(), clock_.Now())); }
 
   QTemporaryDir dir_;
   FakeClock clock_;

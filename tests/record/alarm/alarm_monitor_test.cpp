@@ -45,7 +45,7 @@ enum class Event {
   kOutsideDelayPassed,     // outside, interlock on, the episode's delay has passed
   kOutsideDelayNotPassed,  // outside, interlock on, delay not passed
   kOutsideInterlockOff,    // outside, interlock off, delay passed
-  kInside,
+  kBackInside,             // inside the limits again
   kInvalid,
   kInterlockUnchecked,
 };
@@ -73,7 +73,7 @@ AlarmActions Apply(AlarmMonitor& m, Event e) {
       return m.Check(Sample(later, kAbove, true, 60));
     case Event::kOutsideInterlockOff:
       return m.Check(Sample(later, kAbove, false, 2));
-    case Event::kInside:
+    case Event::kBackInside:
       return m.Check(Sample(later, kInside));
     case Event::kInvalid:
       return m.Check(Invalid(later));
@@ -108,16 +108,16 @@ const Row kTable[] = {
   {S::kNoAlarm,        E::kOutsideDelayZero,      S::kAlarmOutputOn,  true,  true,  kOn,   kGreen},
   {S::kNoAlarm,        E::kOutsideDelayNotPassed, S::kAlarmOutputOff, true,  false, kNone, kSame},
   {S::kNoAlarm,        E::kOutsideInterlockOff,   S::kAlarmOutputOff, true,  false, kNone, kSame},
-  {S::kNoAlarm,        E::kInside,                S::kNoAlarm,        false, false, kNone, kSame},
+  {S::kNoAlarm,        E::kBackInside,            S::kNoAlarm,        false, false, kNone, kSame},
   {S::kNoAlarm,        E::kInvalid,               S::kNoAlarm,        false, false, kNone, kSame},
   {S::kAlarmOutputOff, E::kOutsideDelayPassed,    S::kAlarmOutputOn,  true,  true,  kOn,   kGreen},
   {S::kAlarmOutputOff, E::kOutsideDelayNotPassed, S::kAlarmOutputOff, true,  false, kNone, kSame},
   {S::kAlarmOutputOff, E::kOutsideInterlockOff,   S::kAlarmOutputOff, true,  false, kNone, kSame},
-  {S::kAlarmOutputOff, E::kInside,                S::kNoAlarm,        false, false, kNone, kSame},
+  {S::kAlarmOutputOff, E::kBackInside,            S::kNoAlarm,        false, false, kNone, kSame},
   {S::kAlarmOutputOff, E::kInvalid,               S::kNoAlarm,        false, false, kNone, kSame},
   {S::kAlarmOutputOn,  E::kOutsideDelayPassed,    S::kAlarmOutputOn,  true,  true,  kNone, kSame},
   {S::kAlarmOutputOn,  E::kInterlockUnchecked,    S::kAlarmOutputOff, false, false, kOff,  kSame},
-  {S::kAlarmOutputOn,  E::kInside,                S::kNoAlarm,        false, false, kOff,  kRed},
+  {S::kAlarmOutputOn,  E::kBackInside,            S::kNoAlarm,        false, false, kOff,  kRed},
   {S::kAlarmOutputOn,  E::kInvalid,               S::kNoAlarm,        false, false, kOff,  kRed},
 };
 // clang-format on

@@ -7,21 +7,20 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <string>
 
 #include "cli/record_command.h"
 #include "core/clock.h"
 #include "core/settings.h"
-#include "support/process_helpers.h"
+#include "support/files.h"
+#include "support/logger_simulator.h"
+#include "support/settings_file.h"
 
 namespace qelvo {
 namespace {
-
-const QString kBin = QStringLiteral(QELVO_BIN_DIR);
 
 // Local time from the start of the test, `factor` times faster than the wall clock.
 class FastClock final : public Clock {
@@ -41,29 +40,20 @@ class CliAlarmDelayTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    SettingsRecords records;
-    ApplyDefaults(records);
-    records[0].TcType = kTypeK;
-    records[0].ChannelType.fill(kTypeK);
-    records[0].SampleIntervalMin = 0;
-    records[0].English = 1;
+    SettingsRecords records = test::TypeKLoggerRecords();
     records[0].HighAlarm[1] = 200.0;
     records[0].LowAlarm[1] = -100.0;
     records[0].RelayDelayMin = 1;
     ASSERT_TRUE(SaveSettingsFile(Path("qelvo.DAT"), records));
 
-    sim_.setProgram(kBin + QStringLiteral("/qelvo-logger-sim"));
-    sim_.setArguments({QStringLiteral("--port-map"), Path("ports.conf"), QStringLiteral("--port"),
-                       QStringLiteral("COM4"), QStringLiteral("--ranges"),
-                       QStringLiteral("0,6,6,6,6,6,6"), QStringLiteral("--channel"),
-                       QStringLiteral("1=300")});
-    sim_.setStandardErrorFile(Path("sim.err"));
-    sim_.start();
-    ASSERT_TRUE(sim_.waitForStarted());
-    ASSERT_TRUE(test::WaitFor(sim_, 5000, [&] { return sim_.canReadLine(); }));
+    sim_ = std::make_unique<test::LoggerSimulator>(
+        QStringList{QStringLiteral("--ranges"), QStringLiteral("0,6,6,6,6,6,6"),
+                    QStringLiteral("--channel"), QStringLiteral("1=300")},
+        test::PlaceInFolder(dir_.path(), QStringLiteral("COM4")));
+    ASSERT_FALSE(sim_->Device().isEmpty());
   }
 
-  void TearDown() override { test::StopSimulator(sim_); }
+  void TearDown() override { sim_.reset(); }
 
   QString Path(const char* name) const { return dir_.filePath(QLatin1String(name)); }
 
@@ -78,13 +68,9 @@ class CliAlarmDelayTest : public ::testing::Test {
   // The relay commands the logger heard after the latest stream start ("D0" before "DK" is
   // the opening's switch-off).
   QStringList RelayCommandsHeard() const {
-    QFile f(Path("sim.err"));
     QStringList commands;
-    if (!f.open(QIODevice::ReadOnly)) {
-      return commands;
-    }
     bool streaming = false;
-    for (const QByteArray& line : f.readAll().split('\n')) {
+    for (const QByteArray& line : sim_->Log().split('\n')) {
       if (line == "DK") {
         streaming = true;
         commands.clear();
@@ -100,16 +86,13 @@ class CliAlarmDelayTest : public ::testing::Test {
     QDirIterator it(Path(data), {QStringLiteral("*.eve")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
-      QFile f(it.next());
-      if (f.open(QIODevice::ReadOnly)) {
-        all += f.readAll();
-      }
+      all += test::ReadAll(it.next());
     }
     return all.count(" CH1 High Alarm(");
   }
 
   QTemporaryDir dir_;
-  QProcess sim_;
+  std::unique_ptr<test::LoggerSimulator> sim_;
   FastClock clock_{10};
 };
 

@@ -4,52 +4,43 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include "core/cp949.h"
 #include "core/settings.h"
-#include "support/process_helpers.h"
+#include "support/files.h"
+#include "support/logger_simulator.h"
+#include "support/settings_file.h"
 
 namespace qelvo {
 namespace {
 
 const QString kBin = QStringLiteral(QELVO_BIN_DIR);
 
-using test::WaitFor;
-
 class CliAlarmTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
-  void TearDown() override { test::StopSimulator(sim_); }
+  void TearDown() override { sim_.reset(); }
 
   QString Path(const char* name) const { return dir_.filePath(QLatin1String(name)); }
 
   // A type K logger whose channel 1 follows `profile`; limits -100 / 200.
   void StartLogger(const QString& profile, int relayDelayMin) {
-    SettingsRecords records;
-    ApplyDefaults(records);
-    records[0].TcType = kTypeK;
-    records[0].ChannelType.fill(kTypeK);
-    records[0].SampleIntervalMin = 0;
-    records[0].English = 1;
+    SettingsRecords records = test::TypeKLoggerRecords();
     records[0].HighAlarm[1] = 200.0;
     records[0].LowAlarm[1] = -100.0;
     records[0].RelayDelayMin = relayDelayMin;
     ASSERT_TRUE(SaveSettingsFile(Path("qelvo.DAT"), records));
 
-    sim_.setProgram(kBin + QStringLiteral("/qelvo-logger-sim"));
-    sim_.setArguments({QStringLiteral("--port-map"), Path("ports.conf"), QStringLiteral("--port"),
-                       QStringLiteral("COM4"), QStringLiteral("--ranges"),
-                       QStringLiteral("0,6,6,6,6,6,6"), QStringLiteral("--channel"),
-                       QStringLiteral("1=") + profile});
-    sim_.setStandardErrorFile(Path("sim.err"));
-    sim_.start();
-    ASSERT_TRUE(sim_.waitForStarted());
-    ASSERT_TRUE(WaitFor(sim_, 5000, [&] { return sim_.canReadLine(); }));
+    sim_ = std::make_unique<test::LoggerSimulator>(
+        QStringList{QStringLiteral("--ranges"), QStringLiteral("0,6,6,6,6,6,6"),
+                    QStringLiteral("--channel"), QStringLiteral("1=") + profile},
+        test::PlaceInFolder(dir_.path(), QStringLiteral("COM4")));
+    ASSERT_FALSE(sim_->Device().isEmpty());
   }
 
   void Record(int samples) {
@@ -69,10 +60,7 @@ class CliAlarmTest : public ::testing::Test {
   }
 
   // The commands the logger received, as it logged them.
-  QString Heard() const {
-    QFile f(Path("sim.err"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-  }
+  QString Heard() const { return sim_ ? QString::fromUtf8(sim_->Log()) : QString(); }
 
   // Every event log of the data folder, bytes as stored.
   QByteArray EventLogs() const {
@@ -80,16 +68,13 @@ class CliAlarmTest : public ::testing::Test {
     QDirIterator it(Path("data"), {QStringLiteral("*.eve")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
-      QFile f(it.next());
-      if (f.open(QIODevice::ReadOnly)) {
-        all += f.readAll();
-      }
+      all += test::ReadAll(it.next());
     }
     return all;
   }
 
   QTemporaryDir dir_;
-  QProcess sim_;
+  std::unique_ptr<test::LoggerSimulator> sim_;
   QProcess cli_;
   QString err_;
 };

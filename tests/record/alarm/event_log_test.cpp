@@ -10,13 +10,12 @@
 
 #include <csignal>
 
+#include "support/files.h"
+
 namespace qelvo {
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
+using test::ReadAll;
 
 const QDateTime kWhen(QDate(2024, 1, 31), QTime(14, 3, 22));
 
@@ -119,11 +118,7 @@ TEST(EventLog, ASymlinkedEventLogIsNotFollowed) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString target = dir.filePath(QStringLiteral("other.txt"));
-  {
-    QFile f(target);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("keep");
-  }
+  ASSERT_TRUE(test::WriteAll(target, "keep"));
   ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("20240131")));
   ASSERT_TRUE(QFile::link(target, dir.filePath(QStringLiteral("20240131/20240131.eve"))));
   EXPECT_FALSE(AppendEventLog(dir.path(), kWhen, QStringLiteral("x\r\n")).written);

@@ -7,10 +7,11 @@
 
 #include <limits>
 
+#include "convert/readings.h"
 #include "core/cp949.h"
 #include "core/datetime.h"
 #include "core/numbers.h"
-#include "convert/readings.h"
+#include "support/files.h"
 #include "ui/history/chart_text.h"
 
 namespace qelvo {
@@ -41,10 +42,7 @@ std::string Expected() {
          "2024-02-01 00:02:00  12345.7     -0.0\r\n";
 }
 
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test::ReadAll;
 
 TEST(ChartText, WritesTitleHeaderAndOneLinePerPointInCp949WithCrLf) {
   EXPECT_EQ(ChartTextBytes(SmallChart()), Expected());
@@ -53,11 +51,7 @@ TEST(ChartText, WritesTitleHeaderAndOneLinePerPointInCp949WithCrLf) {
 TEST(ChartText, WritesTheFileByteForByteReplacingAnOldOne) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("C143022_K.TXT"));
-  {
-    QFile old(path);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write(QByteArray(10000, 'x'));
-  }
+  ASSERT_TRUE(test::WriteAll(path, QByteArray(10000, 'x')));
   const TextExportResult result = WriteChartText(SmallChart(), path);
   EXPECT_TRUE(result.written);
   EXPECT_EQ(result.fileName, path);

@@ -1,14 +1,12 @@
 // The JPEG encoder, checked by decoding its file back with libjpeg.
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <vector>
 
-#include <jpeglib.h>
-
+#include "support/files.h"
+#include "support/jpeg_decode.h"
 #include "ui/history/jpeg_writer.h"
 
 namespace qelvo {
@@ -29,47 +27,6 @@ unsigned Scaled(unsigned base, int quality) {
   const int scale = quality < 50 ? 5000 / quality : 200 - quality * 2;
   const unsigned q = (base * static_cast<unsigned>(scale) + 50) / 100;
   return q < 1 ? 1 : (q > 255 ? 255 : q);
-}
-
-struct Decoded {
-  int width = 0;
-  int height = 0;
-  int components = 0;
-  bool progressive = true;
-  bool baselineMarker = false;  // SOF0
-  std::vector<unsigned> luminance;
-  std::vector<unsigned> chrominance;
-  std::vector<unsigned char> pixels;
-};
-
-Decoded Decode(const QByteArray& bytes) {
-  Decoded d;
-  d.baselineMarker = bytes.contains(QByteArray("\xFF\xC0", 2));
-  jpeg_decompress_struct cinfo{};
-  jpeg_error_mgr errors{};
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()),
-               static_cast<unsigned long>(bytes.size()));
-  jpeg_read_header(&cinfo, TRUE);
-  d.width = static_cast<int>(cinfo.image_width);
-  d.height = static_cast<int>(cinfo.image_height);
-  d.components = cinfo.num_components;
-  d.progressive = cinfo.progressive_mode != 0;
-  for (int i = 0; i < 64; ++i) {
-    d.luminance.push_back(cinfo.quant_tbl_ptrs[0]->quantval[i]);
-    d.chrominance.push_back(cinfo.quant_tbl_ptrs[1]->quantval[i]);
-  }
-  cinfo.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&cinfo);
-  d.pixels.resize(static_cast<std::size_t>(d.width) * d.height * 3);
-  while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = d.pixels.data() + cinfo.output_scanline * d.width * 3;
-    jpeg_read_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
-  return d;
 }
 
 // A picture of two colours, rows padded to a stride longer than the pixels.
@@ -96,12 +53,14 @@ TEST(Jpeg, IsABaselineTwentyFourBitPictureOfQuality90) {
   const TestPicture picture;
   const std::optional<QByteArray> bytes = EncodeJpeg(picture.Image());
   ASSERT_TRUE(bytes.has_value());
-  const Decoded d = Decode(*bytes);
+  const test::DecodedJpeg d = test::DecodeJpeg(*bytes);
   EXPECT_EQ(d.width, 37);
   EXPECT_EQ(d.height, 21);
   EXPECT_EQ(d.components, 3);
   EXPECT_FALSE(d.progressive);
   EXPECT_TRUE(d.baselineMarker);
+  ASSERT_EQ(d.luminance.size(), 64U);
+  ASSERT_EQ(d.chrominance.size(), 64U);
   for (int i = 0; i < 64; ++i) {
     EXPECT_EQ(d.luminance[i], Scaled(kLuminance[i], 90)) << i;
     EXPECT_EQ(d.chrominance[i], Scaled(kChrominance[i], 90)) << i;
@@ -116,18 +75,12 @@ TEST(Jpeg, IsABaselineTwentyFourBitPictureOfQuality90) {
 TEST(Jpeg, SavesTheFileReplacingAnOldOne) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("C143022_K.JPG"));
-  {
-    QFile old(path);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write(QByteArray(100000, 'x'));
-  }
+  ASSERT_TRUE(test::WriteAll(path, QByteArray(100000, 'x')));
   const TestPicture picture;
   EXPECT_EQ(SaveJpeg(picture.Image(), path), std::nullopt);
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  const QByteArray bytes = file.readAll();
+  const QByteArray bytes = test::ReadAll(path);
   EXPECT_TRUE(bytes.startsWith(QByteArray("\xFF\xD8", 2)));
-  EXPECT_EQ(Decode(bytes).width, 37);
+  EXPECT_EQ(test::DecodeJpeg(bytes).width, 37);
 }
 
 TEST(Jpeg, RefusesAnEmptyOrShortPicture) {

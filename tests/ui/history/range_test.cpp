@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {QDate(2024, 1, 30), 23, 0, kFeb1, 0, 0},
                   {"20240130/23.TLG", "20240201/00.TLG"},
                   0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& table) { return std::string(table.param.name); });
 
 TEST(HourOfFileName, ReadsTheDecimalHourBeforeTheFirstPoint) {
   const struct {
