@@ -215,7 +215,7 @@ char* WriteFixed(char* at, double value, int decimals) {
     std::memcpy(at, text.data(), n);
     return at + n;
   }
-  using u128 = unsigned __int128;
+  __extension__ typedef unsigned __int128 u128;
   const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
   const u128 scaled = static_cast<u128>(mantissa) * kScale[decimals];
   u128 rounded = scaled >> shift;
