@@ -37,7 +37,7 @@ void TForm1::Ed1Change() {
   }
   const QString t = StoredTitle(edit->text(), kChannelTitleBytes);
   Chart1->SetSeriesTitle(k, t);
-  Grid->SetCell(k, 0, GridModel::ChannelHeader(t));
+  Grid->SetHeaderText(k, GridModel::ChannelHeader(t));
   SetText(Settings[0].ChannelTitle[k], t);
   MarkLogHeader();
 }

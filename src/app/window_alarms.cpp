@@ -36,7 +36,7 @@ int WindowAlarms::RelayDelayMinutes() const { return ClampRelayDelay(form_.UDDOT
 void WindowAlarms::ShowStatus(const QString& text) { form_.ShowStatus(text); }
 
 void WindowAlarms::MarkAlarmRow(bool alarm) {
-  form_.GridRows().SetRowAlarmMark(form_.Grid->GridNextRow() - 1, alarm);
+  form_.GridRows().SetRowAlarmMark(form_.Grid->NextRow() - 1, alarm);
 }
 
 void WindowAlarms::PlayAlarmSound() { sound_->Play(); }

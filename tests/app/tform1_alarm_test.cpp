@@ -17,11 +17,11 @@
 #include "core/settings.h"
 #include "record/alarm/event_log.h"
 #include "record/recording_engine.h"
+#include "support/process_helpers.h"
 #include "support/qelvo_test_main.h"
 #include "ui/grid_model.h"
 #include "ui/line_chart.h"
 #include "ui/live_grid.h"
-#include "support/process_helpers.h"
 
 using namespace qelvo;
 using namespace qelvo::test;
@@ -64,6 +64,7 @@ class GridRows : public RecordingListener {
   TForm1& form_;
 };
 
+// By data row, from 0.
 bool RedCell(TForm1& form, int row) { return form.GridRows().RowAlarmMark(row); }
 
 // The simulated logger on a pseudo-terminal as COM7 of the window's port map, channel 1
@@ -81,9 +82,7 @@ class Simulator {
     process.start();
     ready = process.waitForStarted() && process.waitForReadyRead(5000);
   }
-  ~Simulator() {
-    test::StopSimulator(process);
-  }
+  ~Simulator() { test::StopSimulator(process); }
   // The relay commands the logger heard after its stream was started.
   QStringList RelayCommands() const {
     const QString heard = QString::fromUtf8(ReadAll(errPath));
@@ -264,7 +263,7 @@ void TForm1AlarmTest::AnAlarmIsCarriedOutInTheWindow() {
 
   value = 60.0;
   engine.TakeSample();
-  QVERIFY(RedCell(form, 1));
+  QVERIFY(RedCell(form, 0));
   QCOMPARE(wire.bytes, std::string("D0\rD1\r"));
   QCOMPARE(form.LinkIndicator[0], form.ImgGreen1);
   QCOMPARE(form.LinkIndicator[1], form.ImgGreen2);
@@ -274,8 +273,8 @@ void TForm1AlarmTest::AnAlarmIsCarriedOutInTheWindow() {
   value = 25.0;
   h.clock.AdvanceMs(60'000);
   engine.TakeSample();
-  QVERIFY(!RedCell(form, 2));
-  QVERIFY(RedCell(form, 1));
+  QVERIFY(!RedCell(form, 1));
+  QVERIFY(RedCell(form, 0));
   QCOMPARE(wire.bytes, std::string("D0\rD1\rD0\r"));
   QCOMPARE(form.LinkIndicator[0], form.ImgRed1);
 
@@ -304,11 +303,11 @@ void TForm1AlarmTest::SimulatedLoggerCrossingTheHighLimit() {
   QCOMPARE(sim.RelayCommands(), (QStringList{"D1", "D0"}));
 
   int red = 0;
-  for (int row = 1; row <= n; ++row) {
+  for (int row = 0; row < n; ++row) {
     red += RedCell(form, row) ? 1 : 0;
   }
   QVERIFY(red >= 3);
-  QVERIFY(!RedCell(form, n));
+  QVERIFY(!RedCell(form, n - 1));
   QCOMPARE(EventLogEntries(form), red);
   QCOMPARE(form.LinkIndicator[0], form.ImgRed1);
   form.CloseAcquisitionPort();
@@ -323,7 +322,7 @@ void TForm1AlarmTest::SimulatedLoggerWithTheInterlockUnchecked() {
   QVERIFY(!form.ChbRelay1->isChecked());
   form.BtnStartClick();
   QTRY_VERIFY_WITH_TIMEOUT(form.Engine().SampleCount() >= 3, 15000);
-  QVERIFY(RedCell(form, 1) && RedCell(form, 3));
+  QVERIFY(RedCell(form, 0) && RedCell(form, 2));
   QVERIFY(form.StatusText().contains(QStringLiteral("CH1 High Alarm(")));
   QVERIFY(EventLogEntries(form) >= 3);
   QVERIFY(sim.RelayCommands().isEmpty());

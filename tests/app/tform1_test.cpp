@@ -104,7 +104,7 @@ void TForm1Test::FirstRunShowsDefaultsInKoreanOnTheConfigurationPage() {
   QCOMPARE(f.Chart1->SeriesTitle(0), QStringLiteral("56"));
   // The chart page keeps its design state: value axis 0 to 120, grid not reset.
   QCOMPARE(f.Chart1->LeftMax(), 120.0);
-  QCOMPARE(f.Grid->Cell(1, 0), QString());
+  QCOMPARE(f.Grid->HeaderText(1), QString());
   QCOMPARE(f.Globals.CountScale[0][1], 39.0625 / 8388607.0);
   QCOMPARE(f.Globals.CurrentTypeName[0], QStringLiteral("mV"));
   QVERIFY(QDir(h.Path(QStringLiteral("Qelvo"))).exists());  // "C:\Qelvo" under the home folder
@@ -159,10 +159,10 @@ void TForm1Test::NormalRunShowsTheFixture() {
   QCOMPARE(f.Chart1->BottomLabelFormat(), QStringLiteral("hh:mm"));
   QCOMPARE(f.Chart1->LeftMin(), -20.0);
   QCOMPARE(f.Chart1->LeftMax(), 350.0);
-  QCOMPARE(f.Grid->RowCount(), 2);
-  QCOMPARE(f.Grid->GridNextRow(), 1);
-  QCOMPARE(f.Grid->Cell(0, 0), QStringLiteral("     Time  "));
-  QCOMPARE(f.Grid->Cell(2, 0), QStringLiteral("   실내온도"));
+  QCOMPARE(f.Grid->rowCount(), 1);
+  QCOMPARE(f.Grid->NextRow(), 0);
+  QCOMPARE(f.Grid->HeaderText(0), QStringLiteral("     Time  "));
+  QCOMPARE(f.Grid->HeaderText(2), QStringLiteral("   실내온도"));
   QCOMPARE(f.DateTimePicker1->date(), QDate(2024, 1, 31));
   QCOMPARE(f.UDStart->value(), 14);
   QCOMPARE(f.UDEnd->value(), 14);

@@ -47,21 +47,21 @@ void RecordingDayWindowTest::ChartAndGridStaySmallForADay() {
     h.clock.AdvanceMs(1000);
     engine.LineArrived(line);
     f.Timer1Timer();
-    maxPoints = std::max({maxPoints, f.Chart1->PointCount(0), f.Chart1->PointCount(1),
-                          f.Chart1->PointCount(2)});
+    maxPoints = std::max(
+        {maxPoints, f.Chart1->PointCount(0), f.Chart1->PointCount(1), f.Chart1->PointCount(2)});
     if (f.GridRows().ArchivePending()) {
       QCoreApplication::processEvents();
       QVERIFY(!f.GridRows().ArchivePending());
-      QCOMPARE(f.Grid->GridNextRow(), 1);
+      QCOMPARE(f.Grid->NextRow(), 0);
       ++archives;
     }
-    QVERIFY(f.Grid->RowCount() <= 1501);
+    QVERIFY(f.Grid->rowCount() <= 1500);
   }
   // Between two samples at most 3599: the 3600th point is cleared within its own sample.
   QCOMPARE(maxPoints, 3599);
   QCOMPARE(f.Chart1->PointCount(1), 0);  // the 86 400th sample is a multiple of 3600
   QCOMPARE(archives, kSamples / 1500);
-  QCOMPARE(f.Grid->GridNextRow(), 1 + kSamples % 1500);
+  QCOMPARE(f.Grid->NextRow(), kSamples % 1500);
 
   int files = 0;
   for (const QString& day : {QStringLiteral("20240131"), QStringLiteral("20240201")}) {

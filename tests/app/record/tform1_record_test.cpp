@@ -184,9 +184,9 @@ void TForm1RecordTest::RecordsFromTheSimulatorAndStops() {
   QCOMPARE(f.Chart1->PointCount(1), n);
   QCOMPARE(f.Chart1->PointY(2, 0), file->records[0].Channel2);
   QCOMPARE(f.Chart1->PointX(1, n - 1), file->records[n - 1].Time);
-  QCOMPARE(f.Grid->GridNextRow(), n + 1);
-  QCOMPARE(f.Grid->Cell(1, 1), QFormatC("%9.1f", file->records[0].Channel1));
-  QCOMPARE(f.Grid->Cell(2, 1), QFormatC("%9.1f", file->records[0].Channel2));
+  QCOMPARE(f.Grid->NextRow(), n);
+  QCOMPARE(f.Grid->Cell(0, 1), QFormatC("%9.1f", file->records[0].Channel1));
+  QCOMPARE(f.Grid->Cell(0, 2), QFormatC("%9.1f", file->records[0].Channel2));
   const QString heard = sim.Heard();
   QVERIFY2(heard.indexOf(QStringLiteral("DK")) >= 0, qPrintable(heard));
   QVERIFY2(!heard.contains(QStringLiteral("DK\nD0")), qPrintable(heard));
@@ -289,27 +289,27 @@ void TForm1RecordTest::GridRowsAndTheirMarks() {
   TForm1& f = Open(h);
   const QDateTime t(QDate(2024, 1, 31), QTime(7, 5, 30));
   f.AppendGridRow(t, 23.4, -5.0);
-  QCOMPARE(f.Grid->RowCount(), 2);
-  QCOMPARE(f.Grid->Cell(0, 1), QStringLiteral("    07:05"));
-  QCOMPARE(f.Grid->Cell(1, 1), QStringLiteral("     23.4"));
-  QCOMPARE(f.Grid->Cell(2, 1), QStringLiteral("     -5.0"));
+  QCOMPARE(f.Grid->rowCount(), 1);
+  QCOMPARE(f.Grid->Cell(0, 0), QStringLiteral("    07:05"));
+  QCOMPARE(f.Grid->Cell(0, 1), QStringLiteral("     23.4"));
+  QCOMPARE(f.Grid->Cell(0, 2), QStringLiteral("     -5.0"));
   f.AppendGridRow(t, 1.0, 2.0);
-  QCOMPARE(f.Grid->RowCount(), 3);
+  QCOMPARE(f.Grid->rowCount(), 2);
   QCOMPARE(f.SG1->currentIndex().row(), 1);
 
-  // Marks beyond the 1501 rows of a full live grid (history mode, a hidden grid) are kept.
+  // Marks beyond the 1500 data rows of a full live grid (history mode, a hidden grid) are kept.
   f.SetHistoryMode(true);
   for (int i = 0; i < 1600; ++i) {
     f.AppendGridRow(t, 0.0, 0.0);
   }
-  f.GridRows().SetRowAlarmMark(1601, true);
-  QVERIFY(f.GridRows().RowAlarmMark(1601));
+  f.GridRows().SetRowAlarmMark(1600, true);
+  QVERIFY(f.GridRows().RowAlarmMark(1600));
   QVERIFY(!f.GridRows().RowAlarmMark(5000));
   QCoreApplication::processEvents();
-  QCOMPARE(f.Grid->RowCount(), 1603);  // no archive in history mode
+  QCOMPARE(f.Grid->rowCount(), 1602);  // no archive in history mode
   f.ResetGrid();
-  QVERIFY(!f.GridRows().RowAlarmMark(1601));
-  QCOMPARE(f.Grid->GridNextRow(), 1);
+  QVERIFY(!f.GridRows().RowAlarmMark(1600));
+  QCOMPARE(f.Grid->NextRow(), 0);
   QCOMPARE(f.BtnDraw->property("Tag").toInt(), 1);
 }
 
@@ -324,10 +324,10 @@ void TForm1RecordTest::GridArchiveAfterFifteenHundredRows() {
   QVERIFY(!f.GridRows().ArchivePending());
   f.AppendGridRow(t, 23.4, -5.0);  // 1500 data rows: the row count passes 1500
   QVERIFY(f.GridRows().ArchivePending());
-  QCOMPARE(f.Grid->RowCount(), 1501);
+  QCOMPARE(f.Grid->rowCount(), 1500);
   QCoreApplication::processEvents();
-  QCOMPARE(f.Grid->RowCount(), 2);
-  QCOMPARE(f.Grid->GridNextRow(), 1);
+  QCOMPARE(f.Grid->rowCount(), 1);
+  QCOMPARE(f.Grid->NextRow(), 0);
   const QString path = h.Path(QStringLiteral("Qelvo/20240131/C140309_M.log"));
   QCOMPARE(f.StatusText(), path + QStringLiteral(" is saved !!!!"));
   const QByteArray bytes = ReadAll(path);
@@ -348,14 +348,14 @@ void TForm1RecordTest::GridArchiveThatCannotBeWrittenKeepsTheRows() {
     f.AppendGridRow(t, 1.0, 2.0);
   }
   QCoreApplication::processEvents();
-  QCOMPARE(f.Grid->RowCount(), 1501);
+  QCOMPARE(f.Grid->rowCount(), 1500);
   QVERIFY(f.StatusText().endsWith(QStringLiteral(" failed to open !!!!")));
   QVERIFY(!f.GridRows().GridArchiveBusy());
   // The next row tries again, and succeeds once the folder can be made.
   QVERIFY(QFile::remove(h.Path(QStringLiteral("Qelvo/20240131"))));
   f.AppendGridRow(t, 1.0, 2.0);
   QCoreApplication::processEvents();
-  QCOMPARE(f.Grid->RowCount(), 2);
+  QCOMPARE(f.Grid->rowCount(), 1);
   QVERIFY(f.StatusText().endsWith(QStringLiteral(" is saved !!!!")));
 }
 
@@ -453,7 +453,7 @@ void TForm1RecordTest::TitleMenuAndEdits() {
   // Typing in Ed2 renames series 2 and the grid header at every keystroke.
   f.Ed2->setText(QStringLiteral(" Outlet temperature 25b "));
   QCOMPARE(f.Chart1->SeriesTitle(2), QStringLiteral("Outlet temperature 2"));
-  QCOMPARE(f.Grid->Cell(2, 0), QStringLiteral("   Outlet temperature 2"));
+  QCOMPARE(f.Grid->HeaderText(2), QStringLiteral("   Outlet temperature 2"));
   QCOMPARE(GetText(f.Settings[0].ChannelTitle[2]), QStringLiteral("Outlet temperature 2"));
 
   f.Edit1->setText(QStringLiteral("  job 7  "));

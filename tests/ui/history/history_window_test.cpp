@@ -200,12 +200,12 @@ void HistoryWindowTest::DrawsTheFixtureWithTheFirstFilesTitles() {
   // The settings keep their titles; the grid's header shows the settings' channel titles.
   QCOMPARE(QByteArray(w.form().Settings[0].JobTitle.data(), 81), settingsBefore);
   GridModel& grid = *w.form().Grid;
-  QCOMPARE(grid.RowCount(), 6);
-  QCOMPARE(grid.GridNextRow(), 6);
-  QCOMPARE(grid.Cell(1, 0), QStringLiteral("   노 온도"));
-  QCOMPARE(grid.Cell(0, 1), QStringLiteral("    14:00"));
-  QCOMPARE(grid.Cell(1, 2), QStringLiteral("     10.0"));
-  QCOMPARE(grid.Cell(2, 5), QStringLiteral("    -20.0"));
+  QCOMPARE(grid.rowCount(), 5);
+  QCOMPARE(grid.NextRow(), 5);
+  QCOMPARE(grid.HeaderText(1), QStringLiteral("   노 온도"));
+  QCOMPARE(grid.Cell(0, 0), QStringLiteral("    14:00"));
+  QCOMPARE(grid.Cell(1, 1), QStringLiteral("     10.0"));
+  QCOMPARE(grid.Cell(4, 2), QStringLiteral("    -20.0"));
   // The axes show every point.
   QVERIFY(chart.xAxis->range().contains(chart.Series(1)->data()->constBegin()->key));
   QVERIFY(chart.xAxis->range().contains((chart.Series(1)->data()->constEnd() - 1)->key));
@@ -245,8 +245,8 @@ void HistoryWindowTest::StopsAt10000Records() {
   w.form().BtnDrawClick();
   QCOMPARE(w.Status(), QStringLiteral("Total data is 10000"));
   QCOMPARE(w.form().Chart1->PointCount(1), 10000);
-  QCOMPARE(w.form().Grid->RowCount(), 10001);
-  QCOMPARE(w.form().Grid->Cell(0, 10000), QStringLiteral("    11:46"));
+  QCOMPARE(w.form().Grid->rowCount(), 10000);
+  QCOMPARE(w.form().Grid->Cell(9999, 0), QStringLiteral("    11:46"));
 }
 
 void HistoryWindowTest::StartHourClickProposesTheNextHour_data() {
@@ -299,7 +299,7 @@ void HistoryWindowTest::RefusesASecondDrawAndTheExportsWhileDrawing() {
   QCOMPARE(statuses, (QStringList{busy, busy, busy}));
   QCOMPARE(w.Status(), QStringLiteral("Total data is 120"));
   QCOMPARE(w.form().Chart1->PointCount(1), 120);
-  QCOMPARE(w.form().Grid->RowCount(), 121);
+  QCOMPARE(w.form().Grid->rowCount(), 120);
   QCOMPARE(QDir(day).entryList({"C*"}, QDir::Files), QStringList());
   QVERIFY(!w.form().HistoryDrawRunning());
 }
@@ -322,7 +322,7 @@ void HistoryWindowTest::CloseDuringADrawEndsItCleanly() {
   QVERIFY(!w.form().HistoryDrawRunning());
   // The grid holds the records read before the close; the chart, which takes a draw's
   // points at its end, none.
-  QCOMPARE(w.form().Grid->RowCount(), 1501);
+  QCOMPARE(w.form().Grid->rowCount(), 1500);
   QCOMPARE(w.form().Chart1->PointCount(1), 0);
   QVERIFY(!w.Status().startsWith(QStringLiteral("Total")));
 }
