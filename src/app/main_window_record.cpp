@@ -1,4 +1,4 @@
-// TForm1: recording. Start and Stop, the acquisition port's window half (the link
+// MainWindow: recording. Start and Stop, the acquisition port's window half (the link
 // indicator) and the live grid's archive. The recording itself (data folder lock, port and
 // its after-open steps, sampling timer, engine, reconnect, Stop) is the recording session's,
 // shared with the headless recorder.
@@ -11,11 +11,11 @@
 
 #include <optional>
 
-#include "core/guarded_connect.h"
 #include "app/error_log.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "app/window_alarms.h"
 #include "core/datetime.h"
+#include "core/guarded_connect.h"
 #include "link/acquisition_port.h"
 #include "link/configuration_port.h"
 #include "publish/recording_publisher.h"  // MQTT publishing
@@ -36,7 +36,7 @@ namespace qelvo {
 // The status line and the error log of the window, for the engine.
 class WindowRecordingHost final : public RecordingHost {
  public:
-  explicit WindowRecordingHost(TForm1& form) : form_(form) {}
+  explicit WindowRecordingHost(MainWindow& form) : form_(form) {}
   void ShowStatus(const QString& text) override { form_.ShowStatus(text); }
   void ClearStatus(const QString& text) override {
     if (form_.StatusText() == text) {
@@ -48,26 +48,26 @@ class WindowRecordingHost final : public RecordingHost {
   }
 
  private:
-  TForm1& form_;
+  MainWindow& form_;
 };
 
 struct RecordingParts {
-  RecordingParts(TForm1& form, const LoggerSettings& record0)
+  RecordingParts(MainWindow& form, const LoggerSettings& record0)
       : session(form.SystemTime(), record0,
                 MakeRunLineConverter(
                     record0,
                     [&form] {
                       // What start-up derived: the type name and the count scale.
                       return StartupConversion{
-                          form.Globals.CurrentTypeName[0] == QStringLiteral("mV"),
-                          form.Globals.CountScale[0]};
+                          form.Globals().CurrentTypeName[0] == QStringLiteral("mV"),
+                          form.Globals().CountScale[0]};
                     },
                     [&form] { return Inputs(form); })),
         host(form) {}
 
-  static SampleInputs Inputs(const TForm1& form) {
-    return {form.ChbTref->isChecked(), form.EdTref->text().toStdString(),
-            form.ChbSmth1->isChecked()};
+  static SampleInputs Inputs(const MainWindow& form) {
+    return {form.coldJunctionCheck_->isChecked(), form.coldJunctionEdit_->text().toStdString(),
+            form.smoothingCheck_->isChecked()};
   }
 
   RecordingSession session;
@@ -80,78 +80,75 @@ namespace {
 void DeleteRecordingParts(RecordingParts* parts) { delete parts; }
 }  // namespace
 
-void TForm1::SetUpRecording() {
-  recording_ = {new RecordingParts(*this, Settings[0]), &DeleteRecordingParts};
+void MainWindow::SetUpRecording() {
+  recording_ = {new RecordingParts(*this, settings_[0]), &DeleteRecordingParts};
   RecordingParts& r = *recording_;
-  r.grid = new LiveGrid(*Grid, *SG1, this);
+  r.grid = new LiveGrid(*gridModel_, *sampleGrid_, this);
   r.grid->SetArchiver([this] { ArchiveGrid(); });
-  SG1->setItemDelegate(new GridCellDelegate(*r.grid, SG1));
-  r.view.emplace(*Chart1, *r.grid);
+  sampleGrid_->setItemDelegate(new GridCellDelegate(*r.grid, sampleGrid_));
+  r.view.emplace(*chart_, *r.grid);
   r.session.SetHost(&r.host);
   r.session.AddListener(&*r.view);
   r.session.SetPortMapPath(paths_.PortMap);
-  // The session's sampling timer is the window's Timer1.
-  Timer1 = &r.session.SamplingTimer();
-  Chart1->setSelectionRectMode(QCP::srmZoom);
-  ConnectGuarded(Chart1, &QCustomPlot::mouseDoubleClick, this, [this] { Chart1->UndoZoom(); });
-  ConnectGuarded(SG1, &QTableView::clicked, this, &TForm1::SG1Click);
-  ConnectGuarded(&r.session, &RecordingSession::portOpened, this, &TForm1::ComPort1AfterOpen);
-  ConnectGuarded(&r.session, &RecordingSession::lineAccepted, this, &TForm1::ComPort1RxFlag);
-  ConnectGuarded(&r.session, &RecordingSession::portMapWarning, this, [this](const QString& warning) {
-    AppendErrorLog(paths_.ErrorLog, clock_.Now(), QStringLiteral("PortMap"), warning);
-  });
+  chart_->setSelectionRectMode(QCP::srmZoom);
+  ConnectGuarded(chart_, &QCustomPlot::mouseDoubleClick, this, [this] { chart_->UndoZoom(); });
+  ConnectGuarded(sampleGrid_, &QTableView::clicked, this, &MainWindow::onSampleGridClicked);
+  ConnectGuarded(&r.session, &RecordingSession::portOpened, this,
+                 &MainWindow::onAcquisitionPortOpened);
+  ConnectGuarded(&r.session, &RecordingSession::lineAccepted, this, &MainWindow::onLineAccepted);
+  ConnectGuarded(
+      &r.session, &RecordingSession::portMapWarning, this, [this](const QString& warning) {
+        AppendErrorLog(paths_.ErrorLog, clock_.Now(), QStringLiteral("PortMap"), warning);
+      });
   // MQTT publishing: the logger's configuration after a readout (once record 0 holds it).
   ConnectGuarded(
-      ComPort3, &qelvo::ComPort3::replyReceived, this, [this] { PublishConfigurationOf(*this); },
-      Qt::QueuedConnection);
+      configurationPort_, &ConfigurationPort::replyReceived, this,
+      [this] { PublishConfigurationOf(*this); }, Qt::QueuedConnection);
 }
 
-RecordingSession& TForm1::Session() { return recording_->session; }
-RecordingEngine& TForm1::Engine() { return recording_->session.Engine(); }
-ComPort1& TForm1::AcquisitionPort() { return recording_->session.Port(); }
-AcquisitionLink& TForm1::Link() { return recording_->session.Link(); }
-LiveGrid& TForm1::GridRows() { return *recording_->grid; }
+RecordingSession& MainWindow::Session() { return recording_->session; }
+RecordingEngine& MainWindow::Engine() { return recording_->session.Engine(); }
+AcquisitionPort& MainWindow::Port() { return recording_->session.Port(); }
+AcquisitionLink& MainWindow::Link() { return recording_->session.Link(); }
+LiveGrid& MainWindow::GridRows() { return *recording_->grid; }
 
-bool TForm1::HistoryMode() const { return recording_->grid->HistoryMode(); }
+bool MainWindow::HistoryMode() const { return recording_->grid->HistoryMode(); }
 
-void TForm1::SetHistoryMode(bool on) {
-  recording_->grid->SetHistoryMode(on);
-  BtnDraw->setProperty("Tag", on ? 1 : 0);
-}
+void MainWindow::SetHistoryMode(bool on) { recording_->grid->SetHistoryMode(on); }
 
-void TForm1::AppendGridRow(const QDateTime& time, double value1, double value2) {
+void MainWindow::AppendGridRow(const QDateTime& time, double value1, double value2) {
   recording_->grid->AppendGridRow(time, value1, value2);
 }
 
 // ---- Start and Stop ----
 
-void TForm1::BtnStartClick() {
+void MainWindow::onStartClicked() {
   EndHistoryDraw();  // a draw paused for events ends there and reads no more
-  ImgRed1->show();
-  BtnStart->setEnabled(false);
-  BtnDraw->setEnabled(false);
+  redLampLit_->show();
+  startButton_->setEnabled(false);
+  drawButton_->setEnabled(false);
   CloseAcquisitionPort();
-  Chart1->ClearAllSeries();
+  chart_->ClearAllSeries();
   ResetGrid();
-  Chart1->UndoZoom();
+  chart_->UndoZoom();
   SetHistoryMode(false);
   RecordingSession& session = recording_->session;
-  session.SetDataFolder(MappedDataFolder(Globals, 0));
-  session.SetKorean(Globals.IsKorean);
+  session.SetDataFolder(MappedDataFolder(globals_, 0));
+  session.SetKorean(globals_.IsKorean);
   AlarmCheck().AttachTo(session.Engine(), &session.Link());  // the alarm check of every sample
   // MQTT publishing, when publish.conf beside the port map names a broker.
-  AttachPublisher(*this, session.Engine(), paths_.PortMap, clock_, Settings[0], recording_->host,
-                  Globals.IsKorean);
+  AttachPublisher(*this, session.Engine(), paths_.PortMap, clock_, settings_[0], recording_->host,
+                  globals_.IsKorean);
   // The data folder's lock, SampleCount 0, the hour's log file and header, no line ready,
   // then the port with its after-open steps (status, link indicator, alarm reset, relay off,
-  // countdown, Timer1).
-  switch (session.Start(Settings[0].PortIndex, RecordingSession::StartOrder::LogFileFirst)) {
+  // countdown, the sampling timer).
+  switch (session.Start(settings_[0].PortIndex, RecordingSession::StartOrder::LogFileFirst)) {
     case RecordingSession::StartResult::FolderBusy:
     case RecordingSession::StartResult::FolderUnusable:
       // Another recorder writes there: nothing of ours was written, nothing started.
-      ImgRed1->hide();
-      BtnStart->setEnabled(true);
-      BtnDraw->setEnabled(true);
+      redLampLit_->hide();
+      startButton_->setEnabled(true);
+      drawButton_->setEnabled(true);
       ShowStatus(session.StartProblem());
       asker_.Inform(this, Text(texts::kAppTitle), session.StartProblem());
       return;
@@ -170,22 +167,22 @@ void TForm1::BtnStartClick() {
   ApplyChartTitles();
   recording_->grid->SetGridArchiveBusy(false);
   const QDateTime now = clock_.Now();
-  DateTimePicker1->setDateTime(now);
-  UDStart->setValue(now.time().hour());
-  UDSMin->setValue(now.time().minute());
+  startDateEdit_->setDateTime(now);
+  startHourBox_->setValue(now.time().hour());
+  startMinuteBox_->setValue(now.time().minute());
   ShowStatus(DateTimeText(now) + Text(texts::kRecordingStart));
 }
 
-void TForm1::BtnStopClick() {
+void MainWindow::onStopClicked() {
   ConfirmStopRecording();
-  for (QLabel* image : {ImgRed1, ImgRed2, ImgGreen1, ImgGreen2}) {
+  for (QLabel* image : {redLampLit_, redLampDark_, greenLampLit_, greenLampDark_}) {
     image->hide();
   }
-  BtnDraw->setEnabled(true);
-  BtnStart->setEnabled(true);
+  drawButton_->setEnabled(true);
+  startButton_->setEnabled(true);
 }
 
-void TForm1::ConfirmStopRecording() {
+void MainWindow::ConfirmStopRecording() {
   RecordingSession& session = recording_->session;
   // A port that vanished and is being retried still counts as a running recording.
   if (!session.Running()) {
@@ -195,48 +192,49 @@ void TForm1::ConfirmStopRecording() {
   if (!asker_.ConfirmYesNo(this, Text(texts::kAppTitle), Text(texts::kConfirmStopRecording))) {
     return;
   }
-  session.Stop();  // Timer1 off, no more samples or retries, the port closed, the lock freed
+  session.Stop();  // the sampling timer off, no more samples or retries, the port closed, the lock
+                   // freed
   const QDateTime now = clock_.Now();
-  DateTimePicker2->setDateTime(now);
-  UDEnd->setValue(now.time().hour());
-  UDEMin->setValue(now.time().minute());
+  endDateEdit_->setDateTime(now);
+  endHourBox_->setValue(now.time().hour());
+  endMinuteBox_->setValue(now.time().minute());
   ShowStatus(DateTimeText(now) + Text(texts::kRecordingEnd));
 }
 
-void TForm1::Timer1Timer() { recording_->session.Tick(); }
+void MainWindow::onSamplingTimer() { recording_->session.Tick(); }
 
 // ---- the acquisition port, window half ----
 
-void TForm1::CloseAcquisitionPort() {
+void MainWindow::CloseAcquisitionPort() {
   if (recording_) {
     recording_->session.Port().CloseAcquisitionPort();
   }
 }
 
-bool TForm1::IsAcquisitionPortOpen() const {
+bool MainWindow::IsAcquisitionPortOpen() const {
   return recording_->session.Port().IsAcquisitionPortOpen();
 }
 
 // The window's after-open step, between "COMn was opened" and the alarm reset: the red pair
 // of the link indicator becomes current.
-void TForm1::ComPort1AfterOpen() { SetLinkIndicatorPair(ImgRed1, ImgRed2); }
+void MainWindow::onAcquisitionPortOpened() { SetLinkIndicatorPair(redLampLit_, redLampDark_); }
 
-void TForm1::SetLinkIndicatorPair(QLabel* first, QLabel* second) {
-  LinkIndicator[0]->hide();
-  LinkIndicator[1]->hide();
-  LinkIndicator = {first, second};
-  first->setProperty("Tag", 0);
+void MainWindow::SetLinkIndicatorPair(QLabel* first, QLabel* second) {
+  linkLampPair_[0]->hide();
+  linkLampPair_[1]->hide();
+  linkLampPair_ = {first, second};
+  linkLampFirstShown_ = false;
 }
 
-void TForm1::ComPort1RxFlag() {
-  QLabel* first = LinkIndicator[0];
-  QLabel* second = LinkIndicator[1];
-  if (first->property("Tag").toInt() == 0) {
-    first->setProperty("Tag", 1);
+void MainWindow::onLineAccepted() {
+  QLabel* first = linkLampPair_[0];
+  QLabel* second = linkLampPair_[1];
+  if (!linkLampFirstShown_) {
+    linkLampFirstShown_ = true;
     first->show();
     second->hide();
   } else {
-    first->setProperty("Tag", 0);
+    linkLampFirstShown_ = false;
     first->hide();
     second->show();
   }
@@ -244,16 +242,16 @@ void TForm1::ComPort1RxFlag() {
 
 // ---- the live grid ----
 
-void TForm1::SG1Click() {
-  QPalette palette = SG1->palette();
+void MainWindow::onSampleGridClicked() {
+  QPalette palette = sampleGrid_->palette();
   palette.setColor(QPalette::Text, Qt::black);
-  SG1->setPalette(palette);
+  sampleGrid_->setPalette(palette);
 }
 
-void TForm1::ArchiveGrid() {
+void MainWindow::ArchiveGrid() {
   LiveGrid& grid = *recording_->grid;
   const QString path =
-      GridArchivePath(BuildTimeStampedStem(MappedDataFolder(Globals, 0), clock_.Now()));
+      GridArchivePath(BuildTimeStampedStem(MappedDataFolder(globals_, 0), clock_.Now()));
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
     ShowStatus(path + Text(texts::kGridArchiveOpenFailed));

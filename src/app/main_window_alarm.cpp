@@ -1,8 +1,8 @@
-// TForm1: alarm limits and the relay interlock.
+// MainWindow: alarm limits and the relay interlock.
 #include <QCheckBox>
 #include <QLineEdit>
 
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "app/window_alarms.h"
 #include "record/alarm/limit_edit.h"
 #include "ui/line_chart.h"
@@ -15,7 +15,7 @@ constexpr int kHighLimitSeries = 0;
 
 }  // namespace
 
-WindowAlarms& TForm1::AlarmCheck() {
+WindowAlarms& MainWindow::AlarmCheck() {
   if (alarms_ == nullptr) {
     alarms_ = new WindowAlarms(*this);
   }
@@ -24,7 +24,7 @@ WindowAlarms& TForm1::AlarmCheck() {
 
 // Carries out a limit edit's outcome. The stored value goes back into the edit before any
 // message: putting it back runs the handler again, which clears the status line.
-void TForm1::ApplyLimitEdit(QLineEdit* edit, const LimitEditResult& result, double& limit) {
+void MainWindow::ApplyLimitEdit(QLineEdit* edit, const LimitEditResult& result, double& limit) {
   if (result.clearStatus) {
     ShowStatus(QString());
   }
@@ -32,7 +32,7 @@ void TForm1::ApplyLimitEdit(QLineEdit* edit, const LimitEditResult& result, doub
     limit = *result.store;
   }
   if (result.seriesTitle) {
-    Chart1->SetSeriesTitle(kHighLimitSeries, *result.seriesTitle);
+    chart_->SetSeriesTitle(kHighLimitSeries, *result.seriesTitle);
   }
   if (result.putBack) {
     edit->setText(*result.putBack);
@@ -42,37 +42,36 @@ void TForm1::ApplyLimitEdit(QLineEdit* edit, const LimitEditResult& result, doub
   }
 }
 
-void TForm1::EdHighA1Change() {
-  auto* edit = qobject_cast<QLineEdit*>(sender());
-  if (!Globals.StartupDone || edit == nullptr) {
+void MainWindow::onHighLimitEdited(int channel) {
+  if (!globals_.StartupDone) {
     return;
   }
-  const int tag = edit->property("Tag").toInt();
+  QLineEdit* edit = highLimitEdits_[static_cast<std::size_t>(channel)];
+  const int tag = channel;  // the edits of record 0: 10 x record index + channel
   const LimitEditTag t = DecodeLimitTag(tag);
   if (t.record < 0 || t.record > 1 || t.channel < 1 || t.channel >= kChannelCount) {
     return;
   }
-  LoggerSettings& record = Settings[static_cast<std::size_t>(t.record)];
+  LoggerSettings& record = settings_[static_cast<std::size_t>(t.record)];
   const LimitEditResult result = HighLimitEdited(edit->text(), tag, record.LowAlarm[t.channel],
-                                                 record.HighAlarm[t.channel], Globals.IsKorean);
+                                                 record.HighAlarm[t.channel], globals_.IsKorean);
   ApplyLimitEdit(edit, result, record.HighAlarm[t.channel]);
 }
 
-void TForm1::EdLowA1Change() {
-  auto* edit = qobject_cast<QLineEdit*>(sender());
-  if (edit == nullptr) {
-    return;
-  }
-  const LimitEditTag t = DecodeLimitTag(edit->property("Tag").toInt());
+void MainWindow::onLowLimitEdited(int channel) {
+  QLineEdit* edit = lowLimitEdits_[static_cast<std::size_t>(channel)];
+  const LimitEditTag t = DecodeLimitTag(channel);  // the edits of record 0
   if (t.record < 0 || t.record > 1 || t.channel < 1 || t.channel >= kChannelCount) {
     return;
   }
-  LoggerSettings& record = Settings[static_cast<std::size_t>(t.record)];
+  LoggerSettings& record = settings_[static_cast<std::size_t>(t.record)];
   const LimitEditResult result = LowLimitEdited(edit->text(), record.LowAlarm[t.channel],
-                                                record.HighAlarm[t.channel], Globals.IsKorean);
+                                                record.HighAlarm[t.channel], globals_.IsKorean);
   ApplyLimitEdit(edit, result, record.LowAlarm[t.channel]);
 }
 
-void TForm1::ChbRelay1Click() { AlarmCheck().Listener().InterlockChanged(ChbRelay1->isChecked()); }
+void MainWindow::onRelayInterlockClicked() {
+  AlarmCheck().Listener().InterlockChanged(relayInterlockCheck_->isChecked());
+}
 
 }  // namespace qelvo
