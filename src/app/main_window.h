@@ -51,6 +51,7 @@ class RecordingEngine;
 class RecordingSession;
 struct RecordingParts;
 class LineChart;
+class LinkIndicator;
 class RadioGroup;
 class StepSpinBox;
 
@@ -127,13 +128,6 @@ class MainWindow : public QMainWindow {
   bool IsAcquisitionPortOpen() const;
   // The window's after-open step: the red pair of the link indicator becomes current.
   void onAcquisitionPortOpened();
-  // Hides both images of the current link indicator pair, makes (first, second) current
-  // and sets the first image's phase to 0.
-  void SetLinkIndicatorPair(QLabel* first, QLabel* second);
-  // The pair of lamps that the link indicator alternates now (red or green).
-  std::array<QLabel*, 2> LinkLampPair() const { return linkLampPair_; }
-  // Hides all four images of the link indicator: no recording runs.
-  void HideLinkIndicator();
   // A title was edited: the next sample rewrites the log header when a log file exists.
   void MarkLogHeader();
 
@@ -259,14 +253,7 @@ class MainWindow : public QMainWindow {
   QPushButton* drawButton_ = nullptr;
   QPushButton* startButton_ = nullptr;
   QPushButton* stopButton_ = nullptr;
-  QLabel* redLampLit_ = nullptr;
-  QLabel* redLampDark_ = nullptr;
-  QLabel* greenLampLit_ = nullptr;
-  QLabel* greenLampDark_ = nullptr;
-  // The pair of images that the link indicator alternates (red or green), and whether the
-  // first of them is lit now.
-  std::array<QLabel*, 2> linkLampPair_{};
-  bool linkLampFirstShown_ = false;
+  LinkIndicator* linkIndicator_ = nullptr;
 
   // ---- Configuration page ----
   QLabel* modelCaption_ = nullptr;

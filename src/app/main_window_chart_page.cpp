@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "app/link_indicator.h"
 #include "app/main_window.h"
 #include "ui/grid_model.h"
 #include "ui/line_chart.h"
@@ -34,13 +35,6 @@ QDateTimeEdit* NewDatePicker(QWidget* parent) {
   picker->setCalendarPopup(true);
   picker->setMinimumWidth(110);
   return picker;
-}
-
-QLabel* NewLamp(const QColor& colour, bool lit, QWidget* parent) {
-  auto* image = new QLabel(parent);
-  image->setPixmap(LampPixmap(colour, lit));
-  image->setFixedSize(24, 24);
-  return image;
 }
 
 }  // namespace
@@ -127,23 +121,13 @@ void MainWindow::BuildChartPage() {
   for (QPushButton* button : {startButton_, stopButton_}) {
     button->setMinimumSize(96, 40);
   }
-  auto* lamp = new QWidget(chartPage_);
-  lamp->setFixedSize(24, 24);
-  redLampLit_ = NewLamp(Qt::red, true, lamp);
-  redLampDark_ = NewLamp(Qt::red, false, lamp);
-  greenLampLit_ = NewLamp(QColor(0, 200, 0), true, lamp);
-  greenLampDark_ = NewLamp(QColor(0, 200, 0), false, lamp);
-  redLampLit_->setObjectName(QStringLiteral("redLampLit"));
-  redLampDark_->setObjectName(QStringLiteral("redLampDark"));
-  greenLampLit_->setObjectName(QStringLiteral("greenLampLit"));
-  greenLampDark_->setObjectName(QStringLiteral("greenLampDark"));
-  linkLampPair_ = {redLampLit_, redLampDark_};
-  HideLinkIndicator();  // until a recording starts
+  linkIndicator_ = new LinkIndicator(chartPage_);
+  linkIndicator_->setObjectName(QStringLiteral("linkIndicator"));
 
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(historyRangeGroup_, 1);
   bottom->addSpacing(12);
-  bottom->addWidget(lamp, 0, Qt::AlignVCenter);
+  bottom->addWidget(linkIndicator_, 0, Qt::AlignVCenter);
   bottom->addWidget(startButton_, 0, Qt::AlignVCenter);
   bottom->addWidget(stopButton_, 0, Qt::AlignVCenter);
 
@@ -156,12 +140,6 @@ void MainWindow::BuildChartPage() {
   page->addWidget(jobTitleEdit_);
   page->addLayout(middle, 1);
   page->addLayout(bottom);
-}
-
-void MainWindow::HideLinkIndicator() {
-  for (QLabel* image : {redLampLit_, redLampDark_, greenLampLit_, greenLampDark_}) {
-    image->hide();
-  }
 }
 
 }  // namespace qelvo

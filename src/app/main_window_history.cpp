@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "app/link_indicator.h"
 #include "app/main_window.h"
 #include "core/runtime.h"
 #include "record/log_store.h"
@@ -54,7 +55,7 @@ void MainWindow::onDrawClicked() {
   }
   ConfirmStopRecording();
   if (!IsAcquisitionPortOpen() && !Engine().Reconnecting()) {
-    HideLinkIndicator();  // stopped here, or never running
+    linkIndicator_->HideAll();  // stopped here, or never running
   }
   FlagScope running(historyDrawRunning_);
   historyDrawEnd_ = false;

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "app/error_log.h"
+#include "app/link_indicator.h"
 #include "app/main_window.h"
 #include "app/window_alarms.h"
 #include "core/datetime.h"
@@ -124,7 +125,7 @@ void MainWindow::AppendGridRow(const QDateTime& time, double value1, double valu
 
 void MainWindow::onStartClicked() {
   EndHistoryDraw();  // a draw paused for events ends there and reads no more
-  redLampLit_->show();
+  linkIndicator_->SetRedLitVisible(true);
   startButton_->setEnabled(false);
   drawButton_->setEnabled(false);
   CloseAcquisitionPort();
@@ -146,7 +147,7 @@ void MainWindow::onStartClicked() {
     case RecordingSession::StartResult::FolderBusy:
     case RecordingSession::StartResult::FolderUnusable:
       // Another recorder writes there: nothing of ours was written, nothing started.
-      redLampLit_->hide();
+      linkIndicator_->SetRedLitVisible(false);
       startButton_->setEnabled(true);
       drawButton_->setEnabled(true);
       ShowStatus(session.StartProblem());
@@ -175,9 +176,7 @@ void MainWindow::onStartClicked() {
 
 void MainWindow::onStopClicked() {
   ConfirmStopRecording();
-  for (QLabel* image : {redLampLit_, redLampDark_, greenLampLit_, greenLampDark_}) {
-    image->hide();
-  }
+  linkIndicator_->HideAll();
   drawButton_->setEnabled(true);
   startButton_->setEnabled(true);
 }
@@ -192,8 +191,8 @@ void MainWindow::ConfirmStopRecording() {
   if (!asker_.ConfirmYesNo(this, Text(texts::kAppTitle), Text(texts::kConfirmStopRecording))) {
     return;
   }
-  session.Stop();  // the sampling timer off, no more samples or retries, the port closed, the lock
-                   // freed
+  // The sampling timer off, no more samples or retries, the port closed, the lock freed.
+  session.Stop();
   const QDateTime now = clock_.Now();
   endDateEdit_->setDateTime(now);
   endHourBox_->setValue(now.time().hour());
@@ -217,28 +216,11 @@ bool MainWindow::IsAcquisitionPortOpen() const {
 
 // The window's after-open step, between "COMn was opened" and the alarm reset: the red pair
 // of the link indicator becomes current.
-void MainWindow::onAcquisitionPortOpened() { SetLinkIndicatorPair(redLampLit_, redLampDark_); }
-
-void MainWindow::SetLinkIndicatorPair(QLabel* first, QLabel* second) {
-  linkLampPair_[0]->hide();
-  linkLampPair_[1]->hide();
-  linkLampPair_ = {first, second};
-  linkLampFirstShown_ = false;
+void MainWindow::onAcquisitionPortOpened() {
+  linkIndicator_->MakeCurrent(LinkIndicator::Pair::Red);
 }
 
-void MainWindow::onLineAccepted() {
-  QLabel* first = linkLampPair_[0];
-  QLabel* second = linkLampPair_[1];
-  if (!linkLampFirstShown_) {
-    linkLampFirstShown_ = true;
-    first->show();
-    second->hide();
-  } else {
-    linkLampFirstShown_ = false;
-    first->hide();
-    second->show();
-  }
-}
+void MainWindow::onLineAccepted() { linkIndicator_->Flip(); }
 
 // ---- the live grid ----
 

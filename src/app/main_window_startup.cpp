@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "app/config_page.h"
+#include "app/link_indicator.h"
 #include "app/main_window.h"
 #include "core/numbers.h"
 #include "ui/grid_model.h"
@@ -43,11 +44,7 @@ void MainWindow::InitialiseFromSettings() {
 
   // The link indicator: all four lamps lie on one spot, all hidden until a recording starts;
   // the red pair is current.
-  for (QLabel* image : {redLampDark_, greenLampLit_, greenLampDark_}) {
-    image->move(redLampLit_->pos());
-  }
-  HideLinkIndicator();
-  linkLampPair_ = {redLampLit_, redLampDark_};
+  linkIndicator_->Reset();
 
   if (firstRun_) {
     RevealConfigurationPage();

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLabel>
 
+#include "app/link_indicator.h"
 #include "app/main_window.h"
 #include "record/recording_engine.h"
 #include "ui/alarm_sound/alarm_sound.h"
@@ -45,9 +46,9 @@ void WindowAlarms::PlayAlarmSound() { sound_->Play(); }
 
 void WindowAlarms::MakeIndicatorPairCurrent(IndicatorPair pair) {
   if (pair == IndicatorPair::kGreen) {
-    form_.SetLinkIndicatorPair(form_.greenLampLit_, form_.greenLampDark_);
+    form_.linkIndicator_->MakeCurrent(LinkIndicator::Pair::Green);
   } else {
-    form_.SetLinkIndicatorPair(form_.redLampLit_, form_.redLampDark_);
+    form_.linkIndicator_->MakeCurrent(LinkIndicator::Pair::Red);
   }
 }
 

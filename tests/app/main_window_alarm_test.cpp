@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "app/link_indicator.h"
 #include "app/window_alarms.h"
 #include "app/window_harness.h"
 #include "core/settings.h"
@@ -63,6 +64,11 @@ class GridRows : public RecordingListener {
  private:
   MainWindow& form_;
 };
+
+// The link indicator's current pair of lamps.
+LinkIndicator::Pair Indicator(MainWindow& form) {
+  return Control<LinkIndicator>(form, "linkIndicator")->Current();
+}
 
 // By data row, from 0.
 bool RedCell(MainWindow& form, int row) { return form.GridRows().RowAlarmMark(row); }
@@ -266,8 +272,7 @@ void MainWindowAlarmTest::AnAlarmIsCarriedOutInTheWindow() {
   engine.TakeSample();
   QVERIFY(RedCell(form, 0));
   QCOMPARE(wire.bytes, std::string("D0\rD1\r"));
-  QCOMPARE(form.LinkLampPair()[0], Control<QLabel>(form, "greenLampLit"));
-  QCOMPARE(form.LinkLampPair()[1], Control<QLabel>(form, "greenLampDark"));
+  QVERIFY(Indicator(form) == LinkIndicator::Pair::Green);
   QCOMPARE(form.StatusText(),
            QStringLiteral("[0] 2024-01-31 14:03:09 CH1 High Alarm(60.000), Max is 56.000. "));
 
@@ -277,7 +282,7 @@ void MainWindowAlarmTest::AnAlarmIsCarriedOutInTheWindow() {
   QVERIFY(!RedCell(form, 1));
   QVERIFY(RedCell(form, 0));
   QCOMPARE(wire.bytes, std::string("D0\rD1\rD0\r"));
-  QCOMPARE(form.LinkLampPair()[0], Control<QLabel>(form, "redLampLit"));
+  QVERIFY(Indicator(form) == LinkIndicator::Pair::Red);
 
   // Unchecking the interlock during an alarm switches the relay off at once.
   value = 70.0;
@@ -311,7 +316,7 @@ void MainWindowAlarmTest::SimulatedLoggerCrossingTheHighLimit() {
   QVERIFY(red >= 3);
   QVERIFY(!RedCell(form, n - 1));
   QCOMPARE(EventLogEntries(form), red);
-  QCOMPARE(form.LinkLampPair()[0], Control<QLabel>(form, "redLampLit"));
+  QVERIFY(Indicator(form) == LinkIndicator::Pair::Red);
   form.CloseAcquisitionPort();
 }
 
