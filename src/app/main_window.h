@@ -46,6 +46,7 @@ class WindowAlarms;
 struct LimitEditResult;
 class AcquisitionPort;
 class GridModel;
+class HistoryRangeBox;
 class LiveGrid;
 class RecordingEngine;
 class RecordingSession;
@@ -172,8 +173,6 @@ class MainWindow : public QMainWindow {
   void onRelayInterlockClicked();
   // History and export.
   void onDrawClicked();
-  void onStartHourStepped();
-  void onStartDateChanged();
   void onSaveTextTriggered();
   void onSavePictureTriggered();
 
@@ -239,18 +238,7 @@ class MainWindow : public QMainWindow {
   LineChart* chart_ = nullptr;
   QTableView* sampleGrid_ = nullptr;
   GridModel* gridModel_ = nullptr;  // the model of sampleGrid_
-  QGroupBox* historyRangeGroup_ = nullptr;
-  QLabel* startDateLabel_ = nullptr;
-  QLabel* endDateLabel_ = nullptr;
-  QLabel* startHourLabel_ = nullptr;
-  QLabel* endHourLabel_ = nullptr;
-  QDateTimeEdit* startDateEdit_ = nullptr;
-  QDateTimeEdit* endDateEdit_ = nullptr;
-  StepSpinBox* startHourBox_ = nullptr;
-  StepSpinBox* startMinuteBox_ = nullptr;
-  StepSpinBox* endHourBox_ = nullptr;
-  StepSpinBox* endMinuteBox_ = nullptr;
-  QPushButton* drawButton_ = nullptr;
+  HistoryRangeBox* historyRangeBox_ = nullptr;
   QPushButton* startButton_ = nullptr;
   QPushButton* stopButton_ = nullptr;
   LinkIndicator* linkIndicator_ = nullptr;

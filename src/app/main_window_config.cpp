@@ -9,6 +9,7 @@
 
 #include "app/config_page.h"
 #include "app/error_log.h"
+#include "app/history_range_box.h"
 #include "app/main_window.h"
 #include "core/guarded_connect.h"
 #include "link/configuration_port.h"
@@ -61,11 +62,7 @@ void MainWindow::ConnectHandlers() {
   ConnectGuarded(relayInterlockCheck_, &QCheckBox::clicked, this,
                  &MainWindow::onRelayInterlockClicked);
 
-  ConnectGuarded(drawButton_, &QPushButton::clicked, this, &MainWindow::onDrawClicked);
-  ConnectGuarded(startHourBox_, &StepSpinBox::Stepped, this, &MainWindow::onStartHourStepped);
-  ConnectGuarded(startMinuteBox_, &StepSpinBox::Stepped, this, &MainWindow::onStartHourStepped);
-  ConnectGuarded(startDateEdit_, &QDateTimeEdit::dateChanged, this,
-                 &MainWindow::onStartDateChanged);
+  historyRangeBox_->OnDrawClicked(this, &MainWindow::onDrawClicked);
 }
 
 void MainWindow::ApplyTypeCombos(int tcType) {

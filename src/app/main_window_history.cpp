@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "app/history_range_box.h"
 #include "app/link_indicator.h"
 #include "app/main_window.h"
 #include "core/runtime.h"
@@ -63,8 +64,7 @@ void MainWindow::onDrawClicked() {
   ResetGrid();
   SetHistoryMode(true);
 
-  const HistoryRange range{startDateEdit_->date(), startHourBox_->value(), startMinuteBox_->value(),
-                           endDateEdit_->date(),   endHourBox_->value(),   endMinuteBox_->value()};
+  const HistoryRange range = historyRangeBox_->Range();
   const HistoryFiles files = CollectHourFiles(MappedDataFolder(globals_, 0), range);
   ShowStatus(Text(texts::kHistoryLoading));
   ChartGridSink sink(*jobTitleEdit_, *chart_, *gridModel_, *sampleGrid_, [this] {
@@ -94,20 +94,6 @@ void MainWindow::onDrawClicked() {
   chart_->UndoZoom();
   ShowStatus(Text(texts::kHistoryTotal).arg(result.loaded));
 }
-
-void MainWindow::onStartHourStepped() {
-  const int next = startHourBox_->value() + 1;
-  const QDate start = startDateEdit_->date();
-  if (next <= 23) {
-    endDateEdit_->setDate(start);
-    endHourBox_->setValue(next);
-  } else {
-    endDateEdit_->setDate(start.addDays(1));
-    endHourBox_->setValue(0);
-  }
-}
-
-void MainWindow::onStartDateChanged() { endDateEdit_->setDate(startDateEdit_->date()); }
 
 void MainWindow::onSaveTextTriggered() {
   if (chart_->PointCount(0) == 0) {

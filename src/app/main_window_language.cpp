@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTranslator>
 
+#include "app/history_range_box.h"
 #include "app/main_window.h"
 #include "ui/line_chart.h"
 #include "ui/widgets.h"
@@ -53,13 +54,9 @@ void MainWindow::ApplyKoreanCaptions() {
   saveTextAction_->setText(korean(texts::kCapSaveTxt));
   savePictureAction_->setText(korean(texts::kCapSaveJpg));
   alarmGroup_->setTitle(korean(texts::kCapAlarmSet));
-  startDateLabel_->setText(korean(texts::kCapStartDate));
-  endDateLabel_->setText(korean(texts::kCapEndDate));
-  startHourLabel_->setText(korean(texts::kCapHour));
-  endHourLabel_->setText(korean(texts::kCapHour));
+  historyRangeBox_->ApplyKoreanCaptions();
   startButton_->setText(korean(texts::kCapStart));
   stopButton_->setText(korean(texts::kCapStop));
-  drawButton_->setText(korean(texts::kCapDrawChart));
   relayDelayLabel_->setText(korean(texts::kCapRelayTime));
   fileMenu_->setTitle(korean(texts::kCapFileMenu));
   chartMenu_->setTitle(korean(texts::kCapChartMenu));

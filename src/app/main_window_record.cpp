@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "app/error_log.h"
+#include "app/history_range_box.h"
 #include "app/link_indicator.h"
 #include "app/main_window.h"
 #include "app/window_alarms.h"
@@ -127,7 +128,7 @@ void MainWindow::onStartClicked() {
   EndHistoryDraw();  // a draw paused for events ends there and reads no more
   linkIndicator_->SetRedLitVisible(true);
   startButton_->setEnabled(false);
-  drawButton_->setEnabled(false);
+  historyRangeBox_->SetDrawEnabled(false);
   CloseAcquisitionPort();
   chart_->ClearAllSeries();
   ResetGrid();
@@ -149,7 +150,7 @@ void MainWindow::onStartClicked() {
       // Another recorder writes there: nothing of ours was written, nothing started.
       linkIndicator_->SetRedLitVisible(false);
       startButton_->setEnabled(true);
-      drawButton_->setEnabled(true);
+      historyRangeBox_->SetDrawEnabled(true);
       ShowStatus(session.StartProblem());
       asker_.Inform(this, Text(texts::kAppTitle), session.StartProblem());
       return;
@@ -168,16 +169,14 @@ void MainWindow::onStartClicked() {
   ApplyChartTitles();
   recording_->grid->SetGridArchiveBusy(false);
   const QDateTime now = clock_.Now();
-  startDateEdit_->setDateTime(now);
-  startHourBox_->setValue(now.time().hour());
-  startMinuteBox_->setValue(now.time().minute());
+  historyRangeBox_->SetStart(now);
   ShowStatus(DateTimeText(now) + Text(texts::kRecordingStart));
 }
 
 void MainWindow::onStopClicked() {
   ConfirmStopRecording();
   linkIndicator_->HideAll();
-  drawButton_->setEnabled(true);
+  historyRangeBox_->SetDrawEnabled(true);
   startButton_->setEnabled(true);
 }
 
@@ -194,9 +193,7 @@ void MainWindow::ConfirmStopRecording() {
   // The sampling timer off, no more samples or retries, the port closed, the lock freed.
   session.Stop();
   const QDateTime now = clock_.Now();
-  endDateEdit_->setDateTime(now);
-  endHourBox_->setValue(now.time().hour());
-  endMinuteBox_->setValue(now.time().minute());
+  historyRangeBox_->SetEnd(now);
   ShowStatus(DateTimeText(now) + Text(texts::kRecordingEnd));
 }
 

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "app/config_page.h"
+#include "app/history_range_box.h"
 #include "app/link_indicator.h"
 #include "app/main_window.h"
 #include "core/numbers.h"
@@ -52,10 +53,7 @@ void MainWindow::InitialiseFromSettings() {
   }
 
   const QDateTime now = clock_.Now();
-  startDateEdit_->setDateTime(now);
-  endDateEdit_->setDateTime(now);
-  startHourBox_->setValue(now.time().hour());
-  endHourBox_->setValue(now.time().hour());
+  historyRangeBox_->ShowDayOf(now);
   chart_->SetLeftAutomatic(false);
   // The stored pair as one: one limit at a time is checked against the design range.
   if (!chart_->SetLeftRange(r.YAxisMin, r.YAxisMax)) {
