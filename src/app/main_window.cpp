@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "app/configuration_page.h"
 #include "app/error_log.h"
 #include "app/qelvo_application.h"
 #include "link/configuration_port.h"
@@ -62,6 +63,12 @@ MainWindow::~MainWindow() {
   if (QelvoApplication* app = QelvoApplication::Instance()) {
     app->SetExceptionHandler({});
   }
+}
+
+void MainWindow::BuildConfigurationPage() {
+  configurationPage_ = new ConfigurationPage(pages_);
+  configurationPage_->setObjectName(QStringLiteral("configurationPage"));
+  pages_->addTab(configurationPage_, Pick(texts::kCapConfigPage, false));
 }
 
 QString MainWindow::Text(const TextPair& text) const { return Pick(text, globals_.IsKorean); }

@@ -15,6 +15,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "app/app_paths.h"
@@ -45,6 +46,7 @@ class Asker;
 class WindowAlarms;
 struct LimitEditResult;
 class AcquisitionPort;
+class ConfigurationPage;
 class GridModel;
 class HistoryRangeBox;
 class LiveGrid;
@@ -55,10 +57,6 @@ class LineChart;
 class LinkIndicator;
 class RadioGroup;
 class StepSpinBox;
-
-// Controls of one kind for channels 1..6; entry 0 is unused.
-template <typename T>
-using ChannelControls = std::array<T*, kChannelCount>;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -96,14 +94,6 @@ class MainWindow : public QMainWindow {
   void ApplyChartTitles();
   void ResetGrid();
   QString Text(const TextPair& text) const;  // in the language of this run
-
-  // Configuration page <-> record 0.
-  void ShowRecordOnPage(const LoggerSettings& record);
-  void ApplyTypeCombos(int tcType);
-
-  // The port item that the port box's text names: typed text that names no item is item 0,
-  // no port. An empty box that was never set to an item (a damaged stored index) is -1.
-  int ChosenPortIndex() const;
 
   // Get Configure.
   void BeginReadout();
@@ -191,8 +181,8 @@ class MainWindow : public QMainWindow {
   void BuildChartPage();
   void BuildConfigurationPage();
   void ConnectHandlers();
-  QLineEdit* NewEdit(const QString& text, QWidget* parent);
-  void ApplyLimitEdit(QLineEdit* edit, const LimitEditResult& result, double& limit);
+  void ApplyLimitEdit(const std::function<void(const QString&)>& putBack,
+                      const LimitEditResult& result, double& limit);
   friend class WindowAlarms;     // the interlock, the relay delay, the grid, the lamps
   friend struct RecordingParts;  // the cold junction and smoothing inputs
   void SetUpRecording();
@@ -230,8 +220,7 @@ class MainWindow : public QMainWindow {
 
   // ---- pages ----
   QTabWidget* pages_ = nullptr;
-  QWidget* chartPage_ = nullptr;          // Chart
-  QWidget* configurationPage_ = nullptr;  // Configuration
+  QWidget* chartPage_ = nullptr;  // Chart
 
   // ---- Chart page ----
   QLineEdit* jobTitleEdit_ = nullptr;
@@ -244,47 +233,7 @@ class MainWindow : public QMainWindow {
   LinkIndicator* linkIndicator_ = nullptr;
 
   // ---- Configuration page ----
-  QLabel* modelCaption_ = nullptr;
-  QLabel* modelLabel_ = nullptr;
-  QLabel* serialNumberCaption_ = nullptr;
-  QLineEdit* serialNumberEdit_ = nullptr;
-  QCheckBox* englishCheck_ = nullptr;
-  QGroupBox* portGroup_ = nullptr;
-  QComboBox* portCombo_ = nullptr;
-  QPushButton* getConfigurationButton_ = nullptr;
-  QGroupBox* supplyVoltageGroup_ = nullptr;
-  QLineEdit* supplyVoltageEdit_ = nullptr;
-  RadioGroup* thermocoupleTypeGroup_ = nullptr;
-  QGroupBox* rangeGroup_ = nullptr;
-  QLabel* range0Label_ = nullptr;
-  QGroupBox* conversionGroup_ = nullptr;
-  QGroupBox* alarmGroup_ = nullptr;
-  QGroupBox* correctionGroup_ = nullptr;
-  QLineEdit* correctionA1Edit_ = nullptr;
-  QLineEdit* correctionA0Edit_ = nullptr;
-  QGroupBox* channelTitleGroup_ = nullptr;
-  QLineEdit* channelTitle1Edit_ = nullptr;
-  QLineEdit* channelTitle2Edit_ = nullptr;
-  QGroupBox* relayGroup_ = nullptr;
-  QCheckBox* relayInterlockCheck_ = nullptr;
-  QLabel* relayDelayLabel_ = nullptr;
-  StepSpinBox* relayDelayBox_ = nullptr;
-  QGroupBox* coldJunctionGroup_ = nullptr;
-  QCheckBox* coldJunctionCheck_ = nullptr;
-  QLineEdit* coldJunctionEdit_ = nullptr;
-  QGroupBox* intervalGroup_ = nullptr;
-  StepSpinBox* intervalBox_ = nullptr;
-  QCheckBox* smoothingCheck_ = nullptr;
-  QLabel* restartNoteLabel_ = nullptr;
-  QPushButton* okButton_ = nullptr;
-
-  // Control tables, by channel 1..6.
-  ChannelControls<QComboBox> rangeCombos_{};
-  ChannelControls<QLineEdit> t1Edits_{};
-  ChannelControls<QLineEdit> t0Edits_{};
-  ChannelControls<QComboBox> channelTypeCombos_{};
-  ChannelControls<QLineEdit> highLimitEdits_{};
-  ChannelControls<QLineEdit> lowLimitEdits_{};
+  ConfigurationPage* configurationPage_ = nullptr;
 
   // ---- timers ----
   QTimer* startupTimer_ = nullptr;  // 100 ms, one shot: start-up

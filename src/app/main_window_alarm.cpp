@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include "app/configuration_page.h"
 #include "app/main_window.h"
 #include "app/window_alarms.h"
 #include "record/alarm/limit_edit.h"
@@ -24,7 +25,8 @@ WindowAlarms& MainWindow::AlarmCheck() {
 
 // Carries out a limit edit's outcome. The stored value goes back into the edit before any
 // message: putting it back runs the handler again, which clears the status line.
-void MainWindow::ApplyLimitEdit(QLineEdit* edit, const LimitEditResult& result, double& limit) {
+void MainWindow::ApplyLimitEdit(const std::function<void(const QString&)>& putBack,
+                                const LimitEditResult& result, double& limit) {
   if (result.clearStatus) {
     ShowStatus(QString());
   }
@@ -35,7 +37,7 @@ void MainWindow::ApplyLimitEdit(QLineEdit* edit, const LimitEditResult& result, 
     chart_->SetSeriesTitle(kHighLimitSeries, *result.seriesTitle);
   }
   if (result.putBack) {
-    edit->setText(*result.putBack);
+    putBack(*result.putBack);
   }
   if (result.status) {
     ShowStatus(*result.status);
@@ -46,32 +48,36 @@ void MainWindow::onHighLimitEdited(int channel) {
   if (!globals_.StartupDone) {
     return;
   }
-  QLineEdit* edit = highLimitEdits_[static_cast<std::size_t>(channel)];
   const int tag = channel;  // the edits of record 0: 10 x record index + channel
   const LimitEditTag t = DecodeLimitTag(tag);
   if (t.record < 0 || t.record > 1 || t.channel < 1 || t.channel >= kChannelCount) {
     return;
   }
   LoggerSettings& record = settings_[static_cast<std::size_t>(t.record)];
-  const LimitEditResult result = HighLimitEdited(edit->text(), tag, record.LowAlarm[t.channel],
-                                                 record.HighAlarm[t.channel], globals_.IsKorean);
-  ApplyLimitEdit(edit, result, record.HighAlarm[t.channel]);
+  const LimitEditResult result =
+      HighLimitEdited(configurationPage_->HighLimitText(channel), tag, record.LowAlarm[t.channel],
+                      record.HighAlarm[t.channel], globals_.IsKorean);
+  ApplyLimitEdit(
+      [this, channel](const QString& text) { configurationPage_->SetHighLimitText(channel, text); },
+      result, record.HighAlarm[t.channel]);
 }
 
 void MainWindow::onLowLimitEdited(int channel) {
-  QLineEdit* edit = lowLimitEdits_[static_cast<std::size_t>(channel)];
   const LimitEditTag t = DecodeLimitTag(channel);  // the edits of record 0
   if (t.record < 0 || t.record > 1 || t.channel < 1 || t.channel >= kChannelCount) {
     return;
   }
   LoggerSettings& record = settings_[static_cast<std::size_t>(t.record)];
-  const LimitEditResult result = LowLimitEdited(edit->text(), record.LowAlarm[t.channel],
-                                                record.HighAlarm[t.channel], globals_.IsKorean);
-  ApplyLimitEdit(edit, result, record.LowAlarm[t.channel]);
+  const LimitEditResult result =
+      LowLimitEdited(configurationPage_->LowLimitText(channel), record.LowAlarm[t.channel],
+                     record.HighAlarm[t.channel], globals_.IsKorean);
+  ApplyLimitEdit(
+      [this, channel](const QString& text) { configurationPage_->SetLowLimitText(channel, text); },
+      result, record.LowAlarm[t.channel]);
 }
 
 void MainWindow::onRelayInterlockClicked() {
-  AlarmCheck().Listener().InterlockChanged(relayInterlockCheck_->isChecked());
+  AlarmCheck().Listener().InterlockChanged(configurationPage_->Interlock());
 }
 
 }  // namespace qelvo

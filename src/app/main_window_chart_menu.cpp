@@ -2,6 +2,7 @@
 // (saved at exit) and mark the log header for rewriting; the value-axis range is stored too.
 #include <QLineEdit>
 
+#include "app/configuration_page.h"
 #include "app/main_window.h"
 #include "core/settings.h"
 #include "record/recording_engine.h"
@@ -27,8 +28,7 @@ void MainWindow::onChannelTitleEdited(int k) {
   if (!globals_.StartupDone || HistoryMode()) {
     return;
   }
-  const QLineEdit* edit = k == 1 ? channelTitle1Edit_ : channelTitle2Edit_;
-  const QString t = StoredTitle(edit->text(), kChannelTitleBytes);
+  const QString t = StoredTitle(configurationPage_->ChannelTitle(k), kChannelTitleBytes);
   chart_->SetSeriesTitle(k, t);
   gridModel_->SetHeaderText(k, GridModel::ChannelHeader(t));
   SetText(settings_[0].ChannelTitle[k], t);

@@ -21,12 +21,6 @@
 namespace qelvo {
 namespace {}  // namespace
 
-QLineEdit* MainWindow::NewEdit(const QString& text, QWidget* parent) {
-  auto* edit = new QLineEdit(text, parent);
-  edit->setMinimumWidth(60);
-  return edit;
-}
-
 void MainWindow::BuildChartPage() {
   chartPage_ = new QWidget(pages_);
   chartPage_->setObjectName(QStringLiteral("chartPage"));

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "app/config_page.h"
+#include "app/configuration_page.h"
 #include "app/error_log.h"
 #include "app/history_range_box.h"
 #include "app/main_window.h"
@@ -31,12 +32,10 @@ void MainWindow::ConnectHandlers() {
   ConnectGuarded(chartTitleAction_, &QAction::triggered, this, &MainWindow::onChartTitleTriggered);
   ConnectGuarded(axisTitleAction_, &QAction::triggered, this, &MainWindow::onAxisTitleTriggered);
 
-  ConnectGuarded(okButton_, &QPushButton::clicked, this, &MainWindow::onOkClicked);
-  ConnectGuarded(thermocoupleTypeGroup_, &RadioGroup::ItemClicked, this,
-                 &MainWindow::onThermocoupleTypeClicked);
-  ConnectGuarded(intervalBox_, &StepSpinBox::Stepped, this, &MainWindow::onIntervalStepped);
-  ConnectGuarded(getConfigurationButton_, &QPushButton::clicked, this,
-                 &MainWindow::onGetConfigurationClicked);
+  configurationPage_->OnOkClicked(this, &MainWindow::onOkClicked);
+  configurationPage_->OnThermocoupleTypeClicked(this, &MainWindow::onThermocoupleTypeClicked);
+  configurationPage_->OnIntervalStepped(this, &MainWindow::onIntervalStepped);
+  configurationPage_->OnGetConfigurationClicked(this, &MainWindow::onGetConfigurationClicked);
   ConnectGuarded(configurationPort_, &ConfigurationPort::replyReceived, this,
                  &MainWindow::ApplyConfigurationReply);
   ConnectGuarded(configurationPort_, &ConfigurationPort::readoutEvent, this,
@@ -49,58 +48,31 @@ void MainWindow::ConnectHandlers() {
   ConnectGuarded(startButton_, &QPushButton::clicked, this, &MainWindow::onStartClicked);
   ConnectGuarded(stopButton_, &QPushButton::clicked, this, &MainWindow::onStopClicked);
   ConnectGuarded(jobTitleEdit_, &QLineEdit::textChanged, this, &MainWindow::onJobTitleEdited);
-  ConnectGuarded(channelTitle1Edit_, &QLineEdit::textChanged, this,
-                 [this] { onChannelTitleEdited(1); });
-  ConnectGuarded(channelTitle2Edit_, &QLineEdit::textChanged, this,
-                 [this] { onChannelTitleEdited(2); });
+  for (const int channel : {1, 2}) {
+    configurationPage_->OnChannelTitleEdited(channel, this,
+                                             [this, channel] { onChannelTitleEdited(channel); });
+  }
 
   for (int n = 1; n < kChannelCount; ++n) {
-    ConnectGuarded(highLimitEdits_[n], &QLineEdit::textChanged, this,
-                   [this, n] { onHighLimitEdited(n); });
+    configurationPage_->OnHighLimitEdited(n, this, [this, n] { onHighLimitEdited(n); });
   }
-  ConnectGuarded(lowLimitEdits_[1], &QLineEdit::textChanged, this, [this] { onLowLimitEdited(1); });
-  ConnectGuarded(relayInterlockCheck_, &QCheckBox::clicked, this,
-                 &MainWindow::onRelayInterlockClicked);
+  configurationPage_->OnLowLimitEdited(1, this, [this] { onLowLimitEdited(1); });
+  configurationPage_->OnRelayInterlockClicked(this, &MainWindow::onRelayInterlockClicked);
 
   historyRangeBox_->OnDrawClicked(this, &MainWindow::onDrawClicked);
 }
 
-void MainWindow::ApplyTypeCombos(int tcType) {
-  const TypeComboState state = TypeCombosFor(tcType);
-  for (int n = 1; n < kChannelCount; ++n) {
-    if (state.Selection) {
-      channelTypeCombos_[n]->setCurrentIndex(*state.Selection);
-    }
-    channelTypeCombos_[n]->setEnabled(state.Enabled);
-  }
-}
-
 void MainWindow::onThermocoupleTypeClicked() {
-  settings_[0].TcType = thermocoupleTypeGroup_->ItemIndex();
-  ApplyTypeCombos(settings_[0].TcType);
+  settings_[0].TcType = configurationPage_->ThermocoupleType();
+  configurationPage_->ApplyTypeCombos(settings_[0].TcType);
 }
 
-void MainWindow::onIntervalStepped() { settings_[0].SampleIntervalMin = intervalBox_->value(); }
+void MainWindow::onIntervalStepped() {
+  settings_[0].SampleIntervalMin = configurationPage_->SampleIntervalMinutes();
+}
 
 bool MainWindow::SaveSettings() {
-  ConfigPageValues page;
-  page.PortIndex = ChosenPortIndex();
-  page.TcType = thermocoupleTypeGroup_->ItemIndex();
-  for (int n = 1; n < kChannelCount; ++n) {
-    page.ChannelType[n] = channelTypeCombos_[n]->currentIndex();
-    page.RangeIndex[n] = rangeCombos_[n]->currentIndex();
-    page.T1Text[n] = t1Edits_[n]->text();
-    page.T0Text[n] = t0Edits_[n]->text();
-    page.HighText[n] = highLimitEdits_[n]->text();
-    page.LowText[n] = lowLimitEdits_[n]->text();
-  }
-  page.Smoothing = smoothingCheck_->isChecked();
-  page.English = englishCheck_->isChecked();
-  page.SampleIntervalMin = intervalBox_->value();
-  page.SupplyText = supplyVoltageEdit_->text();
-  page.A1Text = correctionA1Edit_->text();
-  page.A0Text = correctionA0Edit_->text();
-  page.RelayDelayMin = relayDelayBox_->value();
+  const ConfigPageValues page = configurationPage_->Values();
 
   if (!ReadPageIntoRecord(page, settings_[0]).Ok) {
     asker_.Beep();

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "app/config_page.h"
+#include "app/configuration_page.h"
 #include "app/main_window.h"
 #include "core/numbers.h"
 #include "link/configuration_port.h"
@@ -14,25 +15,10 @@
 #include "ui/widgets.h"
 
 namespace qelvo {
-namespace {
-// The serial number edit after a stored reply: the colour of an inactive window caption.
-const QColor kInactiveCaption(191, 205, 219);
-}  // namespace
-
-int MainWindow::ChosenPortIndex() const {
-  const QString text = portCombo_->currentText().trimmed();
-  // The box's current item is not what it shows once other text has been typed over it.
-  const int index = portCombo_->findText(text, Qt::MatchFixedString);
-  if (index >= 0) {
-    return index;
-  }
-  return text.isEmpty() && portCombo_->currentIndex() < 0 ? -1 : 0;
-}
-
 void MainWindow::onGetConfigurationClicked() {
   CloseAcquisitionPort();
   CloseConfigurationPort();
-  readoutPortIndex_ = ChosenPortIndex();
+  readoutPortIndex_ = configurationPage_->ChosenPortIndex();
   switch (configurationPort_->StartReadout(readoutPortIndex_)) {
     case ConfigurationPort::StartResult::NoPortChosen:
       ShowStatus(Text(texts::kSelectPort));
@@ -50,9 +36,9 @@ void MainWindow::onGetConfigurationClicked() {
   }
 }
 
-void MainWindow::BeginReadout() { getConfigurationButton_->setEnabled(false); }
+void MainWindow::BeginReadout() { configurationPage_->SetReadoutRunning(true); }
 
-void MainWindow::EndReadout() { getConfigurationButton_->setEnabled(true); }
+void MainWindow::EndReadout() { configurationPage_->SetReadoutRunning(false); }
 
 void MainWindow::ApplyConfigurationReply(const ConfigurationReply& reply) {
   LoggerSettings& r = settings_[0];
@@ -60,23 +46,7 @@ void MainWindow::ApplyConfigurationReply(const ConfigurationReply& reply) {
   r.RecordIndex = 0;
   r.PortIndex = readoutPortIndex_;
 
-  modelLabel_->setText(GetText(r.ModelName));
-  serialNumberEdit_->setText(GetText(r.SerialNumber));
-  thermocoupleTypeGroup_->SetItemIndex(IsTypeIndex(r.TcType) ? r.TcType : -1);
-  for (int n = 1; n < kChannelCount; ++n) {
-    const int type = r.TcType < kTypeMixed ? r.TcType : r.ChannelType[n];
-    channelTypeCombos_[n]->setCurrentIndex(IsChannelTypeIndex(type) ? type : -1);
-    channelTypeCombos_[n]->setEnabled(r.TcType >= kTypeMixed);
-    t1Edits_[n]->setText(QFormatC("%.5f", r.ConvT1[n]));
-    t0Edits_[n]->setText(QFormatC("%.5f", r.ConvT0[n]));
-  }
-  correctionA1Edit_->setText(QFormatC("%f", r.CorrA1));
-  correctionA0Edit_->setText(QFormatC("%f", r.CorrA0));
-  supplyVoltageEdit_->setText(QFormatC("%f", r.SupplyVoltage));
-  range0Label_->setText(QFormatC("%f", r.RangeMv[0]));
-  for (int n = 1; n < kChannelCount; ++n) {
-    rangeCombos_[n]->setCurrentIndex(RangeIndexOf(r.RangeMv[n]));
-  }
+  configurationPage_->ShowReply(r);
   ShowStatus(Text(texts::kReadoutOk));
   EndReadout();
 }
@@ -86,14 +56,7 @@ void MainWindow::onReadoutEvent(ConfigurationPort::Event event, const QString& d
   switch (event) {
     case Event::Stored:
       // The page already shows the reply; the logger stays chosen for this run.
-      getConfigurationButton_->setEnabled(false);
-      portCombo_->setEnabled(false);
-      {
-        QPalette palette = serialNumberEdit_->palette();
-        palette.setColor(QPalette::Base, kInactiveCaption);
-        palette.setColor(QPalette::Disabled, QPalette::Base, kInactiveCaption);
-        serialNumberEdit_->setPalette(palette);
-      }
+      configurationPage_->KeepReadLogger();
       return;
     case Event::Rejected:
     case Event::Incomplete:

@@ -11,6 +11,7 @@
 
 #include <optional>
 
+#include "app/configuration_page.h"
 #include "app/error_log.h"
 #include "app/history_range_box.h"
 #include "app/link_indicator.h"
@@ -68,8 +69,8 @@ struct RecordingParts {
         host(form) {}
 
   static SampleInputs Inputs(const MainWindow& form) {
-    return {form.coldJunctionCheck_->isChecked(), form.coldJunctionEdit_->text().toStdString(),
-            form.smoothingCheck_->isChecked()};
+    const ConfigurationPage& page = *form.configurationPage_;
+    return {page.ColdJunctionUsed(), page.ColdJunctionText().toStdString(), page.Smoothing()};
   }
 
   RecordingSession session;

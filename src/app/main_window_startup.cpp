@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "app/config_page.h"
+#include "app/configuration_page.h"
 #include "app/history_range_box.h"
 #include "app/link_indicator.h"
 #include "app/main_window.h"
@@ -29,10 +30,10 @@ void MainWindow::InitialiseFromSettings() {
   const LoggerSettings& r = settings_[0];
   globals_.IsKorean = r.English == 0;
 
-  ShowRecordOnPage(r);
+  configurationPage_->ShowValues(PageValuesFromRecord(r));
   ApplyChartTitles();
-  relayDelayBox_->setValue(r.RelayDelayMin);
-  englishCheck_->setChecked(!globals_.IsKorean);
+  configurationPage_->ShowRelayDelay(r.RelayDelayMin);
+  configurationPage_->ShowEnglish(!globals_.IsKorean);
 
   DeriveRuntimeGlobals(settings_, globals_);
   // A folder that cannot be created is not reported: the log writes report it.
@@ -65,34 +66,6 @@ void MainWindow::InitialiseFromSettings() {
   globals_.StartupDone = true;
 }
 
-void MainWindow::ShowRecordOnPage(const LoggerSettings& record) {
-  const ConfigPageValues v = PageValuesFromRecord(record);
-  modelLabel_->setText(v.ModelName);
-  serialNumberEdit_->setText(v.SerialNumber);
-  portCombo_->setCurrentIndex(PortIndexOrNone(v.PortIndex) == v.PortIndex ? v.PortIndex : -1);
-  thermocoupleTypeGroup_->SetItemIndex(v.TcType);
-  for (int n = 1; n < kChannelCount; ++n) {
-    channelTypeCombos_[n]->setCurrentIndex(v.ChannelType[n]);
-    channelTypeCombos_[n]->setEnabled(v.TypeCombosEnabled);
-  }
-  correctionA1Edit_->setText(v.A1Text);
-  correctionA0Edit_->setText(v.A0Text);
-  supplyVoltageEdit_->setText(v.SupplyText);
-  intervalBox_->setValue(v.SampleIntervalMin);
-  for (int n = 1; n < kChannelCount; ++n) {
-    rangeCombos_[n]->setCurrentIndex(v.RangeIndex[n]);
-    t1Edits_[n]->setText(v.T1Text[n]);
-    t0Edits_[n]->setText(v.T0Text[n]);
-  }
-  smoothingCheck_->setChecked(v.Smoothing);
-  for (int n = 1; n < kChannelCount; ++n) {
-    highLimitEdits_[n]->setText(v.HighText[n]);
-    lowLimitEdits_[n]->setText(v.LowText[n]);
-  }
-  channelTitle1Edit_->setText(v.Title1);
-  channelTitle2Edit_->setText(v.Title2);
-}
-
 void MainWindow::ApplyChartTitles() {
   const LoggerSettings& r = settings_[0];
   jobTitleEdit_->setText(GetText(r.JobTitle));
@@ -105,7 +78,7 @@ void MainWindow::ApplyChartTitles() {
 }
 
 void MainWindow::ResetGrid() {
-  gridModel_->ResetGrid(channelTitle1Edit_->text(), channelTitle2Edit_->text());
+  gridModel_->ResetGrid(configurationPage_->ChannelTitle(1), configurationPage_->ChannelTitle(2));
 }
 
 }  // namespace qelvo

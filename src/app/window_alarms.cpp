@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLabel>
 
+#include "app/configuration_page.h"
 #include "app/link_indicator.h"
 #include "app/main_window.h"
 #include "record/recording_engine.h"
@@ -30,10 +31,10 @@ void WindowAlarms::AttachTo(RecordingEngine& engine, AcquisitionLink* link) {
   engine.AddListener(&listener_);
 }
 
-bool WindowAlarms::Interlock() const { return form_.relayInterlockCheck_->isChecked(); }
+bool WindowAlarms::Interlock() const { return form_.configurationPage_->Interlock(); }
 
 int WindowAlarms::RelayDelayMinutes() const {
-  return ClampRelayDelay(form_.relayDelayBox_->value());
+  return ClampRelayDelay(form_.configurationPage_->RelayDelay());
 }
 
 void WindowAlarms::ShowStatus(const QString& text) { form_.ShowStatus(text); }

@@ -19,6 +19,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "app/configuration_page.h"
 #include "app/error_log.h"
 #include "app/window_harness.h"
 #include "core/datetime.h"
@@ -184,7 +185,7 @@ void MainWindowPageStateTest::TypedPortNameThatNamesNoItemIsNoPort() {
     QTest::keyClick(Control<QComboBox>(f, "portCombo")->lineEdit(), Qt::Key_Delete);
   }
   QCOMPARE(Control<QComboBox>(f, "portCombo")->currentText(), typed);
-  QCOMPARE(f.ChosenPortIndex(), saved);
+  QCOMPARE(Control<ConfigurationPage>(f, "configurationPage")->ChosenPortIndex(), saved);
   if (saved == 0) {
     Control<QPushButton>(f, "getConfigurationButton")->click();
     QCOMPARE(f.StatusText(), QStringLiteral("Select your communication port."));

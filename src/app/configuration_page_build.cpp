@@ -1,5 +1,4 @@
-// MainWindow: the controls of the Configuration page. Channels 3 to 6 have their rows built
-// but hidden: their values travel from the record through the page back into it.
+// ConfigurationPage: its controls and their layout.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -8,12 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/config_page.h"
-#include "app/main_window.h"
-#include "ui/widgets.h"
+#include "app/configuration_page.h"
+#include "core/runtime.h"
+#include "core/texts.h"
 
 namespace qelvo {
 namespace {
@@ -38,6 +36,12 @@ QLabel* NewLabel(const TextPair& caption, QWidget* parent) {
   return new QLabel(Pick(caption, false), parent);
 }
 
+QLineEdit* NewEdit(const QString& text, QWidget* parent) {
+  auto* edit = new QLineEdit(text, parent);
+  edit->setMinimumWidth(60);
+  return edit;
+}
+
 QString ChannelLabel(int n) { return QStringLiteral("CH%1").arg(n); }
 
 void HideRowFromChannel3(int n, std::initializer_list<QWidget*> row) {
@@ -50,27 +54,23 @@ void HideRowFromChannel3(int n, std::initializer_list<QWidget*> row) {
 
 }  // namespace
 
-void MainWindow::BuildConfigurationPage() {
-  configurationPage_ = new QWidget(pages_);
-  configurationPage_->setObjectName(QStringLiteral("configurationPage"));
-  pages_->addTab(configurationPage_, Pick(texts::kCapConfigPage, false));
-
+void ConfigurationPage::BuildControls() {
   // Model and serial number.
-  modelCaption_ = NewLabel(texts::kCapModel, configurationPage_);
+  modelCaption_ = NewLabel(texts::kCapModel, this);
   modelCaption_->setObjectName(QStringLiteral("modelCaption"));
-  modelLabel_ = new QLabel(QStringLiteral("QYXR-4400"), configurationPage_);
+  modelLabel_ = new QLabel(QStringLiteral("QYXR-4400"), this);
   modelLabel_->setObjectName(QStringLiteral("modelLabel"));
-  serialNumberCaption_ = NewLabel(texts::kCapSerialNumber, configurationPage_);
+  serialNumberCaption_ = NewLabel(texts::kCapSerialNumber, this);
   serialNumberCaption_->setObjectName(QStringLiteral("serialNumberCaption"));
-  serialNumberEdit_ = NewEdit(QStringLiteral("20001"), configurationPage_);
+  serialNumberEdit_ = NewEdit(QStringLiteral("20001"), this);
   serialNumberEdit_->setObjectName(QStringLiteral("serialNumberEdit"));
   serialNumberEdit_->setEnabled(false);
   serialNumberEdit_->setMaximumWidth(120);
-  englishCheck_ = new QCheckBox(Pick(texts::kCapEnglish, false), configurationPage_);
+  englishCheck_ = new QCheckBox(Pick(texts::kCapEnglish, false), this);
   englishCheck_->setObjectName(QStringLiteral("englishCheck"));
 
   // Communication port.
-  portGroup_ = NewGroup(texts::kCapCommPort, "portGroup", configurationPage_);
+  portGroup_ = NewGroup(texts::kCapCommPort, "portGroup", this);
   portCombo_ = new QComboBox(portGroup_);
   portCombo_->setObjectName(QStringLiteral("portCombo"));
   portCombo_->setEditable(true);
@@ -86,8 +86,7 @@ void MainWindow::BuildConfigurationPage() {
   port->addWidget(getConfigurationButton_, 1);
 
   // Supply voltage.
-  supplyVoltageGroup_ =
-      NewGroup(texts::kCapSupplyVoltage, "supplyVoltageGroup", configurationPage_);
+  supplyVoltageGroup_ = NewGroup(texts::kCapSupplyVoltage, "supplyVoltageGroup", this);
   supplyVoltageEdit_ = NewEdit(QStringLiteral("5.00"), supplyVoltageGroup_);
   supplyVoltageEdit_->setObjectName(QStringLiteral("supplyVoltageEdit"));
   supplyVoltageEdit_->setEnabled(false);
@@ -97,26 +96,24 @@ void MainWindow::BuildConfigurationPage() {
   supply->addWidget(NewLabel(texts::kCapVolt, supplyVoltageGroup_));
 
   // Thermocouple type.
-  thermocoupleTypeGroup_ =
-      new RadioGroup(Pick(texts::kCapTcType, false), TypeItems(8), 8, configurationPage_);
+  thermocoupleTypeGroup_ = new RadioGroup(Pick(texts::kCapTcType, false), TypeItems(8), 8, this);
   thermocoupleTypeGroup_->setObjectName(QStringLiteral("thermocoupleTypeGroup"));
 
   // Range parameters, conversion parameters and alarm limits: one row per channel.
-  rangeGroup_ = NewGroup(texts::kCapRangeParameters, "rangeGroup", configurationPage_);
+  rangeGroup_ = NewGroup(texts::kCapRangeParameters, "rangeGroup", this);
   auto* ranges = new QGridLayout(rangeGroup_);
   ranges->addWidget(new QLabel(QStringLiteral("R0 = "), rangeGroup_), 0, 0);
   range0Label_ = new QLabel(QStringLiteral("2500"), rangeGroup_);
   range0Label_->setObjectName(QStringLiteral("range0Label"));
   ranges->addWidget(range0Label_, 0, 1);
 
-  conversionGroup_ =
-      NewGroup(texts::kCapConversionParameter, "conversionGroup", configurationPage_);
+  conversionGroup_ = NewGroup(texts::kCapConversionParameter, "conversionGroup", this);
   auto* conversion = new QGridLayout(conversionGroup_);
   conversion->addWidget(NewLabel(texts::kCapT1, conversionGroup_), 0, 1, Qt::AlignHCenter);
   conversion->addWidget(NewLabel(texts::kCapT0, conversionGroup_), 0, 2, Qt::AlignHCenter);
   conversion->addWidget(NewLabel(texts::kCapType, conversionGroup_), 0, 3, Qt::AlignHCenter);
 
-  alarmGroup_ = NewGroup(texts::kCapAlarmSet, "alarmGroup", configurationPage_);
+  alarmGroup_ = NewGroup(texts::kCapAlarmSet, "alarmGroup", this);
   auto* alarms = new QGridLayout(alarmGroup_);
   alarms->addWidget(NewLabel(texts::kCapHigh, alarmGroup_), 0, 1, Qt::AlignHCenter);
   alarms->addWidget(NewLabel(texts::kCapLow, alarmGroup_), 0, 2, Qt::AlignHCenter);
@@ -173,7 +170,7 @@ void MainWindow::BuildConfigurationPage() {
   alarms->setRowStretch(kChannelCount, 1);
 
   // Voltage correction.
-  correctionGroup_ = NewGroup(texts::kCapVoltageCorrection, "correctionGroup", configurationPage_);
+  correctionGroup_ = NewGroup(texts::kCapVoltageCorrection, "correctionGroup", this);
   correctionA1Edit_ = NewEdit(QStringLiteral("1.00"), correctionGroup_);
   correctionA1Edit_->setObjectName(QStringLiteral("correctionA1Edit"));
   correctionA0Edit_ = NewEdit(QStringLiteral("0.00"), correctionGroup_);
@@ -188,7 +185,7 @@ void MainWindow::BuildConfigurationPage() {
   correction->addWidget(NewLabel(texts::kCapCorrectionNote, correctionGroup_), 1, 0, 1, 4);
 
   // Channel titles.
-  channelTitleGroup_ = NewGroup(texts::kCapChannelTitle, "channelTitleGroup", configurationPage_);
+  channelTitleGroup_ = NewGroup(texts::kCapChannelTitle, "channelTitleGroup", this);
   channelTitle1Edit_ = NewEdit(QStringLiteral("A-1"), channelTitleGroup_);
   channelTitle2Edit_ = NewEdit(QStringLiteral("A-2"), channelTitleGroup_);
   channelTitle1Edit_->setObjectName(QStringLiteral("channelTitle1Edit"));
@@ -200,7 +197,7 @@ void MainWindow::BuildConfigurationPage() {
   titles->addWidget(channelTitle2Edit_, 1, 1);
 
   // D/O relay.
-  relayGroup_ = NewGroup(texts::kCapDoRelay, "relayGroup", configurationPage_);
+  relayGroup_ = NewGroup(texts::kCapDoRelay, "relayGroup", this);
   relayInterlockCheck_ = new QCheckBox(Pick(texts::kCapInterlock, false), relayGroup_);
   relayInterlockCheck_->setObjectName(QStringLiteral("relayInterlockCheck"));
   relayInterlockCheck_->setChecked(true);
@@ -216,7 +213,7 @@ void MainWindow::BuildConfigurationPage() {
   relay->addWidget(relayDelayBox_, 1, 1);
 
   // Cold junction.
-  coldJunctionGroup_ = NewGroup(texts::kCapColdJunction, "coldJunctionGroup", configurationPage_);
+  coldJunctionGroup_ = NewGroup(texts::kCapColdJunction, "coldJunctionGroup", this);
   coldJunctionCheck_ = new QCheckBox(Pick(texts::kCapUse, false), coldJunctionGroup_);
   coldJunctionCheck_->setObjectName(QStringLiteral("coldJunctionCheck"));
   coldJunctionEdit_ = NewEdit(QStringLiteral("0"), coldJunctionGroup_);
@@ -228,7 +225,7 @@ void MainWindow::BuildConfigurationPage() {
   coldJunction->addWidget(NewLabel(texts::kCapDegC, coldJunctionGroup_));
 
   // Sampling interval.
-  intervalGroup_ = NewGroup(texts::kCapSamplingInterval, "intervalGroup", configurationPage_);
+  intervalGroup_ = NewGroup(texts::kCapSamplingInterval, "intervalGroup", this);
   intervalBox_ = new StepSpinBox(intervalGroup_);
   intervalBox_->setObjectName(QStringLiteral("intervalBox"));
   intervalBox_->setRange(0, 3600);
@@ -241,16 +238,18 @@ void MainWindow::BuildConfigurationPage() {
   interval->addWidget(intervalBox_, 1);
   interval->addWidget(smoothingCheck_);
 
-  restartNoteLabel_ = NewLabel(texts::kCapRestartNote, configurationPage_);
+  restartNoteLabel_ = NewLabel(texts::kCapRestartNote, this);
   restartNoteLabel_->setObjectName(QStringLiteral("restartNoteLabel"));
   QFont noteFont = restartNoteLabel_->font();
   noteFont.setBold(true);
   restartNoteLabel_->setFont(noteFont);
   restartNoteLabel_->setStyleSheet(QStringLiteral("color: #a00000;"));
-  okButton_ = new QPushButton(Pick(texts::kCapOk, false), configurationPage_);
+  okButton_ = new QPushButton(Pick(texts::kCapOk, false), this);
   okButton_->setObjectName(QStringLiteral("okButton"));
   okButton_->setMinimumSize(140, 48);
+}
 
+void ConfigurationPage::LayOut() {
   // Two columns of groups: the logger on the left, the user's choices on the right.
   auto* identity = new QHBoxLayout;
   identity->addWidget(modelCaption_);
@@ -291,7 +290,7 @@ void MainWindow::BuildConfigurationPage() {
   footer->addWidget(restartNoteLabel_, 1);
   footer->addWidget(okButton_);
 
-  auto* page = new QVBoxLayout(configurationPage_);
+  auto* page = new QVBoxLayout(this);
   page->setContentsMargins(10, 8, 10, 8);
   page->addLayout(identity);
   page->addLayout(columns, 1);
