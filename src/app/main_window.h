@@ -46,6 +46,7 @@ class Asker;
 class WindowAlarms;
 struct LimitEditResult;
 class AcquisitionPort;
+class ChartPage;
 class ConfigurationPage;
 class GridModel;
 class HistoryRangeBox;
@@ -150,7 +151,6 @@ class MainWindow : public QMainWindow {
   void onStopClicked();
   void onSamplingTimer();
   void onLineAccepted();  // a line was accepted: the link indicator flips
-  void onSampleGridClicked();
   void onJobTitleEdited();
   void onChannelTitleEdited(int channel);
   void onChartTitleTriggered();
@@ -220,17 +220,9 @@ class MainWindow : public QMainWindow {
 
   // ---- pages ----
   QTabWidget* pages_ = nullptr;
-  QWidget* chartPage_ = nullptr;  // Chart
 
   // ---- Chart page ----
-  QLineEdit* jobTitleEdit_ = nullptr;
-  LineChart* chart_ = nullptr;
-  QTableView* sampleGrid_ = nullptr;
-  GridModel* gridModel_ = nullptr;  // the model of sampleGrid_
-  HistoryRangeBox* historyRangeBox_ = nullptr;
-  QPushButton* startButton_ = nullptr;
-  QPushButton* stopButton_ = nullptr;
-  LinkIndicator* linkIndicator_ = nullptr;
+  ChartPage* chartPage_ = nullptr;
 
   // ---- Configuration page ----
   ConfigurationPage* configurationPage_ = nullptr;

@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include "app/chart_page.h"
 #include "app/configuration_page.h"
 #include "app/main_window.h"
 #include "app/window_alarms.h"
@@ -34,7 +35,7 @@ void MainWindow::ApplyLimitEdit(const std::function<void(const QString&)>& putBa
     limit = *result.store;
   }
   if (result.seriesTitle) {
-    chart_->SetSeriesTitle(kHighLimitSeries, *result.seriesTitle);
+    chartPage_->Chart().SetSeriesTitle(kHighLimitSeries, *result.seriesTitle);
   }
   if (result.putBack) {
     putBack(*result.putBack);

@@ -2,6 +2,7 @@
 // (saved at exit) and mark the log header for rewriting; the value-axis range is stored too.
 #include <QLineEdit>
 
+#include "app/chart_page.h"
 #include "app/configuration_page.h"
 #include "app/main_window.h"
 #include "core/settings.h"
@@ -10,6 +11,7 @@
 #include "ui/chart_menu.h"
 #include "ui/grid_model.h"
 #include "ui/line_chart.h"
+#include "ui/live_grid.h"
 
 namespace qelvo {
 
@@ -20,7 +22,7 @@ void MainWindow::onJobTitleEdited() {
     return;
   }
   // The edit keeps what was typed; only the stored copy is trimmed and cut.
-  SetText(settings_[0].JobTitle, StoredTitle(jobTitleEdit_->text(), kTitleBytes));
+  SetText(settings_[0].JobTitle, StoredTitle(chartPage_->JobTitle(), kTitleBytes));
   MarkLogHeader();
 }
 
@@ -29,8 +31,8 @@ void MainWindow::onChannelTitleEdited(int k) {
     return;
   }
   const QString t = StoredTitle(configurationPage_->ChannelTitle(k), kChannelTitleBytes);
-  chart_->SetSeriesTitle(k, t);
-  gridModel_->SetHeaderText(k, GridModel::ChannelHeader(t));
+  chartPage_->Chart().SetSeriesTitle(k, t);
+  chartPage_->Grid().Model().SetHeaderText(k, GridModel::ChannelHeader(t));
   SetText(settings_[0].ChannelTitle[k], t);
   MarkLogHeader();
 }
@@ -40,10 +42,10 @@ void MainWindow::onChartTitleTriggered() {
     return;
   }
   const QString answer = asker_.Input(this, Text(texts::kChartTitleCaption),
-                                      Text(texts::kChartTitlePrompt), chart_->Title());
+                                      Text(texts::kChartTitlePrompt), chartPage_->Chart().Title());
   const QString t = StoredTitle(answer, kTitleBytes);
   SetText(settings_[0].ChartTitle, t);
-  chart_->SetTitle(t);
+  chartPage_->Chart().SetTitle(t);
   MarkLogHeader();
 }
 
@@ -51,10 +53,11 @@ void MainWindow::onAxisTitleTriggered() {
   if (HistoryMode()) {
     return;
   }
-  const QString answer = asker_.Input(this, Text(texts::kYAxisTitleCaption),
-                                      Text(texts::kYAxisTitlePrompt), chart_->LeftTitle());
+  const QString answer =
+      asker_.Input(this, Text(texts::kYAxisTitleCaption), Text(texts::kYAxisTitlePrompt),
+                   chartPage_->Chart().LeftTitle());
   const QString t = StoredTitle(answer, kTitleBytes);
-  chart_->SetLeftTitle(t);
+  chartPage_->Chart().SetLeftTitle(t);
   SetText(settings_[0].YAxisTitle, t);
   MarkLogHeader();
 }
@@ -67,17 +70,18 @@ QString NotANumber(const QString& answer) {
 }  // namespace
 
 void MainWindow::onAxisMaxTriggered() {
-  const InputBoxTexts box = YMaxBox(globals_.IsKorean, chart_->LeftMax(), chart_->LeftMin());
+  const InputBoxTexts box =
+      YMaxBox(globals_.IsKorean, chartPage_->Chart().LeftMax(), chartPage_->Chart().LeftMin());
   const QString answer =
-      asker_.Input(this, box.caption, box.prompt, AxisLimitText(chart_->LeftMax()));
+      asker_.Input(this, box.caption, box.prompt, AxisLimitText(chartPage_->Chart().LeftMax()));
   const std::optional<double> v = ReadAxisLimit(answer);
   if (!v) {
     LogException(sender() != nullptr ? sender() : axisMaxAction_, NotANumber(answer));
     return;
   }
-  if (*v > chart_->LeftMin()) {
-    chart_->SetLeftAutomatic(false);
-    chart_->SetLeftMax(*v);
+  if (*v > chartPage_->Chart().LeftMin()) {
+    chartPage_->Chart().SetLeftAutomatic(false);
+    chartPage_->Chart().SetLeftMax(*v);
     settings_[0].YAxisMax = *v;
   } else {
     asker_.Inform(this, Text(texts::kAppTitle), Text(texts::kYMaxBelowMin));
@@ -85,17 +89,18 @@ void MainWindow::onAxisMaxTriggered() {
 }
 
 void MainWindow::onAxisMinTriggered() {
-  const InputBoxTexts box = YMinBox(globals_.IsKorean, chart_->LeftMax(), chart_->LeftMin());
+  const InputBoxTexts box =
+      YMinBox(globals_.IsKorean, chartPage_->Chart().LeftMax(), chartPage_->Chart().LeftMin());
   const QString answer =
-      asker_.Input(this, box.caption, box.prompt, AxisLimitText(chart_->LeftMin()));
+      asker_.Input(this, box.caption, box.prompt, AxisLimitText(chartPage_->Chart().LeftMin()));
   const std::optional<double> v = ReadAxisLimit(answer);
   if (!v) {
     LogException(sender() != nullptr ? sender() : axisMinAction_, NotANumber(answer));
     return;
   }
-  if (*v < chart_->LeftMax()) {
-    chart_->SetLeftAutomatic(false);
-    chart_->SetLeftMin(*v);
+  if (*v < chartPage_->Chart().LeftMax()) {
+    chartPage_->Chart().SetLeftAutomatic(false);
+    chartPage_->Chart().SetLeftMin(*v);
     settings_[0].YAxisMin = *v;
   } else {
     asker_.Inform(this, Text(texts::kAppTitle), Text(texts::kYMinAboveMax));

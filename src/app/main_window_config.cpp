@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "app/chart_page.h"
 #include "app/config_page.h"
 #include "app/configuration_page.h"
 #include "app/error_log.h"
@@ -45,9 +46,9 @@ void MainWindow::ConnectHandlers() {
         AppendErrorLog(paths_.ErrorLog, clock_.Now(), QStringLiteral("PortMap"), warning);
       });
 
-  ConnectGuarded(startButton_, &QPushButton::clicked, this, &MainWindow::onStartClicked);
-  ConnectGuarded(stopButton_, &QPushButton::clicked, this, &MainWindow::onStopClicked);
-  ConnectGuarded(jobTitleEdit_, &QLineEdit::textChanged, this, &MainWindow::onJobTitleEdited);
+  chartPage_->OnStartClicked(this, &MainWindow::onStartClicked);
+  chartPage_->OnStopClicked(this, &MainWindow::onStopClicked);
+  chartPage_->OnJobTitleEdited(this, &MainWindow::onJobTitleEdited);
   for (const int channel : {1, 2}) {
     configurationPage_->OnChannelTitleEdited(channel, this,
                                              [this, channel] { onChannelTitleEdited(channel); });
@@ -59,7 +60,7 @@ void MainWindow::ConnectHandlers() {
   configurationPage_->OnLowLimitEdited(1, this, [this] { onLowLimitEdited(1); });
   configurationPage_->OnRelayInterlockClicked(this, &MainWindow::onRelayInterlockClicked);
 
-  historyRangeBox_->OnDrawClicked(this, &MainWindow::onDrawClicked);
+  chartPage_->HistoryRange().OnDrawClicked(this, &MainWindow::onDrawClicked);
 }
 
 void MainWindow::onThermocoupleTypeClicked() {

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "app/chart_page.h"
 #include "app/history_range_box.h"
 #include "app/link_indicator.h"
 #include "app/main_window.h"
@@ -56,18 +57,18 @@ void MainWindow::onDrawClicked() {
   }
   ConfirmStopRecording();
   if (!IsAcquisitionPortOpen() && !Engine().Reconnecting()) {
-    linkIndicator_->HideAll();  // stopped here, or never running
+    chartPage_->Indicator().HideAll();  // stopped here, or never running
   }
   FlagScope running(historyDrawRunning_);
   historyDrawEnd_ = false;
-  chart_->ClearAllSeries();
+  chartPage_->Chart().ClearAllSeries();
   ResetGrid();
   SetHistoryMode(true);
 
-  const HistoryRange range = historyRangeBox_->Range();
+  const HistoryRange range = chartPage_->HistoryRange().Range();
   const HistoryFiles files = CollectHourFiles(MappedDataFolder(globals_, 0), range);
   ShowStatus(Text(texts::kHistoryLoading));
-  ChartGridSink sink(*jobTitleEdit_, *chart_, *gridModel_, *sampleGrid_, [this] {
+  ChartGridSink sink = chartPage_->HistorySink([this] {
     QApplication::processEvents();
     return !historyDrawEnd_;
   });
@@ -91,12 +92,12 @@ void MainWindow::onDrawClicked() {
     case HistoryEnd::kCancelled:
       break;
   }
-  chart_->UndoZoom();
+  chartPage_->Chart().UndoZoom();
   ShowStatus(Text(texts::kHistoryTotal).arg(result.loaded));
 }
 
 void MainWindow::onSaveTextTriggered() {
-  if (chart_->PointCount(0) == 0) {
+  if (chartPage_->Chart().PointCount(0) == 0) {
     return;
   }
   if (historyDrawRunning_ || textExportRunning_) {
@@ -109,8 +110,9 @@ void MainWindow::onSaveTextTriggered() {
   const QString path = ExportPath(BuildTimeStampedStem(MappedDataFolder(globals_, logger), clock_),
                                   globals_.CurrentTypeName[logger], QStringLiteral(".TXT"));
   const LoggerSettings& settings = settings_[logger];
-  const ChartText text = CopyChartText(*chart_, std::string(TextBytes(settings.ChannelTitle[1])),
-                                       std::string(TextBytes(settings.ChannelTitle[2])));
+  const ChartText text =
+      CopyChartText(chartPage_->Chart(), std::string(TextBytes(settings.ChannelTitle[1])),
+                    std::string(TextBytes(settings.ChannelTitle[2])));
   const TextExportResult result = WriteChartText(text, path, [] { QApplication::processEvents(); });
   if (!result.written) {
     ShowStatus(globals_.IsKorean ? Text(texts::kExportError).arg(result.fileName)
@@ -121,7 +123,7 @@ void MainWindow::onSaveTextTriggered() {
 }
 
 void MainWindow::onSavePictureTriggered() {
-  if (chart_->PointCount(0) == 0) {
+  if (chartPage_->Chart().PointCount(0) == 0) {
     return;
   }
   if (historyDrawRunning_) {

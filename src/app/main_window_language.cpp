@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTranslator>
 
+#include "app/chart_page.h"
 #include "app/configuration_page.h"
 #include "app/history_range_box.h"
 #include "app/main_window.h"
@@ -31,15 +32,12 @@ bool MainWindow::InstallQtKoreanTexts() {
 
 void MainWindow::ApplyKoreanCaptions() {
   const auto korean = [](const TextPair& text) { return Pick(text, true); };
-  chart_->SetBottomTitle(korean(texts::kCapTimeAxis));
   fileMenu_->setTitle(korean(texts::kCapFileMenu));
   exitAction_->setText(korean(texts::kCapExit));
   saveTextAction_->setText(korean(texts::kCapSaveTxt));
   savePictureAction_->setText(korean(texts::kCapSaveJpg));
-  historyRangeBox_->ApplyKoreanCaptions();
+  chartPage_->ApplyKoreanCaptions();
   configurationPage_->ApplyKoreanCaptions();
-  startButton_->setText(korean(texts::kCapStart));
-  stopButton_->setText(korean(texts::kCapStop));
   fileMenu_->setTitle(korean(texts::kCapFileMenu));
   chartMenu_->setTitle(korean(texts::kCapChartMenu));
   axisMaxAction_->setText(korean(texts::kCapYMax));

@@ -11,6 +11,7 @@
 
 #include <optional>
 
+#include "app/chart_page.h"
 #include "app/configuration_page.h"
 #include "app/error_log.h"
 #include "app/history_range_box.h"
@@ -75,7 +76,6 @@ struct RecordingParts {
 
   RecordingSession session;
   WindowRecordingHost host;
-  LiveGrid* grid = nullptr;
   std::optional<SampleView> view;
 };
 
@@ -86,16 +86,11 @@ void DeleteRecordingParts(RecordingParts* parts) { delete parts; }
 void MainWindow::SetUpRecording() {
   recording_ = {new RecordingParts(*this, settings_[0]), &DeleteRecordingParts};
   RecordingParts& r = *recording_;
-  r.grid = new LiveGrid(*gridModel_, *sampleGrid_, this);
-  r.grid->SetArchiver([this] { ArchiveGrid(); });
-  sampleGrid_->setItemDelegate(new GridCellDelegate(*r.grid, sampleGrid_));
-  r.view.emplace(*chart_, *r.grid);
+  chartPage_->Grid().SetArchiver([this] { ArchiveGrid(); });
+  r.view.emplace(chartPage_->Chart(), chartPage_->Grid());
   r.session.SetHost(&r.host);
   r.session.AddListener(&*r.view);
   r.session.SetPortMapPath(paths_.PortMap);
-  chart_->setSelectionRectMode(QCP::srmZoom);
-  ConnectGuarded(chart_, &QCustomPlot::mouseDoubleClick, this, [this] { chart_->UndoZoom(); });
-  ConnectGuarded(sampleGrid_, &QTableView::clicked, this, &MainWindow::onSampleGridClicked);
   ConnectGuarded(&r.session, &RecordingSession::portOpened, this,
                  &MainWindow::onAcquisitionPortOpened);
   ConnectGuarded(&r.session, &RecordingSession::lineAccepted, this, &MainWindow::onLineAccepted);
@@ -113,27 +108,27 @@ RecordingSession& MainWindow::Session() { return recording_->session; }
 RecordingEngine& MainWindow::Engine() { return recording_->session.Engine(); }
 AcquisitionPort& MainWindow::Port() { return recording_->session.Port(); }
 AcquisitionLink& MainWindow::Link() { return recording_->session.Link(); }
-LiveGrid& MainWindow::GridRows() { return *recording_->grid; }
+LiveGrid& MainWindow::GridRows() { return chartPage_->Grid(); }
 
-bool MainWindow::HistoryMode() const { return recording_->grid->HistoryMode(); }
+bool MainWindow::HistoryMode() const { return chartPage_->Grid().HistoryMode(); }
 
-void MainWindow::SetHistoryMode(bool on) { recording_->grid->SetHistoryMode(on); }
+void MainWindow::SetHistoryMode(bool on) { chartPage_->Grid().SetHistoryMode(on); }
 
 void MainWindow::AppendGridRow(const QDateTime& time, double value1, double value2) {
-  recording_->grid->AppendGridRow(time, value1, value2);
+  chartPage_->Grid().AppendGridRow(time, value1, value2);
 }
 
 // ---- Start and Stop ----
 
 void MainWindow::onStartClicked() {
   EndHistoryDraw();  // a draw paused for events ends there and reads no more
-  linkIndicator_->SetRedLitVisible(true);
-  startButton_->setEnabled(false);
-  historyRangeBox_->SetDrawEnabled(false);
+  chartPage_->Indicator().SetRedLitVisible(true);
+  chartPage_->SetStartEnabled(false);
+  chartPage_->HistoryRange().SetDrawEnabled(false);
   CloseAcquisitionPort();
-  chart_->ClearAllSeries();
+  chartPage_->Chart().ClearAllSeries();
   ResetGrid();
-  chart_->UndoZoom();
+  chartPage_->Chart().UndoZoom();
   SetHistoryMode(false);
   RecordingSession& session = recording_->session;
   session.SetDataFolder(MappedDataFolder(globals_, 0));
@@ -149,9 +144,9 @@ void MainWindow::onStartClicked() {
     case RecordingSession::StartResult::FolderBusy:
     case RecordingSession::StartResult::FolderUnusable:
       // Another recorder writes there: nothing of ours was written, nothing started.
-      linkIndicator_->SetRedLitVisible(false);
-      startButton_->setEnabled(true);
-      historyRangeBox_->SetDrawEnabled(true);
+      chartPage_->Indicator().SetRedLitVisible(false);
+      chartPage_->SetStartEnabled(true);
+      chartPage_->HistoryRange().SetDrawEnabled(true);
       ShowStatus(session.StartProblem());
       asker_.Inform(this, Text(texts::kAppTitle), session.StartProblem());
       return;
@@ -168,17 +163,17 @@ void MainWindow::onStartClicked() {
       break;
   }
   ApplyChartTitles();
-  recording_->grid->SetGridArchiveBusy(false);
+  chartPage_->Grid().SetGridArchiveBusy(false);
   const QDateTime now = clock_.Now();
-  historyRangeBox_->SetStart(now);
+  chartPage_->HistoryRange().SetStart(now);
   ShowStatus(DateTimeText(now) + Text(texts::kRecordingStart));
 }
 
 void MainWindow::onStopClicked() {
   ConfirmStopRecording();
-  linkIndicator_->HideAll();
-  historyRangeBox_->SetDrawEnabled(true);
-  startButton_->setEnabled(true);
+  chartPage_->Indicator().HideAll();
+  chartPage_->HistoryRange().SetDrawEnabled(true);
+  chartPage_->SetStartEnabled(true);
 }
 
 void MainWindow::ConfirmStopRecording() {
@@ -194,7 +189,7 @@ void MainWindow::ConfirmStopRecording() {
   // The sampling timer off, no more samples or retries, the port closed, the lock freed.
   session.Stop();
   const QDateTime now = clock_.Now();
-  historyRangeBox_->SetEnd(now);
+  chartPage_->HistoryRange().SetEnd(now);
   ShowStatus(DateTimeText(now) + Text(texts::kRecordingEnd));
 }
 
@@ -215,21 +210,15 @@ bool MainWindow::IsAcquisitionPortOpen() const {
 // The window's after-open step, between "COMn was opened" and the alarm reset: the red pair
 // of the link indicator becomes current.
 void MainWindow::onAcquisitionPortOpened() {
-  linkIndicator_->MakeCurrent(LinkIndicator::Pair::Red);
+  chartPage_->Indicator().MakeCurrent(LinkIndicator::Pair::Red);
 }
 
-void MainWindow::onLineAccepted() { linkIndicator_->Flip(); }
+void MainWindow::onLineAccepted() { chartPage_->Indicator().Flip(); }
 
 // ---- the live grid ----
 
-void MainWindow::onSampleGridClicked() {
-  QPalette palette = sampleGrid_->palette();
-  palette.setColor(QPalette::Text, Qt::black);
-  sampleGrid_->setPalette(palette);
-}
-
 void MainWindow::ArchiveGrid() {
-  LiveGrid& grid = *recording_->grid;
+  LiveGrid& grid = chartPage_->Grid();
   const QString path =
       GridArchivePath(BuildTimeStampedStem(MappedDataFolder(globals_, 0), clock_.Now()));
   QFile file(path);

@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "app/chart_page.h"
 #include "app/config_page.h"
 #include "app/configuration_page.h"
 #include "app/history_range_box.h"
@@ -15,6 +16,7 @@
 #include "core/numbers.h"
 #include "ui/grid_model.h"
 #include "ui/line_chart.h"
+#include "ui/live_grid.h"
 #include "ui/widgets.h"
 
 namespace qelvo {
@@ -46,7 +48,7 @@ void MainWindow::InitialiseFromSettings() {
 
   // The link indicator: all four lamps lie on one spot, all hidden until a recording starts;
   // the red pair is current.
-  linkIndicator_->Reset();
+  chartPage_->Indicator().Reset();
 
   if (firstRun_) {
     RevealConfigurationPage();
@@ -54,13 +56,13 @@ void MainWindow::InitialiseFromSettings() {
   }
 
   const QDateTime now = clock_.Now();
-  historyRangeBox_->ShowDayOf(now);
-  chart_->SetLeftAutomatic(false);
+  chartPage_->HistoryRange().ShowDayOf(now);
+  chartPage_->Chart().SetLeftAutomatic(false);
   // The stored pair as one: one limit at a time is checked against the design range.
-  if (!chart_->SetLeftRange(r.YAxisMin, r.YAxisMax)) {
+  if (!chartPage_->Chart().SetLeftRange(r.YAxisMin, r.YAxisMax)) {
     // A damaged pair: what each limit allows on its own, as before.
-    chart_->SetLeftMin(r.YAxisMin);
-    chart_->SetLeftMax(r.YAxisMax);
+    chartPage_->Chart().SetLeftMin(r.YAxisMin);
+    chartPage_->Chart().SetLeftMax(r.YAxisMax);
   }
   ResetGrid();
   globals_.StartupDone = true;
@@ -68,17 +70,18 @@ void MainWindow::InitialiseFromSettings() {
 
 void MainWindow::ApplyChartTitles() {
   const LoggerSettings& r = settings_[0];
-  jobTitleEdit_->setText(GetText(r.JobTitle));
-  chart_->SetTitle(GetText(r.ChartTitle));
-  chart_->SetLeftTitle(GetText(r.YAxisTitle));
-  chart_->SetSeriesTitle(1, GetText(r.ChannelTitle[1]));
-  chart_->SetSeriesTitle(2, GetText(r.ChannelTitle[2]));
-  chart_->SetBottomLabelFormat(QStringLiteral("hh:mm"));
-  chart_->SetSeriesTitle(0, QString::fromStdString(FormatGeneral(r.HighAlarm[1])));
+  chartPage_->SetJobTitle(GetText(r.JobTitle));
+  chartPage_->Chart().SetTitle(GetText(r.ChartTitle));
+  chartPage_->Chart().SetLeftTitle(GetText(r.YAxisTitle));
+  chartPage_->Chart().SetSeriesTitle(1, GetText(r.ChannelTitle[1]));
+  chartPage_->Chart().SetSeriesTitle(2, GetText(r.ChannelTitle[2]));
+  chartPage_->Chart().SetBottomLabelFormat(QStringLiteral("hh:mm"));
+  chartPage_->Chart().SetSeriesTitle(0, QString::fromStdString(FormatGeneral(r.HighAlarm[1])));
 }
 
 void MainWindow::ResetGrid() {
-  gridModel_->ResetGrid(configurationPage_->ChannelTitle(1), configurationPage_->ChannelTitle(2));
+  chartPage_->Grid().Model().ResetGrid(configurationPage_->ChannelTitle(1),
+                                       configurationPage_->ChannelTitle(2));
 }
 
 }  // namespace qelvo

@@ -1,4 +1,5 @@
 #include "app/window_alarms.h"
+#include "app/chart_page.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -40,16 +41,16 @@ int WindowAlarms::RelayDelayMinutes() const {
 void WindowAlarms::ShowStatus(const QString& text) { form_.ShowStatus(text); }
 
 void WindowAlarms::MarkAlarmRow(bool alarm) {
-  form_.GridRows().SetRowAlarmMark(form_.gridModel_->NextRow() - 1, alarm);
+  form_.GridRows().SetRowAlarmMark(form_.GridRows().Model().NextRow() - 1, alarm);
 }
 
 void WindowAlarms::PlayAlarmSound() { sound_->Play(); }
 
 void WindowAlarms::MakeIndicatorPairCurrent(IndicatorPair pair) {
   if (pair == IndicatorPair::kGreen) {
-    form_.linkIndicator_->MakeCurrent(LinkIndicator::Pair::Green);
+    form_.chartPage_->Indicator().MakeCurrent(LinkIndicator::Pair::Green);
   } else {
-    form_.linkIndicator_->MakeCurrent(LinkIndicator::Pair::Red);
+    form_.chartPage_->Indicator().MakeCurrent(LinkIndicator::Pair::Red);
   }
 }
 
