@@ -1,13 +1,16 @@
 #pragma once
-// MainWindow: the main window. Chart page (job title, chart, live grid, history range, Start
-// and Stop, link indicator) and Configuration page (record 0 of the settings), menus,
-// the status line, start-up, shutdown and the language of the captions.
+// MainWindow: the main window. It owns the two pages (ChartPage, ConfigurationPage) in a tab
+// widget, the menus, the status line and the state of a run (the settings records, what
+// start-up derived, the recording session, the configuration port), and carries out what
+// the user does on the pages: start-up, Start and Stop, history and exports, Get Configure,
+// the titles, the alarm limits, the save at exit and the language of the captions.
 //
-// The window is split by area: main_window.cpp (construction, menus, status line, close),
-// main_window_chart_page.cpp and main_window_config_page.cpp (the two pages' controls),
-// main_window_startup.cpp, main_window_config.cpp (page behaviour and the save),
+// The window's behaviour is split by area: main_window.cpp (construction, menus, status
+// line, close), main_window_chart_page.cpp (the pages in their tabs), main_window_startup.cpp,
+// main_window_config.cpp (connections, the Configuration page's handlers and the save),
 // main_window_readout.cpp (Get Configure), main_window_language.cpp, and
-// main_window_record.cpp, main_window_alarm.cpp, main_window_history.cpp.
+// main_window_record.cpp, main_window_alarm.cpp, main_window_history.cpp,
+// main_window_chart_menu.cpp.
 //
 // Every control has an object name (tests find them with findChild).
 
@@ -27,16 +30,9 @@
 #include "link/protocol.h"
 
 class QAction;
-class QCheckBox;
-class QComboBox;
-class QDateTimeEdit;
-class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QMenu;
-class QPushButton;
 class QTabWidget;
-class QTableView;
 class QTimer;
 
 namespace qelvo {
@@ -48,16 +44,10 @@ struct LimitEditResult;
 class AcquisitionPort;
 class ChartPage;
 class ConfigurationPage;
-class GridModel;
-class HistoryRangeBox;
 class LiveGrid;
 class RecordingEngine;
 class RecordingSession;
 struct RecordingParts;
-class LineChart;
-class LinkIndicator;
-class RadioGroup;
-class StepSpinBox;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
