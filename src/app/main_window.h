@@ -219,7 +219,7 @@ class MainWindow : public QMainWindow {
 
   // ---- timers ----
   QTimer* startupTimer_ = nullptr;  // 100 ms, one shot: start-up
-  // TimerC, the configuration reply time-out, belongs to configurationPort_.
+  // The configuration reply time-out belongs to configurationPort_.
 
   // ---- ports ----
   ConfigurationPort* configurationPort_ = nullptr;  // configuration readout (Get Configure)

@@ -1,6 +1,6 @@
 // MainWindow: Get Configure. configurationPort_ opens the chosen port, sends the request, frames
-// and decodes the reply and runs TimerC; the window stores the reply into record 0, shows it on the
-// Configuration page and shows the readout's messages.
+// and decodes the reply and runs the reply time-out; the window stores the reply into record 0,
+// shows it on the Configuration page and shows the readout's messages.
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>

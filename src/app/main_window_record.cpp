@@ -151,7 +151,8 @@ void MainWindow::onStartClicked() {
       asker_.Inform(this, Text(texts::kAppTitle), session.StartProblem());
       return;
     case RecordingSession::StartResult::PortFailed:
-      AppendErrorLog(paths_.ErrorLog, clock_.Now(), QStringLiteral("ComPort1"),
+      AppendErrorLog(paths_.ErrorLog, clock_.Now(),
+                     QStringLiteral("ComPort1"),  // the name the error log has always used
                      session.StartProblem());
       if (session.Port().AccessDenied()) {
         ShowStatus(Text(texts::kPortAccessDenied).arg(session.Port().PortName()));

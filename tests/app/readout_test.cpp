@@ -94,7 +94,7 @@ class ReadoutTest : public QObject {
   void PortRefusedToThisUserNamesTheDialoutGroup();
   void NoAnswerIsReportedAfterFiveSeconds();
   void ShortReplyIsRejectedAndGetConfigureFreed();
-  void IncompleteReplyEndsWithTimerC();
+  void IncompleteReplyEndsWithTheReplyTimeOut();
   void UndecodableNumberGoesToTheErrorLog();
 };
 
@@ -230,8 +230,8 @@ void ReadoutTest::NoAnswerIsReportedAfterFiveSeconds() {
   QCOMPARE(f.StatusText(), QStringLiteral("COM2 is opened"));
   QVERIFY(!Control<QPushButton>(f, "getConfigurationButton")->isEnabled());
   QTRY_VERIFY_WITH_TIMEOUT(line.Received().contains("DC\r"), 2000);
-  QTRY_VERIFY_WITH_TIMEOUT(!h.asker.Boxes.empty(), 8000);  // the real TimerC, once
-  // TimerC is a coarse timer: it may fire up to 5 % early.
+  QTRY_VERIFY_WITH_TIMEOUT(!h.asker.Boxes.empty(), 8000);  // the real reply time-out, once
+  // The reply time-out is a coarse timer: it may fire up to 5 % early.
   QVERIFY2(clock.elapsed() >= 4750, qPrintable(QString::number(clock.elapsed())));
   QCOMPARE(h.asker.Boxes[0].text, QStringLiteral("Failed!!! Check COM Port"));
   QVERIFY(Control<QPushButton>(f, "getConfigurationButton")->isEnabled());
@@ -257,7 +257,7 @@ void ReadoutTest::ShortReplyIsRejectedAndGetConfigureFreed() {
   QVERIFY(h.asker.Boxes.empty());  // a reply had begun: no "no answer" box
 }
 
-void ReadoutTest::IncompleteReplyEndsWithTimerC() {
+void ReadoutTest::IncompleteReplyEndsWithTheReplyTimeOut() {
   WindowHarness h;
   QVERIFY(WriteAll(h.paths.SettingsFile, EnglishDefaults()));
   TestLine line;
@@ -267,7 +267,7 @@ void ReadoutTest::IncompleteReplyEndsWithTimerC() {
   f.onGetConfigurationClicked();
   line.Send("S QYXR-4400 A3");
   QVERIFY(!Control<QPushButton>(f, "getConfigurationButton")->isEnabled());
-  // The window's own TimerC, 5 s after the open: by then the reply's beginning has arrived.
+  // The reply time-out, 5 s after the open: by then the reply's beginning has arrived.
   QTRY_COMPARE_WITH_TIMEOUT(f.StatusText(), QStringLiteral("Incorrect configuration information"),
                             qelvo::ConfigurationPort::kTimerCMs + 3000);
   QVERIFY(Control<QPushButton>(f, "getConfigurationButton")->isEnabled());

@@ -453,7 +453,8 @@ void MainWindowRecordTest::TitleMenuAndEdits() {
   QCOMPARE(Control<LineChart>(f, "chart")->LeftTitle(), QString(40, QChar(0xAC00)));
   QCOMPARE(TextBytes(f.Settings()[0].YAxisTitle).size(), std::size_t(80));
 
-  // Typing in Ed2 renames series 2 and the grid header at every keystroke.
+  // Typing in the second channel title edit renames series 2 and the grid header at every
+  // keystroke.
   Control<QLineEdit>(f, "channelTitle2Edit")->setText(QStringLiteral(" Outlet temperature 25b "));
   QCOMPARE(Control<LineChart>(f, "chart")->SeriesTitle(2), QStringLiteral("Outlet temperature 2"));
   QCOMPARE(GridOf(f)->HeaderText(2), QStringLiteral("   Outlet temperature 2"));
