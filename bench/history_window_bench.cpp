@@ -2,6 +2,7 @@
 // the text export and the picture export of the main window, offscreen, with the memory
 // the draw takes above the idle window.
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,7 +12,7 @@
 #include <vector>
 
 #include "app/app_paths.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "core/clock.h"
 #include "core/settings.h"
 #include "ui/asker.h"
@@ -76,38 +77,39 @@ int RunWindowBench(int argc, char** argv, const QString& data, const qelvo::Hist
   qelvo::SaveSettingsFile(paths.SettingsFile, records);
   qelvo::FakeClock clock(QDateTime(range.endDate, QTime(14, 3, 9)));
   SilentAsker asker;
-  qelvo::TForm1 form(paths, clock, asker);
+  qelvo::MainWindow form(paths, clock, asker);
   form.show();
-  form.TimerSTimer();
+  form.onStartupTimer();
   QApplication::processEvents();
   const double idle = ResidentMiB();
 
   const auto setRange = [&] {
-    form.DateTimePicker1->setDate(range.startDate);
-    form.DateTimePicker2->setDate(range.endDate);
-    form.UDStart->setValue(range.startHour);
-    form.UDSMin->setValue(range.startMinute);
-    form.UDEnd->setValue(range.endHour);
-    form.UDEMin->setValue(range.endMinute);
+    form.findChild<QDateTimeEdit*>(QStringLiteral("startDateEdit"))->setDate(range.startDate);
+    form.findChild<QDateTimeEdit*>(QStringLiteral("endDateEdit"))->setDate(range.endDate);
+    form.findChild<qelvo::StepSpinBox*>(QStringLiteral("startHourBox"))->setValue(range.startHour);
+    form.findChild<qelvo::StepSpinBox*>(QStringLiteral("startMinuteBox"))
+        ->setValue(range.startMinute);
+    form.findChild<qelvo::StepSpinBox*>(QStringLiteral("endHourBox"))->setValue(range.endHour);
+    form.findChild<qelvo::StepSpinBox*>(QStringLiteral("endMinuteBox"))->setValue(range.endMinute);
   };
   std::vector<double> draw;
   std::vector<double> drawPainted;
   std::vector<double> replot;
+  qelvo::LineChart* chart = form.findChild<qelvo::LineChart*>(QStringLiteral("chart"));
   for (int i = 0; i < 7; ++i) {
     setRange();
     QElapsedTimer timer;
     timer.start();
-    form.BtnDrawClick();
+    form.onDrawClicked();
     draw.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     const qint64 beforeReplot = timer.nsecsElapsed();
-    form.Chart1->replot();
+    chart->replot();
     replot.push_back(static_cast<double>(timer.nsecsElapsed() - beforeReplot) / 1e6);
     form.repaint();
     drawPainted.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
   }
   const double drawn = ResidentMiB();
-  std::printf("%s, %d points per series\n", qPrintable(form.StatusText()),
-              form.Chart1->PointCount(1));
+  std::printf("%s, %d points per series\n", qPrintable(form.StatusText()), chart->PointCount(1));
   Print("draw 10000 records from 3 files: click to total", MedianMs(draw), "ms", "< 150 ms");
   Print("  the same with the chart and window repainted", MedianMs(drawPainted), "ms", "< 100 ms");
   Print("    of which the chart's replot", MedianMs(replot), "ms", "-");
@@ -118,10 +120,10 @@ int RunWindowBench(int argc, char** argv, const QString& data, const qelvo::Hist
   for (int i = 0; i < 7; ++i) {
     QElapsedTimer timer;
     timer.start();
-    form.MMSaveTXTClick();
+    form.onSaveTextTriggered();
     text.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     timer.restart();
-    form.MMSaveToJPG1Click();
+    form.onSavePictureTriggered();
     picture.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
   }
   Print("text export of 10000 points", MedianMs(text), "ms", "< 50 ms");

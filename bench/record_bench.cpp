@@ -26,11 +26,12 @@
 #include <string>
 #include <vector>
 
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "core/settings.h"
 #include "record/line_conversion.h"
 #include "record/log_store.h"
 #include "record/recording_engine.h"
+#include "record/recording_session.h"
 #include "ui/asker.h"
 #include "ui/line_chart.h"
 #include "ui/widgets.h"
@@ -77,10 +78,10 @@ struct Window {
     qputenv("HOME", dir.path().toUtf8());
     paths = AppPaths::InFolder(dir.path());
     SaveSettingsFile(paths.SettingsFile, Records());
-    form = std::make_unique<TForm1>(paths, clock, asker);
+    form = std::make_unique<MainWindow>(paths, clock, asker);
     form->show();
-    form->TimerSTimer();
-    form->BtnStartClick();  // no port: the engine is started by hand
+    form->onStartupTimer();
+    form->onStartClicked();  // no port: the engine is started by hand
     form->Engine().PortOpened();
   }
   // One second: a line, a tick. Returns the time of the tick in microseconds.
@@ -89,7 +90,7 @@ struct Window {
     form->Engine().LineArrived(kLine);
     QElapsedTimer t;
     t.start();
-    form->Timer1Timer();
+    form->onSamplingTimer();
     return t.nsecsElapsed() / 1000.0;
   }
 
@@ -97,7 +98,7 @@ struct Window {
   FakeClock clock;
   AppPaths paths;
   MessageBoxAsker asker;
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<MainWindow> form;
 };
 
 void Percentiles(const char* what, std::vector<double> us) {
@@ -170,7 +171,7 @@ void Idle() {
   Window w;
   for (int i = 0; i < 100; ++i) w.Second();
   QCoreApplication::processEvents();
-  w.form->Timer1->start();  // ticking, no line arriving
+  w.form->Session().SamplingTimer().start();  // ticking, no line arriving
   const double cpu0 = CpuSeconds();
   QElapsedTimer wall;
   wall.start();
@@ -180,7 +181,7 @@ void Idle() {
   const double cpu = CpuSeconds() - cpu0;
   std::printf("between samples: %.3f s CPU in %.1f s (%.3f %% of one core)\n", cpu,
               wall.elapsed() / 1000.0, 100.0 * cpu / (wall.elapsed() / 1000.0));
-  w.form->Timer1->stop();
+  w.form->Session().SamplingTimer().stop();
 }
 
 // CPU of `samples` seconds of recording, each followed by the event loop (the queued replot
@@ -205,18 +206,19 @@ void LiveChart() {
   w.form->resize(1024, 768);
   QCoreApplication::processEvents();
   CorePercentPerSecond(w, 20);
+  const qelvo::LineChart* chart = w.form->findChild<qelvo::LineChart*>(QStringLiteral("chart"));
   double fewLoop = 0;
   const double few = CorePercentPerSecond(w, 100, &fewLoop);
-  const int fewPoints = w.form->Chart1->PointCount(1);
+  const int fewPoints = chart->PointCount(1);
   // The chart holds up to 3,600 points a series (the recording clears it every 3,600
   // samples): measure the last 120 seconds before that.
-  while (w.form->Chart1->PointCount(1) < 3600 - 125) {
+  while (chart->PointCount(1) < 3600 - 125) {
     w.Second();
-    if (w.form->Chart1->PointCount(1) % 60 == 0) {
+    if (chart->PointCount(1) % 60 == 0) {
       QCoreApplication::processEvents();
     }
   }
-  const int manyFrom = w.form->Chart1->PointCount(1);
+  const int manyFrom = chart->PointCount(1);
   double manyLoop = 0;
   const double many = CorePercentPerSecond(w, 120, &manyLoop);
   std::printf(
@@ -226,7 +228,7 @@ void LiveChart() {
   std::printf(
       "live chart, one line a second: %.3f %% of one core at %d to %d points per series"
       " (replot and repaint %.3f %%)   (goal < 0.5 %%)\n",
-      many, manyFrom, w.form->Chart1->PointCount(1), manyLoop);
+      many, manyFrom, chart->PointCount(1), manyLoop);
 }
 
 void Day() {

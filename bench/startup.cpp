@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/app_paths.h"
+#include "app/main_window.h"
 #include "app/qelvo_application.h"
 #include "app/single_instance.h"
-#include "app/tform1.h"
 #include "core/clock.h"
 #include "core/settings.h"
 #include "ui/asker.h"
@@ -32,11 +32,11 @@ int StartOnce(int argc, char** argv, const QElapsedTimer& sinceMain) {
   qelvo::MessageBoxAsker asker;
   qelvo::SystemClock clock;
   const qelvo::AppPaths paths = qelvo::AppPaths::InFolder(folder);
-  qelvo::TForm1 form(paths, clock, asker);
+  qelvo::MainWindow form(paths, clock, asker);
   form.show();
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (!form.TimerS->isActive()) {
+    if (!form.findChild<QTimer*>(QStringLiteral("startupTimer"))->isActive()) {
       form.grab();  // the whole window painted once
       std::printf("%lld\n", static_cast<long long>(sinceMain.elapsed()));
       std::fflush(stdout);
@@ -100,6 +100,7 @@ int main(int argc, char** argv) {
     }
     Report(normal ? "normal run" : "first run", inner, outer);
   }
-  std::printf("(the start-up step waits for TimerS, 100 ms after the window is created)\n");
+  std::printf(
+      "(the start-up step waits for the start-up timer, 100 ms after the window is created)\n");
   return 0;
 }

@@ -38,5 +38,4 @@ bool QelvoApplication::HandleException(QObject* origin, const std::exception_ptr
   return true;
 }
 
-
 }  // namespace qelvo

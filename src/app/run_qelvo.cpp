@@ -5,9 +5,9 @@
 #include <exception>
 
 #include "app/app_paths.h"
+#include "app/main_window.h"
 #include "app/qelvo_application.h"
 #include "app/single_instance.h"
-#include "app/tform1.h"
 #include "core/clock.h"
 #include "core/program_info.h"
 #include "core/texts.h"
@@ -51,8 +51,8 @@ int RunMainWindow(QelvoApplication& app, Asker& asker) {
   paths.CreateFolders();  // a folder that cannot be made shows later as a failed save
   SystemClock clock;
   try {
-    TForm1 form(paths, clock, asker);
-    QObject::connect(&form, &TForm1::Terminated, &app, &QCoreApplication::quit);
+    MainWindow form(paths, clock, asker);
+    QObject::connect(&form, &MainWindow::Terminated, &app, &QCoreApplication::quit);
     form.show();
     QCoreApplication::exec();
   } catch (const std::exception& error) {

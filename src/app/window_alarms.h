@@ -1,7 +1,7 @@
 #pragma once
 // The window's side of the alarm check: it carries out what the check decides (status line,
 // grid mark, sound, link indicator) and hands the check the interlock check box and the relay
-// delay up-down. TForm1 owns one as a child object (TForm1::AlarmCheck()).
+// delay up-down. MainWindow owns one as a child object (MainWindow::AlarmCheck()).
 
 #include <QObject>
 
@@ -11,11 +11,11 @@ namespace qelvo {
 
 class AlarmSound;
 class RecordingEngine;
-class TForm1;
+class MainWindow;
 
 class WindowAlarms final : public QObject, public AlarmHost {
  public:
-  explicit WindowAlarms(TForm1& form);
+  explicit WindowAlarms(MainWindow& form);
   ~WindowAlarms() override;
 
   // Hangs the check on the recording engine with the acquisition port for relay commands;
@@ -34,7 +34,7 @@ class WindowAlarms final : public QObject, public AlarmHost {
   void MakeIndicatorPairCurrent(IndicatorPair pair) override;
 
  private:
-  TForm1& form_;
+  MainWindow& form_;
   AlarmListener listener_;
   AlarmSound* sound_;
 };

@@ -14,17 +14,18 @@ constexpr qint64 kInputBufferBytes = 2048;
 
 }  // namespace
 
-ComPort1::ComPort1(QObject* parent) : QObject(parent), port_(std::make_unique<QSerialPort>()) {
-  connect(port_.get(), &QSerialPort::readyRead, this, &ComPort1::ReadyRead);
-  connect(port_.get(), &QSerialPort::errorOccurred, this, &ComPort1::ErrorOccurred);
+AcquisitionPort::AcquisitionPort(QObject* parent)
+    : QObject(parent), port_(std::make_unique<QSerialPort>()) {
+  connect(port_.get(), &QSerialPort::readyRead, this, &AcquisitionPort::ReadyRead);
+  connect(port_.get(), &QSerialPort::errorOccurred, this, &AcquisitionPort::ErrorOccurred);
 }
 
-ComPort1::~ComPort1() { CloseAcquisitionPort(); }
+AcquisitionPort::~AcquisitionPort() { CloseAcquisitionPort(); }
 
-void ComPort1::SetPortMapPath(const QString& path) { portMapPath_ = path; }
+void AcquisitionPort::SetPortMapPath(const QString& path) { portMapPath_ = path; }
 
-ComPort1::OpenResult ComPort1::OpenAcquisitionPort(int portIndex,
-                                                   const std::function<void()>& afterOpen) {
+AcquisitionPort::OpenResult AcquisitionPort::OpenAcquisitionPort(
+    int portIndex, const std::function<void()>& afterOpen) {
   CloseAcquisitionPort();
   portName_ = QStringLiteral("COM%1").arg(portIndex);
   lastError_.clear();
@@ -65,25 +66,27 @@ ComPort1::OpenResult ComPort1::OpenAcquisitionPort(int portIndex,
   return OpenResult::Opened;
 }
 
-void ComPort1::CloseAcquisitionPort() {
+void AcquisitionPort::CloseAcquisitionPort() {
   if (port_->isOpen()) {
     port_->close();
   }
   port_->clearError();
 }
 
-bool ComPort1::IsAcquisitionPortOpen() const { return port_->isOpen(); }
+bool AcquisitionPort::IsAcquisitionPortOpen() const { return port_->isOpen(); }
 
-bool ComPort1::SetRelay(bool on) {
+bool AcquisitionPort::SetRelay(bool on) {
   if (!port_->isOpen()) {
     return true;  // dropped silently while the port is closed
   }
   return WriteCommand(on ? Command::RelayOn : Command::RelayOff);
 }
 
-bool ComPort1::WriteCommand(Command command) { return detail::WriteCommand(*port_, command); }
+bool AcquisitionPort::WriteCommand(Command command) {
+  return detail::WriteCommand(*port_, command);
+}
 
-void ComPort1::ReadyRead() {
+void AcquisitionPort::ReadyRead() {
   if (!port_->isOpen()) {
     return;
   }
@@ -111,7 +114,7 @@ void ComPort1::ReadyRead() {
   }
 }
 
-void ComPort1::ErrorOccurred() {
+void AcquisitionPort::ErrorOccurred() {
   const QSerialPort::SerialPortError error = port_->error();
   if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError) {
     return;

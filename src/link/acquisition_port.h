@@ -1,5 +1,5 @@
 #pragma once
-// ComPort1, the acquisition port ("DAQ1 Port"): open while recording. It switches the
+// AcquisitionPort, the acquisition port ("DAQ1 Port"): open while recording. It switches the
 // logger's relay through the caller's after-open steps, starts the line stream with "DK\r",
 // assembles lines and keeps the newest complete one. It never shows anything itself: the
 // caller shows messages from the results and signals (texts in core/texts.h, "link").
@@ -20,7 +20,7 @@ class QSerialPort;
 
 namespace qelvo {
 
-class ComPort1 : public QObject {
+class AcquisitionPort : public QObject {
   Q_OBJECT
 
  public:
@@ -31,8 +31,8 @@ class ComPort1 : public QObject {
              // the caller shows texts::kDaq1OpenFailed
   };
 
-  explicit ComPort1(QObject* parent = nullptr);
-  ~ComPort1() override;
+  explicit AcquisitionPort(QObject* parent = nullptr);
+  ~AcquisitionPort() override;
 
   // Where "COMn" names are resolved; PortMap::DefaultPath() unless set. The file is read
   // at every open, so a changed entry applies to the next open.

@@ -8,21 +8,22 @@
 
 namespace qelvo {
 
-ComPort3::ComPort3(QObject* parent) : QObject(parent), port_(std::make_unique<QSerialPort>()) {
+ConfigurationPort::ConfigurationPort(QObject* parent)
+    : QObject(parent), port_(std::make_unique<QSerialPort>()) {
   qRegisterMetaType<qelvo::ConfigurationReply>();
-  qRegisterMetaType<qelvo::ComPort3::Event>();
+  qRegisterMetaType<qelvo::ConfigurationPort::Event>();
   timerC_.setSingleShot(true);
   timerC_.setTimerType(Qt::PreciseTimer);
-  connect(&timerC_, &QTimer::timeout, this, &ComPort3::TimerCTimer);
-  connect(port_.get(), &QSerialPort::readyRead, this, &ComPort3::ReadyRead);
-  connect(port_.get(), &QSerialPort::errorOccurred, this, &ComPort3::ErrorOccurred);
+  connect(&timerC_, &QTimer::timeout, this, &ConfigurationPort::TimerCTimer);
+  connect(port_.get(), &QSerialPort::readyRead, this, &ConfigurationPort::ReadyRead);
+  connect(port_.get(), &QSerialPort::errorOccurred, this, &ConfigurationPort::ErrorOccurred);
 }
 
-ComPort3::~ComPort3() { Close(); }
+ConfigurationPort::~ConfigurationPort() { Close(); }
 
-void ComPort3::SetPortMapPath(const QString& path) { portMapPath_ = path; }
+void ConfigurationPort::SetPortMapPath(const QString& path) { portMapPath_ = path; }
 
-ComPort3::StartResult ComPort3::StartReadout(int portIndex) {
+ConfigurationPort::StartResult ConfigurationPort::StartReadout(int portIndex) {
   if (portIndex < 1) {
     portName_.clear();
     return StartResult::NoPortChosen;
@@ -30,7 +31,7 @@ ComPort3::StartResult ComPort3::StartReadout(int portIndex) {
   return StartReadout(ComName(portIndex));
 }
 
-ComPort3::StartResult ComPort3::StartReadout(const QString& portName) {
+ConfigurationPort::StartResult ConfigurationPort::StartReadout(const QString& portName) {
   Close();
   portName_ = portName;
   lastError_.clear();
@@ -67,16 +68,16 @@ ComPort3::StartResult ComPort3::StartReadout(const QString& portName) {
   return StartResult::Opened;
 }
 
-bool ComPort3::IsOpen() const { return port_->isOpen(); }
+bool ConfigurationPort::IsOpen() const { return port_->isOpen(); }
 
-void ComPort3::Close() {
+void ConfigurationPort::Close() {
   if (port_->isOpen()) {
     port_->close();
   }
   port_->clearError();
 }
 
-void ComPort3::TimerCTimer() {
+void ConfigurationPort::TimerCTimer() {
   timerC_.stop();
   Close();
   if (!readoutActive_) {
@@ -90,13 +91,13 @@ void ComPort3::TimerCTimer() {
   }
 }
 
-void ComPort3::EndReadout(Event event, const QString& detail) {
+void ConfigurationPort::EndReadout(Event event, const QString& detail) {
   readoutActive_ = false;
   framer_.End();
   emit readoutEvent(event, detail);
 }
 
-void ComPort3::ReadyRead() {
+void ConfigurationPort::ReadyRead() {
   if (!port_->isOpen()) {
     return;
   }
@@ -131,7 +132,7 @@ void ComPort3::ReadyRead() {
   }
 }
 
-void ComPort3::ErrorOccurred() {
+void ConfigurationPort::ErrorOccurred() {
   const QSerialPort::SerialPortError error = port_->error();
   if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError) {
     return;

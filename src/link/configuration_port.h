@@ -1,5 +1,5 @@
 #pragma once
-// ComPort3, the configuration port: open only during a configuration readout. It sends
+// ConfigurationPort, the configuration port: open only during a configuration readout. It sends
 // "DC\r", frames the reply, decodes it and reports the outcome; TimerC closes the port
 // 5 seconds after it opened, whatever arrived. It never shows anything itself and never
 // touches the settings: the window stores the reply (ApplyConfigurationReply) and shows the
@@ -20,7 +20,7 @@ class QSerialPort;
 
 namespace qelvo {
 
-class ComPort3 : public QObject {
+class ConfigurationPort : public QObject {
   Q_OBJECT
 
  public:
@@ -55,8 +55,8 @@ class ComPort3 : public QObject {
   };
   Q_ENUM(Event)
 
-  explicit ComPort3(QObject* parent = nullptr);
-  ~ComPort3() override;
+  explicit ConfigurationPort(QObject* parent = nullptr);
+  ~ConfigurationPort() override;
 
   // Where "COMn" names are resolved; PortMap::DefaultPath() unless set. Read at each start.
   void SetPortMapPath(const QString& path);
@@ -89,7 +89,7 @@ class ComPort3 : public QObject {
 
  signals:
   void replyReceived(const qelvo::ConfigurationReply& reply);
-  void readoutEvent(qelvo::ComPort3::Event event, const QString& detail);
+  void readoutEvent(qelvo::ConfigurationPort::Event event, const QString& detail);
   // A malformed line of the port map (for the error log).
   void portMapWarning(const QString& warning);
 

@@ -1,5 +1,5 @@
 #pragma once
-// AcquisitionLink over the acquisition port of the link layer (ComPort1), for the window
+// AcquisitionLink over the acquisition port of the link layer (AcquisitionPort), for the window
 // and the headless recorder. A template, so that recording does not depend on the serial
 // library: any port with OpenAcquisitionPort, IsAcquisitionPortOpen and SetRelay will do.
 

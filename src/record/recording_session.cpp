@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "core/guarded_connect.h"
 #include "core/folders.h"
+#include "core/guarded_connect.h"
 #include "core/texts.h"
 
 namespace qelvo {
@@ -47,9 +47,9 @@ RecordingSession::RecordingSession(const Clock& clock, const LoggerSettings& set
   samplingTimer_.setObjectName(QStringLiteral("samplingTimer"));
   samplingTimer_.setInterval(1000);
   ConnectGuarded(&samplingTimer_, &QTimer::timeout, this, &RecordingSession::Tick);
-  ConnectGuarded(&port_, &ComPort1::lineAccepted, this, &RecordingSession::OnLineAccepted);
-  ConnectGuarded(&port_, &ComPort1::portLost, this, &RecordingSession::OnPortLost);
-  connect(&port_, &ComPort1::portMapWarning, this, &RecordingSession::portMapWarning);
+  ConnectGuarded(&port_, &AcquisitionPort::lineAccepted, this, &RecordingSession::OnLineAccepted);
+  ConnectGuarded(&port_, &AcquisitionPort::portLost, this, &RecordingSession::OnPortLost);
+  connect(&port_, &AcquisitionPort::portMapWarning, this, &RecordingSession::portMapWarning);
 }
 
 RecordingSession::~RecordingSession() = default;
@@ -83,13 +83,14 @@ RecordingSession::StartResult RecordingSession::Start(int portIndex, StartOrder 
   } else {
     engine_.ResetForRecording();
   }
-  const ComPort1::OpenResult opened = port_.OpenAcquisitionPort(portIndex, [this] { AfterOpen(); });
-  if (opened != ComPort1::OpenResult::Opened) {
+  const AcquisitionPort::OpenResult opened =
+      port_.OpenAcquisitionPort(portIndex, [this] { AfterOpen(); });
+  if (opened != AcquisitionPort::OpenResult::Opened) {
     // A failure after the after-open steps leaves nothing running.
     samplingTimer_.stop();
     engine_.EndRecording();
     ReleaseLock();
-    if (opened == ComPort1::OpenResult::NoPort) {
+    if (opened == AcquisitionPort::OpenResult::NoPort) {
       return StartResult::NoPort;
     }
     startProblem_ = port_.LastError();

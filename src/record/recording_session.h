@@ -1,6 +1,6 @@
 #pragma once
 // One recording around the recording engine, as the window and qelvo-cli record both run it:
-// the data folder's lock, the acquisition port (ComPort1) and its after-open steps, the
+// the data folder's lock, the acquisition port (AcquisitionPort) and its after-open steps, the
 // 1-second sampling timer, the port's lines into the engine, the retries after a loss, and
 // Stop. Widget-free (QtCore and the serial port only); the owner shows what Start returns
 // and adds its listeners (chart and grid, the alarm check, printers, publishers) with
@@ -85,8 +85,8 @@ class RecordingSession : public QObject {
 
   RecordingEngine& Engine() { return engine_; }
   const RecordingEngine& Engine() const { return engine_; }
-  ComPort1& Port() { return port_; }
-  const ComPort1& Port() const { return port_; }
+  AcquisitionPort& Port() { return port_; }
+  const AcquisitionPort& Port() const { return port_; }
   AcquisitionLink& Link() { return link_; }
   QTimer& SamplingTimer() { return samplingTimer_; }
 
@@ -111,8 +111,8 @@ class RecordingSession : public QObject {
   bool isKorean_ = false;
   RecordingHost* host_ = nullptr;
   QString dataFolder_;
-  ComPort1 port_;
-  PortLink<ComPort1> link_;
+  AcquisitionPort port_;
+  PortLink<AcquisitionPort> link_;
   RecordingEngine engine_;
   QTimer samplingTimer_;
   std::unique_ptr<QLockFile> lock_;

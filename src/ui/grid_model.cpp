@@ -12,8 +12,8 @@ GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent), rows_(1) {
   header_[0] = Pick(texts::kCapGridTime, false);
 }
 
-void GridModel::SetRowCount(int count) {
-  const int dataRows = std::max(count, 2) - 1;
+void GridModel::SetDataRowCount(int count) {
+  const int dataRows = std::max(count, 1);
   const int now = static_cast<int>(rows_.size());
   if (dataRows > now) {
     beginInsertRows({}, now, dataRows - 1);
@@ -26,30 +26,37 @@ void GridModel::SetRowCount(int count) {
   }
 }
 
-QString GridModel::Cell(int column, int row) const {
-  if (column < 0 || column >= kColumns || row < 0 || row >= RowCount()) {
+QString GridModel::Cell(int row, int column) const {
+  if (column < 0 || column >= kColumns || row < 0 || row >= rowCount()) {
     return {};
   }
-  return row == 0 ? header_[column] : rows_[static_cast<std::size_t>(row - 1)][column];
+  return rows_[static_cast<std::size_t>(row)][column];
 }
 
-void GridModel::SetCell(int column, int row, const QString& text) {
-  if (column < 0 || column >= kColumns || row < 0 || row >= RowCount()) {
+void GridModel::SetCell(int row, int column, const QString& text) {
+  if (column < 0 || column >= kColumns || row < 0 || row >= rowCount()) {
     return;
   }
-  if (row == 0) {
-    header_[column] = text;
-    emit headerDataChanged(Qt::Horizontal, column, column);
-    return;
-  }
-  rows_[static_cast<std::size_t>(row - 1)][column] = text;
-  const QModelIndex i = index(row - 1, column);
+  rows_[static_cast<std::size_t>(row)][column] = text;
+  const QModelIndex i = index(row, column);
   emit dataChanged(i, i, {Qt::DisplayRole});
+}
+
+QString GridModel::HeaderText(int column) const {
+  return column >= 0 && column < kColumns ? header_[column] : QString();
+}
+
+void GridModel::SetHeaderText(int column, const QString& text) {
+  if (column < 0 || column >= kColumns) {
+    return;
+  }
+  header_[column] = text;
+  emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
 int GridModel::AppendRows(std::span<const std::array<QString, kColumns>> rows) {
   if (rows.empty()) {
-    return 0;
+    return -1;
   }
   // Rows that exist already (the empty row after a reset) are filled in place.
   const int firstNew = static_cast<int>(rows_.size());
@@ -57,16 +64,16 @@ int GridModel::AppendRows(std::span<const std::array<QString, kColumns>> rows) {
   int lastFilled = -1;
   std::vector<Row> added;
   for (const Row& row : rows) {
-    if (nextRow_ >= 2 || nextRow_ > static_cast<int>(rows_.size())) {
+    if (nextRow_ >= 1 || nextRow_ >= static_cast<int>(rows_.size())) {
       added.push_back(row);
       lastFilled = firstNew + static_cast<int>(added.size()) - 1;
     } else {
-      const int at = nextRow_ - 1;
+      const int at = nextRow_;
       rows_[static_cast<std::size_t>(at)] = row;
       firstFilled = firstFilled < 0 ? at : std::min(firstFilled, at);
       lastFilled = at;
     }
-    nextRow_ = lastFilled + 2;
+    nextRow_ = lastFilled + 1;
   }
   if (firstFilled >= 0) {
     emit dataChanged(index(firstFilled, 0), index(firstNew - 1, kColumns - 1), {Qt::DisplayRole});
@@ -77,7 +84,7 @@ int GridModel::AppendRows(std::span<const std::array<QString, kColumns>> rows) {
                  std::make_move_iterator(added.end()));
     endInsertRows();
   }
-  return lastFilled + 1;
+  return lastFilled;
 }
 
 QString GridModel::ChannelHeader(const QString& title) { return QStringLiteral("   ") + title; }
@@ -87,7 +94,7 @@ void GridModel::ResetGrid(const QString& channelTitle1, const QString& channelTi
   rows_.assign(1, Row{});
   header_ = {Pick(texts::kCapGridTime, false), ChannelHeader(channelTitle1),
              ChannelHeader(channelTitle2)};
-  nextRow_ = 1;
+  nextRow_ = 0;
   endResetModel();
   emit headerDataChanged(Qt::Horizontal, 0, kColumns - 1);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The model of the live grid SG1: three text columns, a header row and data rows.
-// Rows are counted as the grid shows them: row 0 is the header (shown by the view's
-// header), data rows start at 1, so a reset grid has 2 rows.
+// The model of the live grid: three text columns over data rows, as Qt counts them: row 0
+// is the first data row, rowCount() counts data rows only. The header texts are the
+// horizontal header (HeaderText), shown by the view's header. A reset grid has 1 data row.
 
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -22,25 +22,26 @@ class GridModel : public QAbstractTableModel {
 
   explicit GridModel(QObject* parent = nullptr);
 
-  // Grid rows including the header row.
-  int RowCount() const { return static_cast<int>(rows_.size()) + 1; }
-  // Adds or drops data rows at the end so that the grid has `count` rows (at least 2).
-  void SetRowCount(int count);
-  // Text of a cell; row 0 is the header.
-  QString Cell(int column, int row) const;
-  void SetCell(int column, int row, const QString& text);
+  // Adds or drops data rows at the end so that the grid has `count` data rows (at least 1).
+  void SetDataRowCount(int count);
+  // Text of a data cell; outside the grid: empty.
+  QString Cell(int row, int column) const;
+  void SetCell(int row, int column, const QString& text);
+  // Text of a column's header.
+  QString HeaderText(int column) const;
+  void SetHeaderText(int column, const QString& text);
 
-  // Index of the next data row to fill; 1 after ResetGrid.
-  int GridNextRow() const { return nextRow_; }
-  void SetGridNextRow(int row) { nextRow_ = row; }
+  // The data row that the next appended row fills; 0 after ResetGrid.
+  int NextRow() const { return nextRow_; }
+  void SetNextRow(int row) { nextRow_ = row; }
 
   // Fills data rows as one AppendGridRow per entry would (the first fills the empty row a
   // reset leaves, each further one adds a row at the end), with one notice to the view.
-  // Returns the last row filled, or 0 when `rows` is empty.
+  // Returns the last row filled, or -1 when `rows` is empty.
   int AppendRows(std::span<const std::array<QString, kColumns>> rows);
 
-  // Empties every cell, leaves the header and one empty data row, writes the header
-  // ("     Time  " and three blanks before each channel title) and sets GridNextRow to 1.
+  // Empties every cell, leaves one empty data row, writes the header ("     Time  " and
+  // three blanks before each channel title) and sets NextRow to 0.
   void ResetGrid(const QString& channelTitle1, const QString& channelTitle2);
 
   // The header cell of a channel column (1 or 2) as ResetGrid writes it.
@@ -53,15 +54,15 @@ class GridModel : public QAbstractTableModel {
 
  protected:
   using Row = std::array<QString, kColumns>;
-  std::vector<Row>& DataRows() { return rows_; }  // data row n is DataRows()[n - 1]
+  std::vector<Row>& DataRows() { return rows_; }
 
  private:
   Row header_;
   std::vector<Row> rows_;
-  int nextRow_ = 1;
+  int nextRow_ = 0;
 };
 
-// The look of SG1: column widths 79, 75, 75; 15-pixel rows; whole-row selection; bold.
+// The look of the live grid: column widths 79, 75, 75; 15-pixel rows; whole-row selection; bold.
 void SetupGridView(QTableView* view);
 
 }  // namespace qelvo

@@ -39,9 +39,9 @@ void ChartGridSink::AddRecords(std::span<const LogRecord> records) {
     rows[i] = {std::move(texts.time), std::move(texts.value1), std::move(texts.value2)};
   }
   // The grid shows its newest row, as it does after every appended row.
-  if (const int last = grid_.AppendRows(rows); last > 0) {
-    view_.selectRow(last - 1);
-    view_.scrollTo(grid_.index(last - 1, 0));
+  if (const int last = grid_.AppendRows(rows); last >= 0) {
+    view_.selectRow(last);
+    view_.scrollTo(grid_.index(last, 0));
   }
 }
 

@@ -15,21 +15,21 @@ LiveGrid::LiveGrid(GridModel& model, QTableView& view, QObject* parent)
 }
 
 void LiveGrid::AppendGridRow(const QDateTime& time, double value1, double value2) {
-  int row = model_.GridNextRow();
-  if (row >= 2) {
-    model_.SetRowCount(model_.RowCount() + 1);
+  int row = model_.NextRow();
+  if (row >= 1) {
+    model_.SetDataRowCount(model_.rowCount() + 1);
   }
-  row = std::min(row, model_.RowCount() - 1);
+  row = std::min(row, model_.rowCount() - 1);
   const GridRowTexts texts = FormatGridRow(time, value1, value2);
-  model_.SetCell(0, row, texts.time);
-  model_.SetCell(1, row, texts.value1);
-  model_.SetCell(2, row, texts.value2);
+  model_.SetCell(row, 0, texts.time);
+  model_.SetCell(row, 1, texts.value1);
+  model_.SetCell(row, 2, texts.value2);
   SetRowAlarmMark(row, false);
-  view_.selectRow(row - 1);
-  view_.scrollTo(model_.index(row - 1, 0));
-  model_.SetGridNextRow(row + 1);
+  view_.selectRow(row);
+  view_.scrollTo(model_.index(row, 0));
+  model_.SetNextRow(row + 1);
 
-  if (!historyMode_ && model_.RowCount() > kGridArchiveRows && !archiveQueued_) {
+  if (!historyMode_ && model_.rowCount() >= kGridArchiveRows && !archiveQueued_) {
     archiveQueued_ = true;
     QMetaObject::invokeMethod(this, &LiveGrid::RunQueuedArchive, Qt::QueuedConnection);
   }
@@ -37,7 +37,7 @@ void LiveGrid::AppendGridRow(const QDateTime& time, double value1, double value2
 
 void LiveGrid::RunQueuedArchive() {
   archiveQueued_ = false;
-  if (!historyMode_ && model_.RowCount() > kGridArchiveRows && archiver_) {
+  if (!historyMode_ && model_.rowCount() >= kGridArchiveRows && archiver_) {
     archiver_();
   }
 }
@@ -51,7 +51,7 @@ void LiveGrid::SetRowAlarmMark(int row, bool mark) {
     if (!mark) {
       return;
     }
-    marks_.resize(std::max<std::size_t>(index + 1, static_cast<std::size_t>(model_.RowCount())));
+    marks_.resize(std::max<std::size_t>(index + 1, static_cast<std::size_t>(model_.rowCount())));
   }
   marks_[index] = mark ? 1 : 0;
 }
@@ -68,9 +68,9 @@ void LiveGrid::SetHistoryMode(bool on) {
 
 QByteArray LiveGrid::ArchiveBytes() const {
   QByteArray out;
-  for (int row = 1; row < model_.RowCount(); ++row) {
+  for (int row = 0; row < model_.rowCount(); ++row) {
     const std::string line =
-        FormatArchiveLine(model_.Cell(0, row), model_.Cell(1, row), model_.Cell(2, row));
+        FormatArchiveLine(model_.Cell(row, 0), model_.Cell(row, 1), model_.Cell(row, 2));
     out.append(line.data(), static_cast<qsizetype>(line.size()));
   }
   return out;
@@ -85,8 +85,7 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     QStyledItemDelegate::paint(painter, option, index);
     return;
   }
-  const int row = index.row() + 1;  // the header row is the view's header
-  const bool red = !grid_.HistoryMode() && index.column() == 1 && grid_.RowAlarmMark(row);
+  const bool red = !grid_.HistoryMode() && index.column() == 1 && grid_.RowAlarmMark(index.row());
   painter->save();
   painter->fillRect(option.rect, Qt::white);
   painter->setFont(option.font);

@@ -1,10 +1,10 @@
 #pragma once
-// The rows of the live grid SG1 over its model: AppendGridRow, the alarm marks of the rows
+// The rows of the live grid over its model: AppendGridRow, the alarm marks of the rows
 // (RowAlarmMarks), live or history mode, and the archive that empties the grid once it
-// holds more than 1500 data rows. The cell renderer (SG1DrawCell) is GridCellDelegate.
+// holds 1500 data rows. The cell renderer is GridCellDelegate.
 //
 // The archive is not run from the renderer: changing the model while the view paints is
-// unsafe, so the row that takes the grid past 1500 data rows queues it right after itself.
+// unsafe, so the row that takes the grid to 1500 data rows queues it right after itself.
 // The same rows are archived at the same count; a hidden grid is archived too.
 
 #include <QObject>
@@ -26,12 +26,12 @@ class LiveGrid : public QObject {
  public:
   LiveGrid(GridModel& model, QTableView& view, QObject* parent = nullptr);
 
-  // AppendGridRow(time, value1, value2): fills row GridNextRow (adding a row unless it is
-  // the empty row of a reset grid), selects it, scrolls to it. In live mode, the row that
-  // makes the grid hold more than 1500 data rows queues the archive.
+  // AppendGridRow(time, value1, value2): fills the model's NextRow (adding a row unless it
+  // is the empty row of a reset grid), selects it, scrolls to it. In live mode, the row that
+  // makes the grid hold 1500 data rows queues the archive.
   void AppendGridRow(const QDateTime& time, double value1, double value2);
 
-  // RowAlarmMarks, by grid row (data rows from 1). The store grows with the grid, so no
+  // RowAlarmMarks, by data row (from 0). The store grows with the grid, so no
   // mark is lost or written out of bounds; a reset clears every mark.
   void SetRowAlarmMark(int row, bool mark);
   bool RowAlarmMark(int row) const;
@@ -44,7 +44,7 @@ class LiveGrid : public QObject {
   bool GridArchiveBusy() const { return archiveBusy_; }
   void SetGridArchiveBusy(bool busy) { archiveBusy_ = busy; }
 
-  // What runs the archive (TForm1::ArchiveGrid). Called from the event loop only.
+  // What runs the archive (the window's ArchiveGrid). Called from the event loop only.
   void SetArchiver(std::function<void()> archiver) { archiver_ = std::move(archiver); }
   bool ArchivePending() const { return archiveQueued_; }
 
@@ -65,8 +65,8 @@ class LiveGrid : public QObject {
   std::function<void()> archiver_;
 };
 
-// SG1DrawCell: data cells on white, text from the top-left corner, black; in live mode the
-// channel-1 cell of a marked row in red. While the archive writes, the standard drawing.
+// The live grid's cells: data cells on white, text from the top-left corner, black; in live mode
+// the channel-1 cell of a marked row in red. While the archive writes, the standard drawing.
 class GridCellDelegate : public QStyledItemDelegate {
   Q_OBJECT
 

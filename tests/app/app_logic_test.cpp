@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cmath>
 #include <cstring>
@@ -14,6 +15,8 @@
 #include "app/config_page.h"
 #include "app/error_log.h"
 #include "core/runtime.h"
+#include "link/acquisition_port.h"
+#include "link/configuration_port.h"
 #include "link/protocol.h"
 
 namespace qelvo {
@@ -180,6 +183,17 @@ TEST(ErrorLog, OneLinePerErrorInCp949) {
                        " 2024-02-01 : QPushButton ===> \xB0\xAA \xBF\xC0\xB7\xF9\r\n"));
   EXPECT_FALSE(AppendErrorLog(dir.filePath(QStringLiteral("no/such/folder/x")), t,
                               QStringLiteral("QTimer"), QStringLiteral("boom")));
+}
+
+// The log names the classes as it always has, whatever the code calls them now.
+TEST(ErrorLog, RenamedClassesKeepTheirLoggedNames) {
+  AcquisitionPort acquisition;
+  ConfigurationPort configuration;
+  QTimer timer;
+  EXPECT_EQ(ErrorLogClassName(&acquisition), QStringLiteral("qelvo::ComPort1"));
+  EXPECT_EQ(ErrorLogClassName(&configuration), QStringLiteral("qelvo::ComPort3"));
+  EXPECT_EQ(ErrorLogClassName(&timer), QStringLiteral("QTimer"));
+  EXPECT_EQ(ErrorLogClassName(nullptr), QStringLiteral("QObject"));
 }
 
 TEST(AppPaths, EverythingBesideTheExecutable) {

@@ -94,7 +94,7 @@ class ReadoutTest : public QObject {
   void PortRefusedToThisUserNamesTheDialoutGroup();
   void NoAnswerIsReportedAfterFiveSeconds();
   void ShortReplyIsRejectedAndGetConfigureFreed();
-  void IncompleteReplyEndsWithTimerC();
+  void IncompleteReplyEndsWithTheReplyTimeOut();
   void UndecodableNumberGoesToTheErrorLog();
 };
 
@@ -116,41 +116,41 @@ void ReadoutTest::GetConfigureShowsTheLoggersValues() {
              QStringLiteral("--t0"),       QStringLiteral("-0.5,0.25,0,1,-2,0.125")});
   QVERIFY(sim.waitForStarted(5000));
   QTRY_VERIFY_WITH_TIMEOUT(sim.canReadLine(), 10000);  // the device path: the map is written
-  TForm1& f = h.Start();
+  MainWindow& f = h.Start();
   f.RevealConfigurationPage();
-  f.CBPort1->setCurrentIndex(3);
-  QTest::mouseClick(f.BtnGet1, Qt::LeftButton);
+  Control<QComboBox>(f, "portCombo")->setCurrentIndex(3);
+  QTest::mouseClick(Control<QPushButton>(f, "getConfigurationButton"), Qt::LeftButton);
   QTRY_COMPARE_WITH_TIMEOUT(f.StatusText(), QStringLiteral("OK"), 4000);
 
-  QCOMPARE(f.LblModel1->text(), QStringLiteral("QYXR-4400B"));
-  QCOMPARE(f.EdSNum1->text(), QStringLiteral("B71234"));
-  QCOMPARE(f.RgTC1->ItemIndex(), 7);  // the channels differ
+  QCOMPARE(Control<QLabel>(f, "modelLabel")->text(), QStringLiteral("QYXR-4400B"));
+  QCOMPARE(Control<QLineEdit>(f, "serialNumberEdit")->text(), QStringLiteral("B71234"));
+  QCOMPARE(Control<RadioGroup>(f, "thermocoupleTypeGroup")->ItemIndex(), 7);  // the channels differ
   const int types[] = {0, 3, 3, 1, 2, 5, 6};
   for (int n = 1; n < kChannelCount; ++n) {
-    QVERIFY(f.TypeCombos[n]->isEnabled());
-    QCOMPARE(f.TypeCombos[n]->currentIndex(), types[n]);
+    QVERIFY(ChannelControl<QComboBox>(f, "channelTypeCombo", n)->isEnabled());
+    QCOMPARE(ChannelControl<QComboBox>(f, "channelTypeCombo", n)->currentIndex(), types[n]);
   }
-  QCOMPARE(f.T1Edits[1]->text(), QStringLiteral("1.50000"));
-  QCOMPARE(f.T1Edits[3]->text(), QStringLiteral("1.00000"));
-  QCOMPARE(f.T0Edits[6]->text(), QStringLiteral("0.12500"));
-  QCOMPARE(f.EdP1A1->text(), QStringLiteral("1.001200"));
-  QCOMPARE(f.EdP1A0->text(), QStringLiteral("-0.003100"));
-  QCOMPARE(f.EdVs1->text(), QStringLiteral("4.980000"));
-  QCOMPARE(f.LblRA0->text(), QStringLiteral("2500.000000"));
-  QCOMPARE(f.RangeCombos[1]->currentIndex(), 6);
-  QCOMPARE(f.RangeCombos[3]->currentIndex(), 7);
-  QCOMPARE(f.RangeCombos[6]->currentIndex(), 2);
-  QCOMPARE(f.Settings[0].PortIndex, 3);
-  QCOMPARE(f.Settings[0].RecordIndex, 0);
-  QCOMPARE(GetText(f.Settings[0].SerialNumber), QStringLiteral("B71234"));
-  QCOMPARE(f.Settings[0].CorrA1, 1.0012);
+  QCOMPARE(ChannelControl<QLineEdit>(f, "t1Edit", 1)->text(), QStringLiteral("1.50000"));
+  QCOMPARE(ChannelControl<QLineEdit>(f, "t1Edit", 3)->text(), QStringLiteral("1.00000"));
+  QCOMPARE(ChannelControl<QLineEdit>(f, "t0Edit", 6)->text(), QStringLiteral("0.12500"));
+  QCOMPARE(Control<QLineEdit>(f, "correctionA1Edit")->text(), QStringLiteral("1.001200"));
+  QCOMPARE(Control<QLineEdit>(f, "correctionA0Edit")->text(), QStringLiteral("-0.003100"));
+  QCOMPARE(Control<QLineEdit>(f, "supplyVoltageEdit")->text(), QStringLiteral("4.980000"));
+  QCOMPARE(Control<QLabel>(f, "range0Label")->text(), QStringLiteral("2500.000000"));
+  QCOMPARE(ChannelControl<QComboBox>(f, "rangeCombo", 1)->currentIndex(), 6);
+  QCOMPARE(ChannelControl<QComboBox>(f, "rangeCombo", 3)->currentIndex(), 7);
+  QCOMPARE(ChannelControl<QComboBox>(f, "rangeCombo", 6)->currentIndex(), 2);
+  QCOMPARE(f.Settings()[0].PortIndex, 3);
+  QCOMPARE(f.Settings()[0].RecordIndex, 0);
+  QCOMPARE(GetText(f.Settings()[0].SerialNumber), QStringLiteral("B71234"));
+  QCOMPARE(f.Settings()[0].CorrA1, 1.0012);
   // Stored: Get Configure and the port choice stay disabled for the rest of the run.
-  QVERIFY(!f.BtnGet1->isEnabled());
-  QVERIFY(!f.CBPort1->isEnabled());
-  QVERIFY(f.ComPort3->IsOpen());
-  f.TimerCTimer();
-  QVERIFY(!f.ComPort3->IsOpen());
-  QVERIFY(!f.BtnGet1->isEnabled());
+  QVERIFY(!Control<QPushButton>(f, "getConfigurationButton")->isEnabled());
+  QVERIFY(!Control<QComboBox>(f, "portCombo")->isEnabled());
+  QVERIFY(Control<ConfigurationPort>(f, "configurationPort")->IsOpen());
+  f.onReadoutTimeout();
+  QVERIFY(!Control<ConfigurationPort>(f, "configurationPort")->IsOpen());
+  QVERIFY(!Control<QPushButton>(f, "getConfigurationButton")->isEnabled());
   QVERIFY(h.asker.Boxes.empty());
 
   // The stored values reach the file at the confirmed exit.
@@ -169,12 +169,12 @@ void ReadoutTest::GetConfigureShowsTheLoggersValues() {
 void ReadoutTest::NoPortChosen() {
   WindowHarness h;
   QVERIFY(WriteAll(h.paths.SettingsFile, EnglishDefaults()));
-  TForm1& f = h.Start();
-  f.CBPort1->setCurrentIndex(0);
-  f.BtnGet1Click();
+  MainWindow& f = h.Start();
+  Control<QComboBox>(f, "portCombo")->setCurrentIndex(0);
+  f.onGetConfigurationClicked();
   QCOMPARE(f.StatusText(), QStringLiteral("Select your communication port."));
-  QVERIFY(f.BtnGet1->isEnabled());
-  QVERIFY(!f.ComPort3->IsOpen());
+  QVERIFY(Control<QPushButton>(f, "getConfigurationButton")->isEnabled());
+  QVERIFY(!Control<ConfigurationPort>(f, "configurationPort")->IsOpen());
 }
 
 // The reason of a failed open, and the bad lines of the port map that Get Configure met, were
@@ -184,15 +184,15 @@ void ReadoutTest::PortThatCannotBeOpened() {
   QVERIFY(WriteAll(h.paths.SettingsFile, EnglishDefaults()));
   QVERIFY(WritePortMap(h.paths.PortMap,
                        QStringLiteral("COM3=%1\nCOM4 /dev/null\n").arg(h.Path("missing"))));
-  TForm1& f = h.Start();
-  f.CBPort1->setCurrentIndex(3);
+  MainWindow& f = h.Start();
+  Control<QComboBox>(f, "portCombo")->setCurrentIndex(3);
   for (int attempt = 1; attempt <= 2; ++attempt) {
-    f.BtnGet1Click();
+    f.onGetConfigurationClicked();
     QCOMPARE(f.StatusText(), QStringLiteral("Can not openCOM3"));
-    QVERIFY(f.BtnGet1->isEnabled());
+    QVERIFY(Control<QPushButton>(f, "getConfigurationButton")->isEnabled());
     const QByteArray log = ReadAll(h.paths.ErrorLog);
     QCOMPARE(log.count("PortMap ===> ports.conf line 2 ignored: COM4 /dev/null"), 1);
-    QCOMPARE(log.count("ComPort3 ===> " + h.Path("missing").toUtf8() + ": "), attempt);
+    QCOMPARE(log.count(" : qelvo::ComPort3 ===> " + h.Path("missing").toUtf8() + ": "), attempt);
   }
 }
 
@@ -203,17 +203,17 @@ void ReadoutTest::PortRefusedToThisUserNamesTheDialoutGroup() {
   QVERIFY(WriteAll(device, QByteArray()));
   QVERIFY(QFile::setPermissions(device, QFileDevice::Permissions()));
   QVERIFY(WritePortMap(h.paths.PortMap, QStringLiteral("COM3=%1\n").arg(device)));
-  TForm1& f = h.Start();
-  f.CBPort1->setCurrentIndex(3);
+  MainWindow& f = h.Start();
+  Control<QComboBox>(f, "portCombo")->setCurrentIndex(3);
   {
     WithoutFileRights asAnOrdinaryUser;
-    f.BtnGet1Click();
+    f.onGetConfigurationClicked();
   }
   QCOMPARE(f.StatusText(),
            QStringLiteral("No permission to open COM3. Add your user to the dialout group (sudo "
                           "usermod -aG dialout $USER), then log out and in again."));
-  QVERIFY(f.BtnGet1->isEnabled());
-  QVERIFY(!f.ComPort3->IsOpen());
+  QVERIFY(Control<QPushButton>(f, "getConfigurationButton")->isEnabled());
+  QVERIFY(!Control<ConfigurationPort>(f, "configurationPort")->IsOpen());
 }
 
 void ReadoutTest::NoAnswerIsReportedAfterFiveSeconds() {
@@ -222,20 +222,20 @@ void ReadoutTest::NoAnswerIsReportedAfterFiveSeconds() {
   TestLine line;
   QVERIFY(!line.Path().isEmpty());
   QVERIFY(WritePortMap(h.paths.PortMap, QStringLiteral("COM2=%1\n").arg(line.Path())));
-  TForm1& f = h.Start();
-  f.CBPort1->setCurrentIndex(2);
+  MainWindow& f = h.Start();
+  Control<QComboBox>(f, "portCombo")->setCurrentIndex(2);
   QElapsedTimer clock;
   clock.start();
-  f.BtnGet1Click();
+  f.onGetConfigurationClicked();
   QCOMPARE(f.StatusText(), QStringLiteral("COM2 is opened"));
-  QVERIFY(!f.BtnGet1->isEnabled());
+  QVERIFY(!Control<QPushButton>(f, "getConfigurationButton")->isEnabled());
   QTRY_VERIFY_WITH_TIMEOUT(line.Received().contains("DC\r"), 2000);
-  QTRY_VERIFY_WITH_TIMEOUT(!h.asker.Boxes.empty(), 8000);  // the real TimerC, once
-  // TimerC is a coarse timer: it may fire up to 5 % early.
+  QTRY_VERIFY_WITH_TIMEOUT(!h.asker.Boxes.empty(), 8000);  // the real reply time-out, once
+  // The reply time-out is a coarse timer: it may fire up to 5 % early.
   QVERIFY2(clock.elapsed() >= 4750, qPrintable(QString::number(clock.elapsed())));
   QCOMPARE(h.asker.Boxes[0].text, QStringLiteral("Failed!!! Check COM Port"));
-  QVERIFY(f.BtnGet1->isEnabled());
-  QVERIFY(!f.ComPort3->IsOpen());
+  QVERIFY(Control<QPushButton>(f, "getConfigurationButton")->isEnabled());
+  QVERIFY(!Control<ConfigurationPort>(f, "configurationPort")->IsOpen());
 }
 
 void ReadoutTest::ShortReplyIsRejectedAndGetConfigureFreed() {
@@ -243,34 +243,34 @@ void ReadoutTest::ShortReplyIsRejectedAndGetConfigureFreed() {
   QVERIFY(WriteAll(h.paths.SettingsFile, EnglishDefaults()));
   TestLine line;
   QVERIFY(WritePortMap(h.paths.PortMap, QStringLiteral("COM2=%1\n").arg(line.Path())));
-  TForm1& f = h.Start();
-  const LoggerSettings before = f.Settings[0];
-  f.CBPort1->setCurrentIndex(2);
-  f.BtnGet1Click();
+  MainWindow& f = h.Start();
+  const LoggerSettings before = f.Settings()[0];
+  Control<QComboBox>(f, "portCombo")->setCurrentIndex(2);
+  f.onGetConfigurationClicked();
   line.Send("\r\nS\rQQQQQQQQQQ\rs\rM\r1\r0\r5\rE");  // 24 bytes from "S" to "E"
   QTRY_COMPARE_WITH_TIMEOUT(f.StatusText(), QStringLiteral("Incorrect configuration information"),
                             3000);
-  QVERIFY(f.BtnGet1->isEnabled());
-  QVERIFY(f.CBPort1->isEnabled());
-  QVERIFY(f.Settings[0] == before);
-  f.TimerCTimer();
+  QVERIFY(Control<QPushButton>(f, "getConfigurationButton")->isEnabled());
+  QVERIFY(Control<QComboBox>(f, "portCombo")->isEnabled());
+  QVERIFY(f.Settings()[0] == before);
+  f.onReadoutTimeout();
   QVERIFY(h.asker.Boxes.empty());  // a reply had begun: no "no answer" box
 }
 
-void ReadoutTest::IncompleteReplyEndsWithTimerC() {
+void ReadoutTest::IncompleteReplyEndsWithTheReplyTimeOut() {
   WindowHarness h;
   QVERIFY(WriteAll(h.paths.SettingsFile, EnglishDefaults()));
   TestLine line;
   QVERIFY(WritePortMap(h.paths.PortMap, QStringLiteral("COM2=%1\n").arg(line.Path())));
-  TForm1& f = h.Start();
-  f.CBPort1->setCurrentIndex(2);
-  f.BtnGet1Click();
+  MainWindow& f = h.Start();
+  Control<QComboBox>(f, "portCombo")->setCurrentIndex(2);
+  f.onGetConfigurationClicked();
   line.Send("S QYXR-4400 A3");
-  QVERIFY(!f.BtnGet1->isEnabled());
-  // The window's own TimerC, 5 s after the open: by then the reply's beginning has arrived.
+  QVERIFY(!Control<QPushButton>(f, "getConfigurationButton")->isEnabled());
+  // The reply time-out, 5 s after the open: by then the reply's beginning has arrived.
   QTRY_COMPARE_WITH_TIMEOUT(f.StatusText(), QStringLiteral("Incorrect configuration information"),
-                            qelvo::ComPort3::kTimerCMs + 3000);
-  QVERIFY(f.BtnGet1->isEnabled());
+                            qelvo::ConfigurationPort::kTimerCMs + 3000);
+  QVERIFY(Control<QPushButton>(f, "getConfigurationButton")->isEnabled());
   QVERIFY(h.asker.Boxes.empty());
 }
 
@@ -279,21 +279,21 @@ void ReadoutTest::UndecodableNumberGoesToTheErrorLog() {
   QVERIFY(WriteAll(h.paths.SettingsFile, EnglishDefaults()));
   TestLine line;
   QVERIFY(WritePortMap(h.paths.PortMap, QStringLiteral("COM2=%1\n").arg(line.Path())));
-  TForm1& f = h.Start();
-  const LoggerSettings before = f.Settings[0];
-  f.CBPort1->setCurrentIndex(2);
-  f.BtnGet1Click();
+  MainWindow& f = h.Start();
+  const LoggerSettings before = f.Settings()[0];
+  Control<QComboBox>(f, "portCombo")->setCurrentIndex(2);
+  f.onGetConfigurationClicked();
   const QString opened = f.StatusText();
   line.Send("S QYXR-4400 A30000 6 6 6 6 6 6 6 K K K K K K K M\rx.5\r0\r5\rE");
   QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(h.paths.ErrorLog), 3000);
-  QVERIFY(ReadAll(h.paths.ErrorLog).contains("ComPort3 ===> "));
+  QVERIFY(ReadAll(h.paths.ErrorLog).contains(" : qelvo::ComPort3 ===> "));
   QCOMPARE(ReadAll(h.paths.ErrorLog).count('\n'), 1);
   QCOMPARE(f.StatusText(), opened);  // no "OK"
-  QVERIFY(f.Settings[0] == before);
-  QVERIFY(!f.BtnGet1->isEnabled());
-  f.TimerCTimer();  // the time-out ends the readout and frees Get Configure
+  QVERIFY(f.Settings()[0] == before);
+  QVERIFY(!Control<QPushButton>(f, "getConfigurationButton")->isEnabled());
+  f.onReadoutTimeout();  // the time-out ends the readout and frees Get Configure
   QCOMPARE(f.StatusText(), QStringLiteral("Incorrect configuration information"));
-  QVERIFY(f.BtnGet1->isEnabled());
+  QVERIFY(Control<QPushButton>(f, "getConfigurationButton")->isEnabled());
 }
 
 QELVO_QTEST_MAIN(ReadoutTest)

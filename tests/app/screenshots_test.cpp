@@ -81,7 +81,7 @@ void ScreenshotTest::BothPagesInBothLanguages() {
   QFETCH(int, english);
   WindowHarness h;
   QVERIFY(WriteAll(h.paths.SettingsFile, DefaultsFile(english)));
-  TForm1& f = h.Start();
+  MainWindow& f = h.Start();
   f.ShowStatus(QStringLiteral("2024-01-31 14:03:09"));
   QDir().mkpath(QStringLiteral(QELVO_SCREENSHOT_DIR));
   const QString language = QString::fromLatin1(QTest::currentDataTag());
@@ -95,7 +95,7 @@ void ScreenshotTest::BothPagesInBothLanguages() {
     const QString file = QStringLiteral(QELVO_SCREENSHOT_DIR "/%1_%2.png")
                              .arg(language, QString::fromLatin1(pages[page]));
     QVERIFY(f.grab().save(file));
-    const QStringList cut = CutCaptions(&f, f.PageControl1->widget(page));
+    const QStringList cut = CutCaptions(&f, Control<QTabWidget>(f, "pages")->widget(page));
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
   }
 }

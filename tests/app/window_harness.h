@@ -1,18 +1,22 @@
 #pragma once
 // A main window in a temporary folder: its settings file, error log and data folder
 // (the home folder is pointed there too) live in that folder, the clock is fake and
-// modal boxes are answered by a script.
+// modal boxes are answered by a script. The window's controls are private: tests find them
+// by object name (Control, ChannelControl) as any Qt test would.
 
 #include <QDir>
 #include <QFile>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <memory>
 
 #include "app/app_paths.h"
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "core/clock.h"
+#include "record/recording_session.h"
 #include "support/scripted_asker.h"
+#include "ui/grid_model.h"
 
 namespace qelvo::test {
 
@@ -26,6 +30,29 @@ inline bool WriteAll(const QString& path, const QByteArray& bytes) {
   return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
+// The window's control (or other child object) with this object name; the test run stops
+// with the name when there is none.
+template <typename T>
+T* Control(const QObject& window, const char* name) {
+  T* control = window.findChild<T*>(QString::fromLatin1(name));
+  if (control == nullptr) {
+    qFatal("the window has no %s named %s", T::staticMetaObject.className(), name);
+  }
+  return control;
+}
+
+// The control of channel `channel` of a per-channel row: "highLimitEdit1" and so on.
+template <typename T>
+T* ChannelControl(const QObject& window, const char* name, int channel) {
+  const QByteArray full = QByteArray(name) + QByteArray::number(channel);
+  return Control<T>(window, full.constData());
+}
+
+// The model of the live grid.
+inline GridModel* GridOf(const QObject& window) {
+  return qobject_cast<GridModel*>(Control<QTableView>(window, "sampleGrid")->model());
+}
+
 class WindowHarness {
  public:
   WindowHarness()
@@ -35,11 +62,11 @@ class WindowHarness {
   }
 
   // Creates the window (FormCreate runs) and, unless told not to, the start-up step.
-  TForm1& Start(bool runStartup = true) {
-    form = std::make_unique<TForm1>(paths, clock, asker);
+  MainWindow& Start(bool runStartup = true) {
+    form = std::make_unique<MainWindow>(paths, clock, asker);
     form->show();
     if (runStartup) {
-      form->TimerSTimer();
+      form->onStartupTimer();
     }
     return *form;
   }
@@ -50,7 +77,7 @@ class WindowHarness {
   FakeClock clock;
   AppPaths paths;
   ScriptedAsker asker;
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<MainWindow> form;
 };
 
 }  // namespace qelvo::test

@@ -10,8 +10,8 @@
 #include "link/port_map.h"
 #include "support/logger_simulator.h"
 
-using qelvo::ComPort1;
-using qelvo::ComPort3;
+using qelvo::AcquisitionPort;
+using qelvo::ConfigurationPort;
 using qelvo::test::LoggerSimulator;
 
 class SerialTest : public QObject {
@@ -20,7 +20,7 @@ class SerialTest : public QObject {
  private:
   // Opens the acquisition port on COM1 the way recording does: the after-open steps send
   // "D0\r" through SetRelay.
-  static ComPort1::OpenResult OpenLikeRecording(ComPort1& port) {
+  static AcquisitionPort::OpenResult OpenLikeRecording(AcquisitionPort& port) {
     return port.OpenAcquisitionPort(1, [&port] { port.SetRelay(false); });
   }
 
@@ -40,10 +40,10 @@ class SerialTest : public QObject {
   void acquisitionSendsRelayOffThenStartAndAssemblesLines() {
     LoggerSimulator sim({"--rate", "20"});
     QVERIFY(sim.Device().startsWith("/dev/"));
-    ComPort1 port;
+    AcquisitionPort port;
     port.SetPortMapPath(sim.PortMap());
-    QSignalSpy lines(&port, &ComPort1::lineAccepted);
-    QCOMPARE(OpenLikeRecording(port), ComPort1::OpenResult::Opened);
+    QSignalSpy lines(&port, &AcquisitionPort::lineAccepted);
+    QCOMPARE(OpenLikeRecording(port), AcquisitionPort::OpenResult::Opened);
     QVERIFY(port.IsAcquisitionPortOpen());
     QCOMPARE(port.PortName(), QStringLiteral("COM1"));
     QTRY_VERIFY_WITH_TIMEOUT(lines.size() >= 3, 5000);
@@ -59,30 +59,30 @@ class SerialTest : public QObject {
     QVERIFY(!port.IsAcquisitionPortOpen());
     QVERIFY(port.SetRelay(true));  // dropped silently while closed
     // The next command the logger hears is a readout's: nothing came between.
-    ComPort3 readout;
+    ConfigurationPort readout;
     readout.SetPortMapPath(sim.PortMap());
-    QCOMPARE(readout.StartReadout(QStringLiteral("COM1")), ComPort3::StartResult::Opened);
+    QCOMPARE(readout.StartReadout(QStringLiteral("COM1")), ConfigurationPort::StartResult::Opened);
     QTRY_COMPARE_WITH_TIMEOUT(sim.Commands(), (QStringList{"D0", "DK", "D1", "DC"}), 5000);
     readout.Close();
   }
 
   void noPortAndMissingDevice() {
-    ComPort1 port;
+    AcquisitionPort port;
     QTemporaryDir dir;
     const QString map = dir.filePath("ports.conf");
     QVERIFY(qelvo::PortMap::WriteEntry(map, 7, "/dev/qelvo-no-such-device"));
     port.SetPortMapPath(map);
     bool ran = false;
-    QCOMPARE(port.OpenAcquisitionPort(0, [&] { ran = true; }), ComPort1::OpenResult::NoPort);
-    QCOMPARE(port.OpenAcquisitionPort(7, [&] { ran = true; }), ComPort1::OpenResult::Failed);
+    QCOMPARE(port.OpenAcquisitionPort(0, [&] { ran = true; }), AcquisitionPort::OpenResult::NoPort);
+    QCOMPARE(port.OpenAcquisitionPort(7, [&] { ran = true; }), AcquisitionPort::OpenResult::Failed);
     QVERIFY(!ran);
     QVERIFY(!port.IsAcquisitionPortOpen());
     QVERIFY(port.LastError().contains("/dev/qelvo-no-such-device"));
 
-    ComPort3 readout;
+    ConfigurationPort readout;
     readout.SetPortMapPath(map);
-    QCOMPARE(readout.StartReadout(0), ComPort3::StartResult::NoPortChosen);
-    QCOMPARE(readout.StartReadout(7), ComPort3::StartResult::OpenFailed);
+    QCOMPARE(readout.StartReadout(0), ConfigurationPort::StartResult::NoPortChosen);
+    QCOMPARE(readout.StartReadout(7), ConfigurationPort::StartResult::OpenFailed);
     QCOMPARE(readout.PortName(), QStringLiteral("COM7"));
     QVERIFY(!readout.ReadoutActive());
   }
@@ -90,14 +90,14 @@ class SerialTest : public QObject {
   void readoutOfATypeSLoggerStoresAndConverts() {
     LoggerSimulator sim({"--types", "SSSSSSS", "--model", "SME-4400", "--serial", "E5M", "--all",
                          "100", "--rate", "20"});
-    ComPort3 readout;
+    ConfigurationPort readout;
     readout.SetPortMapPath(sim.PortMap());
-    QSignalSpy replies(&readout, &ComPort3::replyReceived);
-    QSignalSpy events(&readout, &ComPort3::readoutEvent);
-    QCOMPARE(readout.StartReadout(1), ComPort3::StartResult::Opened);
+    QSignalSpy replies(&readout, &ConfigurationPort::replyReceived);
+    QSignalSpy events(&readout, &ConfigurationPort::readoutEvent);
+    QCOMPARE(readout.StartReadout(1), ConfigurationPort::StartResult::Opened);
     QVERIFY(readout.ReadoutActive());
     QTRY_COMPARE_WITH_TIMEOUT(events.size(), 1, 5000);
-    QCOMPARE(events[0][0].value<ComPort3::Event>(), ComPort3::Event::Stored);
+    QCOMPARE(events[0][0].value<ConfigurationPort::Event>(), ConfigurationPort::Event::Stored);
     QVERIFY(!readout.ReadoutActive());
     QVERIFY(readout.IsOpen());  // until TimerC
     QCOMPARE(sim.Commands(), QStringList{"DC"});
@@ -117,10 +117,10 @@ class SerialTest : public QObject {
     QCOMPARE(events.size(), 1);  // nothing more to report
 
     // The same logger recorded: a constant 100 deg C reads as 100 deg C.
-    ComPort1 port;
+    AcquisitionPort port;
     port.SetPortMapPath(sim.PortMap());
-    QSignalSpy lines(&port, &ComPort1::lineAccepted);
-    QCOMPARE(OpenLikeRecording(port), ComPort1::OpenResult::Opened);
+    QSignalSpy lines(&port, &AcquisitionPort::lineAccepted);
+    QCOMPARE(OpenLikeRecording(port), AcquisitionPort::OpenResult::Opened);
     QTRY_VERIFY_WITH_TIMEOUT(!lines.isEmpty(), 5000);
     qelvo::ConversionState state(qelvo::SetupAtStartup(records[0]));
     const auto result = qelvo::ConvertLatestLine(port.LatestLine(), records[0], {}, state);
@@ -135,13 +135,13 @@ class SerialTest : public QObject {
   void readoutOfALoggerNamedS() {
     LoggerSimulator sim(
         {"--model", "S", "--serial", "S", "--t1", "2,2,2,2,2,2", "--t0", "0,0,0,0,0,0"});
-    ComPort3 readout;
+    ConfigurationPort readout;
     readout.SetPortMapPath(sim.PortMap());
-    QSignalSpy replies(&readout, &ComPort3::replyReceived);
-    QSignalSpy events(&readout, &ComPort3::readoutEvent);
-    QCOMPARE(readout.StartReadout(1), ComPort3::StartResult::Opened);
+    QSignalSpy replies(&readout, &ConfigurationPort::replyReceived);
+    QSignalSpy events(&readout, &ConfigurationPort::readoutEvent);
+    QCOMPARE(readout.StartReadout(1), ConfigurationPort::StartResult::Opened);
     QTRY_COMPARE_WITH_TIMEOUT(events.size(), 1, 5000);
-    QCOMPARE(events[0][0].value<ComPort3::Event>(), ComPort3::Event::Stored);
+    QCOMPARE(events[0][0].value<ConfigurationPort::Event>(), ConfigurationPort::Event::Stored);
     const auto reply = replies[0][0].value<qelvo::ConfigurationReply>();
     QCOMPARE(reply.modelName, std::string("S"));
     QCOMPARE(reply.serialNumber, std::string("S"));
@@ -160,26 +160,26 @@ class SerialTest : public QObject {
       QVERIFY(f.open(QIODevice::Append));
       f.write("COM8 /dev/null\n");
     }
-    ComPort1 port;
+    AcquisitionPort port;
     port.SetPortMapPath(map);
-    QSignalSpy acquisitionWarnings(&port, &ComPort1::portMapWarning);
+    QSignalSpy acquisitionWarnings(&port, &AcquisitionPort::portMapWarning);
     for (int i = 0; i < 3; ++i) {
-      QCOMPARE(port.OpenAcquisitionPort(7, {}), ComPort1::OpenResult::Failed);
+      QCOMPARE(port.OpenAcquisitionPort(7, {}), AcquisitionPort::OpenResult::Failed);
     }
     QCOMPARE(acquisitionWarnings.size(), 1);
     QCOMPARE(acquisitionWarnings[0][0].toString(),
              QStringLiteral("ports.conf line 2 ignored: COM8 /dev/null"));
-    ComPort3 readout;
+    ConfigurationPort readout;
     readout.SetPortMapPath(map);
-    QSignalSpy readoutWarnings(&readout, &ComPort3::portMapWarning);
-    QCOMPARE(readout.StartReadout(7), ComPort3::StartResult::OpenFailed);
+    QSignalSpy readoutWarnings(&readout, &ConfigurationPort::portMapWarning);
+    QCOMPARE(readout.StartReadout(7), ConfigurationPort::StartResult::OpenFailed);
     QCOMPARE(readoutWarnings.size(), 0);
     {
       QFile f(map);
       QVERIFY(f.open(QIODevice::Append));
       f.write("COM9 /dev/null\n");
     }
-    QCOMPARE(readout.StartReadout(7), ComPort3::StartResult::OpenFailed);
+    QCOMPARE(readout.StartReadout(7), ConfigurationPort::StartResult::OpenFailed);
     QCOMPARE(readoutWarnings.size(), 2);
   }
 
@@ -190,12 +190,12 @@ class SerialTest : public QObject {
     QTest::addColumn<int>("afterTimerC");
     const int none = -1;
     QTest::newRow("no answer") << QStringList{} << QByteArray("silence") << none
-                               << int(ComPort3::Event::NoAnswer);
+                               << int(ConfigurationPort::Event::NoAnswer);
     QTest::newRow("range index 9") << QStringList{"--ranges", "0,6,6,9,6,6,6"} << QByteArray()
-                                   << int(ComPort3::Event::Rejected) << none;
+                                   << int(ConfigurationPort::Event::Rejected) << none;
     QTest::newRow("A1 not a number")
-        << QStringList{"--a1", "x1"} << QByteArray() << int(ComPort3::Event::DecodeFailed)
-        << int(ComPort3::Event::Incomplete);
+        << QStringList{"--a1", "x1"} << QByteArray() << int(ConfigurationPort::Event::DecodeFailed)
+        << int(ConfigurationPort::Event::Incomplete);
   }
 
   void readoutOutcomes() {
@@ -208,13 +208,13 @@ class SerialTest : public QObject {
       sim.Request(request);
       QTRY_VERIFY_WITH_TIMEOUT(sim.Log().contains("fault: " + request), 5000);
     }
-    ComPort3 readout;
+    ConfigurationPort readout;
     readout.SetPortMapPath(sim.PortMap());
-    QSignalSpy events(&readout, &ComPort3::readoutEvent);
-    QCOMPARE(readout.StartReadout(QStringLiteral("COM1")), ComPort3::StartResult::Opened);
+    QSignalSpy events(&readout, &ConfigurationPort::readoutEvent);
+    QCOMPARE(readout.StartReadout(QStringLiteral("COM1")), ConfigurationPort::StartResult::Opened);
     if (firstEvent >= 0) {
       QTRY_COMPARE_WITH_TIMEOUT(events.size(), 1, 5000);
-      QCOMPARE(int(events[0][0].value<ComPort3::Event>()), firstEvent);
+      QCOMPARE(int(events[0][0].value<ConfigurationPort::Event>()), firstEvent);
     } else {
       // The logger heard the request and stays silent: no event until TimerC.
       QTRY_VERIFY_WITH_TIMEOUT(sim.Commands().contains(QStringLiteral("DC")), 5000);
@@ -226,7 +226,7 @@ class SerialTest : public QObject {
     QVERIFY(!readout.ReadoutActive());
     if (afterTimerC >= 0) {
       QCOMPARE(events.size(), firstEvent >= 0 ? 2 : 1);
-      QCOMPARE(int(events.last()[0].value<ComPort3::Event>()), afterTimerC);
+      QCOMPARE(int(events.last()[0].value<ConfigurationPort::Event>()), afterTimerC);
     } else {
       QCOMPARE(events.size(), 1);
     }
@@ -236,39 +236,39 @@ class SerialTest : public QObject {
     LoggerSimulator sim;
     sim.Request("silence");
     QTRY_VERIFY_WITH_TIMEOUT(sim.Log().contains("fault: silence"), 5000);
-    ComPort3 readout;
+    ConfigurationPort readout;
     readout.SetPortMapPath(sim.PortMap());
-    QSignalSpy events(&readout, &ComPort3::readoutEvent);
-    QCOMPARE(readout.StartReadout(1), ComPort3::StartResult::Opened);
+    QSignalSpy events(&readout, &ConfigurationPort::readoutEvent);
+    QCOMPARE(readout.StartReadout(1), ConfigurationPort::StartResult::Opened);
     QVERIFY(events.wait(7000));
-    QCOMPARE(events[0][0].value<ComPort3::Event>(), ComPort3::Event::NoAnswer);
+    QCOMPARE(events[0][0].value<ConfigurationPort::Event>(), ConfigurationPort::Event::NoAnswer);
     QVERIFY(!readout.IsOpen());
   }
 
   void exclusiveOpenIsRefused() {
     LoggerSimulator sim;
-    ComPort3 readout;
+    ConfigurationPort readout;
     readout.SetPortMapPath(sim.PortMap());
-    QCOMPARE(readout.StartReadout(1), ComPort3::StartResult::Opened);
-    ComPort1 port;
+    QCOMPARE(readout.StartReadout(1), ConfigurationPort::StartResult::Opened);
+    AcquisitionPort port;
     port.SetPortMapPath(sim.PortMap());
     bool ran = false;
-    QCOMPARE(port.OpenAcquisitionPort(1, [&] { ran = true; }), ComPort1::OpenResult::Failed);
+    QCOMPARE(port.OpenAcquisitionPort(1, [&] { ran = true; }), AcquisitionPort::OpenResult::Failed);
     QVERIFY(!ran);
-    ComPort3 second;
+    ConfigurationPort second;
     second.SetPortMapPath(sim.PortMap());
-    QCOMPARE(second.StartReadout(1), ComPort3::StartResult::OpenFailed);
+    QCOMPARE(second.StartReadout(1), ConfigurationPort::StartResult::OpenFailed);
     readout.TimerCTimer();
-    QCOMPARE(OpenLikeRecording(port), ComPort1::OpenResult::Opened);
+    QCOMPARE(OpenLikeRecording(port), AcquisitionPort::OpenResult::Opened);
   }
 
   void hangUpIsReportedAndTheNewDeviceOpens() {
     LoggerSimulator sim({"--rate", "20"});
-    ComPort1 port;
+    AcquisitionPort port;
     port.SetPortMapPath(sim.PortMap());
-    QSignalSpy lost(&port, &ComPort1::portLost);
-    QSignalSpy lines(&port, &ComPort1::lineAccepted);
-    QCOMPARE(OpenLikeRecording(port), ComPort1::OpenResult::Opened);
+    QSignalSpy lost(&port, &AcquisitionPort::portLost);
+    QSignalSpy lines(&port, &AcquisitionPort::lineAccepted);
+    QCOMPARE(OpenLikeRecording(port), AcquisitionPort::OpenResult::Opened);
     QTRY_VERIFY_WITH_TIMEOUT(!lines.isEmpty(), 5000);
 
     sim.Request("reopen 0.5");
@@ -281,7 +281,7 @@ class SerialTest : public QObject {
     const QString device = sim.NextDevice();
     QVERIFY(device.startsWith("/dev/"));
     lines.clear();
-    QCOMPARE(OpenLikeRecording(port), ComPort1::OpenResult::Opened);
+    QCOMPARE(OpenLikeRecording(port), AcquisitionPort::OpenResult::Opened);
     QTRY_VERIFY_WITH_TIMEOUT(!lines.isEmpty(), 5000);
     CheckLine(port.LatestLine());
 
@@ -295,12 +295,13 @@ class SerialTest : public QObject {
     // A rate the reader keeps up with even on a loaded machine: two lines in one read are
     // discarded by design.
     LoggerSimulator sim({"--rate", "5"});
-    ComPort1 port;
+    AcquisitionPort port;
     port.SetPortMapPath(sim.PortMap());
     std::vector<std::string> accepted;
-    connect(&port, &ComPort1::lineAccepted, this, [&] { accepted.push_back(port.LatestLine()); });
-    QSignalSpy lines(&port, &ComPort1::lineAccepted);
-    QCOMPARE(OpenLikeRecording(port), ComPort1::OpenResult::Opened);
+    connect(&port, &AcquisitionPort::lineAccepted, this,
+            [&] { accepted.push_back(port.LatestLine()); });
+    QSignalSpy lines(&port, &AcquisitionPort::lineAccepted);
+    QCOMPARE(OpenLikeRecording(port), AcquisitionPort::OpenResult::Opened);
     // Each fault on its own line: the next one is asked for after a good line followed.
     int faults = 0;
     for (const char* fault : {"burst", "truncate", "garbage", "burst", "truncate"}) {

@@ -54,10 +54,11 @@ void WindowPublishTest::StartPublishesSamplesAndStopSaysStopped() {
   r.SampleIntervalMin = 0;
   SetText(r.SerialNumber, QStringLiteral("A30000"));
   QVERIFY(SaveSettingsFile(h.paths.SettingsFile, records));
-  TForm1& form = h.Start();
-  QObject::connect(form.Timer1, &QTimer::timeout, &form, [&h] { h.clock.AdvanceMs(1000); });
+  MainWindow& form = h.Start();
+  QObject::connect(&form.Session().SamplingTimer(), &QTimer::timeout, &form,
+                   [&h] { h.clock.AdvanceMs(1000); });
 
-  form.BtnStartClick();
+  form.onStartClicked();
   QTRY_VERIFY_WITH_TIMEOUT(sub.On("lab/A30000/sample").size() >= 2, 20000);
   const QJsonObject first =
       QJsonDocument::fromJson(sub.On("lab/A30000/sample").front().payload).object();
@@ -69,7 +70,7 @@ void WindowPublishTest::StartPublishesSamplesAndStopSaysStopped() {
   QVERIFY(!sub.On("lab/A30000/config").empty());
 
   h.asker.Answers.push_back(true);  // "Recording Stop?" Yes
-  form.BtnStopClick();
+  form.onStopClicked();
   QTRY_VERIFY_WITH_TIMEOUT(
       !sub.On("lab/A30000/status/recording").empty() &&
           sub.On("lab/A30000/status/recording").back().payload == QByteArray("stopped"),

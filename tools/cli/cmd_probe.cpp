@@ -57,37 +57,38 @@ int Run(const Args& args) {
     return UsageError("probe: not a port: " + args[0]);
   }
   constexpr bool kKorean = false;
-  ComPort3 readout;
+  ConfigurationPort readout;
   readout.SetPortMapPath(AppPaths::OfWindowIn(QCoreApplication::applicationDirPath()).PortMap);
-  QObject::connect(&readout, &ComPort3::portMapWarning,
+  QObject::connect(&readout, &ConfigurationPort::portMapWarning,
                    [](const QString& warning) { Err(warning + QLatin1Char('\n')); });
   int exitCode = 1;
   QEventLoop loop;
-  QObject::connect(&readout, &ComPort3::replyReceived, [&](const ConfigurationReply& reply) {
-    PrintReply(reply);
-    exitCode = 0;
-  });
-  QObject::connect(&readout, &ComPort3::readoutEvent,
-                   [&](ComPort3::Event event, const QString& detail) {
+  QObject::connect(&readout, &ConfigurationPort::replyReceived,
+                   [&](const ConfigurationReply& reply) {
+                     PrintReply(reply);
+                     exitCode = 0;
+                   });
+  QObject::connect(&readout, &ConfigurationPort::readoutEvent,
+                   [&](ConfigurationPort::Event event, const QString& detail) {
                      switch (event) {
-                       case ComPort3::Event::Stored:
+                       case ConfigurationPort::Event::Stored:
                          loop.quit();
                          return;
-                       case ComPort3::Event::DecodeFailed:
+                       case ConfigurationPort::Event::DecodeFailed:
                          Err(detail + QLatin1Char('\n'));  // the readout ends at TimerC
                          return;
-                       case ComPort3::Event::Rejected:
-                       case ComPort3::Event::Incomplete:
+                       case ConfigurationPort::Event::Rejected:
+                       case ConfigurationPort::Event::Incomplete:
                          Err(Pick(texts::kIncorrectConfiguration, kKorean) + QLatin1Char('\n'));
                          break;
-                       case ComPort3::Event::NoAnswer:
+                       case ConfigurationPort::Event::NoAnswer:
                          Err(Pick(texts::kNoAnswer, kKorean) + QLatin1Char('\n'));
                          break;
                      }
                      exitCode = 1;
                      loop.quit();
                    });
-  if (readout.StartReadout(port) != ComPort3::StartResult::Opened) {
+  if (readout.StartReadout(port) != ConfigurationPort::StartResult::Opened) {
     Err(Pick(texts::kPortOpenFailed, kKorean).arg(port) + QLatin1Char('\n'));
     if (!readout.LastError().isEmpty()) Err(readout.LastError() + QLatin1Char('\n'));
     if (readout.AccessDenied()) {

@@ -33,8 +33,8 @@ void RecordingDayWindowTest::ChartAndGridStaySmallForADay() {
   records[0].ChannelType.fill(kTypeK);
   records[0].SampleIntervalMin = 0;
   QVERIFY(SaveSettingsFile(h.paths.SettingsFile, records));
-  TForm1& f = h.Start();
-  f.BtnStartClick();  // no port: the engine is started by hand below
+  MainWindow& f = h.Start();
+  f.onStartClicked();  // no port: the engine is started by hand below
   RecordingEngine& engine = f.Engine();
   engine.PortOpened();
   // 25 deg C cold junction, both channels near 25 deg C (type K, 39.0625 mV range).
@@ -46,22 +46,24 @@ void RecordingDayWindowTest::ChartAndGridStaySmallForADay() {
   while (engine.SampleCount() < kSamples) {
     h.clock.AdvanceMs(1000);
     engine.LineArrived(line);
-    f.Timer1Timer();
-    maxPoints = std::max({maxPoints, f.Chart1->PointCount(0), f.Chart1->PointCount(1),
-                          f.Chart1->PointCount(2)});
+    f.onSamplingTimer();
+    maxPoints = std::max({maxPoints, Control<LineChart>(f, "chart")->PointCount(0),
+                          Control<LineChart>(f, "chart")->PointCount(1),
+                          Control<LineChart>(f, "chart")->PointCount(2)});
     if (f.GridRows().ArchivePending()) {
       QCoreApplication::processEvents();
       QVERIFY(!f.GridRows().ArchivePending());
-      QCOMPARE(f.Grid->GridNextRow(), 1);
+      QCOMPARE(GridOf(f)->NextRow(), 0);
       ++archives;
     }
-    QVERIFY(f.Grid->RowCount() <= 1501);
+    QVERIFY(GridOf(f)->rowCount() <= 1500);
   }
   // Between two samples at most 3599: the 3600th point is cleared within its own sample.
   QCOMPARE(maxPoints, 3599);
-  QCOMPARE(f.Chart1->PointCount(1), 0);  // the 86 400th sample is a multiple of 3600
+  QCOMPARE(Control<LineChart>(f, "chart")->PointCount(1),
+           0);  // the 86 400th sample is a multiple of 3600
   QCOMPARE(archives, kSamples / 1500);
-  QCOMPARE(f.Grid->GridNextRow(), 1 + kSamples % 1500);
+  QCOMPARE(GridOf(f)->NextRow(), kSamples % 1500);
 
   int files = 0;
   for (const QString& day : {QStringLiteral("20240131"), QStringLiteral("20240201")}) {

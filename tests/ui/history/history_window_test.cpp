@@ -51,7 +51,7 @@ struct Window {
     WriteAll(harness.paths.SettingsFile, SettingsFile(korean, type));
     harness.Start();
   }
-  TForm1& form() { return *harness.form; }
+  MainWindow& form() { return *harness.form; }
   QString Data() const { return harness.folder.path() + QStringLiteral("/Qelvo"); }
   QString Hour(int hour, const QDate& day = kDay) const {
     const QString folder = DayFolderPath(Data(), day);
@@ -73,12 +73,12 @@ struct Window {
   }
   void Range(int startHour, int startMinute, int endHour, int endMinute, const QDate& start = kDay,
              const QDate& end = kDay) {
-    form().DateTimePicker1->setDate(start);
-    form().DateTimePicker2->setDate(end);
-    form().UDStart->setValue(startHour);
-    form().UDSMin->setValue(startMinute);
-    form().UDEnd->setValue(endHour);
-    form().UDEMin->setValue(endMinute);
+    Control<QDateTimeEdit>(form(), "startDateEdit")->setDate(start);
+    Control<QDateTimeEdit>(form(), "endDateEdit")->setDate(end);
+    Control<StepSpinBox>(form(), "startHourBox")->setValue(startHour);
+    Control<StepSpinBox>(form(), "startMinuteBox")->setValue(startMinute);
+    Control<StepSpinBox>(form(), "endHourBox")->setValue(endHour);
+    Control<StepSpinBox>(form(), "endMinuteBox")->setValue(endMinute);
   }
   QString Status() { return form().StatusText(); }
 
@@ -166,7 +166,7 @@ class HistoryWindowTest : public QObject {
 
 void HistoryWindowTest::DrawsTheFixtureWithTheFirstFilesTitles() {
   Window w;
-  const QByteArray settingsBefore = QByteArray(w.form().Settings[0].JobTitle.data(), 81);
+  const QByteArray settingsBefore = QByteArray(w.form().Settings()[0].JobTitle.data(), 81);
   // 13.TLG ends with the 14:00:30 sample; 14.TLG is torn; 15.TLG is empty; a stray file.
   w.Write(13, Titles("earlier", "x", "y"), {At(kDay, 13, 59, 30), At(kDay, 14, 0, 30)}, 1);
   w.Write(14, Titles(QStringLiteral("가마 3호"), QStringLiteral(" 노 상부 "), "room"),
@@ -180,17 +180,17 @@ void HistoryWindowTest::DrawsTheFixtureWithTheFirstFilesTitles() {
   w.Write(16, Titles("later", "p", "q"), Minutes(16, 0, 1), 20);
   w.Range(14, 0, 16, 0);
 
-  w.form().BtnDraw->click();
+  Control<QPushButton>(w.form(), "drawButton")->click();
 
   QCOMPARE(w.Status(), QStringLiteral("Total data is 5"));  // 14:00:30, 3 of 14, 16:00:30
-  LineChart& chart = *w.form().Chart1;
+  LineChart& chart = *Control<LineChart>(w.form(), "chart");
   QCOMPARE(chart.PointCount(0), 5);
   QCOMPARE(chart.PointsY(1), (std::vector<double>{2, 10, 11, 12, 20}));
   QCOMPARE(chart.PointsY(2), (std::vector<double>{-2, -10, -11, -12, -20}));
   QCOMPARE(chart.PointsY(0), std::vector<double>(5, 100.0));
   QCOMPARE(chart.PointX(1, 0), At(kDay, 14, 0, 30));
   QCOMPARE(chart.PointsX(1).back(), At(kDay, 16, 0, 30));
-  QCOMPARE(w.form().Edit1->text(), QStringLiteral("가마 3호"));
+  QCOMPARE(Control<QLineEdit>(w.form(), "jobTitleEdit")->text(), QStringLiteral("가마 3호"));
   QCOMPARE(chart.Title(), QStringLiteral("가마 3호 chart"));
   QCOMPARE(chart.BottomTitle(), QStringLiteral("Time of 가마 3호"));
   QCOMPARE(chart.LeftTitle(), QStringLiteral("온도(C)"));
@@ -198,14 +198,14 @@ void HistoryWindowTest::DrawsTheFixtureWithTheFirstFilesTitles() {
   QCOMPARE(chart.SeriesTitle(2), QStringLiteral("room"));
   QVERIFY(w.form().HistoryMode());
   // The settings keep their titles; the grid's header shows the settings' channel titles.
-  QCOMPARE(QByteArray(w.form().Settings[0].JobTitle.data(), 81), settingsBefore);
-  GridModel& grid = *w.form().Grid;
-  QCOMPARE(grid.RowCount(), 6);
-  QCOMPARE(grid.GridNextRow(), 6);
-  QCOMPARE(grid.Cell(1, 0), QStringLiteral("   노 온도"));
-  QCOMPARE(grid.Cell(0, 1), QStringLiteral("    14:00"));
-  QCOMPARE(grid.Cell(1, 2), QStringLiteral("     10.0"));
-  QCOMPARE(grid.Cell(2, 5), QStringLiteral("    -20.0"));
+  QCOMPARE(QByteArray(w.form().Settings()[0].JobTitle.data(), 81), settingsBefore);
+  GridModel& grid = *GridOf(w.form());
+  QCOMPARE(grid.rowCount(), 5);
+  QCOMPARE(grid.NextRow(), 5);
+  QCOMPARE(grid.HeaderText(1), QStringLiteral("   노 온도"));
+  QCOMPARE(grid.Cell(0, 0), QStringLiteral("    14:00"));
+  QCOMPARE(grid.Cell(1, 1), QStringLiteral("     10.0"));
+  QCOMPARE(grid.Cell(4, 2), QStringLiteral("    -20.0"));
   // The axes show every point.
   QVERIFY(chart.xAxis->range().contains(chart.Series(1)->data()->constBegin()->key));
   QVERIFY(chart.xAxis->range().contains((chart.Series(1)->data()->constEnd() - 1)->key));
@@ -228,7 +228,7 @@ void HistoryWindowTest::MessagesOfADraw() {
   Window w(korean);
   w.Write(10, Titles("a", "b", "c"), Minutes(10, 0, 2));
   w.Range(10, 0, endHour, 0);
-  w.form().BtnDrawClick();
+  w.form().onDrawClicked();
   QCOMPARE(w.Status(), status);
 }
 
@@ -242,11 +242,11 @@ void HistoryWindowTest::StopsAt10000Records() {
     w.Write(hour, Titles("long", "a", "b"), times);
   }
   w.Range(9, 0, 11, 59);
-  w.form().BtnDrawClick();
+  w.form().onDrawClicked();
   QCOMPARE(w.Status(), QStringLiteral("Total data is 10000"));
-  QCOMPARE(w.form().Chart1->PointCount(1), 10000);
-  QCOMPARE(w.form().Grid->RowCount(), 10001);
-  QCOMPARE(w.form().Grid->Cell(0, 10000), QStringLiteral("    11:46"));
+  QCOMPARE(Control<LineChart>(w.form(), "chart")->PointCount(1), 10000);
+  QCOMPARE(GridOf(w.form())->rowCount(), 10000);
+  QCOMPARE(GridOf(w.form())->Cell(9999, 0), QStringLiteral("    11:46"));
 }
 
 void HistoryWindowTest::StartHourClickProposesTheNextHour_data() {
@@ -264,19 +264,20 @@ void HistoryWindowTest::StartHourClickProposesTheNextHour() {
   QFETCH(int, endHour);
   Window w;
   w.Range(0, 0, 5, 17, kDay, kDay.addDays(-3));
-  w.form().UDStart->setValue(startHour);
-  w.form().UDSMin->stepBy(1);  // an arrow click of the start minute
-  QCOMPARE(w.form().DateTimePicker2->date(), endDate);
-  QCOMPARE(w.form().UDEnd->value(), endHour);
-  QCOMPARE(w.form().UDEMin->value(), 17);
+  Control<StepSpinBox>(w.form(), "startHourBox")->setValue(startHour);
+  Control<StepSpinBox>(w.form(), "startMinuteBox")
+      ->stepBy(1);  // an arrow click of the start minute
+  QCOMPARE(Control<QDateTimeEdit>(w.form(), "endDateEdit")->date(), endDate);
+  QCOMPARE(Control<StepSpinBox>(w.form(), "endHourBox")->value(), endHour);
+  QCOMPARE(Control<StepSpinBox>(w.form(), "endMinuteBox")->value(), 17);
 }
 
 void HistoryWindowTest::StartDateChangeMovesTheEndDate() {
   Window w;
   w.Range(3, 0, 4, 0, kDay, kDay.addDays(5));
-  w.form().DateTimePicker1->setDate(kDay.addDays(-2));
-  QCOMPARE(w.form().DateTimePicker2->date(), kDay.addDays(-2));
-  QCOMPARE(w.form().UDEnd->value(), 4);
+  Control<QDateTimeEdit>(w.form(), "startDateEdit")->setDate(kDay.addDays(-2));
+  QCOMPARE(Control<QDateTimeEdit>(w.form(), "endDateEdit")->date(), kDay.addDays(-2));
+  QCOMPARE(Control<StepSpinBox>(w.form(), "endHourBox")->value(), 4);
 }
 
 void HistoryWindowTest::RefusesASecondDrawAndTheExportsWhileDrawing() {
@@ -287,19 +288,19 @@ void HistoryWindowTest::RefusesASecondDrawAndTheExportsWhileDrawing() {
   const QString day = DayFolderPath(w.Data(), kDay);
   QStringList statuses;
   AtPause second(2, [&] {
-    w.form().BtnDraw->click();
+    Control<QPushButton>(w.form(), "drawButton")->click();
     statuses << w.Status();
-    w.form().MMSaveTXT->trigger();
+    Control<QAction>(w.form(), "saveTextAction")->trigger();
     statuses << w.Status();
-    w.form().MMSaveToJPG1->trigger();
+    Control<QAction>(w.form(), "savePictureAction")->trigger();
     statuses << w.Status();
   });
-  w.form().BtnDraw->click();
+  Control<QPushButton>(w.form(), "drawButton")->click();
   const QString busy = QStringLiteral("A chart is being drawn; try again when it is done");
   QCOMPARE(statuses, (QStringList{busy, busy, busy}));
   QCOMPARE(w.Status(), QStringLiteral("Total data is 120"));
-  QCOMPARE(w.form().Chart1->PointCount(1), 120);
-  QCOMPARE(w.form().Grid->RowCount(), 121);
+  QCOMPARE(Control<LineChart>(w.form(), "chart")->PointCount(1), 120);
+  QCOMPARE(GridOf(w.form())->rowCount(), 120);
   QCOMPARE(QDir(day).entryList({"C*"}, QDir::Files), QStringList());
   QVERIFY(!w.form().HistoryDrawRunning());
 }
@@ -317,13 +318,13 @@ void HistoryWindowTest::CloseDuringADrawEndsItCleanly() {
   w.harness.asker.Answers = {true};  // "exit?" OK
   // The second pause comes after the first 1500 records of 09.TLG.
   AtPause close(2, [&] { w.form().close(); });
-  w.form().BtnDrawClick();
+  w.form().onDrawClicked();
   QVERIFY(!w.form().isVisible());
   QVERIFY(!w.form().HistoryDrawRunning());
   // The grid holds the records read before the close; the chart, which takes a draw's
   // points at its end, none.
-  QCOMPARE(w.form().Grid->RowCount(), 1501);
-  QCOMPARE(w.form().Chart1->PointCount(1), 0);
+  QCOMPARE(GridOf(w.form())->rowCount(), 1500);
+  QCOMPARE(Control<LineChart>(w.form(), "chart")->PointCount(1), 0);
   QVERIFY(!w.Status().startsWith(QStringLiteral("Total")));
 }
 
@@ -334,16 +335,16 @@ void HistoryWindowTest::EndingADrawFromStartKeepsTheNewChart() {
   AtPause start(2, [&] {
     // What Start does first: end the draw, then begin with an empty chart.
     w.form().EndHistoryDraw();
-    w.form().Chart1->ClearAllSeries();
+    Control<LineChart>(w.form(), "chart")->ClearAllSeries();
     w.form().SetHistoryMode(false);
     w.form().ShowStatus(QStringLiteral("started"));
   });
-  w.form().BtnDrawClick();
-  QCOMPARE(w.form().Chart1->PointCount(1), 0);
+  w.form().onDrawClicked();
+  QCOMPARE(Control<LineChart>(w.form(), "chart")->PointCount(1), 0);
   QCOMPARE(w.Status(), QStringLiteral("started"));
   QVERIFY(!w.form().HistoryMode());
   // The next draw runs as usual.
-  w.form().BtnDrawClick();
+  w.form().onDrawClicked();
   QCOMPARE(w.Status(), QStringLiteral("Total data is 3000"));
 }
 
@@ -355,14 +356,14 @@ void HistoryWindowTest::TextExportAfterADrawByteForByte() {
   w.Write(0, Titles("night", "file ch1", "file ch2"), {At(next, 0, 0, 0), At(next, 0, 1, 0)}, -0.04,
           next);
   w.Range(23, 0, 0, 59, kDay, next);
-  w.form().BtnDrawClick();
-  QCOMPARE(w.form().Chart1->PointCount(0), 3);
+  w.form().onDrawClicked();
+  QCOMPARE(Control<LineChart>(w.form(), "chart")->PointCount(0), 3);
   // A live point without a valid reading.
-  w.form().Chart1->AddPoint(0, At(next, 0, 2, 0), 100);
-  w.form().Chart1->AddPoint(1, At(next, 0, 2, 0), InvalidReading);
-  w.form().Chart1->AddPoint(2, At(next, 0, 2, 0), 0.0);
+  Control<LineChart>(w.form(), "chart")->AddPoint(0, At(next, 0, 2, 0), 100);
+  Control<LineChart>(w.form(), "chart")->AddPoint(1, At(next, 0, 2, 0), InvalidReading);
+  Control<LineChart>(w.form(), "chart")->AddPoint(2, At(next, 0, 2, 0), 0.0);
 
-  w.form().MMSaveTXT->trigger();
+  Control<QAction>(w.form(), "saveTextAction")->trigger();
 
   const QString path = DayFolderPath(w.Data(), kDay) + QStringLiteral("C140309_K.TXT");
   QCOMPARE(w.Status(), QStringLiteral("The Chart is saved as %1 file").arg(path));
@@ -385,10 +386,10 @@ void HistoryWindowTest::TextExportWritesFromACopyWhileTheChartChanges() {
   }
   w.Write(10, Titles("a", "b", "c"), times);
   w.Range(10, 0, 10, 59);
-  w.form().BtnDrawClick();
+  w.form().onDrawClicked();
   // The export pauses before lines 0, 1500 and 3000; a sample clears the chart meanwhile.
-  AtPause clear(2, [&] { w.form().Chart1->ClearAllSeries(); });
-  w.form().MMSaveTXT->trigger();
+  AtPause clear(2, [&] { Control<LineChart>(w.form(), "chart")->ClearAllSeries(); });
+  Control<QAction>(w.form(), "saveTextAction")->trigger();
   const QByteArray text = ReadAll(DayFolderPath(w.Data(), kDay) + "C140309_K.TXT");
   QCOMPARE(text.count("\r\n"), 2 + 3200);
   QVERIFY(text.endsWith("2024-01-31 10:53:19   3200.0  -3200.0\r\n"));
@@ -403,15 +404,15 @@ void HistoryWindowTest::TextExportFailureMessages_data() {
 void HistoryWindowTest::TextExportFailureMessages() {
   QFETCH(bool, korean);
   Window w(korean);
-  w.form().Chart1->AddPoint(0, At(kDay, 14, 0), 1);
-  w.form().Chart1->AddPoint(1, At(kDay, 14, 0), 1);
-  w.form().Chart1->AddPoint(2, At(kDay, 14, 0), 1);
+  Control<LineChart>(w.form(), "chart")->AddPoint(0, At(kDay, 14, 0), 1);
+  Control<LineChart>(w.form(), "chart")->AddPoint(1, At(kDay, 14, 0), 1);
+  Control<LineChart>(w.form(), "chart")->AddPoint(2, At(kDay, 14, 0), 1);
   // The day folder cannot be made: a file has its name.
   QDir().mkpath(w.Data());
   QFile blocker(w.Data() + QStringLiteral("/20240131"));
   QVERIFY(blocker.open(QIODevice::WriteOnly));
   blocker.close();
-  w.form().MMSaveTXT->trigger();
+  Control<QAction>(w.form(), "saveTextAction")->trigger();
   const QString file = w.Data() + QStringLiteral("/20240131/C140309_K.TXT");
   QCOMPARE(w.Status(), korean ? file + QStringLiteral("파일을 저장하는데 에러가 발생하였습니다.")
                               : QStringLiteral("There are some errors"));
@@ -420,18 +421,18 @@ void HistoryWindowTest::TextExportFailureMessages() {
 void HistoryWindowTest::ExportsOfAnEmptyChartDoNothing() {
   Window w;
   w.form().ShowStatus(QStringLiteral("before"));
-  w.form().MMSaveTXT->trigger();
-  w.form().MMSaveToJPG1->trigger();
+  Control<QAction>(w.form(), "saveTextAction")->trigger();
+  Control<QAction>(w.form(), "savePictureAction")->trigger();
   QCOMPARE(w.Status(), QStringLiteral("before"));
   QVERIFY(!QDir(DayFolderPath(w.Data(), kDay)).exists());
 }
 
 void HistoryWindowTest::PictureExportIsABaselineJpegOfTheWholeWindow() {
   Window w(true, kTypeMv);
-  w.form().Chart1->AddPoint(0, At(kDay, 14, 0), 1);
-  w.form().Chart1->AddPoint(1, At(kDay, 14, 0), 1);
-  w.form().Chart1->AddPoint(2, At(kDay, 14, 0), 1);
-  w.form().MMSaveToJPG1->trigger();
+  Control<LineChart>(w.form(), "chart")->AddPoint(0, At(kDay, 14, 0), 1);
+  Control<LineChart>(w.form(), "chart")->AddPoint(1, At(kDay, 14, 0), 1);
+  Control<LineChart>(w.form(), "chart")->AddPoint(2, At(kDay, 14, 0), 1);
+  Control<QAction>(w.form(), "savePictureAction")->trigger();
   const QString path = DayFolderPath(w.Data(), kDay) + QStringLiteral("C140309mV.JPG");
   QCOMPARE(w.Status(), QStringLiteral("차트가 저장 되었습니다. :") + path);
   const JpegInfo info = ReadJpeg(ReadAll(path));
@@ -456,7 +457,7 @@ void HistoryWindowTest::UntitledHeaderLeavesTheLanguagesTimeAxisCaption() {
   QFETCH(bool, korean);
   QFETCH(QString, caption);
   Window w(korean);
-  LineChart& chart = *w.form().Chart1;
+  LineChart& chart = *Control<LineChart>(w.form(), "chart");
   QCOMPARE(chart.BottomTitle(), caption);
   w.Write(10, Titles("titled", "a", "b"), Minutes(10, 1, 2));
   LogHeader untitled = Titles("ours", "a", "b");
@@ -464,11 +465,11 @@ void HistoryWindowTest::UntitledHeaderLeavesTheLanguagesTimeAxisCaption() {
   w.Write(12, untitled, Minutes(12, 1, 2));
 
   w.Range(10, 0, 10, 59);
-  w.form().BtnDraw->click();
+  Control<QPushButton>(w.form(), "drawButton")->click();
   QCOMPARE(chart.PointCount(1), 2);
   QCOMPARE(chart.BottomTitle(), QStringLiteral("Time of titled"));
   w.Range(12, 0, 12, 59);
-  w.form().BtnDraw->click();
+  Control<QPushButton>(w.form(), "drawButton")->click();
   QCOMPARE(chart.PointCount(1), 2);
   QCOMPARE(chart.BottomTitle(), caption);
 }

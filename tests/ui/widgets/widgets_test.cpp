@@ -24,23 +24,25 @@ class WidgetsTest : public QObject {
 
 void WidgetsTest::GridResetLeavesTheHeaderAndOneEmptyRow() {
   GridModel grid;
-  QCOMPARE(grid.RowCount(), 2);
-  grid.SetRowCount(5);
-  grid.SetCell(1, 4, QStringLiteral("     23.4"));
-  grid.SetGridNextRow(5);
+  QCOMPARE(grid.rowCount(), 1);
+  grid.SetDataRowCount(4);
+  grid.SetCell(3, 1, QStringLiteral("     23.4"));
+  grid.SetNextRow(4);
   QCOMPARE(grid.rowCount(), 4);  // data rows only: the header is the view's header
-  QCOMPARE(grid.Cell(1, 4), QStringLiteral("     23.4"));
+  QCOMPARE(grid.Cell(3, 1), QStringLiteral("     23.4"));
   grid.ResetGrid(QStringLiteral("심부온도"), QStringLiteral("A-2"));
-  QCOMPARE(grid.RowCount(), 2);
-  QCOMPARE(grid.GridNextRow(), 1);
-  QCOMPARE(grid.Cell(1, 1), QString());
-  QCOMPARE(grid.Cell(0, 0), QStringLiteral("     Time  "));
-  QCOMPARE(grid.Cell(1, 0), QStringLiteral("   심부온도"));
+  QCOMPARE(grid.rowCount(), 1);
+  QCOMPARE(grid.NextRow(), 0);
+  QCOMPARE(grid.Cell(0, 1), QString());
+  QCOMPARE(grid.HeaderText(0), QStringLiteral("     Time  "));
+  QCOMPARE(grid.HeaderText(1), QStringLiteral("   심부온도"));
   QCOMPARE(grid.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
            QStringLiteral("   A-2"));
-  QCOMPARE(grid.Cell(3, 0), QString());  // outside the grid: nothing, no crash
-  grid.SetCell(0, 9, QStringLiteral("x"));
-  QCOMPARE(grid.RowCount(), 2);
+  QCOMPARE(grid.HeaderText(3), QString());  // outside the grid: nothing, no crash
+  QCOMPARE(grid.Cell(0, 3), QString());
+  grid.SetCell(9, 0, QStringLiteral("x"));
+  grid.SetHeaderText(3, QStringLiteral("x"));
+  QCOMPARE(grid.rowCount(), 1);
 }
 
 void WidgetsTest::ChartKeepsDateTimeValuesOfItsPoints() {

@@ -19,9 +19,11 @@
 #include <limits>
 #include <stdexcept>
 
-#include "core/guarded_connect.h"
+#include "app/configuration_page.h"
+#include "app/error_log.h"
 #include "app/window_harness.h"
 #include "core/datetime.h"
+#include "core/guarded_connect.h"
 #include "core/runtime.h"
 #include "core/settings.h"
 #include "record/log_format.h"
@@ -53,9 +55,12 @@ void WriteSettings(const WindowHarness& h, bool english) {
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof(double)) == 0; }
 
-QList<QLabel*> Lamps(TForm1& f) { return {f.ImgRed1, f.ImgRed2, f.ImgGreen1, f.ImgGreen2}; }
+QList<QLabel*> Lamps(MainWindow& f) {
+  return {Control<QLabel>(f, "redLampLit"), Control<QLabel>(f, "redLampDark"),
+          Control<QLabel>(f, "greenLampLit"), Control<QLabel>(f, "greenLampDark")};
+}
 
-bool AnyLampVisible(TForm1& f) {
+bool AnyLampVisible(MainWindow& f) {
   for (QLabel* lamp : Lamps(f)) {
     if (lamp->isVisible()) {
       return true;
@@ -79,7 +84,7 @@ class FailingInputAsker final : public Asker {
 
 }  // namespace
 
-class TForm1PageStateTest : public QObject {
+class MainWindowPageStateTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -97,7 +102,7 @@ class TForm1PageStateTest : public QObject {
   void GuardedSlotsTakeTheSignalsArguments();
 };
 
-void TForm1PageStateTest::StoredValueAxisRangeIsRestored_data() {
+void MainWindowPageStateTest::StoredValueAxisRangeIsRestored_data() {
   QTest::addColumn<double>("min");
   QTest::addColumn<double>("max");
   QTest::newRow("above the design maximum of 120") << 200.0 << 800.0;
@@ -106,7 +111,7 @@ void TForm1PageStateTest::StoredValueAxisRangeIsRestored_data() {
   QTest::newRow("around the design range") << -20.0 << 350.0;
 }
 
-void TForm1PageStateTest::StoredValueAxisRangeIsRestored() {
+void MainWindowPageStateTest::StoredValueAxisRangeIsRestored() {
   QFETCH(double, min);
   QFETCH(double, max);
   WindowHarness h;
@@ -114,14 +119,14 @@ void TForm1PageStateTest::StoredValueAxisRangeIsRestored() {
     r.YAxisMin = min;
     r.YAxisMax = max;
   });
-  TForm1& f = h.Start();
-  QCOMPARE(f.Chart1->LeftMin(), min);
-  QCOMPARE(f.Chart1->LeftMax(), max);
-  QCOMPARE(f.Chart1->yAxis->range().lower, min);
-  QCOMPARE(f.Chart1->yAxis->range().upper, max);
+  MainWindow& f = h.Start();
+  QCOMPARE(Control<LineChart>(f, "chart")->LeftMin(), min);
+  QCOMPARE(Control<LineChart>(f, "chart")->LeftMax(), max);
+  QCOMPARE(Control<LineChart>(f, "chart")->yAxis->range().lower, min);
+  QCOMPARE(Control<LineChart>(f, "chart")->yAxis->range().upper, max);
   // Esc in the Y-minimum box (the box's answer is then its proposal) keeps the stored value.
-  f.YMin1->trigger();
-  QCOMPARE(f.Settings[0].YAxisMin, min);
+  Control<QAction>(f, "axisMinAction")->trigger();
+  QCOMPARE(f.Settings()[0].YAxisMin, min);
   h.asker.Answers = {true};
   QVERIFY(f.close());
   SettingsRecords saved;
@@ -132,7 +137,7 @@ void TForm1PageStateTest::StoredValueAxisRangeIsRestored() {
 
 // inf or nan in the file's read-only fields made the save fail with "Invalid data" at every
 // exit, so nothing could be saved any more.
-void TForm1PageStateTest::DamagedReadOnlyFieldsDoNotBlockTheSave() {
+void MainWindowPageStateTest::DamagedReadOnlyFieldsDoNotBlockTheSave() {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   WindowHarness h;
@@ -141,8 +146,8 @@ void TForm1PageStateTest::DamagedReadOnlyFieldsDoNotBlockTheSave() {
     r.CorrA1 = nan;
     r.CorrA0 = -inf;
   });
-  TForm1& f = h.Start();
-  f.HighLimitEdits[1]->setText(QStringLiteral("77"));
+  MainWindow& f = h.Start();
+  ChannelControl<QLineEdit>(f, "highLimitEdit", 1)->setText(QStringLiteral("77"));
   h.asker.Answers = {true};
   QVERIFY(f.close());
   QCOMPARE(h.asker.Beeps, 0);
@@ -155,7 +160,7 @@ void TForm1PageStateTest::DamagedReadOnlyFieldsDoNotBlockTheSave() {
   QVERIFY(SameBits(saved[0].CorrA0, -inf));
 }
 
-void TForm1PageStateTest::TypedPortNameThatNamesNoItemIsNoPort_data() {
+void MainWindowPageStateTest::TypedPortNameThatNamesNoItemIsNoPort_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<int>("saved");
   QTest::newRow("a port the box does not list") << QStringLiteral("COM77") << 0;
@@ -166,25 +171,25 @@ void TForm1PageStateTest::TypedPortNameThatNamesNoItemIsNoPort_data() {
 
 // The box showed COM77 while Get Configure opened COM3 (the last item chosen), and the
 // exit saved COM3.
-void TForm1PageStateTest::TypedPortNameThatNamesNoItemIsNoPort() {
+void MainWindowPageStateTest::TypedPortNameThatNamesNoItemIsNoPort() {
   QFETCH(QString, typed);
   QFETCH(int, saved);
   WindowHarness h;
   WriteSettings(h, true, [](LoggerSettings& r) { r.PortIndex = 3; });
-  TForm1& f = h.Start();
+  MainWindow& f = h.Start();
   f.RevealConfigurationPage();
-  QCOMPARE(f.CBPort1->currentText(), QStringLiteral("COM3"));
-  f.CBPort1->lineEdit()->selectAll();
-  QTest::keyClicks(f.CBPort1->lineEdit(), typed);
+  QCOMPARE(Control<QComboBox>(f, "portCombo")->currentText(), QStringLiteral("COM3"));
+  Control<QComboBox>(f, "portCombo")->lineEdit()->selectAll();
+  QTest::keyClicks(Control<QComboBox>(f, "portCombo")->lineEdit(), typed);
   if (typed.isEmpty()) {
-    QTest::keyClick(f.CBPort1->lineEdit(), Qt::Key_Delete);
+    QTest::keyClick(Control<QComboBox>(f, "portCombo")->lineEdit(), Qt::Key_Delete);
   }
-  QCOMPARE(f.CBPort1->currentText(), typed);
-  QCOMPARE(f.ChosenPortIndex(), saved);
+  QCOMPARE(Control<QComboBox>(f, "portCombo")->currentText(), typed);
+  QCOMPARE(Control<ConfigurationPage>(f, "configurationPage")->ChosenPortIndex(), saved);
   if (saved == 0) {
-    f.BtnGet1->click();
+    Control<QPushButton>(f, "getConfigurationButton")->click();
     QCOMPARE(f.StatusText(), QStringLiteral("Select your communication port."));
-    QVERIFY(f.BtnGet1->isEnabled());
+    QVERIFY(Control<QPushButton>(f, "getConfigurationButton")->isEnabled());
   }
   h.asker.Answers = {true};
   QVERIFY(f.close());
@@ -194,22 +199,22 @@ void TForm1PageStateTest::TypedPortNameThatNamesNoItemIsNoPort() {
 }
 
 // The red lamp was lit at idle after start-up.
-void TForm1PageStateTest::LinkLampsAreHiddenUntilARecordingStarts() {
+void MainWindowPageStateTest::LinkLampsAreHiddenUntilARecordingStarts() {
   for (const bool english : {true, false}) {
     WindowHarness h;
     WriteSettings(h, english);
-    TForm1& f = h.Start(false);
+    MainWindow& f = h.Start(false);
     QVERIFY(!AnyLampVisible(f));  // before the start-up step
-    f.TimerSTimer();
+    f.onStartupTimer();
     QVERIFY(!AnyLampVisible(f));
     // A draw with nothing recorded leaves them dark too.
-    f.BtnDrawClick();
+    f.onDrawClicked();
     QVERIFY(!AnyLampVisible(f));
   }
 }
 
 // A recording stopped through Draw left a lamp lit.
-void TForm1PageStateTest::LinkLampsGoOutWhenDrawStopsTheRecording() {
+void MainWindowPageStateTest::LinkLampsGoOutWhenDrawStopsTheRecording() {
   WindowHarness h;
   WriteSettings(h, true, [](LoggerSettings& r) {
     r.PortIndex = 7;
@@ -225,12 +230,12 @@ void TForm1PageStateTest::LinkLampsGoOutWhenDrawStopsTheRecording() {
     QSKIP("the logger simulator qelvo-logger-sim cannot be started");
   }
   QVERIFY(sim.waitForReadyRead(5000));  // it printed its pseudo-terminal: the map is written
-  TForm1& f = h.Start();
-  f.BtnStart->click();
+  MainWindow& f = h.Start();
+  Control<QPushButton>(f, "startButton")->click();
   QVERIFY2(f.IsAcquisitionPortOpen(), qPrintable(f.StatusText()));
   QTRY_VERIFY_WITH_TIMEOUT(AnyLampVisible(f), 10000);
   h.asker.Answers = {true};  // "stop the recording?"
-  f.BtnDrawClick();
+  f.onDrawClicked();
   QVERIFY(!f.IsAcquisitionPortOpen());
   QVERIFY(!AnyLampVisible(f));
   QTest::qWait(1500);  // lines still under way change nothing
@@ -239,21 +244,21 @@ void TForm1PageStateTest::LinkLampsGoOutWhenDrawStopsTheRecording() {
 }
 
 // The rows were 23 pixels high (the font's minimum), so about 21 showed instead of 31.
-void TForm1PageStateTest::GridRowsAre15PixelsHigh() {
+void MainWindowPageStateTest::GridRowsAre15PixelsHigh() {
   WindowHarness h;
   WriteSettings(h, true);
-  TForm1& f = h.Start();
-  QCOMPARE(f.SG1->verticalHeader()->defaultSectionSize(), 15);
-  QCOMPARE(f.SG1->rowHeight(0), 15);
+  MainWindow& f = h.Start();
+  QCOMPARE(Control<QTableView>(f, "sampleGrid")->verticalHeader()->defaultSectionSize(), 15);
+  QCOMPARE(Control<QTableView>(f, "sampleGrid")->rowHeight(0), 15);
 }
 
 // After a draw that needed no pause the grid stayed at its top row.
-void TForm1PageStateTest::ShortHistoryDrawScrollsToTheLastRow() {
+void MainWindowPageStateTest::ShortHistoryDrawScrollsToTheLastRow() {
   WindowHarness h;
   WriteSettings(h, true);
-  TForm1& f = h.Start();
+  MainWindow& f = h.Start();
   const QDate day(2024, 1, 31);
-  const QString folder = DayFolderPath(MappedDataFolder(f.Globals, 0), day);
+  const QString folder = DayFolderPath(MappedDataFolder(f.Globals(), 0), day);
   QVERIFY(QDir().mkpath(folder));
   const QString hourFile = folder + QStringLiteral("14.TLG");
   LogHeader header;
@@ -263,26 +268,28 @@ void TForm1PageStateTest::ShortHistoryDrawScrollsToTheLastRow() {
     const double t = ToDateTimeValue(QDateTime(day, QTime(14, m, 30)));
     QVERIFY(AppendLogRecord(hourFile, LogRecord{t, 100.0, 20.0 + m, 10.0, 24.5}));
   }
-  f.DateTimePicker1->setDate(day);
-  f.DateTimePicker2->setDate(day);
-  f.UDStart->setValue(14);
-  f.UDSMin->setValue(0);
-  f.UDEnd->setValue(14);
-  f.UDEMin->setValue(59);
-  f.BtnDrawClick();
-  QCOMPARE(f.Chart1->PointCount(1), 60);
-  QScrollBar* bar = f.SG1->verticalScrollBar();
+  Control<QDateTimeEdit>(f, "startDateEdit")->setDate(day);
+  Control<QDateTimeEdit>(f, "endDateEdit")->setDate(day);
+  Control<StepSpinBox>(f, "startHourBox")->setValue(14);
+  Control<StepSpinBox>(f, "startMinuteBox")->setValue(0);
+  Control<StepSpinBox>(f, "endHourBox")->setValue(14);
+  Control<StepSpinBox>(f, "endMinuteBox")->setValue(59);
+  f.onDrawClicked();
+  QCOMPARE(Control<LineChart>(f, "chart")->PointCount(1), 60);
+  QScrollBar* bar = Control<QTableView>(f, "sampleGrid")->verticalScrollBar();
   QVERIFY(bar->maximum() > 0);
   QTRY_COMPARE(bar->value(), bar->maximum());
   // The newest row is in view, as after a live sample.
-  const int newest = f.SG1->currentIndex().row();
+  const int newest = Control<QTableView>(f, "sampleGrid")->currentIndex().row();
   QVERIFY(newest > 0);
-  const QRect rowRect = f.SG1->visualRect(f.SG1->model()->index(newest, 0));
-  QVERIFY(f.SG1->viewport()->rect().contains(rowRect));
+  const QRect rowRect =
+      Control<QTableView>(f, "sampleGrid")
+          ->visualRect(Control<QTableView>(f, "sampleGrid")->model()->index(newest, 0));
+  QVERIFY(Control<QTableView>(f, "sampleGrid")->viewport()->rect().contains(rowRect));
 }
 
 // The message boxes said "OK" and "Cancel" in a Korean run.
-void TForm1PageStateTest::KoreanRunShowsQtsOwnTextsInKorean() {
+void MainWindowPageStateTest::KoreanRunShowsQtsOwnTextsInKorean() {
   const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
   if (!QFile::exists(folder + QStringLiteral("/qtbase_ko.qm"))) {
     QSKIP("Qt's Korean translations are not installed (Debian: qt6-translations-l10n)");
@@ -291,7 +298,7 @@ void TForm1PageStateTest::KoreanRunShowsQtsOwnTextsInKorean() {
   {
     WindowHarness h;
     WriteSettings(h, false);
-    TForm1& f = h.Start();
+    MainWindow& f = h.Start();
     QCOMPARE(okText(), QStringLiteral("확인"));
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("취소"));
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("c"), QStringLiteral("t"),
@@ -309,17 +316,17 @@ void TForm1PageStateTest::KoreanRunShowsQtsOwnTextsInKorean() {
 
 // The exception went on through the signal's delivery (undefined in Qt) and out of
 // QAction::trigger.
-void TForm1PageStateTest::ExceptionInAHandlerStaysInTheHandler() {
+void MainWindowPageStateTest::ExceptionInAHandlerStaysInTheHandler() {
   WindowHarness h;
   WriteSettings(h, true, [](LoggerSettings& r) { r.YAxisMax = 350; });
   FailingInputAsker asker;
-  TForm1 f(h.paths, h.clock, asker);
+  MainWindow f(h.paths, h.clock, asker);
   f.show();
-  f.TimerSTimer();
+  f.onStartupTimer();
   f.ShowStatus(QStringLiteral("before"));
   bool thrown = false;
   try {
-    f.YMax1->trigger();
+    Control<QAction>(f, "axisMaxAction")->trigger();
   } catch (...) {
     thrown = true;
   }
@@ -327,16 +334,16 @@ void TForm1PageStateTest::ExceptionInAHandlerStaysInTheHandler() {
   QCOMPARE(ReadAll(h.paths.ErrorLog),
            QByteArray(" 2024-01-31 14:03:09 : QAction ===> the input box failed\r\n"));
   // The rest of the handler was skipped; the window goes on.
-  QCOMPARE(f.Chart1->LeftMax(), 350.0);
+  QCOMPARE(Control<LineChart>(f, "chart")->LeftMax(), 350.0);
   QCOMPARE(f.StatusText(), QStringLiteral("before"));
-  f.YMin1->trigger();
+  Control<QAction>(f, "axisMinAction")->trigger();
   QCOMPARE(ReadAll(h.paths.ErrorLog).count('\n'), 2);
 }
 
-void TForm1PageStateTest::GuardedSlotsTakeTheSignalsArguments() {
+void MainWindowPageStateTest::GuardedSlotsTakeTheSignalsArguments() {
   WindowHarness h;
   WriteSettings(h, true);
-  TForm1& f = h.Start();
+  MainWindow& f = h.Start();
   // A slot that takes the signal's argument.
   QLineEdit edit;
   QString seen;
@@ -360,7 +367,9 @@ void TForm1PageStateTest::GuardedSlotsTakeTheSignalsArguments() {
   QTRY_COMPARE(ticks, 1);
   QTRY_COMPARE(ReadAll(h.paths.ErrorLog).count('\n'), 2);
   QVERIFY(ReadAll(h.paths.ErrorLog).endsWith(" : QTimer ===> tick\r\n"));
+  // An error the window itself reports carries the window's name of old.
+  QCOMPARE(ErrorLogClassName(&f), QStringLiteral("qelvo::TForm1"));
 }
 
-QELVO_QTEST_MAIN(TForm1PageStateTest)
-#include "tform1_page_state_test.moc"
+QELVO_QTEST_MAIN(MainWindowPageStateTest)
+#include "main_window_page_state_test.moc"

@@ -56,7 +56,7 @@ QString ErrorLog(const WindowHarness& h) { return QString::fromUtf8(ReadAll(h.pa
 
 }  // namespace
 
-class TForm1RecordTest : public QObject {
+class MainWindowRecordTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -76,7 +76,7 @@ class TForm1RecordTest : public QObject {
   void TitleEditMarksTheLogHeaderOnlyWhenAFileExists();
 
  private:
-  TForm1& Open(WindowHarness& h, int portIndex = 0) {
+  MainWindow& Open(WindowHarness& h, int portIndex = 0) {
     const SettingsRecords records = Record(portIndex);
     if (!SaveSettingsFile(h.paths.SettingsFile, records)) {
       qFatal("cannot write the settings fixture");
@@ -85,42 +85,43 @@ class TForm1RecordTest : public QObject {
   }
 };
 
-void TForm1RecordTest::StartWithoutPortWritesTheHeaderAndStopAsksNothing() {
+void MainWindowRecordTest::StartWithoutPortWritesTheHeaderAndStopAsksNothing() {
   WindowHarness h;
-  TForm1& f = Open(h, 0);
-  f.BtnStartClick();
+  MainWindow& f = Open(h, 0);
+  f.onStartClicked();
   QVERIFY(h.asker.Boxes.empty());
-  QVERIFY(!f.BtnStart->isEnabled());
-  QVERIFY(!f.BtnDraw->isEnabled());
-  QVERIFY(!f.Timer1->isActive());
-  QVERIFY(f.ImgRed1->isVisible());
+  QVERIFY(!Control<QPushButton>(f, "startButton")->isEnabled());
+  QVERIFY(!Control<QPushButton>(f, "drawButton")->isEnabled());
+  QVERIFY(!f.Session().SamplingTimer().isActive());
+  QVERIFY(Control<QLabel>(f, "redLampLit")->isVisible());
   const QString log = h.Path(QStringLiteral("Qelvo/20240131/14.TLG"));
   QCOMPARE(f.Engine().LogFilePath(), log);
   QCOMPARE(QFileInfo(log).size(), qint64(501));
   QCOMPARE(f.StatusText(), QStringLiteral("2024-01-31 14:03:09, Recording Start. "));
-  QCOMPARE(f.UDStart->value(), 14);
-  QCOMPARE(f.UDSMin->value(), 3);
+  QCOMPARE(Control<StepSpinBox>(f, "startHourBox")->value(), 14);
+  QCOMPARE(Control<StepSpinBox>(f, "startMinuteBox")->value(), 3);
 
-  f.BtnStopClick();
+  f.onStopClicked();
   QVERIFY(h.asker.Boxes.empty());
-  QVERIFY(f.BtnStart->isEnabled());
-  QVERIFY(f.BtnDraw->isEnabled());
-  for (QLabel* image : {f.ImgRed1, f.ImgRed2, f.ImgGreen1, f.ImgGreen2}) {
+  QVERIFY(Control<QPushButton>(f, "startButton")->isEnabled());
+  QVERIFY(Control<QPushButton>(f, "drawButton")->isEnabled());
+  for (QLabel* image : {Control<QLabel>(f, "redLampLit"), Control<QLabel>(f, "redLampDark"),
+                        Control<QLabel>(f, "greenLampLit"), Control<QLabel>(f, "greenLampDark")}) {
     QVERIFY(!image->isVisible());
   }
 }
 
-void TForm1RecordTest::PortThatFailsToOpenIsAMessageAndStartGoesOn() {
+void MainWindowRecordTest::PortThatFailsToOpenIsAMessageAndStartGoesOn() {
   WindowHarness h;
   QVERIFY(WriteAll(h.paths.PortMap, "COM5=/dev/qelvo-no-such-device\n"));
-  TForm1& f = Open(h, 5);
-  f.BtnStartClick();
+  MainWindow& f = Open(h, 5);
+  f.onStartClicked();
   QCOMPARE(int(h.asker.Boxes.size()), 1);
   QCOMPARE(h.asker.Boxes[0].kind, QStringLiteral("inform"));
   QCOMPARE(h.asker.Boxes[0].text, QStringLiteral("Failed in DAQ1 Port Open"));
   QVERIFY(!f.IsAcquisitionPortOpen());
-  QVERIFY(!f.Timer1->isActive());
-  QVERIFY(f.ImgRed1->isVisible());
+  QVERIFY(!f.Session().SamplingTimer().isActive());
+  QVERIFY(Control<QLabel>(f, "redLampLit")->isVisible());
   QVERIFY(f.StatusText().endsWith(QStringLiteral(", Recording Start. ")));
   QVERIFY(ErrorLog(h).contains(QStringLiteral("qelvo-no-such-device")));
 }
@@ -148,22 +149,22 @@ class Simulator {
   bool ready = false;
 };
 
-void TForm1RecordTest::RecordsFromTheSimulatorAndStops() {
+void MainWindowRecordTest::RecordsFromTheSimulatorAndStops() {
   WindowHarness h;
   Simulator sim(h);
   QVERIFY(sim.ready);
-  TForm1& f = Open(h, 7);
+  MainWindow& f = Open(h, 7);
   // The fake clock moves with the sampling timer, one second a tick.
-  connect(f.Timer1, &QTimer::timeout, &f, [&h] { h.clock.AdvanceMs(1000); });
+  connect(&f.Session().SamplingTimer(), &QTimer::timeout, &f, [&h] { h.clock.AdvanceMs(1000); });
   int flips = 0;
-  connect(&f.AcquisitionPort(), &ComPort1::lineAccepted, &f, [&flips] { ++flips; });
+  connect(&f.Port(), &AcquisitionPort::lineAccepted, &f, [&flips] { ++flips; });
 
   QElapsedTimer opened;
   opened.start();
-  f.BtnStartClick();
+  f.onStartClicked();
   QVERIFY(h.asker.Boxes.empty());
   QVERIFY(f.IsAcquisitionPortOpen());
-  QVERIFY(f.Timer1->isActive());
+  QVERIFY(f.Session().SamplingTimer().isActive());
   QCOMPARE(f.Engine().Countdown(), 3);
   QTRY_VERIFY_WITH_TIMEOUT(f.Engine().SampleCount() >= 1, 8000);
   QVERIFY2(opened.elapsed() >= 2500, "the first sample comes 3 ticks after the port opened");
@@ -175,18 +176,18 @@ void TForm1RecordTest::RecordsFromTheSimulatorAndStops() {
   const std::optional<ParsedLogFile> file = ReadLogFile(f.Engine().LogFilePath());
   QVERIFY(file && file->header);
   QCOMPARE(int(file->records.size()), n);
-  QCOMPARE(GetText(file->header->ChannelTitle[1]), GetText(f.Settings[0].ChannelTitle[1]));
+  QCOMPARE(GetText(file->header->ChannelTitle[1]), GetText(f.Settings()[0].ChannelTitle[1]));
   for (const LogRecord& r : file->records) {
     QVERIFY(qAbs(r.Channel1 - 100.0) < 0.2);
     QVERIFY(qAbs(r.Channel2 + 5.0) < 0.2);
-    QCOMPARE(r.HighAlarm, f.Settings[0].HighAlarm[1]);
+    QCOMPARE(r.HighAlarm, f.Settings()[0].HighAlarm[1]);
   }
-  QCOMPARE(f.Chart1->PointCount(1), n);
-  QCOMPARE(f.Chart1->PointY(2, 0), file->records[0].Channel2);
-  QCOMPARE(f.Chart1->PointX(1, n - 1), file->records[n - 1].Time);
-  QCOMPARE(f.Grid->GridNextRow(), n + 1);
-  QCOMPARE(f.Grid->Cell(1, 1), QFormatC("%9.1f", file->records[0].Channel1));
-  QCOMPARE(f.Grid->Cell(2, 1), QFormatC("%9.1f", file->records[0].Channel2));
+  QCOMPARE(Control<LineChart>(f, "chart")->PointCount(1), n);
+  QCOMPARE(Control<LineChart>(f, "chart")->PointY(2, 0), file->records[0].Channel2);
+  QCOMPARE(Control<LineChart>(f, "chart")->PointX(1, n - 1), file->records[n - 1].Time);
+  QCOMPARE(GridOf(f)->NextRow(), n);
+  QCOMPARE(GridOf(f)->Cell(0, 1), QFormatC("%9.1f", file->records[0].Channel1));
+  QCOMPARE(GridOf(f)->Cell(0, 2), QFormatC("%9.1f", file->records[0].Channel2));
   const QString heard = sim.Heard();
   QVERIFY2(heard.indexOf(QStringLiteral("DK")) >= 0, qPrintable(heard));
   QVERIFY2(!heard.contains(QStringLiteral("DK\nD0")), qPrintable(heard));
@@ -194,43 +195,44 @@ void TForm1RecordTest::RecordsFromTheSimulatorAndStops() {
   // Stop asks, stops the timer, closes the port and presets the end of the history range.
   h.asker.Answers.push_back(true);
   h.clock.Set(QDateTime(QDate(2024, 1, 31), QTime(15, 7, 0)));
-  f.BtnStopClick();
+  f.onStopClicked();
   QCOMPARE(h.asker.Boxes.back().kind, QStringLiteral("yesno"));
   QCOMPARE(h.asker.Boxes.back().text, QStringLiteral("Recording Stop?"));
-  QVERIFY(!f.Timer1->isActive());
+  QVERIFY(!f.Session().SamplingTimer().isActive());
   QVERIFY(!f.IsAcquisitionPortOpen());
   QCOMPARE(f.StatusText(), QStringLiteral("2024-01-31 15:07:00, Recording End. "));
-  QCOMPARE(f.UDEnd->value(), 15);
-  QCOMPARE(f.UDEMin->value(), 7);
-  QVERIFY(f.BtnStart->isEnabled());
-  QVERIFY(!f.ImgRed1->isVisible() && !f.ImgRed2->isVisible());
+  QCOMPARE(Control<StepSpinBox>(f, "endHourBox")->value(), 15);
+  QCOMPARE(Control<StepSpinBox>(f, "endMinuteBox")->value(), 7);
+  QVERIFY(Control<QPushButton>(f, "startButton")->isEnabled());
+  QVERIFY(!Control<QLabel>(f, "redLampLit")->isVisible() &&
+          !Control<QLabel>(f, "redLampDark")->isVisible());
 }
 
-void TForm1RecordTest::StopAnsweredNoKeepsRecordingWithButtonsFree() {
+void MainWindowRecordTest::StopAnsweredNoKeepsRecordingWithButtonsFree() {
   WindowHarness h;
   Simulator sim(h);
   QVERIFY(sim.ready);
-  TForm1& f = Open(h, 7);
-  f.BtnStartClick();
+  MainWindow& f = Open(h, 7);
+  f.onStartClicked();
   QVERIFY(f.IsAcquisitionPortOpen());
   h.asker.Answers.push_back(false);
-  f.BtnStopClick();
-  QVERIFY(f.Timer1->isActive());
+  f.onStopClicked();
+  QVERIFY(f.Session().SamplingTimer().isActive());
   QVERIFY(f.IsAcquisitionPortOpen());
-  QVERIFY(f.BtnStart->isEnabled());
-  QVERIFY(f.BtnDraw->isEnabled());
+  QVERIFY(Control<QPushButton>(f, "startButton")->isEnabled());
+  QVERIFY(Control<QPushButton>(f, "drawButton")->isEnabled());
   QTRY_VERIFY_WITH_TIMEOUT(f.Engine().SampleCount() >= 1, 8000);
   f.CloseAcquisitionPort();
 }
 
 // The logger hangs up during a recording: the window says so and retries, Stop still asks
 // (the recording runs), and after Stop nothing is reopened, not even a logger that is back.
-void TForm1RecordTest::PortLostWhileRecordingIsRetriedUntilStop() {
+void MainWindowRecordTest::PortLostWhileRecordingIsRetriedUntilStop() {
   WindowHarness h;
   auto sim = std::make_unique<Simulator>(h);
   QVERIFY(sim->ready);
-  TForm1& f = Open(h, 7);
-  f.BtnStartClick();
+  MainWindow& f = Open(h, 7);
+  f.onStartClicked();
   QVERIFY(f.IsAcquisitionPortOpen());
   QTRY_VERIFY_WITH_TIMEOUT(f.Engine().SampleCount() >= 1, 8000);
 
@@ -238,16 +240,16 @@ void TForm1RecordTest::PortLostWhileRecordingIsRetriedUntilStop() {
   QTRY_VERIFY_WITH_TIMEOUT(f.Engine().Reconnecting(), 5000);
   QCOMPARE(f.StatusText(), QStringLiteral("DAQ1 Port closed"));
   QVERIFY(!f.IsAcquisitionPortOpen());
-  QVERIFY(f.Timer1->isActive());
-  QVERIFY(!f.BtnStart->isEnabled());
+  QVERIFY(f.Session().SamplingTimer().isActive());
+  QVERIFY(!Control<QPushButton>(f, "startButton")->isEnabled());
 
   h.asker.Answers.push_back(true);
-  f.BtnStopClick();
+  f.onStopClicked();
   QCOMPARE(h.asker.Boxes.back().text, QStringLiteral("Recording Stop?"));
   QVERIFY(!f.Engine().Reconnecting());
-  QVERIFY(!f.Timer1->isActive());
+  QVERIFY(!f.Session().SamplingTimer().isActive());
   QVERIFY(f.StatusText().endsWith(QStringLiteral(", Recording End. ")));
-  QVERIFY(f.BtnStart->isEnabled());
+  QVERIFY(Control<QPushButton>(f, "startButton")->isEnabled());
 
   // The logger is back under the same name: the stopped recording does not take it.
   Simulator back(h);
@@ -259,13 +261,13 @@ void TForm1RecordTest::PortLostWhileRecordingIsRetriedUntilStop() {
 }
 
 // Another recorder holds the data folder: Start says so and writes nothing.
-void TForm1RecordTest::DataFolderHeldByAnotherRecorderRefusesStart() {
+void MainWindowRecordTest::DataFolderHeldByAnotherRecorderRefusesStart() {
   WindowHarness h;
-  TForm1& f = Open(h, 0);
+  MainWindow& f = Open(h, 0);
   QVERIFY(QDir().mkpath(h.Path(QStringLiteral("Qelvo"))));
   QLockFile other(h.Path(QStringLiteral("Qelvo/qelvo-recording.lock")));
   QVERIFY(other.tryLock(0));
-  f.BtnStartClick();
+  f.onStartClicked();
   QCOMPARE(int(h.asker.Boxes.size()), 1);
   QVERIFY2(h.asker.Boxes[0].text.startsWith(
                QStringLiteral("Another recorder is writing into the data folder ") +
@@ -273,50 +275,51 @@ void TForm1RecordTest::DataFolderHeldByAnotherRecorderRefusesStart() {
            qPrintable(h.asker.Boxes[0].text));
   QCOMPARE(f.StatusText(), h.asker.Boxes[0].text);
   QVERIFY(!QFileInfo::exists(h.Path(QStringLiteral("Qelvo/20240131/14.TLG"))));
-  QVERIFY(f.BtnStart->isEnabled());
-  QVERIFY(f.BtnDraw->isEnabled());
-  QVERIFY(!f.ImgRed1->isVisible());
+  QVERIFY(Control<QPushButton>(f, "startButton")->isEnabled());
+  QVERIFY(Control<QPushButton>(f, "drawButton")->isEnabled());
+  QVERIFY(!Control<QLabel>(f, "redLampLit")->isVisible());
 
   // Free again: Start goes on as usual.
   other.unlock();
-  f.BtnStartClick();
+  f.onStartClicked();
   QCOMPARE(int(h.asker.Boxes.size()), 1);
   QCOMPARE(QFileInfo(h.Path(QStringLiteral("Qelvo/20240131/14.TLG"))).size(), qint64(501));
 }
 
-void TForm1RecordTest::GridRowsAndTheirMarks() {
+void MainWindowRecordTest::GridRowsAndTheirMarks() {
   WindowHarness h;
-  TForm1& f = Open(h);
+  MainWindow& f = Open(h);
   const QDateTime t(QDate(2024, 1, 31), QTime(7, 5, 30));
   f.AppendGridRow(t, 23.4, -5.0);
-  QCOMPARE(f.Grid->RowCount(), 2);
-  QCOMPARE(f.Grid->Cell(0, 1), QStringLiteral("    07:05"));
-  QCOMPARE(f.Grid->Cell(1, 1), QStringLiteral("     23.4"));
-  QCOMPARE(f.Grid->Cell(2, 1), QStringLiteral("     -5.0"));
+  QCOMPARE(GridOf(f)->rowCount(), 1);
+  QCOMPARE(GridOf(f)->Cell(0, 0), QStringLiteral("    07:05"));
+  QCOMPARE(GridOf(f)->Cell(0, 1), QStringLiteral("     23.4"));
+  QCOMPARE(GridOf(f)->Cell(0, 2), QStringLiteral("     -5.0"));
   f.AppendGridRow(t, 1.0, 2.0);
-  QCOMPARE(f.Grid->RowCount(), 3);
-  QCOMPARE(f.SG1->currentIndex().row(), 1);
+  QCOMPARE(GridOf(f)->rowCount(), 2);
+  QCOMPARE(Control<QTableView>(f, "sampleGrid")->currentIndex().row(), 1);
 
-  // Marks beyond the 1501 rows of a full live grid (history mode, a hidden grid) are kept.
+  // Marks beyond the 1500 data rows of a full live grid (history mode, a hidden grid) are kept.
   f.SetHistoryMode(true);
   for (int i = 0; i < 1600; ++i) {
     f.AppendGridRow(t, 0.0, 0.0);
   }
-  f.GridRows().SetRowAlarmMark(1601, true);
-  QVERIFY(f.GridRows().RowAlarmMark(1601));
+  f.GridRows().SetRowAlarmMark(1600, true);
+  QVERIFY(f.GridRows().RowAlarmMark(1600));
   QVERIFY(!f.GridRows().RowAlarmMark(5000));
   QCoreApplication::processEvents();
-  QCOMPARE(f.Grid->RowCount(), 1603);  // no archive in history mode
+  QCOMPARE(GridOf(f)->rowCount(), 1602);  // no archive in history mode
   f.ResetGrid();
-  QVERIFY(!f.GridRows().RowAlarmMark(1601));
-  QCOMPARE(f.Grid->GridNextRow(), 1);
-  QCOMPARE(f.BtnDraw->property("Tag").toInt(), 1);
+  QVERIFY(!f.GridRows().RowAlarmMark(1600));
+  QCOMPARE(GridOf(f)->NextRow(), 0);
+  QVERIFY(f.HistoryMode());
 }
 
-void TForm1RecordTest::GridArchiveAfterFifteenHundredRows() {
+void MainWindowRecordTest::GridArchiveAfterFifteenHundredRows() {
   WindowHarness h;
-  TForm1& f = Open(h);
-  f.PageControl1->setCurrentIndex(1);  // a grid that is not painted is archived all the same
+  MainWindow& f = Open(h);
+  Control<QTabWidget>(f, "pages")
+      ->setCurrentIndex(1);  // a grid that is not painted is archived all the same
   const QDateTime t(QDate(2024, 1, 31), QTime(7, 5, 0));
   for (int i = 0; i < 1499; ++i) {
     f.AppendGridRow(t, 23.4, -5.0);
@@ -324,10 +327,10 @@ void TForm1RecordTest::GridArchiveAfterFifteenHundredRows() {
   QVERIFY(!f.GridRows().ArchivePending());
   f.AppendGridRow(t, 23.4, -5.0);  // 1500 data rows: the row count passes 1500
   QVERIFY(f.GridRows().ArchivePending());
-  QCOMPARE(f.Grid->RowCount(), 1501);
+  QCOMPARE(GridOf(f)->rowCount(), 1500);
   QCoreApplication::processEvents();
-  QCOMPARE(f.Grid->RowCount(), 2);
-  QCOMPARE(f.Grid->GridNextRow(), 1);
+  QCOMPARE(GridOf(f)->rowCount(), 1);
+  QCOMPARE(GridOf(f)->NextRow(), 0);
   const QString path = h.Path(QStringLiteral("Qelvo/20240131/C140309_M.log"));
   QCOMPARE(f.StatusText(), path + QStringLiteral(" is saved !!!!"));
   const QByteArray bytes = ReadAll(path);
@@ -337,9 +340,9 @@ void TForm1RecordTest::GridArchiveAfterFifteenHundredRows() {
   QCOMPARE(bytes.left(45), line);
 }
 
-void TForm1RecordTest::GridArchiveThatCannotBeWrittenKeepsTheRows() {
+void MainWindowRecordTest::GridArchiveThatCannotBeWrittenKeepsTheRows() {
   WindowHarness h;
-  TForm1& f = Open(h);
+  MainWindow& f = Open(h);
   // The day folder cannot be made: a plain file stands where it would be.
   QVERIFY(QDir().mkpath(h.Path(QStringLiteral("Qelvo"))));
   QVERIFY(WriteAll(h.Path(QStringLiteral("Qelvo/20240131")), "x"));
@@ -348,18 +351,18 @@ void TForm1RecordTest::GridArchiveThatCannotBeWrittenKeepsTheRows() {
     f.AppendGridRow(t, 1.0, 2.0);
   }
   QCoreApplication::processEvents();
-  QCOMPARE(f.Grid->RowCount(), 1501);
+  QCOMPARE(GridOf(f)->rowCount(), 1500);
   QVERIFY(f.StatusText().endsWith(QStringLiteral(" failed to open !!!!")));
   QVERIFY(!f.GridRows().GridArchiveBusy());
   // The next row tries again, and succeeds once the folder can be made.
   QVERIFY(QFile::remove(h.Path(QStringLiteral("Qelvo/20240131"))));
   f.AppendGridRow(t, 1.0, 2.0);
   QCoreApplication::processEvents();
-  QCOMPARE(f.Grid->RowCount(), 2);
+  QCOMPARE(GridOf(f)->rowCount(), 1);
   QVERIFY(f.StatusText().endsWith(QStringLiteral(" is saved !!!!")));
 }
 
-void TForm1RecordTest::RangeMenu_data() {
+void MainWindowRecordTest::RangeMenu_data() {
   QTest::addColumn<QString>("item");
   QTest::addColumn<double>("min");       // the minimum before the box
   QTest::addColumn<QVariant>("answer");  // a text for OK; none for Cancel
@@ -390,7 +393,7 @@ void TForm1RecordTest::RangeMenu_data() {
       << "min" << 0.0 << QVariant(QStringLiteral("-1e300")) << 0.0 << 120.0 << "" << true;
 }
 
-void TForm1RecordTest::RangeMenu() {
+void MainWindowRecordTest::RangeMenu() {
   QFETCH(QString, item);
   QFETCH(double, min);
   QFETCH(QVariant, answer);
@@ -399,21 +402,21 @@ void TForm1RecordTest::RangeMenu() {
   QFETCH(QString, message);
   QFETCH(bool, errorLogged);
   WindowHarness h;
-  TForm1& f = Open(h);
-  f.Chart1->SetLeftMin(min);
-  f.Settings[0].YAxisMin = min;
+  MainWindow& f = Open(h);
+  Control<LineChart>(f, "chart")->SetLeftMin(min);
+  f.Settings()[0].YAxisMin = min;
   h.asker.Inputs.push_back(answer.isValid() ? std::optional<QString>(answer.toString())
                                             : std::nullopt);
   if (item == QStringLiteral("max")) {
-    f.YMax1Click();
+    f.onAxisMaxTriggered();
   } else {
-    f.YMin1Click();
+    f.onAxisMinTriggered();
   }
-  QCOMPARE(f.Chart1->LeftMin(), newMin);
-  QCOMPARE(f.Chart1->LeftMax(), newMax);
-  QCOMPARE(f.Settings[0].YAxisMin, newMin);
+  QCOMPARE(Control<LineChart>(f, "chart")->LeftMin(), newMin);
+  QCOMPARE(Control<LineChart>(f, "chart")->LeftMax(), newMax);
+  QCOMPARE(f.Settings()[0].YAxisMin, newMin);
   if (message.isEmpty() && !errorLogged) {
-    QCOMPARE(f.Settings[0].YAxisMax, newMax);
+    QCOMPARE(f.Settings()[0].YAxisMax, newMax);
   }
   QCOMPARE(h.asker.Boxes.back().kind,
            message.isEmpty() ? QStringLiteral("input") : QStringLiteral("inform"));
@@ -422,71 +425,72 @@ void TForm1RecordTest::RangeMenu() {
   }
   QCOMPARE(ErrorLog(h).contains(QStringLiteral("is not a valid floating point value")),
            errorLogged);
-  QVERIFY(!f.Chart1->LeftAutomatic());
+  QVERIFY(!Control<LineChart>(f, "chart")->LeftAutomatic());
 }
 
-void TForm1RecordTest::TitleMenuAndEdits() {
+void MainWindowRecordTest::TitleMenuAndEdits() {
   WindowHarness h;
-  TForm1& f = Open(h);
+  MainWindow& f = Open(h);
   // The boxes' texts, then the stored and shown titles.
   h.asker.Inputs.push_back(QStringLiteral("  ") + QString(100, QLatin1Char('c')) +
                            QStringLiteral("\t"));
-  f.ChartTitle1Click();
+  f.onChartTitleTriggered();
   QCOMPARE(h.asker.Boxes.back().caption, QStringLiteral("Chart Title"));
   QCOMPARE(h.asker.Boxes.back().text, QStringLiteral("Enter Chart Title"));
-  QCOMPARE(f.Chart1->Title(), QString(80, QLatin1Char('c')));
-  QCOMPARE(TextBytes(f.Settings[0].ChartTitle), std::string(80, 'c'));
+  QCOMPARE(Control<LineChart>(f, "chart")->Title(), QString(80, QLatin1Char('c')));
+  QCOMPARE(TextBytes(f.Settings()[0].ChartTitle), std::string(80, 'c'));
 
   // Cancel re-applies the current title.
   h.asker.Inputs.push_back(std::nullopt);
-  f.ChartTitle1Click();
-  QCOMPARE(f.Chart1->Title(), QString(80, QLatin1Char('c')));
+  f.onChartTitleTriggered();
+  QCOMPARE(Control<LineChart>(f, "chart")->Title(), QString(80, QLatin1Char('c')));
 
   // A Hangul title cut at 80 bytes backs off to a whole syllable.
   const QString hangul = QString(41, QChar(0xAC00));  // 82 bytes in CP949
   h.asker.Inputs.push_back(hangul);
-  f.YAxisTitle1Click();
+  f.onAxisTitleTriggered();
   QCOMPARE(h.asker.Boxes.back().caption, QStringLiteral("Y-Axis Title"));
-  QCOMPARE(f.Chart1->LeftTitle(), QString(40, QChar(0xAC00)));
-  QCOMPARE(TextBytes(f.Settings[0].YAxisTitle).size(), std::size_t(80));
+  QCOMPARE(Control<LineChart>(f, "chart")->LeftTitle(), QString(40, QChar(0xAC00)));
+  QCOMPARE(TextBytes(f.Settings()[0].YAxisTitle).size(), std::size_t(80));
 
-  // Typing in Ed2 renames series 2 and the grid header at every keystroke.
-  f.Ed2->setText(QStringLiteral(" Outlet temperature 25b "));
-  QCOMPARE(f.Chart1->SeriesTitle(2), QStringLiteral("Outlet temperature 2"));
-  QCOMPARE(f.Grid->Cell(2, 0), QStringLiteral("   Outlet temperature 2"));
-  QCOMPARE(GetText(f.Settings[0].ChannelTitle[2]), QStringLiteral("Outlet temperature 2"));
+  // Typing in the second channel title edit renames series 2 and the grid header at every
+  // keystroke.
+  Control<QLineEdit>(f, "channelTitle2Edit")->setText(QStringLiteral(" Outlet temperature 25b "));
+  QCOMPARE(Control<LineChart>(f, "chart")->SeriesTitle(2), QStringLiteral("Outlet temperature 2"));
+  QCOMPARE(GridOf(f)->HeaderText(2), QStringLiteral("   Outlet temperature 2"));
+  QCOMPARE(GetText(f.Settings()[0].ChannelTitle[2]), QStringLiteral("Outlet temperature 2"));
 
-  f.Edit1->setText(QStringLiteral("  job 7  "));
-  QCOMPARE(GetText(f.Settings[0].JobTitle), QStringLiteral("job 7"));
-  QCOMPARE(f.Edit1->text(), QStringLiteral("  job 7  "));
+  Control<QLineEdit>(f, "jobTitleEdit")->setText(QStringLiteral("  job 7  "));
+  QCOMPARE(GetText(f.Settings()[0].JobTitle), QStringLiteral("job 7"));
+  QCOMPARE(Control<QLineEdit>(f, "jobTitleEdit")->text(), QStringLiteral("  job 7  "));
 }
 
-void TForm1RecordTest::HistoryModeKeepsTitlesOutOfTheSettings() {
+void MainWindowRecordTest::HistoryModeKeepsTitlesOutOfTheSettings() {
   WindowHarness h;
-  TForm1& f = Open(h);
-  const LoggerSettings before = f.Settings[0];
+  MainWindow& f = Open(h);
+  const LoggerSettings before = f.Settings()[0];
   f.SetHistoryMode(true);
-  f.ChartTitle1Click();
-  f.YAxisTitle1Click();
+  f.onChartTitleTriggered();
+  f.onAxisTitleTriggered();
   QVERIFY(h.asker.Boxes.empty());
-  f.Edit1->setText(QStringLiteral("history title"));
-  f.Ed1->setText(QStringLiteral("history channel"));
-  QVERIFY(f.Settings[0] == before);
+  Control<QLineEdit>(f, "jobTitleEdit")->setText(QStringLiteral("history title"));
+  Control<QLineEdit>(f, "channelTitle1Edit")->setText(QStringLiteral("history channel"));
+  QVERIFY(f.Settings()[0] == before);
   // The range items work in both modes.
   h.asker.Inputs.push_back(QStringLiteral("80"));
-  f.YMax1Click();
-  QCOMPARE(f.Settings[0].YAxisMax, 80.0);
+  f.onAxisMaxTriggered();
+  QCOMPARE(f.Settings()[0].YAxisMax, 80.0);
 }
 
-void TForm1RecordTest::TitleEditMarksTheLogHeaderOnlyWhenAFileExists() {
+void MainWindowRecordTest::TitleEditMarksTheLogHeaderOnlyWhenAFileExists() {
   WindowHarness h;
-  TForm1& f = Open(h);
-  f.Edit1->setText(QStringLiteral("before any start"));
+  MainWindow& f = Open(h);
+  Control<QLineEdit>(f, "jobTitleEdit")->setText(QStringLiteral("before any start"));
   QVERIFY(!f.Engine().LogHeaderOutdated());
-  f.BtnStartClick();  // no port: the header is written all the same
-  f.Edit1->setText(QStringLiteral("after the start"));
+  f.onStartClicked();  // no port: the header is written all the same
+  Control<QLineEdit>(f, "jobTitleEdit")->setText(QStringLiteral("after the start"));
   QVERIFY(f.Engine().LogHeaderOutdated());
 }
 
-QELVO_QTEST_MAIN(TForm1RecordTest)
-#include "tform1_record_test.moc"
+QELVO_QTEST_MAIN(MainWindowRecordTest)
+#include "main_window_record_test.moc"

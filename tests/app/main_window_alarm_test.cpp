@@ -12,16 +12,17 @@
 
 #include <string>
 
+#include "app/link_indicator.h"
 #include "app/window_alarms.h"
 #include "app/window_harness.h"
 #include "core/settings.h"
 #include "record/alarm/event_log.h"
 #include "record/recording_engine.h"
+#include "support/process_helpers.h"
 #include "support/qelvo_test_main.h"
 #include "ui/grid_model.h"
 #include "ui/line_chart.h"
 #include "ui/live_grid.h"
-#include "support/process_helpers.h"
 
 using namespace qelvo;
 using namespace qelvo::test;
@@ -41,7 +42,7 @@ QByteArray DefaultsFile(bool korean) {
   return bytes;
 }
 
-QLineEdit* Edit(TForm1& form, const QString& name) { return form.findChild<QLineEdit*>(name); }
+QLineEdit* Edit(MainWindow& form, const QString& name) { return form.findChild<QLineEdit*>(name); }
 
 // The port as the logger sees it: the relay commands that went out.
 class Wire : public AcquisitionLink {
@@ -55,16 +56,22 @@ class Wire : public AcquisitionLink {
 // The live grid's row of each sample, as the window's recording appends it.
 class GridRows : public RecordingListener {
  public:
-  explicit GridRows(TForm1& form) : form_(form) {}
+  explicit GridRows(MainWindow& form) : form_(form) {}
   void ListSample(const Sample& s) override {
     form_.AppendGridRow(s.time, s.values[1], s.values[2]);
   }
 
  private:
-  TForm1& form_;
+  MainWindow& form_;
 };
 
-bool RedCell(TForm1& form, int row) { return form.GridRows().RowAlarmMark(row); }
+// The link indicator's current pair of lamps.
+LinkIndicator::Pair Indicator(MainWindow& form) {
+  return Control<LinkIndicator>(form, "linkIndicator")->Current();
+}
+
+// By data row, from 0.
+bool RedCell(MainWindow& form, int row) { return form.GridRows().RowAlarmMark(row); }
 
 // The simulated logger on a pseudo-terminal as COM7 of the window's port map, channel 1
 // following `profile`.
@@ -81,9 +88,7 @@ class Simulator {
     process.start();
     ready = process.waitForStarted() && process.waitForReadyRead(5000);
   }
-  ~Simulator() {
-    test::StopSimulator(process);
-  }
+  ~Simulator() { test::StopSimulator(process); }
   // The relay commands the logger heard after its stream was started.
   QStringList RelayCommands() const {
     const QString heard = QString::fromUtf8(ReadAll(errPath));
@@ -103,7 +108,7 @@ class Simulator {
 };
 
 // Record 0 in English, type K, one sample per line, on COM7; channel 1's limits -100 / 200.
-TForm1& OpenOnCom7(WindowHarness& h) {
+MainWindow& OpenOnCom7(WindowHarness& h) {
   SettingsRecords records;
   ApplyDefaults(records);
   LoggerSettings& r = records[0];
@@ -118,16 +123,17 @@ TForm1& OpenOnCom7(WindowHarness& h) {
   if (!SaveSettingsFile(h.paths.SettingsFile, records)) {
     qFatal("cannot write the settings fixture");
   }
-  TForm1& form = h.Start();
+  MainWindow& form = h.Start();
   // The fake clock moves with the sampling timer, one second a tick.
-  QObject::connect(form.Timer1, &QTimer::timeout, &form, [&h] { h.clock.AdvanceMs(1000); });
+  QObject::connect(&form.Session().SamplingTimer(), &QTimer::timeout, &form,
+                   [&h] { h.clock.AdvanceMs(1000); });
   return form;
 }
 
 // Alarm entries of the event logs of the data folder.
-int EventLogEntries(TForm1& form) {
+int EventLogEntries(MainWindow& form) {
   int n = 0;
-  QDirIterator it(MappedDataFolder(form.Globals, 0), {QStringLiteral("*.eve")}, QDir::Files,
+  QDirIterator it(MappedDataFolder(form.Globals(), 0), {QStringLiteral("*.eve")}, QDir::Files,
                   QDirIterator::Subdirectories);
   while (it.hasNext()) {
     n += static_cast<int>(ReadAll(it.next()).count(" CH1 High Alarm("));
@@ -137,7 +143,7 @@ int EventLogEntries(TForm1& form) {
 
 }  // namespace
 
-class TForm1AlarmTest : public QObject {
+class MainWindowAlarmTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -149,7 +155,7 @@ class TForm1AlarmTest : public QObject {
   void SimulatedLoggerWithTheInterlockUnchecked();
 };
 
-void TForm1AlarmTest::LimitEditsTakeOrRefuseTypedText_data() {
+void MainWindowAlarmTest::LimitEditsTakeOrRefuseTypedText_data() {
   QTest::addColumn<bool>("korean");
   QTest::addColumn<QString>("edit");
   QTest::addColumn<QString>("typed");
@@ -160,50 +166,50 @@ void TForm1AlarmTest::LimitEditsTakeOrRefuseTypedText_data() {
   QTest::addColumn<QString>("title");  // the high-limit line's title
 
   const QString keep = QStringLiteral("(before)");
-  QTest::newRow("high taken") << false << "EdHighA1"
+  QTest::newRow("high taken") << false << "highLimitEdit1"
                               << "120" << 120.0 << -100.0 << "120"
                               << ""
                               << "120";
-  QTest::newRow("high of channel 3") << false << "EdHighA3"
+  QTest::newRow("high of channel 3") << false << "highLimitEdit3"
                                      << "75.5" << 75.5 << -100.0 << "75.5"
                                      << ""
                                      << "56";
-  QTest::newRow("high not a number") << false << "EdHighA1"
+  QTest::newRow("high not a number") << false << "highLimitEdit1"
                                      << "-" << 56.0 << -100.0 << "56"
                                      << "Invalid data"
                                      << "56";
-  QTest::newRow("high not above low") << false << "EdHighA2"
+  QTest::newRow("high not above low") << false << "highLimitEdit2"
                                       << "-100" << 56.0 << -100.0 << "56"
                                       << "High alarm must be greater than low alarm."
                                       << "56";
-  QTest::newRow("high korean") << true << "EdHighA1"
+  QTest::newRow("high korean") << true << "highLimitEdit1"
                                << "x1" << 56.0 << -100.0 << "56"
                                << "상한치가 올바르지 않습니다."
                                << "56";
-  QTest::newRow("high emptied") << false << "EdHighA1"
+  QTest::newRow("high emptied") << false << "highLimitEdit1"
                                 << "" << 56.0 << -100.0 << "" << keep << "56";
-  QTest::newRow("low taken") << false << "EdLowA1"
+  QTest::newRow("low taken") << false << "lowLimitEdit1"
                              << "-20.5" << 56.0 << -20.5 << "-20.5"
                              << ""
                              << "56";
-  QTest::newRow("low not a number") << false << "EdLowA1"
+  QTest::newRow("low not a number") << false << "lowLimitEdit1"
                                     << "abc" << 56.0 << -100.0 << "-100"
                                     << "Invalid data"
                                     << "56";
-  QTest::newRow("low not below high") << false << "EdLowA1"
+  QTest::newRow("low not below high") << false << "lowLimitEdit1"
                                       << "56" << 56.0 << -100.0 << "-100"
                                       << "Low alarm must be less than high alarm."
                                       << "56";
-  QTest::newRow("low korean refused") << true << "EdLowA1"
+  QTest::newRow("low korean refused") << true << "lowLimitEdit1"
                                       << "60" << 56.0 << -100.0 << "-100"
                                       << "하한치는 상한치보다 작아야 합니다."
                                       << "56";
   QTest::newRow("low of channel 2 waits for the save")
-      << false << "EdLowA2"
+      << false << "lowLimitEdit2"
       << "10" << 56.0 << -100.0 << "10" << keep << "56";
 }
 
-void TForm1AlarmTest::LimitEditsTakeOrRefuseTypedText() {
+void MainWindowAlarmTest::LimitEditsTakeOrRefuseTypedText() {
   QFETCH(bool, korean);
   QFETCH(QString, edit);
   QFETCH(QString, typed);
@@ -215,8 +221,8 @@ void TForm1AlarmTest::LimitEditsTakeOrRefuseTypedText() {
 
   WindowHarness h;
   QVERIFY(WriteAll(h.paths.SettingsFile, DefaultsFile(korean)));
-  TForm1& form = h.Start();
-  QVERIFY(form.Globals.StartupDone);
+  MainWindow& form = h.Start();
+  QVERIFY(form.Globals().StartupDone);
   const int channel = edit.right(1).toInt();
   form.ShowStatus(QStringLiteral("(before)"));
 
@@ -224,30 +230,30 @@ void TForm1AlarmTest::LimitEditsTakeOrRefuseTypedText() {
   QVERIFY(e != nullptr);
   e->setText(typed);
 
-  QCOMPARE(form.Settings[0].HighAlarm[channel], high);
-  QCOMPARE(form.Settings[0].LowAlarm[channel], low);
+  QCOMPARE(form.Settings()[0].HighAlarm[channel], high);
+  QCOMPARE(form.Settings()[0].LowAlarm[channel], low);
   QCOMPARE(e->text(), shown);
   QCOMPARE(form.StatusText(), status);
-  QCOMPARE(form.Chart1->SeriesTitle(0), title);
+  QCOMPARE(Control<LineChart>(form, "chart")->SeriesTitle(0), title);
 }
 
-void TForm1AlarmTest::HighLimitEditsWaitForTheStartUp() {
+void MainWindowAlarmTest::HighLimitEditsWaitForTheStartUp() {
   WindowHarness h;
   QVERIFY(WriteAll(h.paths.SettingsFile, DefaultsFile(false)));
-  TForm1& form = h.Start(false);
-  const double before = form.Settings[0].HighAlarm[1];
-  Edit(form, QStringLiteral("EdHighA1"))->setText(QStringLiteral("120"));
-  QCOMPARE(form.Settings[0].HighAlarm[1], before);
+  MainWindow& form = h.Start(false);
+  const double before = form.Settings()[0].HighAlarm[1];
+  Edit(form, QStringLiteral("highLimitEdit1"))->setText(QStringLiteral("120"));
+  QCOMPARE(form.Settings()[0].HighAlarm[1], before);
 }
 
-void TForm1AlarmTest::AnAlarmIsCarriedOutInTheWindow() {
+void MainWindowAlarmTest::AnAlarmIsCarriedOutInTheWindow() {
   WindowHarness h;
   QVERIFY(WriteAll(h.paths.SettingsFile, DefaultsFile(false)));
-  TForm1& form = h.Start();
-  form.UDDOTime->setValue(0);
+  MainWindow& form = h.Start();
+  Control<StepSpinBox>(form, "relayDelayBox")->setValue(0);
 
   double value = 25.0;
-  RecordingEngine engine(h.clock, form.Settings[0], [&](const std::string&, int) {
+  RecordingEngine engine(h.clock, form.Settings()[0], [&](const std::string&, int) {
     ConvertedLine c;
     c.values[1] = value;
     return c;
@@ -255,7 +261,7 @@ void TForm1AlarmTest::AnAlarmIsCarriedOutInTheWindow() {
   Wire wire;
   GridRows rows(form);
   engine.SetLink(&wire);
-  engine.SetDataFolder(MappedDataFolder(form.Globals, 0));
+  engine.SetDataFolder(MappedDataFolder(form.Globals(), 0));
   engine.AddListener(&rows);
   form.AlarmCheck().AttachTo(engine, &wire);
   engine.BeginRecording();
@@ -264,71 +270,72 @@ void TForm1AlarmTest::AnAlarmIsCarriedOutInTheWindow() {
 
   value = 60.0;
   engine.TakeSample();
-  QVERIFY(RedCell(form, 1));
+  QVERIFY(RedCell(form, 0));
   QCOMPARE(wire.bytes, std::string("D0\rD1\r"));
-  QCOMPARE(form.LinkIndicator[0], form.ImgGreen1);
-  QCOMPARE(form.LinkIndicator[1], form.ImgGreen2);
+  QVERIFY(Indicator(form) == LinkIndicator::Pair::Green);
   QCOMPARE(form.StatusText(),
            QStringLiteral("[0] 2024-01-31 14:03:09 CH1 High Alarm(60.000), Max is 56.000. "));
 
   value = 25.0;
   h.clock.AdvanceMs(60'000);
   engine.TakeSample();
-  QVERIFY(!RedCell(form, 2));
-  QVERIFY(RedCell(form, 1));
+  QVERIFY(!RedCell(form, 1));
+  QVERIFY(RedCell(form, 0));
   QCOMPARE(wire.bytes, std::string("D0\rD1\rD0\r"));
-  QCOMPARE(form.LinkIndicator[0], form.ImgRed1);
+  QVERIFY(Indicator(form) == LinkIndicator::Pair::Red);
 
   // Unchecking the interlock during an alarm switches the relay off at once.
   value = 70.0;
   engine.TakeSample();
   QCOMPARE(wire.bytes, std::string("D0\rD1\rD0\rD1\r"));
-  QTest::mouseClick(form.ChbRelay1, Qt::LeftButton, {}, QPoint(5, 5));
-  QVERIFY(!form.ChbRelay1->isChecked());
+  QTest::mouseClick(Control<QCheckBox>(form, "relayInterlockCheck"), Qt::LeftButton, {},
+                    QPoint(5, 5));
+  QVERIFY(!Control<QCheckBox>(form, "relayInterlockCheck")->isChecked());
   QCOMPARE(wire.bytes, std::string("D0\rD1\rD0\rD1\rD0\r"));
 
-  const QByteArray log = ReadAll(EventLogPath(MappedDataFolder(form.Globals, 0), h.clock.Now()));
+  const QByteArray log = ReadAll(EventLogPath(MappedDataFolder(form.Globals(), 0), h.clock.Now()));
   QCOMPARE(log.count("CH1 High Alarm("), 2);
 }
 
-void TForm1AlarmTest::SimulatedLoggerCrossingTheHighLimit() {
+void MainWindowAlarmTest::SimulatedLoggerCrossingTheHighLimit() {
   WindowHarness h;
   // 150 +/- 100 deg C over 40 s: above 200 from about 3 s to 17 s after the logger started.
   Simulator sim(h, QStringLiteral("sine:150:100:40"));
   QVERIFY(sim.ready);
-  TForm1& form = OpenOnCom7(h);
-  form.BtnStartClick();
+  MainWindow& form = OpenOnCom7(h);
+  form.onStartClicked();
   QVERIFY(form.IsAcquisitionPortOpen());
   QTRY_VERIFY_WITH_TIMEOUT(sim.RelayCommands().size() >= 2, 40000);
   const int n = form.Engine().SampleCount();
   QCOMPARE(sim.RelayCommands(), (QStringList{"D1", "D0"}));
 
   int red = 0;
-  for (int row = 1; row <= n; ++row) {
+  for (int row = 0; row < n; ++row) {
     red += RedCell(form, row) ? 1 : 0;
   }
   QVERIFY(red >= 3);
-  QVERIFY(!RedCell(form, n));
+  QVERIFY(!RedCell(form, n - 1));
   QCOMPARE(EventLogEntries(form), red);
-  QCOMPARE(form.LinkIndicator[0], form.ImgRed1);
+  QVERIFY(Indicator(form) == LinkIndicator::Pair::Red);
   form.CloseAcquisitionPort();
 }
 
-void TForm1AlarmTest::SimulatedLoggerWithTheInterlockUnchecked() {
+void MainWindowAlarmTest::SimulatedLoggerWithTheInterlockUnchecked() {
   WindowHarness h;
   Simulator sim(h, QStringLiteral("300"));
   QVERIFY(sim.ready);
-  TForm1& form = OpenOnCom7(h);
-  QTest::mouseClick(form.ChbRelay1, Qt::LeftButton, {}, QPoint(5, 5));
-  QVERIFY(!form.ChbRelay1->isChecked());
-  form.BtnStartClick();
+  MainWindow& form = OpenOnCom7(h);
+  QTest::mouseClick(Control<QCheckBox>(form, "relayInterlockCheck"), Qt::LeftButton, {},
+                    QPoint(5, 5));
+  QVERIFY(!Control<QCheckBox>(form, "relayInterlockCheck")->isChecked());
+  form.onStartClicked();
   QTRY_VERIFY_WITH_TIMEOUT(form.Engine().SampleCount() >= 3, 15000);
-  QVERIFY(RedCell(form, 1) && RedCell(form, 3));
+  QVERIFY(RedCell(form, 0) && RedCell(form, 2));
   QVERIFY(form.StatusText().contains(QStringLiteral("CH1 High Alarm(")));
   QVERIFY(EventLogEntries(form) >= 3);
   QVERIFY(sim.RelayCommands().isEmpty());
   form.CloseAcquisitionPort();
 }
 
-QELVO_QTEST_MAIN(TForm1AlarmTest)
-#include "tform1_alarm_test.moc"
+QELVO_QTEST_MAIN(MainWindowAlarmTest)
+#include "main_window_alarm_test.moc"

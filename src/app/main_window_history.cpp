@@ -1,4 +1,4 @@
-// TForm1: the history viewer (Draw Chart and its range controls) and the exports.
+// MainWindow: the history viewer (Draw Chart and its range controls) and the exports.
 //
 // A draw and a text export let the event loop run while they work. During a draw a second
 // draw and the exports are refused; Start and closing the window end it at its next pause,
@@ -10,7 +10,10 @@
 #include <QPushButton>
 #include <QTableView>
 
-#include "app/tform1.h"
+#include "app/chart_page.h"
+#include "app/history_range_box.h"
+#include "app/link_indicator.h"
+#include "app/main_window.h"
 #include "core/runtime.h"
 #include "record/log_store.h"
 #include "record/recording_engine.h"
@@ -39,34 +42,33 @@ class FlagScope {
 
 }  // namespace
 
-void TForm1::EndHistoryDraw() {
+void MainWindow::EndHistoryDraw() {
   if (historyDrawRunning_) {
     historyDrawEnd_ = true;
   }
 }
 
-void TForm1::CloseHistoryFile() { EndHistoryDraw(); }
+void MainWindow::CloseHistoryFile() { EndHistoryDraw(); }
 
-void TForm1::BtnDrawClick() {
+void MainWindow::onDrawClicked() {
   if (historyDrawRunning_) {
     ShowStatus(Text(texts::kHistoryBusy));
     return;
   }
   ConfirmStopRecording();
   if (!IsAcquisitionPortOpen() && !Engine().Reconnecting()) {
-    HideLinkIndicator();  // stopped here, or never running
+    chartPage_->Indicator().HideAll();  // stopped here, or never running
   }
   FlagScope running(historyDrawRunning_);
   historyDrawEnd_ = false;
-  Chart1->ClearAllSeries();
+  chartPage_->Chart().ClearAllSeries();
   ResetGrid();
   SetHistoryMode(true);
 
-  const HistoryRange range{DateTimePicker1->date(), UDStart->value(), UDSMin->value(),
-                           DateTimePicker2->date(), UDEnd->value(),   UDEMin->value()};
-  const HistoryFiles files = CollectHourFiles(MappedDataFolder(Globals, 0), range);
+  const HistoryRange range = chartPage_->HistoryRange().Range();
+  const HistoryFiles files = CollectHourFiles(MappedDataFolder(globals_, 0), range);
   ShowStatus(Text(texts::kHistoryLoading));
-  ChartGridSink sink(*Edit1, *Chart1, *Grid, *SG1, [this] {
+  ChartGridSink sink = chartPage_->HistorySink([this] {
     QApplication::processEvents();
     return !historyDrawEnd_;
   });
@@ -90,26 +92,12 @@ void TForm1::BtnDrawClick() {
     case HistoryEnd::kCancelled:
       break;
   }
-  Chart1->UndoZoom();
+  chartPage_->Chart().UndoZoom();
   ShowStatus(Text(texts::kHistoryTotal).arg(result.loaded));
 }
 
-void TForm1::UDStartClick() {
-  const int next = UDStart->value() + 1;
-  const QDate start = DateTimePicker1->date();
-  if (next <= 23) {
-    DateTimePicker2->setDate(start);
-    UDEnd->setValue(next);
-  } else {
-    DateTimePicker2->setDate(start.addDays(1));
-    UDEnd->setValue(0);
-  }
-}
-
-void TForm1::DateTimePicker1Change() { DateTimePicker2->setDate(DateTimePicker1->date()); }
-
-void TForm1::MMSaveTXTClick() {
-  if (Chart1->PointCount(0) == 0) {
+void MainWindow::onSaveTextTriggered() {
+  if (chartPage_->Chart().PointCount(0) == 0) {
     return;
   }
   if (historyDrawRunning_ || textExportRunning_) {
@@ -117,34 +105,36 @@ void TForm1::MMSaveTXTClick() {
     return;
   }
   FlagScope running(textExportRunning_);
-  const int logger = MMSaveTXT->property("Tag").toInt() == 1 ? 1 : 0;
-  const QString path = ExportPath(BuildTimeStampedStem(MappedDataFolder(Globals, logger), clock_),
-                                  Globals.CurrentTypeName[logger], QStringLiteral(".TXT"));
-  const LoggerSettings& settings = Settings[logger];
-  const ChartText text = CopyChartText(*Chart1, std::string(TextBytes(settings.ChannelTitle[1])),
-                                       std::string(TextBytes(settings.ChannelTitle[2])));
+  // The export of the first logger (a second logger's export is not offered).
+  constexpr int logger = 0;
+  const QString path = ExportPath(BuildTimeStampedStem(MappedDataFolder(globals_, logger), clock_),
+                                  globals_.CurrentTypeName[logger], QStringLiteral(".TXT"));
+  const LoggerSettings& settings = settings_[logger];
+  const ChartText text =
+      CopyChartText(chartPage_->Chart(), std::string(TextBytes(settings.ChannelTitle[1])),
+                    std::string(TextBytes(settings.ChannelTitle[2])));
   const TextExportResult result = WriteChartText(text, path, [] { QApplication::processEvents(); });
   if (!result.written) {
-    ShowStatus(Globals.IsKorean ? Text(texts::kExportError).arg(result.fileName)
-                                : Text(texts::kExportError));
+    ShowStatus(globals_.IsKorean ? Text(texts::kExportError).arg(result.fileName)
+                                 : Text(texts::kExportError));
     return;
   }
   ShowStatus(Text(texts::kExportSaved).arg(result.fileName));
 }
 
-void TForm1::MMSaveToJPG1Click() {
-  if (Chart1->PointCount(0) == 0) {
+void MainWindow::onSavePictureTriggered() {
+  if (chartPage_->Chart().PointCount(0) == 0) {
     return;
   }
   if (historyDrawRunning_) {
     ShowStatus(Text(texts::kHistoryBusy));
     return;
   }
-  const QString path = ExportPath(BuildTimeStampedStem(MappedDataFolder(Globals, 0), clock_),
-                                  Globals.CurrentTypeName[0], QStringLiteral(".JPG"));
+  const QString path = ExportPath(BuildTimeStampedStem(MappedDataFolder(globals_, 0), clock_),
+                                  globals_.CurrentTypeName[0], QStringLiteral(".JPG"));
   if (const std::optional<QString> error = SaveWindowPicture(*this, path)) {
-    LogException(MMSaveToJPG1, path + QStringLiteral(": ") + *error);
-    ShowStatus(Globals.IsKorean ? Text(texts::kExportError).arg(path) : Text(texts::kExportError));
+    LogException(savePictureAction_, path + QStringLiteral(": ") + *error);
+    ShowStatus(globals_.IsKorean ? Text(texts::kExportError).arg(path) : Text(texts::kExportError));
     return;
   }
   ShowStatus(Text(texts::kExportSaved).arg(path));

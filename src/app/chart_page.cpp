@@ -1,0 +1,98 @@
+#include "app/chart_page.h"
+
+#include <QHBoxLayout>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "app/history_range_box.h"
+#include "app/link_indicator.h"
+#include "core/texts.h"
+#include "ui/grid_model.h"
+#include "ui/line_chart.h"
+#include "ui/live_grid.h"
+
+namespace qelvo {
+
+ChartPage::ChartPage(QWidget* parent)
+    : QWidget(parent),
+      jobTitleEdit_(new QLineEdit(Pick(texts::kCapJobTitleDesign, false), this)),
+      chart_(new LineChart(this)),
+      gridModel_(new GridModel(this)),
+      sampleGrid_(new QTableView(this)),
+      historyRangeBox_(new HistoryRangeBox(this)),
+      startButton_(new QPushButton(Pick(texts::kCapStart, false), this)),
+      stopButton_(new QPushButton(Pick(texts::kCapStop, false), this)),
+      linkIndicator_(new LinkIndicator(this)),
+      liveGrid_(new LiveGrid(*gridModel_, *sampleGrid_, this)) {
+  jobTitleEdit_->setObjectName(QStringLiteral("jobTitleEdit"));
+  QFont titleFont = jobTitleEdit_->font();
+  titleFont.setPixelSize(19);
+  titleFont.setBold(true);
+  jobTitleEdit_->setFont(titleFont);
+  jobTitleEdit_->setStyleSheet(QStringLiteral("QLineEdit { background: #c0c0c0; }"));
+
+  chart_->setObjectName(QStringLiteral("chart"));
+  chart_->setMinimumSize(300, 200);
+  chart_->setSelectionRectMode(QCP::srmZoom);
+
+  sampleGrid_->setObjectName(QStringLiteral("sampleGrid"));
+  sampleGrid_->setModel(gridModel_);
+  SetupGridView(sampleGrid_);
+  sampleGrid_->setFixedWidth(79 + 75 + 75 + 24);
+  sampleGrid_->setItemDelegate(new GridCellDelegate(*liveGrid_, sampleGrid_));
+
+  historyRangeBox_->setObjectName(QStringLiteral("historyRangeBox"));
+
+  // Recording and the link indicator: four lamps stacked on one spot.
+  startButton_->setObjectName(QStringLiteral("startButton"));
+  stopButton_->setObjectName(QStringLiteral("stopButton"));
+  for (QPushButton* button : {startButton_, stopButton_}) {
+    button->setMinimumSize(96, 40);
+  }
+  linkIndicator_->setObjectName(QStringLiteral("linkIndicator"));
+
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(historyRangeBox_, 1);
+  bottom->addSpacing(12);
+  bottom->addWidget(linkIndicator_, 0, Qt::AlignVCenter);
+  bottom->addWidget(startButton_, 0, Qt::AlignVCenter);
+  bottom->addWidget(stopButton_, 0, Qt::AlignVCenter);
+
+  auto* middle = new QHBoxLayout;
+  middle->addWidget(chart_, 1);
+  middle->addWidget(sampleGrid_);
+
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(6, 6, 6, 6);
+  page->addWidget(jobTitleEdit_);
+  page->addLayout(middle, 1);
+  page->addLayout(bottom);
+
+  ConnectGuarded(chart_, &QCustomPlot::mouseDoubleClick, this, [this] { chart_->UndoZoom(); });
+  ConnectGuarded(sampleGrid_, &QTableView::clicked, this, &ChartPage::OnSampleGridClicked);
+}
+
+QString ChartPage::JobTitle() const { return jobTitleEdit_->text(); }
+
+void ChartPage::SetJobTitle(const QString& title) { jobTitleEdit_->setText(title); }
+
+void ChartPage::SetStartEnabled(bool enabled) { startButton_->setEnabled(enabled); }
+
+ChartGridSink ChartPage::HistorySink(std::function<bool()> pause) {
+  return ChartGridSink(*jobTitleEdit_, *chart_, *gridModel_, *sampleGrid_, std::move(pause));
+}
+
+void ChartPage::ApplyKoreanCaptions() {
+  chart_->SetBottomTitle(Pick(texts::kCapTimeAxis, true));
+  historyRangeBox_->ApplyKoreanCaptions();
+  startButton_->setText(Pick(texts::kCapStart, true));
+  stopButton_->setText(Pick(texts::kCapStop, true));
+}
+
+void ChartPage::OnSampleGridClicked() {
+  QPalette palette = sampleGrid_->palette();
+  palette.setColor(QPalette::Text, Qt::black);
+  sampleGrid_->setPalette(palette);
+}
+
+}  // namespace qelvo

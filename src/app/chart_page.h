@@ -1,0 +1,74 @@
+#pragma once
+// The Chart page: the job title, the chart, the live grid, the history range with Draw
+// Chart, the link indicator and Start and Stop. It owns the live grid's rows (LiveGrid over
+// the grid model) and the chart's own gestures (a dragged rectangle zooms, a double click
+// shows everything again). What the user does on it reaches the window through the On...
+// methods, each a guarded connection to the control.
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include <functional>
+
+#include "core/guarded_connect.h"
+#include "ui/history_view.h"
+
+class QTableView;
+
+namespace qelvo {
+
+class GridModel;
+class HistoryRangeBox;
+class LineChart;
+class LinkIndicator;
+class LiveGrid;
+
+class ChartPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit ChartPage(QWidget* parent = nullptr);
+
+  LineChart& Chart() { return *chart_; }
+  // The live grid: its rows (the model), their alarm marks, history mode and the archive.
+  LiveGrid& Grid() { return *liveGrid_; }
+  HistoryRangeBox& HistoryRange() { return *historyRangeBox_; }
+  LinkIndicator& Indicator() { return *linkIndicator_; }
+
+  QString JobTitle() const;
+  void SetJobTitle(const QString& title);
+  void SetStartEnabled(bool enabled);
+  // Where a history draw puts titles and records: the job title, the chart and the grid.
+  // `pause` lets the event loop run and says whether the draw may go on.
+  ChartGridSink HistorySink(std::function<bool()> pause);
+  void ApplyKoreanCaptions();
+
+  template <typename Receiver, typename Slot>
+  void OnStartClicked(Receiver* receiver, Slot slot) {
+    ConnectGuarded(startButton_, &QPushButton::clicked, receiver, slot);
+  }
+  template <typename Receiver, typename Slot>
+  void OnStopClicked(Receiver* receiver, Slot slot) {
+    ConnectGuarded(stopButton_, &QPushButton::clicked, receiver, slot);
+  }
+  template <typename Receiver, typename Slot>
+  void OnJobTitleEdited(Receiver* receiver, Slot slot) {
+    ConnectGuarded(jobTitleEdit_, &QLineEdit::textChanged, receiver, slot);
+  }
+
+ private:
+  void OnSampleGridClicked();
+
+  QLineEdit* jobTitleEdit_;
+  LineChart* chart_;
+  GridModel* gridModel_;
+  QTableView* sampleGrid_;
+  HistoryRangeBox* historyRangeBox_;
+  QPushButton* startButton_;
+  QPushButton* stopButton_;
+  LinkIndicator* linkIndicator_;
+  LiveGrid* liveGrid_;
+};
+
+}  // namespace qelvo

@@ -1,0 +1,229 @@
+#pragma once
+// MainWindow: the main window. It owns the two pages (ChartPage, ConfigurationPage) in a tab
+// widget, the menus, the status line and the state of a run (the settings records, what
+// start-up derived, the recording session, the configuration port), and carries out what
+// the user does on the pages: start-up, Start and Stop, history and exports, Get Configure,
+// the titles, the alarm limits, the save at exit and the language of the captions.
+//
+// The window's behaviour is split by area: main_window.cpp (construction, menus, status
+// line, close), main_window_chart_page.cpp (the pages in their tabs), main_window_startup.cpp,
+// main_window_config.cpp (connections, the Configuration page's handlers and the save),
+// main_window_readout.cpp (Get Configure), main_window_language.cpp, and
+// main_window_record.cpp, main_window_alarm.cpp, main_window_history.cpp,
+// main_window_chart_menu.cpp.
+//
+// Every control has an object name (tests find them with findChild).
+
+#include <QByteArray>
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "app/app_paths.h"
+#include "core/clock.h"
+#include "core/runtime.h"
+#include "core/settings.h"
+#include "core/texts.h"
+#include "link/configuration_port.h"
+#include "link/protocol.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTabWidget;
+class QTimer;
+
+namespace qelvo {
+
+class AcquisitionLink;
+class Asker;
+class WindowAlarms;
+struct LimitEditResult;
+class AcquisitionPort;
+class ChartPage;
+class ConfigurationPage;
+class LiveGrid;
+class RecordingEngine;
+class RecordingSession;
+struct RecordingParts;
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  MainWindow(const AppPaths& paths, const Clock& clock, Asker& asker, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // ---- state the window owns ----
+  // The two records of the settings file and what start-up derived from them.
+  SettingsRecords& Settings() { return settings_; }
+  RuntimeGlobals& Globals() { return globals_; }
+  const AppPaths& Paths() const { return paths_; }
+  const Clock& SystemTime() const { return clock_; }
+  Asker& Ask() { return asker_; }
+  bool FirstRun() const { return firstRun_; }
+
+  // ---- shell operations ----
+  void ShowStatus(const QString& text);
+  QString StatusText() const;
+  void LogException(QObject* sender, const QString& message);
+  void InitialiseFromSettings();
+  bool SaveSettings();  // false when nothing was written
+  void ReleaseResources();
+  void ConfirmClose(bool& canClose);
+  void ScheduleTermination();
+  void HandleKeyRelease(int key, Qt::KeyboardModifiers modifiers);
+  void RevealConfigurationPage();
+  void HideConfigurationPage();
+  bool ConfigurationPageVisible() const;
+  void ApplyKoreanCaptions();
+  // Qt's own texts (the buttons of message boxes, the input box) in Korean, from the Qt
+  // translations installed on the system; English stays when they are missing.
+  bool InstallQtKoreanTexts();
+  void ApplyChartTitles();
+  void ResetGrid();
+  QString Text(const TextPair& text) const;  // in the language of this run
+
+  // Get Configure.
+  void BeginReadout();
+  void EndReadout();
+  void ApplyConfigurationReply(const ConfigurationReply& reply);
+
+  // ---- recording (main_window_record.cpp, main_window_chart_menu.cpp) ----
+  // The recording session (data folder lock, port, sampling timer, Stop) with its engine
+  // (countdown, samples, log file), the acquisition port and the engine's view
+  // of it, the rows of the live grid (RowAlarmMarks, archive). Listeners of the recording (the
+  // alarm check, publishers) are added with Session().AddListener.
+  RecordingSession& Session();
+  RecordingEngine& Engine();
+  AcquisitionPort& Port();
+  AcquisitionLink& Link();
+  LiveGrid& GridRows();
+  // HistoryMode: the chart and the grid show stored history.
+  bool HistoryMode() const;
+  void SetHistoryMode(bool on);
+  void AppendGridRow(const QDateTime& time, double value1, double value2);
+  void ArchiveGrid();
+  void ConfirmStopRecording();
+  bool IsAcquisitionPortOpen() const;
+  // The window's after-open step: the red pair of the link indicator becomes current.
+  void onAcquisitionPortOpened();
+  // A title was edited: the next sample rewrites the log header when a log file exists.
+  void MarkLogHeader();
+
+  // The alarm check of channel 1 with the window's side of it (created on first use).
+  WindowAlarms& AlarmCheck();
+
+  // ---- history viewer (main_window_history.cpp) ----
+  bool HistoryDrawRunning() const { return historyDrawRunning_; }
+  // Ends a running draw at its next pause; it reads no file after that (Start, closing).
+  void EndHistoryDraw();
+
+  // Release steps that other areas fill in.
+  void CloseAcquisitionPort();
+  void CloseConfigurationPort();
+  void CloseHistoryFile();
+
+ public slots:
+  void onStartupTimer();
+  void onExitTriggered();
+  void onOkClicked();
+  void onThermocoupleTypeClicked();
+  void onIntervalStepped();
+  void onGetConfigurationClicked();
+  void onReadoutTimeout();
+  void onReadoutEvent(ConfigurationPort::Event event, const QString& detail);
+
+  // Recording.
+  void onStartClicked();
+  void onStopClicked();
+  void onSamplingTimer();
+  void onLineAccepted();  // a line was accepted: the link indicator flips
+  void onJobTitleEdited();
+  void onChannelTitleEdited(int channel);
+  void onChartTitleTriggered();
+  void onAxisTitleTriggered();
+  void onAxisMaxTriggered();
+  void onAxisMinTriggered();
+  // Alarms.
+  void onHighLimitEdited(int channel);
+  void onLowLimitEdited(int channel);
+  void onRelayInterlockClicked();
+  // History and export.
+  void onDrawClicked();
+  void onSaveTextTriggered();
+  void onSavePictureTriggered();
+
+ signals:
+  // The close was allowed and the pause after it has passed: the application ends.
+  void Terminated();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void InitialiseWindow();
+  void BuildMenus();
+  void BuildStatusBar();
+  void BuildChartPage();
+  void BuildConfigurationPage();
+  void ConnectHandlers();
+  void ApplyLimitEdit(const std::function<void(const QString&)>& putBack,
+                      const LimitEditResult& result, double& limit);
+  friend class WindowAlarms;     // the interlock, the relay delay, the grid, the lamps
+  friend struct RecordingParts;  // the cold junction and smoothing inputs
+  void SetUpRecording();
+
+  AppPaths paths_;
+  const Clock& clock_;
+  Asker& asker_;
+  bool firstRun_ = false;
+  bool released_ = false;
+  WindowAlarms* alarms_ = nullptr;  // a child object
+  // History draw and text export in progress (both let the event loop run).
+  bool historyDrawRunning_ = false;
+  bool historyDrawEnd_ = false;
+  bool textExportRunning_ = false;
+  // Owned; deleted by a function of main_window_record.cpp, where the type is complete.
+  std::unique_ptr<RecordingParts, void (*)(RecordingParts*)> recording_{nullptr, nullptr};
+
+  // ---- state the window owns ----
+  SettingsRecords settings_{};
+  RuntimeGlobals globals_;
+
+  // ---- menus ----
+  QMenu* fileMenu_ = nullptr;
+  QAction* saveTextAction_ = nullptr;
+  QAction* savePictureAction_ = nullptr;
+  QAction* exitAction_ = nullptr;
+  QMenu* chartMenu_ = nullptr;
+  QAction* axisMaxAction_ = nullptr;
+  QAction* axisMinAction_ = nullptr;
+  QAction* chartTitleAction_ = nullptr;
+  QAction* axisTitleAction_ = nullptr;
+
+  // ---- status bar ----
+  QLabel* statusLine_ = nullptr;  // the single 850-pixel panel
+
+  // ---- pages ----
+  QTabWidget* pages_ = nullptr;
+
+  // ---- Chart page ----
+  ChartPage* chartPage_ = nullptr;
+
+  // ---- Configuration page ----
+  ConfigurationPage* configurationPage_ = nullptr;
+
+  // ---- timers ----
+  QTimer* startupTimer_ = nullptr;  // 100 ms, one shot: start-up
+  // The configuration reply time-out belongs to configurationPort_.
+
+  // ---- ports ----
+  ConfigurationPort* configurationPort_ = nullptr;  // configuration readout (Get Configure)
+  int readoutPortIndex_ = 0;                        // the port item chosen when the readout began
+};
+
+}  // namespace qelvo

@@ -1,0 +1,90 @@
+// MainWindow: behaviour of the Configuration page and the save that reads it at exit.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "app/chart_page.h"
+#include "app/config_page.h"
+#include "app/configuration_page.h"
+#include "app/error_log.h"
+#include "app/history_range_box.h"
+#include "app/main_window.h"
+#include "core/guarded_connect.h"
+#include "link/configuration_port.h"
+#include "ui/asker.h"
+#include "ui/widgets.h"
+
+namespace qelvo {
+
+void MainWindow::ConnectHandlers() {
+  // Every handler may throw (a conversion, a full disk, memory): see ConnectGuarded.
+  ConnectGuarded(startupTimer_, &QTimer::timeout, this, &MainWindow::onStartupTimer);
+
+  ConnectGuarded(exitAction_, &QAction::triggered, this, &MainWindow::onExitTriggered);
+  ConnectGuarded(saveTextAction_, &QAction::triggered, this, &MainWindow::onSaveTextTriggered);
+  ConnectGuarded(savePictureAction_, &QAction::triggered, this,
+                 &MainWindow::onSavePictureTriggered);
+  ConnectGuarded(axisMaxAction_, &QAction::triggered, this, &MainWindow::onAxisMaxTriggered);
+  ConnectGuarded(axisMinAction_, &QAction::triggered, this, &MainWindow::onAxisMinTriggered);
+  ConnectGuarded(chartTitleAction_, &QAction::triggered, this, &MainWindow::onChartTitleTriggered);
+  ConnectGuarded(axisTitleAction_, &QAction::triggered, this, &MainWindow::onAxisTitleTriggered);
+
+  configurationPage_->OnOkClicked(this, &MainWindow::onOkClicked);
+  configurationPage_->OnThermocoupleTypeClicked(this, &MainWindow::onThermocoupleTypeClicked);
+  configurationPage_->OnIntervalStepped(this, &MainWindow::onIntervalStepped);
+  configurationPage_->OnGetConfigurationClicked(this, &MainWindow::onGetConfigurationClicked);
+  ConnectGuarded(configurationPort_, &ConfigurationPort::replyReceived, this,
+                 &MainWindow::ApplyConfigurationReply);
+  ConnectGuarded(configurationPort_, &ConfigurationPort::readoutEvent, this,
+                 &MainWindow::onReadoutEvent);
+  ConnectGuarded(
+      configurationPort_, &ConfigurationPort::portMapWarning, this, [this](const QString& warning) {
+        AppendErrorLog(paths_.ErrorLog, clock_.Now(), QStringLiteral("PortMap"), warning);
+      });
+
+  chartPage_->OnStartClicked(this, &MainWindow::onStartClicked);
+  chartPage_->OnStopClicked(this, &MainWindow::onStopClicked);
+  chartPage_->OnJobTitleEdited(this, &MainWindow::onJobTitleEdited);
+  for (const int channel : {1, 2}) {
+    configurationPage_->OnChannelTitleEdited(channel, this,
+                                             [this, channel] { onChannelTitleEdited(channel); });
+  }
+
+  for (int n = 1; n < kChannelCount; ++n) {
+    configurationPage_->OnHighLimitEdited(n, this, [this, n] { onHighLimitEdited(n); });
+  }
+  configurationPage_->OnLowLimitEdited(1, this, [this] { onLowLimitEdited(1); });
+  configurationPage_->OnRelayInterlockClicked(this, &MainWindow::onRelayInterlockClicked);
+
+  chartPage_->HistoryRange().OnDrawClicked(this, &MainWindow::onDrawClicked);
+}
+
+void MainWindow::onThermocoupleTypeClicked() {
+  settings_[0].TcType = configurationPage_->ThermocoupleType();
+  configurationPage_->ApplyTypeCombos(settings_[0].TcType);
+}
+
+void MainWindow::onIntervalStepped() {
+  settings_[0].SampleIntervalMin = configurationPage_->SampleIntervalMinutes();
+}
+
+bool MainWindow::SaveSettings() {
+  const ConfigPageValues page = configurationPage_->Values();
+
+  if (!ReadPageIntoRecord(page, settings_[0]).Ok) {
+    asker_.Beep();
+    asker_.Inform(this, Text(texts::kAppTitle), Text(texts::kInvalidData));
+    return false;
+  }
+  if (!SaveSettingsFile(paths_.SettingsFile, settings_)) {
+    asker_.Critical(this, Text(texts::kAppTitle), Text(texts::kSettingsSaveFailed));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace qelvo

@@ -1,0 +1,87 @@
+// MainWindow: the start-up step run by the first tick of startupTimer_.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "app/chart_page.h"
+#include "app/config_page.h"
+#include "app/configuration_page.h"
+#include "app/history_range_box.h"
+#include "app/link_indicator.h"
+#include "app/main_window.h"
+#include "core/numbers.h"
+#include "ui/grid_model.h"
+#include "ui/line_chart.h"
+#include "ui/live_grid.h"
+#include "ui/widgets.h"
+
+namespace qelvo {
+
+void MainWindow::onStartupTimer() {
+  startupTimer_->stop();
+  InitialiseFromSettings();
+}
+
+void MainWindow::InitialiseFromSettings() {
+  pages_->setCurrentIndex(0);
+  firstRun_ = !LoadSettings(paths_.SettingsFile, settings_);
+  const LoggerSettings& r = settings_[0];
+  globals_.IsKorean = r.English == 0;
+
+  configurationPage_->ShowValues(PageValuesFromRecord(r));
+  ApplyChartTitles();
+  configurationPage_->ShowRelayDelay(r.RelayDelayMin);
+  configurationPage_->ShowEnglish(!globals_.IsKorean);
+
+  DeriveRuntimeGlobals(settings_, globals_);
+  // A folder that cannot be created is not reported: the log writes report it.
+  EnsureDataFolder(globals_);
+
+  if (globals_.IsKorean) {
+    InstallQtKoreanTexts();
+    ApplyKoreanCaptions();
+  }
+
+  // The link indicator: all four lamps lie on one spot, all hidden until a recording starts;
+  // the red pair is current.
+  chartPage_->Indicator().Reset();
+
+  if (firstRun_) {
+    RevealConfigurationPage();
+    return;
+  }
+
+  const QDateTime now = clock_.Now();
+  chartPage_->HistoryRange().ShowDayOf(now);
+  chartPage_->Chart().SetLeftAutomatic(false);
+  // The stored pair as one: one limit at a time is checked against the design range.
+  if (!chartPage_->Chart().SetLeftRange(r.YAxisMin, r.YAxisMax)) {
+    // A damaged pair: what each limit allows on its own, as before.
+    chartPage_->Chart().SetLeftMin(r.YAxisMin);
+    chartPage_->Chart().SetLeftMax(r.YAxisMax);
+  }
+  ResetGrid();
+  globals_.StartupDone = true;
+}
+
+void MainWindow::ApplyChartTitles() {
+  const LoggerSettings& r = settings_[0];
+  chartPage_->SetJobTitle(GetText(r.JobTitle));
+  chartPage_->Chart().SetTitle(GetText(r.ChartTitle));
+  chartPage_->Chart().SetLeftTitle(GetText(r.YAxisTitle));
+  chartPage_->Chart().SetSeriesTitle(1, GetText(r.ChannelTitle[1]));
+  chartPage_->Chart().SetSeriesTitle(2, GetText(r.ChannelTitle[2]));
+  chartPage_->Chart().SetBottomLabelFormat(QStringLiteral("hh:mm"));
+  chartPage_->Chart().SetSeriesTitle(0, QString::fromStdString(FormatGeneral(r.HighAlarm[1])));
+}
+
+void MainWindow::ResetGrid() {
+  chartPage_->Grid().Model().ResetGrid(configurationPage_->ChannelTitle(1),
+                                       configurationPage_->ChannelTitle(2));
+}
+
+}  // namespace qelvo
