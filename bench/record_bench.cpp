@@ -22,16 +22,15 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/main_window.h"
 #include "core/settings.h"
-#include "record/line_conversion.h"
 #include "record/log_store.h"
 #include "record/recording_engine.h"
 #include "record/recording_session.h"
+#include "recording_bench_setup.h"
 #include "ui/asker.h"
 #include "ui/line_chart.h"
 #include "ui/widgets.h"
@@ -40,37 +39,18 @@ using namespace qelvo;
 
 namespace {
 
-const std::string kLine = "63369B, 0D1B71, 0C0000, 800000, 800000, 800000, 800000\r";
-
+// The shared type K logger, on the first port item (the window's Start needs one).
 SettingsRecords Records() {
-  SettingsRecords records;
-  ApplyDefaults(records);
-  records[0].English = 1;
+  SettingsRecords records = bench::TypeKRecords();
   records[0].PortIndex = 0;
-  records[0].TcType = kTypeK;
-  records[0].ChannelType.fill(kTypeK);
-  records[0].SampleIntervalMin = 0;
   return records;
-}
-
-long RssKb() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  long value = 0;
-  while (status >> key) {
-    if (key == "VmRSS:") {
-      status >> value;
-      return value;
-    }
-    status.ignore(1 << 16, '\n');
-  }
-  return 0;
 }
 
 double CpuSeconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
-  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 struct Window {
@@ -87,11 +67,11 @@ struct Window {
   // One second: a line, a tick. Returns the time of the tick in microseconds.
   double Second() {
     clock.AdvanceMs(1000);
-    form->Engine().LineArrived(kLine);
+    form->Engine().LineArrived(bench::kLoggerLine);
     QElapsedTimer t;
     t.start();
     form->onSamplingTimer();
-    return t.nsecsElapsed() / 1000.0;
+    return static_cast<double>(t.nsecsElapsed()) / 1000.0;
   }
 
   QTemporaryDir dir;
@@ -106,7 +86,8 @@ void Percentiles(const char* what, std::vector<double> us) {
   double sum = 0;
   for (double v : us) sum += v;
   std::printf("%s: mean %.1f us, median %.1f us, p99 %.1f us, max %.1f us (%zu samples)\n", what,
-              sum / us.size(), us[us.size() / 2], us[us.size() * 99 / 100], us.back(), us.size());
+              sum / static_cast<double>(us.size()), us[us.size() / 2], us[us.size() * 99 / 100],
+              us.back(), us.size());
 }
 
 void WindowSample() {
@@ -125,26 +106,12 @@ void WindowSample() {
 }
 
 void EngineSample() {
-  QTemporaryDir dir;
-  FakeClock clock(QDateTime(QDate(2024, 1, 31), QTime(0, 0, 0)));
-  SettingsRecords records = Records();
-  RecordingEngine engine(clock, records[0], MakeRunLineConverter(records[0], [] {
-                           StartupConversion s;
-                           s.countScale.fill(39.0625 / 8388607.0);
-                           s.countScale[0] = 2500.0 / 8388607.0;
-                           return s;
-                         }));
-  engine.SetDataFolder(dir.path());
-  engine.BeginRecording();
-  engine.PortOpened();
+  bench::HeadlessEngine headless(Records()[0]);
+  headless.Start();
   std::vector<double> us;
   for (int i = 0; i < 5003; ++i) {
-    clock.AdvanceMs(1000);
-    engine.LineArrived(kLine);
-    QElapsedTimer t;
-    t.start();
-    engine.Tick();
-    if (i > 2) us.push_back(t.nsecsElapsed() / 1000.0);
+    const double t = headless.Second();
+    if (i > 2) us.push_back(t);
   }
   Percentiles("TakeSample headless (conversion, record appended)", us);
 }
@@ -160,7 +127,7 @@ void RecordAppend() {
       QElapsedTimer t;
       t.start();
       AppendLogRecord(path, record, nullptr, LogAppendOptions{sync});
-      us.push_back(t.nsecsElapsed() / 1000.0);
+      us.push_back(static_cast<double>(t.nsecsElapsed()) / 1000.0);
     }
     Percentiles(sync ? "record appended with fdatasync" : "record appended without fdatasync", us);
   }
@@ -180,7 +147,8 @@ void Idle() {
   loop.exec();
   const double cpu = CpuSeconds() - cpu0;
   std::printf("between samples: %.3f s CPU in %.1f s (%.3f %% of one core)\n", cpu,
-              wall.elapsed() / 1000.0, 100.0 * cpu / (wall.elapsed() / 1000.0));
+              static_cast<double>(wall.elapsed()) / 1000.0,
+              100.0 * cpu / (static_cast<double>(wall.elapsed()) / 1000.0));
   w.form->Session().SamplingTimer().stop();
 }
 
@@ -243,7 +211,7 @@ void Day() {
       QCoreApplication::processEvents();  // a repaint a minute, and the grid archives
     }
     if (s % 3600 == 0) {
-      const long rss = RssKb();
+      const long rss = bench::RssKb();
       if (s == 3600) {
         firstHour = rss;
       } else {
@@ -254,7 +222,7 @@ void Day() {
   std::printf(
       "24-hour run (86400 samples, %.1f s): RSS %ld kB after the first hour, peak %ld kB "
       "later, growth %ld kB\n",
-      wall.elapsed() / 1000.0, firstHour, peak, peak - firstHour);
+      static_cast<double>(wall.elapsed()) / 1000.0, firstHour, peak, peak - firstHour);
 }
 
 }  // namespace
