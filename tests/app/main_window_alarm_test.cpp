@@ -6,7 +6,6 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
@@ -18,7 +17,7 @@
 #include "core/settings.h"
 #include "record/alarm/event_log.h"
 #include "record/recording_engine.h"
-#include "support/process_helpers.h"
+#include "support/logger_simulator.h"
 #include "support/qelvo_test_main.h"
 #include "ui/grid_model.h"
 #include "ui/line_chart.h"
@@ -34,12 +33,7 @@ QByteArray DefaultsFile(bool korean) {
   SettingsRecords records;
   ApplyDefaults(records);
   records[0].English = korean ? 0 : 1;
-  QByteArray bytes(static_cast<qsizetype>(kSettingsFileSize), '\0');
-  EncodeSettings(records[0],
-                 std::span<char, kSettingsRecordSize>(bytes.data(), kSettingsRecordSize));
-  EncodeSettings(records[1], std::span<char, kSettingsRecordSize>(
-                                 bytes.data() + kSettingsRecordSize, kSettingsRecordSize));
-  return bytes;
+  return SettingsFileBytes(records);
 }
 
 QLineEdit* Edit(MainWindow& form, const QString& name) { return form.findChild<QLineEdit*>(name); }
@@ -78,20 +72,15 @@ bool RedCell(MainWindow& form, int row) { return form.GridRows().RowAlarmMark(ro
 class Simulator {
  public:
   Simulator(const WindowHarness& h, const QString& profile)
-      : errPath(h.Path(QStringLiteral("sim.err"))) {
-    process.setProgram(QStringLiteral(QELVO_BIN_DIR "/qelvo-logger-sim"));
-    process.setArguments({QStringLiteral("--port-map"), h.paths.PortMap, QStringLiteral("--port"),
-                          QStringLiteral("COM7"), QStringLiteral("--ranges"),
-                          QStringLiteral("0,6,6,6,6,6,6"), QStringLiteral("--channel"),
-                          QStringLiteral("1=") + profile});
-    process.setStandardErrorFile(errPath);
-    process.start();
-    ready = process.waitForStarted() && process.waitForReadyRead(5000);
-  }
-  ~Simulator() { test::StopSimulator(process); }
+      : logger({QStringLiteral("--ranges"), QStringLiteral("0,6,6,6,6,6,6"),
+                QStringLiteral("--channel"), QStringLiteral("1=") + profile},
+               SimulatorPlace{.port = QStringLiteral("COM7"),
+                              .portMap = h.paths.PortMap,
+                              .logFile = h.Path(QStringLiteral("sim.err"))}),
+        ready(!logger.Device().isEmpty()) {}
   // The relay commands the logger heard after its stream was started.
-  QStringList RelayCommands() const {
-    const QString heard = QString::fromUtf8(ReadAll(errPath));
+  QStringList RelayCommands() {
+    const QString heard = QString::fromUtf8(logger.Log());
     QStringList commands;
     const qsizetype start = heard.indexOf(QStringLiteral("DK\n"));
     for (const QString& line : heard.mid(start < 0 ? 0 : start).split(QLatin1Char('\n'))) {
@@ -102,8 +91,7 @@ class Simulator {
     return commands;
   }
 
-  QProcess process;
-  QString errPath;
+  LoggerSimulator logger;
   bool ready = false;
 };
 

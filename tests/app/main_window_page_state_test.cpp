@@ -8,7 +8,6 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -28,7 +27,7 @@
 #include "core/settings.h"
 #include "record/log_format.h"
 #include "record/log_store.h"
-#include "support/process_helpers.h"
+#include "support/logger_simulator.h"
 #include "support/qelvo_test_main.h"
 #include "ui/line_chart.h"
 
@@ -220,16 +219,10 @@ void MainWindowPageStateTest::LinkLampsGoOutWhenDrawStopsTheRecording() {
     r.PortIndex = 7;
     r.SampleIntervalMin = 0;
   });
-  QProcess sim;
-  sim.setProgram(QStringLiteral(QELVO_BIN_DIR "/qelvo-logger-sim"));
-  sim.setArguments({QStringLiteral("--port-map"), h.paths.PortMap, QStringLiteral("--port"),
-                    QStringLiteral("COM7")});
-  sim.setStandardErrorFile(QProcess::nullDevice());
-  sim.start();
-  if (!sim.waitForStarted(5000)) {
-    QSKIP("the logger simulator qelvo-logger-sim cannot be started");
-  }
-  QVERIFY(sim.waitForReadyRead(5000));  // it printed its pseudo-terminal: the map is written
+  LoggerSimulator sim(
+      {},
+      SimulatorPlace{.port = QStringLiteral("COM7"), .portMap = h.paths.PortMap, .logFile = {}});
+  QVERIFY(!sim.Device().isEmpty());  // it printed its pseudo-terminal: the map is written
   MainWindow& f = h.Start();
   Control<QPushButton>(f, "startButton")->click();
   QVERIFY2(f.IsAcquisitionPortOpen(), qPrintable(f.StatusText()));
@@ -240,7 +233,6 @@ void MainWindowPageStateTest::LinkLampsGoOutWhenDrawStopsTheRecording() {
   QVERIFY(!AnyLampVisible(f));
   QTest::qWait(1500);  // lines still under way change nothing
   QVERIFY(!AnyLampVisible(f));
-  StopSimulator(sim);
 }
 
 // The rows were 23 pixels high (the font's minimum), so about 21 showed instead of 31.

@@ -36,12 +36,7 @@ QByteArray DefaultsFile(int english) {
   SettingsRecords records;
   ApplyDefaults(records);
   records[0].English = english;
-  QByteArray bytes(static_cast<qsizetype>(kSettingsFileSize), '\0');
-  EncodeSettings(records[0],
-                 std::span<char, kSettingsRecordSize>(bytes.data(), kSettingsRecordSize));
-  EncodeSettings(records[1], std::span<char, kSettingsRecordSize>(
-                                 bytes.data() + kSettingsRecordSize, kSettingsRecordSize));
-  return bytes;
+  return SettingsFileBytes(records);
 }
 
 }  // namespace

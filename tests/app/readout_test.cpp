@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -16,6 +15,7 @@
 
 #include "app/window_harness.h"
 #include "link/configuration_port.h"
+#include "support/logger_simulator.h"
 #include "support/qelvo_test_main.h"
 #include "support/without_file_rights.h"
 #include "ui/widgets.h"
@@ -29,12 +29,7 @@ QByteArray EnglishDefaults() {
   SettingsRecords records;
   ApplyDefaults(records);
   records[0].English = 1;
-  QByteArray bytes(static_cast<qsizetype>(kSettingsFileSize), '\0');
-  for (int r = 0; r < 2; ++r) {
-    EncodeSettings(records[r], std::span<char, kSettingsRecordSize>(
-                                   bytes.data() + r * kSettingsRecordSize, kSettingsRecordSize));
-  }
-  return bytes;
+  return SettingsFileBytes(records);
 }
 
 // A line with nobody but the test at the other end: it reads what the window sends and
@@ -101,21 +96,16 @@ class ReadoutTest : public QObject {
 void ReadoutTest::GetConfigureShowsTheLoggersValues() {
   WindowHarness h;
   QVERIFY(WriteAll(h.paths.SettingsFile, EnglishDefaults()));
-  QProcess sim;
-  sim.start(QStringLiteral(QELVO_BIN_DIR "/qelvo-logger-sim"),
-            {QStringLiteral("--port-map"), h.paths.PortMap,
-             QStringLiteral("--port"),     QStringLiteral("COM3"),
-             QStringLiteral("--model"),    QStringLiteral("QYXR-4400B"),
-             QStringLiteral("--serial"),   QStringLiteral("B71234"),
-             QStringLiteral("--types"),    QStringLiteral("KJJKRTB"),
-             QStringLiteral("--ranges"),   QStringLiteral("0,6,5,7,6,1,2"),
-             QStringLiteral("--a1"),       QStringLiteral("1.0012"),
-             QStringLiteral("--a0"),       QStringLiteral("-0.0031"),
-             QStringLiteral("--vapp"),     QStringLiteral("4.98"),
-             QStringLiteral("--t1"),       QStringLiteral("1.5,1.25,1,0.5,2,3"),
-             QStringLiteral("--t0"),       QStringLiteral("-0.5,0.25,0,1,-2,0.125")});
-  QVERIFY(sim.waitForStarted(5000));
-  QTRY_VERIFY_WITH_TIMEOUT(sim.canReadLine(), 10000);  // the device path: the map is written
+  LoggerSimulator sim(
+      {QStringLiteral("--model"), QStringLiteral("QYXR-4400B"), QStringLiteral("--serial"),
+       QStringLiteral("B71234"), QStringLiteral("--types"), QStringLiteral("KJJKRTB"),
+       QStringLiteral("--ranges"), QStringLiteral("0,6,5,7,6,1,2"), QStringLiteral("--a1"),
+       QStringLiteral("1.0012"), QStringLiteral("--a0"), QStringLiteral("-0.0031"),
+       QStringLiteral("--vapp"), QStringLiteral("4.98"), QStringLiteral("--t1"),
+       QStringLiteral("1.5,1.25,1,0.5,2,3"), QStringLiteral("--t0"),
+       QStringLiteral("-0.5,0.25,0,1,-2,0.125")},
+      SimulatorPlace{.port = QStringLiteral("COM3"), .portMap = h.paths.PortMap, .logFile = {}});
+  QVERIFY(!sim.Device().isEmpty());  // the device path: the map is written
   MainWindow& f = h.Start();
   f.RevealConfigurationPage();
   Control<QComboBox>(f, "portCombo")->setCurrentIndex(3);
@@ -162,8 +152,6 @@ void ReadoutTest::GetConfigureShowsTheLoggersValues() {
   QCOMPARE(saved[0].RangeMv[3], 19.5313);
   QCOMPARE(saved[0].ChannelType[2], 3);
   QCOMPARE(GetText(saved[0].ModelName), QStringLiteral("QYXR-4400B"));
-  sim.kill();
-  sim.waitForFinished();
 }
 
 void ReadoutTest::NoPortChosen() {

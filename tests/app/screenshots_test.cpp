@@ -19,12 +19,7 @@ QByteArray DefaultsFile(int english) {
   SettingsRecords records;
   ApplyDefaults(records);
   records[0].English = english;
-  QByteArray bytes(static_cast<qsizetype>(kSettingsFileSize), '\0');
-  for (int r = 0; r < 2; ++r) {
-    EncodeSettings(records[r], std::span<char, kSettingsRecordSize>(
-                                   bytes.data() + r * kSettingsRecordSize, kSettingsRecordSize));
-  }
-  return bytes;
+  return SettingsFileBytes(records);
 }
 
 // Captions that do not fit their control, or controls that lie outside the window.

@@ -15,20 +15,12 @@
 #include "app/main_window.h"
 #include "core/clock.h"
 #include "record/recording_session.h"
+#include "support/files.h"
 #include "support/scripted_asker.h"
+#include "support/settings_file.h"
 #include "ui/grid_model.h"
 
 namespace qelvo::test {
-
-inline QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline bool WriteAll(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 // The window's control (or other child object) with this object name; the test run stops
 // with the name when there is none.

@@ -2,12 +2,12 @@
 // window's port map, the simulated logger on COM7, a real mosquitto broker and subscriber.
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTimer>
 #include <QtTest>
 
 #include "app/window_harness.h"
 #include "publish/broker_helpers.h"
+#include "support/logger_simulator.h"
 #include "support/process_helpers.h"
 #include "support/qelvo_test_main.h"
 
@@ -35,24 +35,15 @@ void WindowPublishTest::StartPublishesSamplesAndStopSaysStopped() {
   QVERIFY(WriteAll(QFileInfo(h.paths.PortMap).dir().filePath(QStringLiteral("publish.conf")),
                    QStringLiteral("url=mqtt://127.0.0.1:%1\ntopic=lab\n").arg(port).toUtf8()));
 
-  QProcess sim;
-  sim.setProgram(QStringLiteral(QELVO_BIN_DIR "/qelvo-logger-sim"));
-  sim.setArguments({QStringLiteral("--port-map"), h.paths.PortMap, QStringLiteral("--port"),
-                    QStringLiteral("COM7"), QStringLiteral("--ranges"),
-                    QStringLiteral("0,6,6,6,6,6,6"), QStringLiteral("--channel"),
-                    QStringLiteral("1=120")});
-  sim.start();
-  QVERIFY(sim.waitForStarted() && sim.waitForReadyRead(5000));
+  LoggerSimulator sim(
+      {QStringLiteral("--ranges"), QStringLiteral("0,6,6,6,6,6,6"), QStringLiteral("--channel"),
+       QStringLiteral("1=120")},
+      SimulatorPlace{.port = QStringLiteral("COM7"), .portMap = h.paths.PortMap, .logFile = {}});
+  QVERIFY(!sim.Device().isEmpty());
 
-  SettingsRecords records;
-  ApplyDefaults(records);
-  LoggerSettings& r = records[0];
-  r.English = 1;
-  r.PortIndex = 7;
-  r.TcType = kTypeK;
-  r.ChannelType.fill(kTypeK);
-  r.SampleIntervalMin = 0;
-  SetText(r.SerialNumber, QStringLiteral("A30000"));
+  SettingsRecords records = TypeKLoggerRecords();
+  records[0].PortIndex = 7;
+  SetText(records[0].SerialNumber, QStringLiteral("A30000"));
   QVERIFY(SaveSettingsFile(h.paths.SettingsFile, records));
   MainWindow& form = h.Start();
   QObject::connect(&form.Session().SamplingTimer(), &QTimer::timeout, &form,
@@ -79,7 +70,6 @@ void WindowPublishTest::StartPublishesSamplesAndStopSaysStopped() {
   h.form.reset();
   QTRY_VERIFY_WITH_TIMEOUT(sub.On("lab/A30000/status").back().payload == QByteArray("offline"),
                            5000);
-  StopSimulator(sim);
 }
 
 QELVO_QTEST_MAIN(WindowPublishTest)

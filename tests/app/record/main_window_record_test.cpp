@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -24,7 +23,7 @@
 #include "record/log_reader.h"
 #include "record/log_store.h"
 #include "record/recording_engine.h"
-#include "support/process_helpers.h"
+#include "support/logger_simulator.h"
 #include "support/qelvo_test_main.h"
 #include "ui/grid_model.h"
 #include "ui/line_chart.h"
@@ -129,23 +128,17 @@ void MainWindowRecordTest::PortThatFailsToOpenIsAMessageAndStartGoesOn() {
 // The simulated logger on a pseudo-terminal, entered as COM7 in the window's port map.
 class Simulator {
  public:
-  explicit Simulator(const WindowHarness& h) {
-    process.setProgram(QStringLiteral(QELVO_BIN_DIR "/qelvo-logger-sim"));
-    process.setArguments({QStringLiteral("--port-map"), h.paths.PortMap, QStringLiteral("--port"),
-                          QStringLiteral("COM7"), QStringLiteral("--ranges"),
-                          QStringLiteral("0,6,6,6,6,6,6"), QStringLiteral("--channel"),
-                          QStringLiteral("1=100"), QStringLiteral("--channel"),
-                          QStringLiteral("2=-5")});
-    process.setStandardErrorFile(h.Path(QStringLiteral("sim.err")));
-    errPath = h.Path(QStringLiteral("sim.err"));
-    process.start();
-    ready = process.waitForStarted() && process.waitForReadyRead(5000);
-  }
-  ~Simulator() { test::StopSimulator(process); }
-  QString Heard() const { return QString::fromUtf8(ReadAll(errPath)); }
+  explicit Simulator(const WindowHarness& h)
+      : logger({QStringLiteral("--ranges"), QStringLiteral("0,6,6,6,6,6,6"),
+                QStringLiteral("--channel"), QStringLiteral("1=100"), QStringLiteral("--channel"),
+                QStringLiteral("2=-5")},
+               SimulatorPlace{.port = QStringLiteral("COM7"),
+                              .portMap = h.paths.PortMap,
+                              .logFile = h.Path(QStringLiteral("sim.err"))}),
+        ready(!logger.Device().isEmpty()) {}
+  QString Heard() { return QString::fromUtf8(logger.Log()); }
 
-  QProcess process;
-  QString errPath;
+  LoggerSimulator logger;
   bool ready = false;
 };
 

@@ -10,10 +10,9 @@
 
 #include <functional>
 
-#include <jpeglib.h>
-
 #include "app/window_harness.h"
 #include "convert/readings.h"
+#include "support/jpeg_decode.h"
 #include "support/qelvo_test_main.h"
 #include "ui/grid_model.h"
 #include "ui/history/history_fixture.h"
@@ -36,13 +35,7 @@ QByteArray SettingsFile(bool korean, int type) {
   records[0].TcType = type;
   SetText(records[0].ChannelTitle[1], QStringLiteral("노 온도"));
   SetText(records[0].ChannelTitle[2], QStringLiteral("Room %"));
-  QByteArray bytes(static_cast<qsizetype>(kSettingsFileSize), '\0');
-  for (int i = 0; i < 2; ++i) {
-    EncodeSettings(records[static_cast<std::size_t>(i)],
-                   std::span<char, kSettingsRecordSize>(bytes.data() + i * kSettingsRecordSize,
-                                                        kSettingsRecordSize));
-  }
-  return bytes;
+  return test::SettingsFileBytes(records);
 }
 
 // A window after a normal start-up, with its data folder at hand.
@@ -112,30 +105,6 @@ std::vector<double> Minutes(int hour, int from, int to, const QDate& day = kDay)
     times.push_back(At(day, hour, m, 30));
   }
   return times;
-}
-
-struct JpegInfo {
-  int width = 0;
-  int height = 0;
-  int components = 0;
-  bool progressive = true;
-  int lumaQ0 = 0;  // first luminance quantiser: 3 at quality 90 (16 * 20 / 100)
-};
-
-JpegInfo ReadJpeg(const QByteArray& bytes) {
-  JpegInfo info;
-  jpeg_decompress_struct cinfo{};
-  jpeg_error_mgr errors{};
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()),
-               static_cast<unsigned long>(bytes.size()));
-  jpeg_read_header(&cinfo, TRUE);
-  info = {static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height),
-          cinfo.num_components, cinfo.progressive_mode != 0,
-          static_cast<int>(cinfo.quant_tbl_ptrs[0]->quantval[0])};
-  jpeg_destroy_decompress(&cinfo);
-  return info;
 }
 
 }  // namespace
@@ -435,13 +404,14 @@ void HistoryWindowTest::PictureExportIsABaselineJpegOfTheWholeWindow() {
   Control<QAction>(w.form(), "savePictureAction")->trigger();
   const QString path = DayFolderPath(w.Data(), kDay) + QStringLiteral("C140309mV.JPG");
   QCOMPARE(w.Status(), QStringLiteral("차트가 저장 되었습니다. :") + path);
-  const JpegInfo info = ReadJpeg(ReadAll(path));
+  const DecodedJpeg info = DecodeJpeg(ReadAll(path));
   const QSize size = w.form().frameGeometry().size();
   QCOMPARE(info.width, size.width());
   QCOMPARE(info.height, size.height());
   QCOMPARE(info.components, 3);
   QVERIFY(!info.progressive);
-  QCOMPARE(info.lumaQ0, 3);
+  QVERIFY(!info.luminance.empty());
+  QCOMPARE(info.luminance[0], 3u);  // the first luminance quantiser at quality 90: 16 * 20 / 100
 }
 
 void HistoryWindowTest::UntitledHeaderLeavesTheLanguagesTimeAxisCaption_data() {
