@@ -79,17 +79,7 @@ class Simulator {
                               .logFile = h.Path(QStringLiteral("sim.err"))}),
         ready(!logger.Device().isEmpty()) {}
   // The relay commands the logger heard after its stream was started.
-  QStringList RelayCommands() {
-    const QString heard = QString::fromUtf8(logger.Log());
-    QStringList commands;
-    const qsizetype start = heard.indexOf(QStringLiteral("DK\n"));
-    for (const QString& line : heard.mid(start < 0 ? 0 : start).split(QLatin1Char('\n'))) {
-      if (line == QStringLiteral("D1") || line == QStringLiteral("D0")) {
-        commands << line;
-      }
-    }
-    return commands;
-  }
+  QStringList RelayCommands() { return logger.RelayCommandsSinceStreamStart(); }
 
   LoggerSimulator logger;
   bool ready = false;

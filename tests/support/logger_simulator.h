@@ -92,6 +92,20 @@ class LoggerSimulator {
     return commands;
   }
 
+  // The relay commands ("D1", "D0") heard since the stream was first started: the opening's
+  // switch-off "D0" comes before "DK" and is not among them.
+  QStringList RelayCommandsSinceStreamStart() {
+    const QString heard = QString::fromUtf8(Log());
+    QStringList commands;
+    const qsizetype start = heard.indexOf(QStringLiteral("DK\n"));
+    for (const QString& line : heard.mid(start < 0 ? 0 : start).split(QLatin1Char('\n'))) {
+      if (line == QStringLiteral("D1") || line == QStringLiteral("D0")) {
+        commands << line;
+      }
+    }
+    return commands;
+  }
+
   QString PortMap() const { return portMap_; }
   QString Device() const { return device_; }
 

@@ -61,6 +61,9 @@ class CliAlarmTest : public ::testing::Test {
 
   // The commands the logger received, as it logged them.
   QString Heard() const { return sim_ ? QString::fromUtf8(sim_->Log()) : QString(); }
+  QStringList RelayCommands() const {
+    return sim_ ? sim_->RelayCommandsSinceStreamStart() : QStringList();
+  }
 
   // Every event log of the data folder, bytes as stored.
   QByteArray EventLogs() const {
@@ -79,25 +82,13 @@ class CliAlarmTest : public ::testing::Test {
   QString err_;
 };
 
-// Relay commands after the opening's switch-off ("D0" before "DK").
-QStringList RelayCommandsAfterStart(const QString& heard) {
-  QStringList commands;
-  const qsizetype start = heard.indexOf(QStringLiteral("DK\n"));
-  for (const QString& line : heard.mid(start < 0 ? 0 : start).split(QLatin1Char('\n'))) {
-    if (line == QStringLiteral("D1") || line == QStringLiteral("D0")) {
-      commands << line;
-    }
-  }
-  return commands;
-}
-
 TEST_F(CliAlarmTest, CrossingTheHighLimitSwitchesTheRelayOnceAndBackOff) {
   // 150 +/- 100 deg C over 40 s: above 200 from about 3 s to 17 s, below after.
   StartLogger(QStringLiteral("sine:150:100:40"), 0);
   Record(26);
   Finish();
 
-  EXPECT_EQ(RelayCommandsAfterStart(Heard()), (QStringList{"D1", "D0"})) << Heard().toStdString();
+  EXPECT_EQ(RelayCommands(), (QStringList{"D1", "D0"})) << Heard().toStdString();
 
   const QByteArray log = EventLogs();
   const qsizetype entries = log.count("\r\n");
@@ -113,7 +104,7 @@ TEST_F(CliAlarmTest, InsideTheLimitsNothingIsLoggedAndNoRelayGoesOut) {
   StartLogger(QStringLiteral("100"), 0);
   Record(4);
   Finish();
-  EXPECT_TRUE(RelayCommandsAfterStart(Heard()).isEmpty()) << Heard().toStdString();
+  EXPECT_TRUE(RelayCommands().isEmpty()) << Heard().toStdString();
   EXPECT_TRUE(EventLogs().isEmpty());
   EXPECT_FALSE(err_.contains(QStringLiteral("Alarm(")));
 }
