@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up the machine, then builds and runs every test: the release build, the
-# AddressSanitizer + UndefinedBehaviorSanitizer build, and a short run of each fuzz target.
+# Sets up the machine, checks the layout of the C++ files, then builds and runs every test:
+# the release build (warnings are errors), the AddressSanitizer + UndefinedBehaviorSanitizer
+# build, the package test, and a short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,6 +14,10 @@ failed=0
 skipped=0
 summary=$(mktemp)
 trap 'rm -f "$summary"' EXIT
+
+# Every C++ file as the repository's .clang-format lays it out.
+echo "=== format ==="
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
 for preset in release asan; do
   echo "=== $preset build ==="
