@@ -15,6 +15,7 @@
 #include "app/configuration_page.h"
 #include "app/error_log.h"
 #include "app/qelvo_application.h"
+#include "app/window_recording.h"
 #include "link/configuration_port.h"
 #include "ui/asker.h"
 

@@ -47,7 +47,7 @@ class ConfigurationPage;
 class LiveGrid;
 class RecordingEngine;
 class RecordingSession;
-struct RecordingParts;
+class WindowRecording;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -91,7 +91,7 @@ class MainWindow : public QMainWindow {
   void EndReadout();
   void ApplyConfigurationReply(const ConfigurationReply& reply);
 
-  // ---- recording (main_window_record.cpp, main_window_chart_menu.cpp) ----
+  // ---- recording (main_window_record.cpp: forwarded to WindowRecording) ----
   // The recording session (data folder lock, port, sampling timer, Stop) with its engine
   // (countdown, samples, log file), the acquisition port and the engine's view
   // of it, the rows of the live grid (RowAlarmMarks, archive). Listeners of the recording (the
@@ -173,8 +173,7 @@ class MainWindow : public QMainWindow {
   void ConnectHandlers();
   void ApplyLimitEdit(const std::function<void(const QString&)>& putBack,
                       const LimitEditResult& result, double& limit);
-  friend class WindowAlarms;     // the interlock, the relay delay, the grid, the lamps
-  friend struct RecordingParts;  // the cold junction and smoothing inputs
+  friend class WindowAlarms;  // the interlock, the relay delay, the grid, the lamps
   void SetUpRecording();
 
   AppPaths paths_;
@@ -187,8 +186,8 @@ class MainWindow : public QMainWindow {
   bool historyDrawRunning_ = false;
   bool historyDrawEnd_ = false;
   bool textExportRunning_ = false;
-  // Owned; deleted by a function of main_window_record.cpp, where the type is complete.
-  std::unique_ptr<RecordingParts, void (*)(RecordingParts*)> recording_{nullptr, nullptr};
+  // Start, Stop and the recording session (window_recording.h).
+  std::unique_ptr<WindowRecording> recording_;
 
   // ---- state the window owns ----
   SettingsRecords settings_{};

@@ -6,7 +6,6 @@
 #include "app/configuration_page.h"
 #include "app/main_window.h"
 #include "core/settings.h"
-#include "record/recording_engine.h"
 #include "ui/asker.h"
 #include "ui/chart_menu.h"
 #include "ui/grid_model.h"
@@ -14,8 +13,6 @@
 #include "ui/live_grid.h"
 
 namespace qelvo {
-
-void MainWindow::MarkLogHeader() { Engine().MarkLogHeaderOutdated(); }
 
 void MainWindow::onJobTitleEdited() {
   if (!globals_.StartupDone || HistoryMode()) {
