@@ -47,6 +47,7 @@ class ConfigurationPage;
 class LiveGrid;
 class RecordingEngine;
 class RecordingSession;
+class WindowReadout;
 class WindowRecording;
 
 class MainWindow : public QMainWindow {
@@ -85,11 +86,6 @@ class MainWindow : public QMainWindow {
   void ApplyChartTitles();
   void ResetGrid();
   QString Text(const TextPair& text) const;  // in the language of this run
-
-  // Get Configure.
-  void BeginReadout();
-  void EndReadout();
-  void ApplyConfigurationReply(const ConfigurationReply& reply);
 
   // ---- recording (main_window_record.cpp: forwarded to WindowRecording) ----
   // The recording session (data folder lock, port, sampling timer, Stop) with its engine
@@ -134,7 +130,6 @@ class MainWindow : public QMainWindow {
   void onIntervalStepped();
   void onGetConfigurationClicked();
   void onReadoutTimeout();
-  void onReadoutEvent(ConfigurationPort::Event event, const QString& detail);
 
   // Recording.
   void onStartClicked();
@@ -222,7 +217,7 @@ class MainWindow : public QMainWindow {
 
   // ---- ports ----
   ConfigurationPort* configurationPort_ = nullptr;  // configuration readout (Get Configure)
-  int readoutPortIndex_ = 0;                        // the port item chosen when the readout began
+  WindowReadout* readout_ = nullptr;                // Get Configure; a child object
 };
 
 }  // namespace qelvo

@@ -13,6 +13,7 @@
 #include "app/error_log.h"
 #include "app/history_range_box.h"
 #include "app/main_window.h"
+#include "app/window_readout.h"
 #include "core/guarded_connect.h"
 #include "link/configuration_port.h"
 #include "ui/asker.h"
@@ -37,14 +38,7 @@ void MainWindow::ConnectHandlers() {
   configurationPage_->OnThermocoupleTypeClicked(this, &MainWindow::onThermocoupleTypeClicked);
   configurationPage_->OnIntervalStepped(this, &MainWindow::onIntervalStepped);
   configurationPage_->OnGetConfigurationClicked(this, &MainWindow::onGetConfigurationClicked);
-  ConnectGuarded(configurationPort_, &ConfigurationPort::replyReceived, this,
-                 &MainWindow::ApplyConfigurationReply);
-  ConnectGuarded(configurationPort_, &ConfigurationPort::readoutEvent, this,
-                 &MainWindow::onReadoutEvent);
-  ConnectGuarded(
-      configurationPort_, &ConfigurationPort::portMapWarning, this, [this](const QString& warning) {
-        AppendErrorLog(paths_.ErrorLog, clock_.Now(), QStringLiteral("PortMap"), warning);
-      });
+  readout_ = new WindowReadout(*this, *configurationPage_, *configurationPort_);
 
   chartPage_->OnStartClicked(this, &MainWindow::onStartClicked);
   chartPage_->OnStopClicked(this, &MainWindow::onStopClicked);
