@@ -1,16 +1,17 @@
 #pragma once
 // MainWindow: the main window. It owns the two pages (ChartPage, ConfigurationPage) in a tab
 // widget, the menus, the status line and the state of a run (the settings records, what
-// start-up derived, the recording session, the configuration port), and carries out what
-// the user does on the pages: start-up, Start and Stop, history and exports, Get Configure,
-// the titles, the alarm limits, the save at exit and the language of the captions.
+// start-up derived, the configuration port), and carries out what the user does on the
+// pages: start-up, history and exports, the titles, the alarm limits, the save at exit and
+// the language of the captions. Three child parts do the rest: WindowRecording (Start, Stop
+// and the recording session), WindowReadout (Get Configure) and WindowChartMenu.
 //
 // The window's behaviour is split by area: main_window.cpp (construction, menus, status
 // line, close), main_window_chart_page.cpp (the pages in their tabs), main_window_startup.cpp,
 // main_window_config.cpp (connections, the Configuration page's handlers and the save),
-// main_window_readout.cpp (Get Configure), main_window_language.cpp, and
-// main_window_record.cpp, main_window_alarm.cpp, main_window_history.cpp,
-// main_window_chart_menu.cpp.
+// main_window_language.cpp, main_window_alarm.cpp, main_window_history.cpp,
+// main_window_titles.cpp, and the handlers forwarded to the parts: main_window_record.cpp,
+// main_window_readout.cpp.
 //
 // Every control has an object name (tests find them with findChild).
 
@@ -47,6 +48,7 @@ class ConfigurationPage;
 class LiveGrid;
 class RecordingEngine;
 class RecordingSession;
+class WindowChartMenu;
 class WindowReadout;
 class WindowRecording;
 
@@ -193,11 +195,7 @@ class MainWindow : public QMainWindow {
   QAction* saveTextAction_ = nullptr;
   QAction* savePictureAction_ = nullptr;
   QAction* exitAction_ = nullptr;
-  QMenu* chartMenu_ = nullptr;
-  QAction* axisMaxAction_ = nullptr;
-  QAction* axisMinAction_ = nullptr;
-  QAction* chartTitleAction_ = nullptr;
-  QAction* axisTitleAction_ = nullptr;
+  WindowChartMenu* chartMenu_ = nullptr;  // the Chart menu; a child object
 
   // ---- status bar ----
   QLabel* statusLine_ = nullptr;  // the single 850-pixel panel

@@ -13,6 +13,7 @@
 #include "app/error_log.h"
 #include "app/history_range_box.h"
 #include "app/main_window.h"
+#include "app/window_chart_menu.h"
 #include "app/window_readout.h"
 #include "core/guarded_connect.h"
 #include "link/configuration_port.h"
@@ -29,10 +30,7 @@ void MainWindow::ConnectHandlers() {
   ConnectGuarded(saveTextAction_, &QAction::triggered, this, &MainWindow::onSaveTextTriggered);
   ConnectGuarded(savePictureAction_, &QAction::triggered, this,
                  &MainWindow::onSavePictureTriggered);
-  ConnectGuarded(axisMaxAction_, &QAction::triggered, this, &MainWindow::onAxisMaxTriggered);
-  ConnectGuarded(axisMinAction_, &QAction::triggered, this, &MainWindow::onAxisMinTriggered);
-  ConnectGuarded(chartTitleAction_, &QAction::triggered, this, &MainWindow::onChartTitleTriggered);
-  ConnectGuarded(axisTitleAction_, &QAction::triggered, this, &MainWindow::onAxisTitleTriggered);
+  chartMenu_->Connect(*chartPage_);
 
   configurationPage_->OnOkClicked(this, &MainWindow::onOkClicked);
   configurationPage_->OnThermocoupleTypeClicked(this, &MainWindow::onThermocoupleTypeClicked);
