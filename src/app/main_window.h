@@ -170,7 +170,6 @@ class MainWindow : public QMainWindow {
   void ConnectHandlers();
   void ApplyLimitEdit(const std::function<void(const QString&)>& putBack,
                       const LimitEditResult& result, double& limit);
-  friend class WindowAlarms;  // the interlock, the relay delay, the grid, the lamps
   void SetUpRecording();
 
   AppPaths paths_;
