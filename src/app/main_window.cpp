@@ -15,6 +15,8 @@
 #include "app/configuration_page.h"
 #include "app/error_log.h"
 #include "app/qelvo_application.h"
+#include "app/window_chart_menu.h"
+#include "app/window_recording.h"
 #include "link/configuration_port.h"
 #include "ui/asker.h"
 
@@ -83,16 +85,7 @@ void MainWindow::BuildMenus() {
   fileMenu_->addSeparator();
   exitAction_ = fileMenu_->addAction(Pick(texts::kCapExit, false));
   exitAction_->setObjectName(QStringLiteral("exitAction"));
-  chartMenu_ = menuBar()->addMenu(Pick(texts::kCapChartMenu, false));
-  chartMenu_->setObjectName(QStringLiteral("chartMenu"));
-  axisMaxAction_ = chartMenu_->addAction(Pick(texts::kCapYMax, false));
-  axisMaxAction_->setObjectName(QStringLiteral("axisMaxAction"));
-  axisMinAction_ = chartMenu_->addAction(Pick(texts::kCapYMin, false));
-  axisMinAction_->setObjectName(QStringLiteral("axisMinAction"));
-  chartTitleAction_ = chartMenu_->addAction(Pick(texts::kCapChartTitle, false));
-  chartTitleAction_->setObjectName(QStringLiteral("chartTitleAction"));
-  axisTitleAction_ = chartMenu_->addAction(Pick(texts::kCapYAxisTitle, false));
-  axisTitleAction_->setObjectName(QStringLiteral("axisTitleAction"));
+  chartMenu_ = new WindowChartMenu(*this, *menuBar());
 }
 
 void MainWindow::BuildStatusBar() {

@@ -1,16 +1,17 @@
 #pragma once
 // MainWindow: the main window. It owns the two pages (ChartPage, ConfigurationPage) in a tab
 // widget, the menus, the status line and the state of a run (the settings records, what
-// start-up derived, the recording session, the configuration port), and carries out what
-// the user does on the pages: start-up, Start and Stop, history and exports, Get Configure,
-// the titles, the alarm limits, the save at exit and the language of the captions.
+// start-up derived, the configuration port), and carries out what the user does on the
+// pages: start-up, history and exports, the titles, the alarm limits, the save at exit and
+// the language of the captions. Three child parts do the rest: WindowRecording (Start, Stop
+// and the recording session), WindowReadout (Get Configure) and WindowChartMenu.
 //
 // The window's behaviour is split by area: main_window.cpp (construction, menus, status
 // line, close), main_window_chart_page.cpp (the pages in their tabs), main_window_startup.cpp,
 // main_window_config.cpp (connections, the Configuration page's handlers and the save),
-// main_window_readout.cpp (Get Configure), main_window_language.cpp, and
-// main_window_record.cpp, main_window_alarm.cpp, main_window_history.cpp,
-// main_window_chart_menu.cpp.
+// main_window_language.cpp, main_window_alarm.cpp, main_window_history.cpp,
+// main_window_titles.cpp, and the handlers forwarded to the parts: main_window_record.cpp,
+// main_window_readout.cpp.
 //
 // Every control has an object name (tests find them with findChild).
 
@@ -47,7 +48,9 @@ class ConfigurationPage;
 class LiveGrid;
 class RecordingEngine;
 class RecordingSession;
-struct RecordingParts;
+class WindowChartMenu;
+class WindowReadout;
+class WindowRecording;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -86,12 +89,7 @@ class MainWindow : public QMainWindow {
   void ResetGrid();
   QString Text(const TextPair& text) const;  // in the language of this run
 
-  // Get Configure.
-  void BeginReadout();
-  void EndReadout();
-  void ApplyConfigurationReply(const ConfigurationReply& reply);
-
-  // ---- recording (main_window_record.cpp, main_window_chart_menu.cpp) ----
+  // ---- recording (main_window_record.cpp: forwarded to WindowRecording) ----
   // The recording session (data folder lock, port, sampling timer, Stop) with its engine
   // (countdown, samples, log file), the acquisition port and the engine's view
   // of it, the rows of the live grid (RowAlarmMarks, archive). Listeners of the recording (the
@@ -134,7 +132,6 @@ class MainWindow : public QMainWindow {
   void onIntervalStepped();
   void onGetConfigurationClicked();
   void onReadoutTimeout();
-  void onReadoutEvent(ConfigurationPort::Event event, const QString& detail);
 
   // Recording.
   void onStartClicked();
@@ -173,8 +170,6 @@ class MainWindow : public QMainWindow {
   void ConnectHandlers();
   void ApplyLimitEdit(const std::function<void(const QString&)>& putBack,
                       const LimitEditResult& result, double& limit);
-  friend class WindowAlarms;     // the interlock, the relay delay, the grid, the lamps
-  friend struct RecordingParts;  // the cold junction and smoothing inputs
   void SetUpRecording();
 
   AppPaths paths_;
@@ -187,8 +182,8 @@ class MainWindow : public QMainWindow {
   bool historyDrawRunning_ = false;
   bool historyDrawEnd_ = false;
   bool textExportRunning_ = false;
-  // Owned; deleted by a function of main_window_record.cpp, where the type is complete.
-  std::unique_ptr<RecordingParts, void (*)(RecordingParts*)> recording_{nullptr, nullptr};
+  // Start, Stop and the recording session (window_recording.h).
+  std::unique_ptr<WindowRecording> recording_;
 
   // ---- state the window owns ----
   SettingsRecords settings_{};
@@ -199,11 +194,7 @@ class MainWindow : public QMainWindow {
   QAction* saveTextAction_ = nullptr;
   QAction* savePictureAction_ = nullptr;
   QAction* exitAction_ = nullptr;
-  QMenu* chartMenu_ = nullptr;
-  QAction* axisMaxAction_ = nullptr;
-  QAction* axisMinAction_ = nullptr;
-  QAction* chartTitleAction_ = nullptr;
-  QAction* axisTitleAction_ = nullptr;
+  WindowChartMenu* chartMenu_ = nullptr;  // the Chart menu; a child object
 
   // ---- status bar ----
   QLabel* statusLine_ = nullptr;  // the single 850-pixel panel
@@ -223,7 +214,7 @@ class MainWindow : public QMainWindow {
 
   // ---- ports ----
   ConfigurationPort* configurationPort_ = nullptr;  // configuration readout (Get Configure)
-  int readoutPortIndex_ = 0;                        // the port item chosen when the readout began
+  WindowReadout* readout_ = nullptr;                // Get Configure; a child object
 };
 
 }  // namespace qelvo

@@ -19,7 +19,7 @@ constexpr int kHighLimitSeries = 0;
 
 WindowAlarms& MainWindow::AlarmCheck() {
   if (alarms_ == nullptr) {
-    alarms_ = new WindowAlarms(*this);
+    alarms_ = new WindowAlarms(*this, *chartPage_, *configurationPage_);
   }
   return *alarms_;
 }

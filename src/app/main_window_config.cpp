@@ -13,6 +13,8 @@
 #include "app/error_log.h"
 #include "app/history_range_box.h"
 #include "app/main_window.h"
+#include "app/window_chart_menu.h"
+#include "app/window_readout.h"
 #include "core/guarded_connect.h"
 #include "link/configuration_port.h"
 #include "ui/asker.h"
@@ -28,23 +30,13 @@ void MainWindow::ConnectHandlers() {
   ConnectGuarded(saveTextAction_, &QAction::triggered, this, &MainWindow::onSaveTextTriggered);
   ConnectGuarded(savePictureAction_, &QAction::triggered, this,
                  &MainWindow::onSavePictureTriggered);
-  ConnectGuarded(axisMaxAction_, &QAction::triggered, this, &MainWindow::onAxisMaxTriggered);
-  ConnectGuarded(axisMinAction_, &QAction::triggered, this, &MainWindow::onAxisMinTriggered);
-  ConnectGuarded(chartTitleAction_, &QAction::triggered, this, &MainWindow::onChartTitleTriggered);
-  ConnectGuarded(axisTitleAction_, &QAction::triggered, this, &MainWindow::onAxisTitleTriggered);
+  chartMenu_->Connect(*chartPage_);
 
   configurationPage_->OnOkClicked(this, &MainWindow::onOkClicked);
   configurationPage_->OnThermocoupleTypeClicked(this, &MainWindow::onThermocoupleTypeClicked);
   configurationPage_->OnIntervalStepped(this, &MainWindow::onIntervalStepped);
   configurationPage_->OnGetConfigurationClicked(this, &MainWindow::onGetConfigurationClicked);
-  ConnectGuarded(configurationPort_, &ConfigurationPort::replyReceived, this,
-                 &MainWindow::ApplyConfigurationReply);
-  ConnectGuarded(configurationPort_, &ConfigurationPort::readoutEvent, this,
-                 &MainWindow::onReadoutEvent);
-  ConnectGuarded(
-      configurationPort_, &ConfigurationPort::portMapWarning, this, [this](const QString& warning) {
-        AppendErrorLog(paths_.ErrorLog, clock_.Now(), QStringLiteral("PortMap"), warning);
-      });
+  readout_ = new WindowReadout(*this, *configurationPage_, *configurationPort_);
 
   chartPage_->OnStartClicked(this, &MainWindow::onStartClicked);
   chartPage_->OnStopClicked(this, &MainWindow::onStopClicked);

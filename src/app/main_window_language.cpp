@@ -14,6 +14,7 @@
 #include "app/configuration_page.h"
 #include "app/history_range_box.h"
 #include "app/main_window.h"
+#include "app/window_chart_menu.h"
 #include "ui/line_chart.h"
 #include "ui/widgets.h"
 
@@ -39,11 +40,7 @@ void MainWindow::ApplyKoreanCaptions() {
   chartPage_->ApplyKoreanCaptions();
   configurationPage_->ApplyKoreanCaptions();
   fileMenu_->setTitle(korean(texts::kCapFileMenu));
-  chartMenu_->setTitle(korean(texts::kCapChartMenu));
-  axisMaxAction_->setText(korean(texts::kCapYMax));
-  axisMinAction_->setText(korean(texts::kCapYMin));
-  chartTitleAction_->setText(korean(texts::kCapChartTitle));
-  axisTitleAction_->setText(korean(texts::kCapYAxisTitle));
+  chartMenu_->ApplyKoreanCaptions();
   pages_->setTabText(0, korean(texts::kCapChartPage));
   pages_->setTabText(1, korean(texts::kCapConfigPage));
 }

@@ -15,9 +15,12 @@
 
 namespace qelvo {
 
-WindowAlarms::WindowAlarms(MainWindow& form)
+WindowAlarms::WindowAlarms(MainWindow& form, ChartPage& chartPage,
+                           const ConfigurationPage& configurationPage)
     : QObject(&form),
       form_(form),
+      chartPage_(chartPage),
+      configurationPage_(configurationPage),
       listener_(form.SystemTime(), form.Settings()[0], *this),
       sound_(new AlarmSound(form.Globals().AlarmSoundPath.isEmpty() ? DefaultAlarmSoundPath()
                                                                     : form.Globals().AlarmSoundPath,
@@ -32,10 +35,10 @@ void WindowAlarms::AttachTo(RecordingEngine& engine, AcquisitionLink* link) {
   engine.AddListener(&listener_);
 }
 
-bool WindowAlarms::Interlock() const { return form_.configurationPage_->Interlock(); }
+bool WindowAlarms::Interlock() const { return configurationPage_.Interlock(); }
 
 int WindowAlarms::RelayDelayMinutes() const {
-  return ClampRelayDelay(form_.configurationPage_->RelayDelay());
+  return ClampRelayDelay(configurationPage_.RelayDelay());
 }
 
 void WindowAlarms::ShowStatus(const QString& text) { form_.ShowStatus(text); }
@@ -48,9 +51,9 @@ void WindowAlarms::PlayAlarmSound() { sound_->Play(); }
 
 void WindowAlarms::MakeIndicatorPairCurrent(IndicatorPair pair) {
   if (pair == IndicatorPair::kGreen) {
-    form_.chartPage_->Indicator().MakeCurrent(LinkIndicator::Pair::Green);
+    chartPage_.Indicator().MakeCurrent(LinkIndicator::Pair::Green);
   } else {
-    form_.chartPage_->Indicator().MakeCurrent(LinkIndicator::Pair::Red);
+    chartPage_.Indicator().MakeCurrent(LinkIndicator::Pair::Red);
   }
 }
 

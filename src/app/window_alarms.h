@@ -11,11 +11,13 @@ namespace qelvo {
 
 class AlarmSound;
 class RecordingEngine;
+class ChartPage;
+class ConfigurationPage;
 class MainWindow;
 
 class WindowAlarms final : public QObject, public AlarmHost {
  public:
-  explicit WindowAlarms(MainWindow& form);
+  WindowAlarms(MainWindow& form, ChartPage& chartPage, const ConfigurationPage& configurationPage);
   ~WindowAlarms() override;
 
   // Hangs the check on the recording engine with the acquisition port for relay commands;
@@ -35,6 +37,8 @@ class WindowAlarms final : public QObject, public AlarmHost {
 
  private:
   MainWindow& form_;
+  ChartPage& chartPage_;
+  const ConfigurationPage& configurationPage_;
   AlarmListener listener_;
   AlarmSound* sound_;
 };

@@ -1,0 +1,44 @@
+#pragma once
+// WindowChartMenu: the Chart menu of the main window (value-axis maximum and minimum, chart
+// title, value-axis title) and what its items do. The titles go into record 0 of the
+// settings (saved at exit) and mark the log header for rewriting; the value-axis range is
+// stored too. MainWindow owns one as a child object.
+
+#include <QObject>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+
+namespace qelvo {
+
+class ChartPage;
+class MainWindow;
+
+class WindowChartMenu final : public QObject {
+  Q_OBJECT
+
+ public:
+  // Adds the menu and its items to `bar` with English captions.
+  WindowChartMenu(MainWindow& window, QMenuBar& bar);
+
+  // Connects the items to their handlers, which act on the chart of `chartPage`.
+  void Connect(ChartPage& chartPage);
+  void ApplyKoreanCaptions();
+
+  void onAxisMaxTriggered();
+  void onAxisMinTriggered();
+  void onChartTitleTriggered();
+  void onAxisTitleTriggered();
+
+ private:
+  MainWindow& window_;
+  ChartPage* chartPage_ = nullptr;
+  QMenu* menu_ = nullptr;
+  QAction* axisMaxAction_ = nullptr;
+  QAction* axisMinAction_ = nullptr;
+  QAction* chartTitleAction_ = nullptr;
+  QAction* axisTitleAction_ = nullptr;
+};
+
+}  // namespace qelvo

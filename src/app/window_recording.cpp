@@ -1,0 +1,199 @@
+// WindowRecording: Start and Stop, the acquisition port's window half (the link indicator)
+// and the live grid's archive around the shared recording session.
+#include "app/window_recording.h"
+
+#include <QFile>
+
+#include "app/chart_page.h"
+#include "app/configuration_page.h"
+#include "app/error_log.h"
+#include "app/history_range_box.h"
+#include "app/link_indicator.h"
+#include "app/main_window.h"
+#include "app/window_alarms.h"
+#include "core/datetime.h"
+#include "core/guarded_connect.h"
+#include "link/acquisition_port.h"
+#include "publish/recording_publisher.h"  // MQTT publishing
+#include "record/line_conversion.h"
+#include "record/log_store.h"
+#include "record/recording_engine.h"
+#include "ui/asker.h"
+#include "ui/grid_format.h"
+#include "ui/grid_model.h"
+#include "ui/line_chart.h"
+#include "ui/live_grid.h"
+
+namespace qelvo {
+
+WindowRecording::WindowRecording(MainWindow& window, ChartPage& chartPage,
+                                 const ConfigurationPage& configurationPage)
+    : window_(window),
+      chartPage_(chartPage),
+      session_(window.SystemTime(), window.Settings()[0],
+               MakeRunLineConverter(
+                   window.Settings()[0],
+                   [&window] {
+                     // What start-up derived: the type name and the count scale.
+                     return StartupConversion{
+                         window.Globals().CurrentTypeName[0] == QStringLiteral("mV"),
+                         window.Globals().CountScale[0]};
+                   },
+                   [&configurationPage] {
+                     return SampleInputs{configurationPage.ColdJunctionUsed(),
+                                         configurationPage.ColdJunctionText().toStdString(),
+                                         configurationPage.Smoothing()};
+                   })),
+      view_(chartPage.Chart(), chartPage.Grid()) {
+  chartPage_.Grid().SetArchiver([this] { ArchiveGrid(); });
+  session_.SetHost(this);
+  session_.AddListener(&view_);
+  session_.SetPortMapPath(window_.Paths().PortMap);
+  ConnectGuarded(&session_, &RecordingSession::portOpened, this, &WindowRecording::onPortOpened);
+  ConnectGuarded(&session_, &RecordingSession::lineAccepted, this,
+                 &WindowRecording::onLineAccepted);
+  ConnectGuarded(&session_, &RecordingSession::portMapWarning, this,
+                 [this](const QString& warning) {
+                   AppendErrorLog(window_.Paths().ErrorLog, window_.SystemTime().Now(),
+                                  QStringLiteral("PortMap"), warning);
+                 });
+}
+
+WindowRecording::~WindowRecording() = default;
+
+// ---- the engine's host ----
+
+void WindowRecording::ShowStatus(const QString& text) { window_.ShowStatus(text); }
+
+void WindowRecording::ClearStatus(const QString& text) {
+  if (window_.StatusText() == text) {
+    window_.ShowStatus(QString());
+  }
+}
+
+void WindowRecording::LogError(const QString& source, const QString& message) {
+  AppendErrorLog(window_.Paths().ErrorLog, window_.SystemTime().Now(), source, message);
+}
+
+// ---- Start and Stop ----
+
+void WindowRecording::Start() {
+  window_.EndHistoryDraw();  // a draw paused for events ends there and reads no more
+  chartPage_.Indicator().SetRedLitVisible(true);
+  chartPage_.SetStartEnabled(false);
+  chartPage_.HistoryRange().SetDrawEnabled(false);
+  ClosePort();
+  chartPage_.Chart().ClearAllSeries();
+  window_.ResetGrid();
+  chartPage_.Chart().UndoZoom();
+  chartPage_.Grid().SetHistoryMode(false);
+  const RuntimeGlobals& globals = window_.Globals();
+  const LoggerSettings& record0 = window_.Settings()[0];
+  session_.SetDataFolder(MappedDataFolder(globals, 0));
+  session_.SetKorean(globals.IsKorean);
+  window_.AlarmCheck().AttachTo(session_.Engine(),
+                                &session_.Link());  // the alarm check of every sample
+  // MQTT publishing, when publish.conf beside the port map names a broker.
+  AttachPublisher(window_, session_.Engine(), window_.Paths().PortMap, window_.SystemTime(),
+                  record0, *this, globals.IsKorean);
+  // The data folder's lock, SampleCount 0, the hour's log file and header, no line ready,
+  // then the port with its after-open steps (status, link indicator, alarm reset, relay off,
+  // countdown, the sampling timer).
+  switch (session_.Start(record0.PortIndex, RecordingSession::StartOrder::LogFileFirst)) {
+    case RecordingSession::StartResult::FolderBusy:
+    case RecordingSession::StartResult::FolderUnusable:
+      // Another recorder writes there: nothing of ours was written, nothing started.
+      chartPage_.Indicator().SetRedLitVisible(false);
+      chartPage_.SetStartEnabled(true);
+      chartPage_.HistoryRange().SetDrawEnabled(true);
+      window_.ShowStatus(session_.StartProblem());
+      window_.Ask().Inform(&window_, window_.Text(texts::kAppTitle), session_.StartProblem());
+      return;
+    case RecordingSession::StartResult::PortFailed:
+      AppendErrorLog(window_.Paths().ErrorLog, window_.SystemTime().Now(),
+                     QStringLiteral("ComPort1"),  // the name the error log has always used
+                     session_.StartProblem());
+      if (session_.Port().AccessDenied()) {
+        window_.ShowStatus(window_.Text(texts::kPortAccessDenied).arg(session_.Port().PortName()));
+      }
+      window_.Ask().Inform(&window_, window_.Text(texts::kAppTitle),
+                           window_.Text(texts::kDaq1OpenFailed));
+      break;
+    case RecordingSession::StartResult::Started:
+    case RecordingSession::StartResult::NoPort:
+      break;
+  }
+  window_.ApplyChartTitles();
+  chartPage_.Grid().SetGridArchiveBusy(false);
+  const QDateTime now = window_.SystemTime().Now();
+  chartPage_.HistoryRange().SetStart(now);
+  window_.ShowStatus(DateTimeText(now) + window_.Text(texts::kRecordingStart));
+}
+
+void WindowRecording::Stop() {
+  ConfirmStop();
+  chartPage_.Indicator().HideAll();
+  chartPage_.HistoryRange().SetDrawEnabled(true);
+  chartPage_.SetStartEnabled(true);
+}
+
+void WindowRecording::ConfirmStop() {
+  // A port that vanished and is being retried still counts as a running recording.
+  if (!session_.Running()) {
+    session_.ReleaseLock();  // nothing can be written any more: the data folder is free
+    return;
+  }
+  if (!window_.Ask().ConfirmYesNo(&window_, window_.Text(texts::kAppTitle),
+                                  window_.Text(texts::kConfirmStopRecording))) {
+    return;
+  }
+  // The sampling timer off, no more samples or retries, the port closed, the lock freed.
+  session_.Stop();
+  const QDateTime now = window_.SystemTime().Now();
+  chartPage_.HistoryRange().SetEnd(now);
+  window_.ShowStatus(DateTimeText(now) + window_.Text(texts::kRecordingEnd));
+}
+
+// ---- the acquisition port, window half ----
+
+void WindowRecording::ClosePort() { session_.Port().CloseAcquisitionPort(); }
+
+bool WindowRecording::PortOpen() const { return session_.Port().IsAcquisitionPortOpen(); }
+
+// The window's after-open step, between "COMn was opened" and the alarm reset: the red pair
+// of the link indicator becomes current.
+void WindowRecording::onPortOpened() {
+  chartPage_.Indicator().MakeCurrent(LinkIndicator::Pair::Red);
+}
+
+void WindowRecording::onLineAccepted() { chartPage_.Indicator().Flip(); }
+
+void WindowRecording::MarkLogHeader() { session_.Engine().MarkLogHeaderOutdated(); }
+
+// ---- the live grid ----
+
+void WindowRecording::ArchiveGrid() {
+  LiveGrid& grid = chartPage_.Grid();
+  const QString path = GridArchivePath(
+      BuildTimeStampedStem(MappedDataFolder(window_.Globals(), 0), window_.SystemTime().Now()));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    window_.ShowStatus(path + window_.Text(texts::kGridArchiveOpenFailed));
+    return;  // the rows stay; the next row tries again
+  }
+  grid.SetGridArchiveBusy(true);
+  const QByteArray bytes = grid.ArchiveBytes();
+  const bool written = file.write(bytes) == bytes.size() && file.flush();
+  file.close();
+  if (!written) {
+    // A full disk: the rows stay in the grid rather than being lost with a "saved" message.
+    grid.SetGridArchiveBusy(false);
+    window_.ShowStatus(path + window_.Text(texts::kGridArchiveOpenFailed));
+    return;
+  }
+  window_.ResetGrid();
+  window_.ShowStatus(path + window_.Text(texts::kGridArchiveSaved));
+  grid.SetGridArchiveBusy(false);
+}
+
+}  // namespace qelvo
