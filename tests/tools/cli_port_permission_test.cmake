@@ -1,7 +1,7 @@
 # qelvo-cli probe and record on a device this user may not open: exit 1 and a message that
 # names the dialout group. Run as root, the probe runs as the user nobody, to whom the device is closed.
 set(dir ${WORK}/permission)
-file(REMOVE_RECURSE ${dir} ${data})
+file(REMOVE_RECURSE ${dir} ${data} ${bin})
 file(MAKE_DIRECTORY ${dir})
 set(device ${dir}/ttyS-of-group-dialout)
 file(WRITE ${device} "")
@@ -22,17 +22,24 @@ execute_process(COMMAND mktemp -d /tmp/qelvo-permission-XXXXXX OUTPUT_VARIABLE d
                 OUTPUT_STRIP_TRAILING_WHITESPACE)
 file(CHMOD ${data} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_WRITE
      GROUP_EXECUTE WORLD_READ WORLD_WRITE WORLD_EXECUTE)
+# The programs too: qelvo-cli and the module it loads, where that user can read them.
+execute_process(COMMAND mktemp -d /tmp/qelvo-permission-bin-XXXXXX OUTPUT_VARIABLE bin
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+file(CHMOD ${bin} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+     WORLD_READ WORLD_EXECUTE)
+file(COPY ${CLI} ${MODULE} DESTINATION ${bin})
+get_filename_component(cli_name ${CLI} NAME)
 foreach(command "probe" "record;--data;${data};--samples;1")
-  execute_process(COMMAND ${as_user} ${CLI} ${command} ${device}
+  execute_process(COMMAND ${as_user} ${bin}/${cli_name} ${command} ${device}
                   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
   if(NOT rc EQUAL 1)
-    file(REMOVE_RECURSE ${dir} ${data})
+    file(REMOVE_RECURSE ${dir} ${data} ${bin})
     message(FATAL_ERROR "${command} exited ${rc}, expected 1:\n${err}")
   endif()
   # The settings' language: English for probe, Korean for record with the defaults.
   if(NOT err MATCHES "(No permission to open|권한이 없습니다)[^\n]*dialout")
-    file(REMOVE_RECURSE ${dir} ${data})
+    file(REMOVE_RECURSE ${dir} ${data} ${bin})
     message(FATAL_ERROR "${command} did not name the dialout group:\n${err}")
   endif()
 endforeach()
-file(REMOVE_RECURSE ${dir} ${data})
+file(REMOVE_RECURSE ${dir} ${data} ${bin})
