@@ -90,7 +90,7 @@ std::optional<double> ParseNumber(std::string_view text) {
     return std::nullopt;
   }
   // Check the shape first (from_chars would accept "inf", "nan" and hex forms) and gather
-  // the digits on the way: up to 19 significant ones fit a 64-bit integer.
+  // the digits on the way.
   std::size_t i = 0;
   bool negative = false;
   if (text[i] == '+' || text[i] == '-') {
@@ -99,7 +99,7 @@ std::optional<double> ParseNumber(std::string_view text) {
   }
   const std::size_t numberStart = i;
   // The digits in a row make the significand and the digits after the point the negative
-  // exponent. More than 19 digits overflow it: they leave the quick path below.
+  // exponent. Texts of more than 15 digits (where it may overflow) leave the quick path below.
   std::uint64_t significand = 0;
   const auto takeDigits = [&] {
     const std::size_t from = i;
@@ -118,10 +118,10 @@ std::optional<double> ParseNumber(std::string_view text) {
     ++i;
     fractionDigits = takeDigits();
   }
-  if (wholeDigits + fractionDigits == 0) {
+  const std::size_t allDigits = wholeDigits + fractionDigits;
+  if (allDigits == 0) {
     return std::nullopt;
   }
-  const std::size_t allDigits = wholeDigits + fractionDigits;
   // Text lengths are far below 2^31.
   int decimalExponent = -static_cast<int>(fractionDigits);
   bool exponentSmall = true;
