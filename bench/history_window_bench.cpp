@@ -1,6 +1,7 @@
 // The window part of bench_history: a draw of 10000 records into the chart and the grid,
 // the text export and the picture export of the main window, offscreen, with the memory
 // the draw takes above the idle window.
+#include <QAction>
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QDir>
@@ -117,13 +118,15 @@ int RunWindowBench(int argc, char** argv, const QString& data, const qelvo::Hist
 
   std::vector<double> text;
   std::vector<double> picture;
+  QAction* saveText = form.findChild<QAction*>(QStringLiteral("saveTextAction"));
+  QAction* savePicture = form.findChild<QAction*>(QStringLiteral("savePictureAction"));
   for (int i = 0; i < 7; ++i) {
     QElapsedTimer timer;
     timer.start();
-    form.onSaveTextTriggered();
+    saveText->trigger();
     text.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     timer.restart();
-    form.onSavePictureTriggered();
+    savePicture->trigger();
     picture.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
   }
   Print("text export of 10000 points", MedianMs(text), "ms", "< 50 ms");

@@ -16,6 +16,7 @@
 #include "app/error_log.h"
 #include "app/qelvo_application.h"
 #include "app/window_chart_menu.h"
+#include "app/window_history.h"
 #include "app/window_recording.h"
 #include "link/configuration_port.h"
 #include "ui/asker.h"
@@ -188,6 +189,16 @@ void MainWindow::ReleaseResources() {
   CloseAcquisitionPort();
   CloseConfigurationPort();
 }
+
+// ---- history viewer ----
+
+void MainWindow::onDrawClicked() { history_->Draw(); }
+
+bool MainWindow::HistoryDrawRunning() const { return history_->DrawRunning(); }
+
+void MainWindow::EndHistoryDraw() { history_->EndDraw(); }
+
+void MainWindow::CloseHistoryFile() { EndHistoryDraw(); }
 
 void MainWindow::ScheduleTermination() {
   QTimer::singleShot(kPauseBeforeExitMs, this, &MainWindow::Terminated);

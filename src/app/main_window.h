@@ -41,7 +41,6 @@ namespace qelvo {
 class AcquisitionLink;
 class Asker;
 class WindowAlarms;
-struct LimitEditResult;
 class AcquisitionPort;
 class ChartPage;
 class ConfigurationPage;
@@ -49,6 +48,7 @@ class LiveGrid;
 class RecordingEngine;
 class RecordingSession;
 class WindowChartMenu;
+class WindowHistory;
 class WindowReadout;
 class WindowRecording;
 
@@ -114,8 +114,8 @@ class MainWindow : public QMainWindow {
   // The alarm check of channel 1 with the window's side of it (created on first use).
   WindowAlarms& AlarmCheck();
 
-  // ---- history viewer (main_window_history.cpp) ----
-  bool HistoryDrawRunning() const { return historyDrawRunning_; }
+  // ---- history viewer and exports (forwarded to WindowHistory) ----
+  bool HistoryDrawRunning() const;
   // Ends a running draw at its next pause; it reads no file after that (Start, closing).
   void EndHistoryDraw();
 
@@ -144,14 +144,7 @@ class MainWindow : public QMainWindow {
   void onAxisTitleTriggered();
   void onAxisMaxTriggered();
   void onAxisMinTriggered();
-  // Alarms.
-  void onHighLimitEdited(int channel);
-  void onLowLimitEdited(int channel);
-  void onRelayInterlockClicked();
-  // History and export.
-  void onDrawClicked();
-  void onSaveTextTriggered();
-  void onSavePictureTriggered();
+  void onDrawClicked();  // the history viewer
 
  signals:
   // The close was allowed and the pause after it has passed: the application ends.
@@ -168,8 +161,6 @@ class MainWindow : public QMainWindow {
   void BuildChartPage();
   void BuildConfigurationPage();
   void ConnectHandlers();
-  void ApplyLimitEdit(const std::function<void(const QString&)>& putBack,
-                      const LimitEditResult& result, double& limit);
   void SetUpRecording();
 
   AppPaths paths_;
@@ -177,11 +168,8 @@ class MainWindow : public QMainWindow {
   Asker& asker_;
   bool firstRun_ = false;
   bool released_ = false;
-  WindowAlarms* alarms_ = nullptr;  // a child object
-  // History draw and text export in progress (both let the event loop run).
-  bool historyDrawRunning_ = false;
-  bool historyDrawEnd_ = false;
-  bool textExportRunning_ = false;
+  WindowAlarms* alarms_ = nullptr;    // a child object
+  WindowHistory* history_ = nullptr;  // Draw Chart and the exports; a child object
   // Start, Stop and the recording session (window_recording.h).
   std::unique_ptr<WindowRecording> recording_;
 

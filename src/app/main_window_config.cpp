@@ -13,7 +13,9 @@
 #include "app/error_log.h"
 #include "app/history_range_box.h"
 #include "app/main_window.h"
+#include "app/window_alarm_limits.h"
 #include "app/window_chart_menu.h"
+#include "app/window_history.h"
 #include "app/window_readout.h"
 #include "core/guarded_connect.h"
 #include "link/configuration_port.h"
@@ -27,9 +29,9 @@ void MainWindow::ConnectHandlers() {
   ConnectGuarded(startupTimer_, &QTimer::timeout, this, &MainWindow::onStartupTimer);
 
   ConnectGuarded(exitAction_, &QAction::triggered, this, &MainWindow::onExitTriggered);
-  ConnectGuarded(saveTextAction_, &QAction::triggered, this, &MainWindow::onSaveTextTriggered);
-  ConnectGuarded(savePictureAction_, &QAction::triggered, this,
-                 &MainWindow::onSavePictureTriggered);
+  history_ = new WindowHistory(*this, *chartPage_, *savePictureAction_);
+  ConnectGuarded(saveTextAction_, &QAction::triggered, history_, &WindowHistory::SaveText);
+  ConnectGuarded(savePictureAction_, &QAction::triggered, history_, &WindowHistory::SavePicture);
   chartMenu_->Connect(*chartPage_);
 
   configurationPage_->OnOkClicked(this, &MainWindow::onOkClicked);
@@ -46,11 +48,7 @@ void MainWindow::ConnectHandlers() {
                                              [this, channel] { onChannelTitleEdited(channel); });
   }
 
-  for (int n = 1; n < kChannelCount; ++n) {
-    configurationPage_->OnHighLimitEdited(n, this, [this, n] { onHighLimitEdited(n); });
-  }
-  configurationPage_->OnLowLimitEdited(1, this, [this] { onLowLimitEdited(1); });
-  configurationPage_->OnRelayInterlockClicked(this, &MainWindow::onRelayInterlockClicked);
+  new WindowAlarmLimits(*this, *chartPage_, *configurationPage_);  // a child object
 
   chartPage_->HistoryRange().OnDrawClicked(this, &MainWindow::onDrawClicked);
 }

@@ -4,6 +4,7 @@
 #include "app/chart_page.h"
 #include "app/configuration_page.h"
 #include "app/main_window.h"
+#include "app/window_alarms.h"
 #include "app/window_recording.h"
 #include "core/guarded_connect.h"
 #include "link/configuration_port.h"
@@ -18,6 +19,13 @@ void MainWindow::SetUpRecording() {
   ConnectGuarded(
       configurationPort_, &ConfigurationPort::replyReceived, this,
       [this] { PublishConfigurationOf(*this); }, Qt::QueuedConnection);
+}
+
+WindowAlarms& MainWindow::AlarmCheck() {
+  if (alarms_ == nullptr) {
+    alarms_ = new WindowAlarms(*this, *chartPage_, *configurationPage_);
+  }
+  return *alarms_;
 }
 
 RecordingSession& MainWindow::Session() { return recording_->Session(); }

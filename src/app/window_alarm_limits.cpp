@@ -1,0 +1,91 @@
+#include "app/window_alarm_limits.h"
+
+#include "app/chart_page.h"
+#include "app/configuration_page.h"
+#include "app/main_window.h"
+#include "app/window_alarms.h"
+#include "record/alarm/limit_edit.h"
+#include "ui/line_chart.h"
+
+namespace qelvo {
+namespace {
+
+// The chart series that draws channel 1's high limit.
+constexpr int kHighLimitSeries = 0;
+
+bool IsLimitEdit(const LimitEditTag& t) {
+  return t.record >= 0 && t.record <= 1 && t.channel >= 1 && t.channel < kChannelCount;
+}
+
+}  // namespace
+
+WindowAlarmLimits::WindowAlarmLimits(MainWindow& window, ChartPage& chartPage,
+                                     ConfigurationPage& configurationPage)
+    : QObject(&window),
+      window_(window),
+      chartPage_(chartPage),
+      configurationPage_(configurationPage) {
+  for (int n = 1; n < kChannelCount; ++n) {
+    configurationPage_.OnHighLimitEdited(n, this, [this, n] { onHighLimitEdited(n); });
+  }
+  configurationPage_.OnLowLimitEdited(1, this, [this] { onLowLimitEdited(1); });
+  configurationPage_.OnRelayInterlockClicked(this, &WindowAlarmLimits::onRelayInterlockClicked);
+}
+
+// Carries out a limit edit's outcome. The stored value goes back into the edit before any
+// message: putting it back runs the handler again, which clears the status line.
+void WindowAlarmLimits::Apply(const std::function<void(const QString&)>& putBack,
+                              const LimitEditResult& result, double& limit) {
+  if (result.clearStatus) {
+    window_.ShowStatus(QString());
+  }
+  if (result.store) {
+    limit = *result.store;
+  }
+  if (result.seriesTitle) {
+    chartPage_.Chart().SetSeriesTitle(kHighLimitSeries, *result.seriesTitle);
+  }
+  if (result.putBack) {
+    putBack(*result.putBack);
+  }
+  if (result.status) {
+    window_.ShowStatus(*result.status);
+  }
+}
+
+void WindowAlarmLimits::onHighLimitEdited(int channel) {
+  if (!window_.Globals().StartupDone) {
+    return;
+  }
+  const int tag = channel;  // the edits of record 0: 10 x record index + channel
+  const LimitEditTag t = DecodeLimitTag(tag);
+  if (!IsLimitEdit(t)) {
+    return;
+  }
+  LoggerSettings& record = window_.Settings()[static_cast<std::size_t>(t.record)];
+  const LimitEditResult result =
+      HighLimitEdited(configurationPage_.HighLimitText(channel), tag, record.LowAlarm[t.channel],
+                      record.HighAlarm[t.channel], window_.Globals().IsKorean);
+  Apply(
+      [this, channel](const QString& text) { configurationPage_.SetHighLimitText(channel, text); },
+      result, record.HighAlarm[t.channel]);
+}
+
+void WindowAlarmLimits::onLowLimitEdited(int channel) {
+  const LimitEditTag t = DecodeLimitTag(channel);  // the edits of record 0
+  if (!IsLimitEdit(t)) {
+    return;
+  }
+  LoggerSettings& record = window_.Settings()[static_cast<std::size_t>(t.record)];
+  const LimitEditResult result =
+      LowLimitEdited(configurationPage_.LowLimitText(channel), record.LowAlarm[t.channel],
+                     record.HighAlarm[t.channel], window_.Globals().IsKorean);
+  Apply([this, channel](const QString& text) { configurationPage_.SetLowLimitText(channel, text); },
+        result, record.LowAlarm[t.channel]);
+}
+
+void WindowAlarmLimits::onRelayInterlockClicked() {
+  window_.AlarmCheck().Listener().InterlockChanged(configurationPage_.Interlock());
+}
+
+}  // namespace qelvo

@@ -1,0 +1,39 @@
+#pragma once
+// WindowAlarmLimits: the alarm limits on the Configuration page. Typing into a high or low
+// limit edit stores the limit into record 0 of the settings when it keeps high above low;
+// otherwise the stored limit goes back into the edit and the status line says why. The
+// high limit of channel 1 also titles the chart's limit line. The interlock check box goes
+// to the alarm check. MainWindow owns one as a child object.
+
+#include <QObject>
+
+#include <functional>
+
+namespace qelvo {
+
+class ChartPage;
+class ConfigurationPage;
+class MainWindow;
+struct LimitEditResult;
+
+class WindowAlarmLimits final : public QObject {
+  Q_OBJECT
+
+ public:
+  // Connects the limit edits and the interlock check box of `configurationPage`.
+  WindowAlarmLimits(MainWindow& window, ChartPage& chartPage, ConfigurationPage& configurationPage);
+
+  void onHighLimitEdited(int channel);
+  void onLowLimitEdited(int channel);
+  void onRelayInterlockClicked();
+
+ private:
+  void Apply(const std::function<void(const QString&)>& putBack, const LimitEditResult& result,
+             double& limit);
+
+  MainWindow& window_;
+  ChartPage& chartPage_;
+  ConfigurationPage& configurationPage_;
+};
+
+}  // namespace qelvo
