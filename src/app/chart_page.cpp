@@ -6,6 +6,7 @@
 
 #include "app/history_range_box.h"
 #include "app/link_indicator.h"
+#include "core/numbers.h"
 #include "core/texts.h"
 #include "ui/grid_model.h"
 #include "ui/line_chart.h"
@@ -75,6 +76,16 @@ ChartPage::ChartPage(QWidget* parent)
 QString ChartPage::JobTitle() const { return jobTitleEdit_->text(); }
 
 void ChartPage::SetJobTitle(const QString& title) { jobTitleEdit_->setText(title); }
+
+void ChartPage::ShowTitles(const LoggerSettings& record) {
+  SetJobTitle(GetText(record.JobTitle));
+  chart_->SetTitle(GetText(record.ChartTitle));
+  chart_->SetLeftTitle(GetText(record.YAxisTitle));
+  chart_->SetSeriesTitle(1, GetText(record.ChannelTitle[1]));
+  chart_->SetSeriesTitle(2, GetText(record.ChannelTitle[2]));
+  chart_->SetBottomLabelFormat(QStringLiteral("hh:mm"));
+  chart_->SetSeriesTitle(0, QString::fromStdString(FormatGeneral(record.HighAlarm[1])));
+}
 
 void ChartPage::SetStartEnabled(bool enabled) { startButton_->setEnabled(enabled); }
 

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "core/guarded_connect.h"
+#include "core/settings.h"
 #include "ui/history_view.h"
 
 class QTableView;
@@ -38,6 +39,9 @@ class ChartPage : public QWidget {
 
   QString JobTitle() const;
   void SetJobTitle(const QString& title);
+  // The titles of record 0: job, chart, value axis, channels 1 and 2, and channel 1's high
+  // limit on its line.
+  void ShowTitles(const LoggerSettings& record);
   void SetStartEnabled(bool enabled);
   // Where a history draw puts titles and records: the job title, the chart and the grid.
   // `pause` lets the event loop run and says whether the draw may go on.

@@ -85,7 +85,6 @@ class MainWindow : public QMainWindow {
   // Qt's own texts (the buttons of message boxes, the input box) in Korean, from the Qt
   // translations installed on the system; English stays when they are missing.
   bool InstallQtKoreanTexts();
-  void ApplyChartTitles();
   void ResetGrid();
   QString Text(const TextPair& text) const;  // in the language of this run
 
@@ -138,13 +137,7 @@ class MainWindow : public QMainWindow {
   void onStopClicked();
   void onSamplingTimer();
   void onLineAccepted();  // a line was accepted: the link indicator flips
-  void onJobTitleEdited();
-  void onChannelTitleEdited(int channel);
-  void onChartTitleTriggered();
-  void onAxisTitleTriggered();
-  void onAxisMaxTriggered();
-  void onAxisMinTriggered();
-  void onDrawClicked();  // the history viewer
+  void onDrawClicked();   // the history viewer
 
  signals:
   // The close was allowed and the pause after it has passed: the application ends.

@@ -17,6 +17,7 @@
 #include "app/window_chart_menu.h"
 #include "app/window_history.h"
 #include "app/window_readout.h"
+#include "app/window_title_edits.h"
 #include "core/guarded_connect.h"
 #include "link/configuration_port.h"
 #include "ui/asker.h"
@@ -42,11 +43,7 @@ void MainWindow::ConnectHandlers() {
 
   chartPage_->OnStartClicked(this, &MainWindow::onStartClicked);
   chartPage_->OnStopClicked(this, &MainWindow::onStopClicked);
-  chartPage_->OnJobTitleEdited(this, &MainWindow::onJobTitleEdited);
-  for (const int channel : {1, 2}) {
-    configurationPage_->OnChannelTitleEdited(channel, this,
-                                             [this, channel] { onChannelTitleEdited(channel); });
-  }
+  new WindowTitleEdits(*this, *chartPage_, *configurationPage_);  // a child object
 
   new WindowAlarmLimits(*this, *chartPage_, *configurationPage_);  // a child object
 

@@ -33,7 +33,7 @@ void MainWindow::InitialiseFromSettings() {
   globals_.IsKorean = r.English == 0;
 
   configurationPage_->ShowValues(PageValuesFromRecord(r));
-  ApplyChartTitles();
+  chartPage_->ShowTitles(r);
   configurationPage_->ShowRelayDelay(r.RelayDelayMin);
   configurationPage_->ShowEnglish(!globals_.IsKorean);
 
@@ -66,17 +66,6 @@ void MainWindow::InitialiseFromSettings() {
   }
   ResetGrid();
   globals_.StartupDone = true;
-}
-
-void MainWindow::ApplyChartTitles() {
-  const LoggerSettings& r = settings_[0];
-  chartPage_->SetJobTitle(GetText(r.JobTitle));
-  chartPage_->Chart().SetTitle(GetText(r.ChartTitle));
-  chartPage_->Chart().SetLeftTitle(GetText(r.YAxisTitle));
-  chartPage_->Chart().SetSeriesTitle(1, GetText(r.ChannelTitle[1]));
-  chartPage_->Chart().SetSeriesTitle(2, GetText(r.ChannelTitle[2]));
-  chartPage_->Chart().SetBottomLabelFormat(QStringLiteral("hh:mm"));
-  chartPage_->Chart().SetSeriesTitle(0, QString::fromStdString(FormatGeneral(r.HighAlarm[1])));
 }
 
 void MainWindow::ResetGrid() {

@@ -123,7 +123,7 @@ void WindowRecording::Start() {
     case RecordingSession::StartResult::NoPort:
       break;
   }
-  window_.ApplyChartTitles();
+  chartPage_.ShowTitles(window_.Settings()[0]);
   chartPage_.Grid().SetGridArchiveBusy(false);
   const QDateTime now = window_.SystemTime().Now();
   chartPage_.HistoryRange().SetStart(now);

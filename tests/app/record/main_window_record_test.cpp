@@ -401,9 +401,9 @@ void MainWindowRecordTest::RangeMenu() {
   h.asker.Inputs.push_back(answer.isValid() ? std::optional<QString>(answer.toString())
                                             : std::nullopt);
   if (item == QStringLiteral("max")) {
-    f.onAxisMaxTriggered();
+    Control<QAction>(f, "axisMaxAction")->trigger();
   } else {
-    f.onAxisMinTriggered();
+    Control<QAction>(f, "axisMinAction")->trigger();
   }
   QCOMPARE(Control<LineChart>(f, "chart")->LeftMin(), newMin);
   QCOMPARE(Control<LineChart>(f, "chart")->LeftMax(), newMax);
@@ -427,7 +427,7 @@ void MainWindowRecordTest::TitleMenuAndEdits() {
   // The boxes' texts, then the stored and shown titles.
   h.asker.Inputs.push_back(QStringLiteral("  ") + QString(100, QLatin1Char('c')) +
                            QStringLiteral("\t"));
-  f.onChartTitleTriggered();
+  Control<QAction>(f, "chartTitleAction")->trigger();
   QCOMPARE(h.asker.Boxes.back().caption, QStringLiteral("Chart Title"));
   QCOMPARE(h.asker.Boxes.back().text, QStringLiteral("Enter Chart Title"));
   QCOMPARE(Control<LineChart>(f, "chart")->Title(), QString(80, QLatin1Char('c')));
@@ -435,13 +435,13 @@ void MainWindowRecordTest::TitleMenuAndEdits() {
 
   // Cancel re-applies the current title.
   h.asker.Inputs.push_back(std::nullopt);
-  f.onChartTitleTriggered();
+  Control<QAction>(f, "chartTitleAction")->trigger();
   QCOMPARE(Control<LineChart>(f, "chart")->Title(), QString(80, QLatin1Char('c')));
 
   // A Hangul title cut at 80 bytes backs off to a whole syllable.
   const QString hangul = QString(41, QChar(0xAC00));  // 82 bytes in CP949
   h.asker.Inputs.push_back(hangul);
-  f.onAxisTitleTriggered();
+  Control<QAction>(f, "axisTitleAction")->trigger();
   QCOMPARE(h.asker.Boxes.back().caption, QStringLiteral("Y-Axis Title"));
   QCOMPARE(Control<LineChart>(f, "chart")->LeftTitle(), QString(40, QChar(0xAC00)));
   QCOMPARE(TextBytes(f.Settings()[0].YAxisTitle).size(), std::size_t(80));
@@ -463,15 +463,15 @@ void MainWindowRecordTest::HistoryModeKeepsTitlesOutOfTheSettings() {
   MainWindow& f = Open(h);
   const LoggerSettings before = f.Settings()[0];
   f.SetHistoryMode(true);
-  f.onChartTitleTriggered();
-  f.onAxisTitleTriggered();
+  Control<QAction>(f, "chartTitleAction")->trigger();
+  Control<QAction>(f, "axisTitleAction")->trigger();
   QVERIFY(h.asker.Boxes.empty());
   Control<QLineEdit>(f, "jobTitleEdit")->setText(QStringLiteral("history title"));
   Control<QLineEdit>(f, "channelTitle1Edit")->setText(QStringLiteral("history channel"));
   QVERIFY(f.Settings()[0] == before);
   // The range items work in both modes.
   h.asker.Inputs.push_back(QStringLiteral("80"));
-  f.onAxisMaxTriggered();
+  Control<QAction>(f, "axisMaxAction")->trigger();
   QCOMPARE(f.Settings()[0].YAxisMax, 80.0);
 }
 

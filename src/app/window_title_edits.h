@@ -1,0 +1,35 @@
+#pragma once
+// WindowTitleEdits: the job title on the Chart page and the channel titles on the
+// Configuration page. An edit after start-up, while the chart shows the recording, goes
+// into record 0 of the settings (saved at exit; the edit keeps what was typed, the stored
+// copy is trimmed and cut to its field), and the next sample rewrites the log header. A
+// channel title also retitles its chart line and grid column. MainWindow owns one as a
+// child object; the Chart menu's titles are WindowChartMenu's.
+
+#include <QObject>
+
+namespace qelvo {
+
+class ChartPage;
+class ConfigurationPage;
+class MainWindow;
+
+class WindowTitleEdits final : public QObject {
+  Q_OBJECT
+
+ public:
+  // Connects the job title edit and the title edits of channels 1 and 2.
+  WindowTitleEdits(MainWindow& window, ChartPage& chartPage, ConfigurationPage& configurationPage);
+
+  void onJobTitleEdited();
+  void onChannelTitleEdited(int channel);
+
+ private:
+  bool Storing() const;
+
+  MainWindow& window_;
+  ChartPage& chartPage_;
+  ConfigurationPage& configurationPage_;
+};
+
+}  // namespace qelvo
