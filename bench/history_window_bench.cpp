@@ -14,6 +14,7 @@
 
 #include "app/app_paths.h"
 #include "app/main_window.h"
+#include "app/window_history.h"
 #include "core/clock.h"
 #include "core/settings.h"
 #include "ui/asker.h"
@@ -101,7 +102,7 @@ int RunWindowBench(int argc, char** argv, const QString& data, const qelvo::Hist
     setRange();
     QElapsedTimer timer;
     timer.start();
-    form.onDrawClicked();
+    form.History().Draw();
     draw.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     const qint64 beforeReplot = timer.nsecsElapsed();
     chart->replot();

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/window_recording.h"
 #include "core/settings.h"
 #include "record/log_store.h"
 #include "record/recording_engine.h"
@@ -61,16 +62,16 @@ struct Window {
     form = std::make_unique<MainWindow>(paths, clock, asker);
     form->show();
     form->onStartupTimer();
-    form->onStartClicked();  // no port: the engine is started by hand
-    form->Engine().PortOpened();
+    form->Recording().Start();  // no port: the engine is started by hand
+    form->Recording().Engine().PortOpened();
   }
   // One second: a line, a tick. Returns the time of the tick in microseconds.
   double Second() {
     clock.AdvanceMs(1000);
-    form->Engine().LineArrived(bench::kLoggerLine);
+    form->Recording().Engine().LineArrived(bench::kLoggerLine);
     QElapsedTimer t;
     t.start();
-    form->onSamplingTimer();
+    form->Recording().Tick();
     return static_cast<double>(t.nsecsElapsed()) / 1000.0;
   }
 
@@ -95,7 +96,7 @@ void WindowSample() {
   std::vector<double> us;
   for (int i = 0; i < 3003; ++i) {
     const double t = w.Second();
-    if (w.form->Engine().SampleCount() > 0 && i > 2) {
+    if (w.form->Recording().Engine().SampleCount() > 0 && i > 2) {
       us.push_back(t);
     }
     if (i % 10 == 0) {
@@ -138,7 +139,7 @@ void Idle() {
   Window w;
   for (int i = 0; i < 100; ++i) w.Second();
   QCoreApplication::processEvents();
-  w.form->Session().SamplingTimer().start();  // ticking, no line arriving
+  w.form->Recording().Session().SamplingTimer().start();  // ticking, no line arriving
   const double cpu0 = CpuSeconds();
   QElapsedTimer wall;
   wall.start();
@@ -149,7 +150,7 @@ void Idle() {
   std::printf("between samples: %.3f s CPU in %.1f s (%.3f %% of one core)\n", cpu,
               static_cast<double>(wall.elapsed()) / 1000.0,
               100.0 * cpu / (static_cast<double>(wall.elapsed()) / 1000.0));
-  w.form->Session().SamplingTimer().stop();
+  w.form->Recording().Session().SamplingTimer().stop();
 }
 
 // CPU of `samples` seconds of recording, each followed by the event loop (the queued replot

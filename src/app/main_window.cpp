@@ -1,4 +1,5 @@
-// MainWindow: construction, menus, status line, error log, closing and the keyboard shortcut.
+// MainWindow: construction, menus, status line, error log, the parts and their connections,
+// the key that reveals the Configuration page, the save at exit and closing.
 #include "app/main_window.h"
 
 #include <QAction>
@@ -12,13 +13,22 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "app/chart_page.h"
+#include "app/config_page.h"
 #include "app/configuration_page.h"
 #include "app/error_log.h"
+#include "app/history_range_box.h"
 #include "app/qelvo_application.h"
+#include "app/window_alarm_limits.h"
+#include "app/window_alarms.h"
 #include "app/window_chart_menu.h"
 #include "app/window_history.h"
+#include "app/window_readout.h"
 #include "app/window_recording.h"
+#include "app/window_title_edits.h"
+#include "core/guarded_connect.h"
 #include "link/configuration_port.h"
+#include "publish/recording_publisher.h"  // MQTT publishing
 #include "ui/asker.h"
 
 namespace qelvo {
@@ -49,17 +59,15 @@ MainWindow::MainWindow(const AppPaths& paths, const Clock& clock, Asker& asker, 
   configurationPort_->SetPortMapPath(paths_.PortMap);
 
   BuildMenus();
-  pages_ = new QTabWidget(this);
-  pages_->setObjectName(QStringLiteral("pages"));
-  setCentralWidget(pages_);
-  BuildChartPage();
-  BuildConfigurationPage();
+  BuildPages();
   BuildStatusBar();
   ConnectHandlers();
-  SetUpRecording();
-  // Key preview: key releases anywhere in the window reach HandleKeyRelease first.
+  // Key preview: key releases anywhere in the window reach eventFilter first.
   qApp->installEventFilter(this);
-  InitialiseWindow();
+  // Date-time texts are "yyyy-mm-dd hh:mm:ss" everywhere (core/datetime.h).
+  globals_.AlarmSoundPath = paths_.AlarmSound;
+  startupTimer_->start();
+  HideConfigurationPage();
 }
 
 MainWindow::~MainWindow() {
@@ -67,14 +75,6 @@ MainWindow::~MainWindow() {
     app->SetExceptionHandler({});
   }
 }
-
-void MainWindow::BuildConfigurationPage() {
-  configurationPage_ = new ConfigurationPage(pages_);
-  configurationPage_->setObjectName(QStringLiteral("configurationPage"));
-  pages_->addTab(configurationPage_, Pick(texts::kCapConfigPage, false));
-}
-
-QString MainWindow::Text(const TextPair& text) const { return Pick(text, globals_.IsKorean); }
 
 void MainWindow::BuildMenus() {
   fileMenu_ = menuBar()->addMenu(Pick(texts::kCapFileMenu, false));
@@ -89,6 +89,18 @@ void MainWindow::BuildMenus() {
   chartMenu_ = new WindowChartMenu(*this, *menuBar());
 }
 
+void MainWindow::BuildPages() {
+  pages_ = new QTabWidget(this);
+  pages_->setObjectName(QStringLiteral("pages"));
+  setCentralWidget(pages_);
+  chartPage_ = new ChartPage(pages_);
+  chartPage_->setObjectName(QStringLiteral("chartPage"));
+  pages_->addTab(chartPage_, Pick(texts::kCapChartPage, false));
+  configurationPage_ = new ConfigurationPage(pages_);
+  configurationPage_->setObjectName(QStringLiteral("configurationPage"));
+  pages_->addTab(configurationPage_, Pick(texts::kCapConfigPage, false));
+}
+
 void MainWindow::BuildStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setSizeGripEnabled(true);
@@ -100,6 +112,46 @@ void MainWindow::BuildStatusBar() {
   bar->addWidget(statusLine_);
 }
 
+void MainWindow::ConnectHandlers() {
+  // Every handler may throw (a conversion, a full disk, memory): see ConnectGuarded.
+  ConnectGuarded(startupTimer_, &QTimer::timeout, this, &MainWindow::onStartupTimer);
+  ConnectGuarded(exitAction_, &QAction::triggered, this, [this] { close(); });
+  history_ = new WindowHistory(*this, *chartPage_, *savePictureAction_);
+  ConnectGuarded(saveTextAction_, &QAction::triggered, history_, &WindowHistory::SaveText);
+  ConnectGuarded(savePictureAction_, &QAction::triggered, history_, &WindowHistory::SavePicture);
+  chartMenu_->Connect(*chartPage_);
+
+  configurationPage_->OnOkClicked(this, [this] { close(); });
+  configurationPage_->OnThermocoupleTypeClicked(this, &MainWindow::onThermocoupleTypeClicked);
+  configurationPage_->OnIntervalStepped(this, &MainWindow::onIntervalStepped);
+  readout_ = new WindowReadout(*this, *configurationPage_, *configurationPort_);
+  configurationPage_->OnGetConfigurationClicked(readout_, &WindowReadout::Start);
+
+  recording_ = std::make_unique<WindowRecording>(*this, *chartPage_, *configurationPage_);
+  chartPage_->OnStartClicked(recording_.get(), &WindowRecording::Start);
+  chartPage_->OnStopClicked(recording_.get(), &WindowRecording::Stop);
+  new WindowTitleEdits(*this, *chartPage_, *configurationPage_);
+  new WindowAlarmLimits(*this, *chartPage_, *configurationPage_);
+  chartPage_->HistoryRange().OnDrawClicked(history_, &WindowHistory::Draw);
+  // MQTT publishing: the logger's configuration after a readout (once record 0 holds it).
+  ConnectGuarded(
+      configurationPort_, &ConfigurationPort::replyReceived, this,
+      [this] { PublishConfigurationOf(*this); }, Qt::QueuedConnection);
+}
+
+WindowAlarms& MainWindow::AlarmCheck() {
+  if (alarms_ == nullptr) {
+    alarms_ = new WindowAlarms(*this, *chartPage_, *configurationPage_);
+  }
+  return *alarms_;
+}
+
+LiveGrid& MainWindow::GridRows() { return chartPage_->Grid(); }
+
+// ---- the shell ----
+
+QString MainWindow::Text(const TextPair& text) const { return Pick(text, globals_.IsKorean); }
+
 void MainWindow::ShowStatus(const QString& text) { statusLine_->setText(text); }
 
 QString MainWindow::StatusText() const { return statusLine_->text(); }
@@ -107,16 +159,6 @@ QString MainWindow::StatusText() const { return statusLine_->text(); }
 void MainWindow::LogException(QObject* sender, const QString& message) {
   AppendErrorLog(paths_.ErrorLog, clock_.Now(), ErrorLogClassName(sender), message);
 }
-
-void MainWindow::InitialiseWindow() {
-  // Date-time texts are "yyyy-mm-dd hh:mm:ss" everywhere (core/datetime.h).
-  globals_.AlarmSoundPath = paths_.AlarmSound;
-  // The control tables are filled as the Configuration page is built.
-  startupTimer_->start();
-  HideConfigurationPage();
-}
-
-// ---- configuration page reveal ----
 
 void MainWindow::RevealConfigurationPage() {
   pages_->setTabVisible(1, true);
@@ -130,78 +172,70 @@ void MainWindow::HideConfigurationPage() {
 
 bool MainWindow::ConfigurationPageVisible() const { return pages_->isTabVisible(1); }
 
-void MainWindow::HandleKeyRelease(int key, Qt::KeyboardModifiers modifiers) {
-  if (key == kRevealKey && (modifiers & Qt::ControlModifier)) {
-    RevealConfigurationPage();
-  } else if (key == Qt::Key_Escape) {
-    HideConfigurationPage();
-  }
-}
-
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyRelease && watched->isWidgetType()) {
     auto* widget = static_cast<QWidget*>(watched);
     auto* key = static_cast<QKeyEvent*>(event);
     if (widget->window() == this && !key->isAutoRepeat()) {
-      const bool ours = (key->key() == kRevealKey && (key->modifiers() & Qt::ControlModifier)) ||
-                        key->key() == Qt::Key_Escape;
-      if (ours) {
-        HandleKeyRelease(key->key(), key->modifiers());
+      if (key->key() == kRevealKey && (key->modifiers() & Qt::ControlModifier)) {
+        RevealConfigurationPage();
         return true;  // handled once, not again by each parent
+      }
+      if (key->key() == Qt::Key_Escape) {
+        HideConfigurationPage();
+        return true;
       }
     }
   }
   return QMainWindow::eventFilter(watched, event);
 }
 
+// ---- the Configuration page's settings ----
+
+void MainWindow::onThermocoupleTypeClicked() {
+  settings_[0].TcType = configurationPage_->ThermocoupleType();
+  configurationPage_->ApplyTypeCombos(settings_[0].TcType);
+}
+
+void MainWindow::onIntervalStepped() {
+  settings_[0].SampleIntervalMin = configurationPage_->SampleIntervalMinutes();
+}
+
+bool MainWindow::SaveSettings() {
+  if (!ReadPageIntoRecord(configurationPage_->Values(), settings_[0]).Ok) {
+    asker_.Beep();
+    asker_.Inform(this, Text(texts::kAppTitle), Text(texts::kInvalidData));
+    return false;
+  }
+  if (!SaveSettingsFile(paths_.SettingsFile, settings_)) {
+    asker_.Critical(this, Text(texts::kAppTitle), Text(texts::kSettingsSaveFailed));
+    return false;
+  }
+  return true;
+}
+
 // ---- closing ----
-
-void MainWindow::onExitTriggered() { close(); }
-
-void MainWindow::onOkClicked() { close(); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (released_) {
     event->accept();
     return;
   }
-  bool canClose = false;
-  ConfirmClose(canClose);
-  if (!canClose) {
+  if (!asker_.ConfirmOkCancel(this, Text(texts::kExitCaption), Text(texts::kExitQuestion))) {
     event->ignore();
     return;
   }
+  ReleaseResources();
   event->accept();
-  ScheduleTermination();
-}
-
-void MainWindow::ConfirmClose(bool& canClose) {
-  canClose = asker_.ConfirmOkCancel(this, Text(texts::kExitCaption), Text(texts::kExitQuestion));
-  if (canClose) {
-    ReleaseResources();
-  }
+  QTimer::singleShot(kPauseBeforeExitMs, this, &MainWindow::Terminated);
 }
 
 void MainWindow::ReleaseResources() {
   released_ = true;
   SaveSettings();
-  CloseHistoryFile();
-  CloseAcquisitionPort();
-  CloseConfigurationPort();
-}
-
-// ---- history viewer ----
-
-void MainWindow::onDrawClicked() { history_->Draw(); }
-
-bool MainWindow::HistoryDrawRunning() const { return history_->DrawRunning(); }
-
-void MainWindow::EndHistoryDraw() { history_->EndDraw(); }
-
-void MainWindow::CloseHistoryFile() { EndHistoryDraw(); }
-
-void MainWindow::ScheduleTermination() {
-  QTimer::singleShot(kPauseBeforeExitMs, this, &MainWindow::Terminated);
+  history_->EndDraw();
+  recording_->ClosePort();
+  readout_->ClosePort();
 }
 
 }  // namespace qelvo

@@ -1,25 +1,18 @@
 #pragma once
 // MainWindow: the main window. It owns the two pages (ChartPage, ConfigurationPage) in a tab
 // widget, the menus, the status line and the state of a run (the settings records, what
-// start-up derived, the configuration port), and carries out what the user does on the
-// pages: start-up, history and exports, the titles, the alarm limits, the save at exit and
-// the language of the captions. Three child parts do the rest: WindowRecording (Start, Stop
-// and the recording session), WindowReadout (Get Configure) and WindowChartMenu.
+// start-up derived, the configuration port). It carries out start-up, the save at exit,
+// closing, the language of the captions and the key that reveals the Configuration page.
+// What the user does on the pages is carried out by its parts, each a child object:
+// WindowRecording (Start, Stop and the recording session), WindowHistory (Draw Chart and the
+// exports), WindowReadout (Get Configure), WindowChartMenu, WindowTitleEdits,
+// WindowAlarmLimits and WindowAlarms (the alarm check's window side).
 //
-// The window's behaviour is split by area: main_window.cpp (construction, menus, status
-// line, close), main_window_chart_page.cpp (the pages in their tabs), main_window_startup.cpp,
-// main_window_config.cpp (connections, the Configuration page's handlers and the save),
-// main_window_language.cpp, main_window_alarm.cpp, main_window_history.cpp,
-// main_window_titles.cpp, and the handlers forwarded to the parts: main_window_record.cpp,
-// main_window_readout.cpp.
-//
-// Every control has an object name (tests find them with findChild).
+// main_window.cpp builds the window and closes it; main_window_startup.cpp holds start-up
+// and the Korean captions. Every control has an object name (tests find them by it).
 
-#include <QByteArray>
 #include <QMainWindow>
 
-#include <array>
-#include <functional>
 #include <memory>
 
 #include "app/app_paths.h"
@@ -27,8 +20,6 @@
 #include "core/runtime.h"
 #include "core/settings.h"
 #include "core/texts.h"
-#include "link/configuration_port.h"
-#include "link/protocol.h"
 
 class QAction;
 class QLabel;
@@ -38,15 +29,12 @@ class QTimer;
 
 namespace qelvo {
 
-class AcquisitionLink;
 class Asker;
-class WindowAlarms;
-class AcquisitionPort;
 class ChartPage;
 class ConfigurationPage;
+class ConfigurationPort;
 class LiveGrid;
-class RecordingEngine;
-class RecordingSession;
+class WindowAlarms;
 class WindowChartMenu;
 class WindowHistory;
 class WindowReadout;
@@ -59,7 +47,7 @@ class MainWindow : public QMainWindow {
   MainWindow(const AppPaths& paths, const Clock& clock, Asker& asker, QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  // ---- state the window owns ----
+  // ---- the state of this run ----
   // The two records of the settings file and what start-up derived from them.
   SettingsRecords& Settings() { return settings_; }
   RuntimeGlobals& Globals() { return globals_; }
@@ -68,76 +56,28 @@ class MainWindow : public QMainWindow {
   Asker& Ask() { return asker_; }
   bool FirstRun() const { return firstRun_; }
 
-  // ---- shell operations ----
+  // ---- the shell ----
   void ShowStatus(const QString& text);
   QString StatusText() const;
+  // Writes a line to the error log naming `sender`, as for an exception in its handler.
   void LogException(QObject* sender, const QString& message);
-  void InitialiseFromSettings();
-  bool SaveSettings();  // false when nothing was written
-  void ReleaseResources();
-  void ConfirmClose(bool& canClose);
-  void ScheduleTermination();
-  void HandleKeyRelease(int key, Qt::KeyboardModifiers modifiers);
-  void RevealConfigurationPage();
-  void HideConfigurationPage();
-  bool ConfigurationPageVisible() const;
-  void ApplyKoreanCaptions();
-  // Qt's own texts (the buttons of message boxes, the input box) in Korean, from the Qt
-  // translations installed on the system; English stays when they are missing.
-  bool InstallQtKoreanTexts();
-  void ResetGrid();
   QString Text(const TextPair& text) const;  // in the language of this run
+  void RevealConfigurationPage();
+  bool ConfigurationPageVisible() const;
+  // Empties the live grid under the channel titles of the Configuration page.
+  void ResetGrid();
 
-  // ---- recording (main_window_record.cpp: forwarded to WindowRecording) ----
-  // The recording session (data folder lock, port, sampling timer, Stop) with its engine
-  // (countdown, samples, log file), the acquisition port and the engine's view
-  // of it, the rows of the live grid (RowAlarmMarks, archive). Listeners of the recording (the
-  // alarm check, publishers) are added with Session().AddListener.
-  RecordingSession& Session();
-  RecordingEngine& Engine();
-  AcquisitionPort& Port();
-  AcquisitionLink& Link();
-  LiveGrid& GridRows();
-  // HistoryMode: the chart and the grid show stored history.
-  bool HistoryMode() const;
-  void SetHistoryMode(bool on);
-  void AppendGridRow(const QDateTime& time, double value1, double value2);
-  void ArchiveGrid();
-  void ConfirmStopRecording();
-  bool IsAcquisitionPortOpen() const;
-  // The window's after-open step: the red pair of the link indicator becomes current.
-  void onAcquisitionPortOpened();
-  // A title was edited: the next sample rewrites the log header when a log file exists.
-  void MarkLogHeader();
-
+  // ---- the parts ----
+  WindowRecording& Recording() { return *recording_; }
+  WindowHistory& History() { return *history_; }
+  WindowReadout& Readout() { return *readout_; }
   // The alarm check of channel 1 with the window's side of it (created on first use).
   WindowAlarms& AlarmCheck();
-
-  // ---- history viewer and exports (forwarded to WindowHistory) ----
-  bool HistoryDrawRunning() const;
-  // Ends a running draw at its next pause; it reads no file after that (Start, closing).
-  void EndHistoryDraw();
-
-  // Release steps that other areas fill in.
-  void CloseAcquisitionPort();
-  void CloseConfigurationPort();
-  void CloseHistoryFile();
+  // The live grid's rows, their alarm marks, history mode and the archive.
+  LiveGrid& GridRows();
 
  public slots:
-  void onStartupTimer();
-  void onExitTriggered();
-  void onOkClicked();
-  void onThermocoupleTypeClicked();
-  void onIntervalStepped();
-  void onGetConfigurationClicked();
-  void onReadoutTimeout();
-
-  // Recording.
-  void onStartClicked();
-  void onStopClicked();
-  void onSamplingTimer();
-  void onLineAccepted();  // a line was accepted: the link indicator flips
-  void onDrawClicked();   // the history viewer
+  void onStartupTimer();  // start-up, 100 ms after the window was built
 
  signals:
   // The close was allowed and the pause after it has passed: the application ends.
@@ -148,54 +88,46 @@ class MainWindow : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void InitialiseWindow();
   void BuildMenus();
+  void BuildPages();
   void BuildStatusBar();
-  void BuildChartPage();
-  void BuildConfigurationPage();
   void ConnectHandlers();
-  void SetUpRecording();
+  void InitialiseFromSettings();
+  void ApplyKoreanCaptions();
+  // Qt's own texts (the buttons of message boxes, the input box) in Korean, from the Qt
+  // translations installed on the system; English stays when they are missing.
+  bool InstallQtKoreanTexts();
+  void HideConfigurationPage();
+  void onThermocoupleTypeClicked();
+  void onIntervalStepped();
+  bool SaveSettings();  // false when nothing was written
+  void ReleaseResources();
 
   AppPaths paths_;
   const Clock& clock_;
   Asker& asker_;
   bool firstRun_ = false;
   bool released_ = false;
-  WindowAlarms* alarms_ = nullptr;    // a child object
-  WindowHistory* history_ = nullptr;  // Draw Chart and the exports; a child object
-  // Start, Stop and the recording session (window_recording.h).
-  std::unique_ptr<WindowRecording> recording_;
-
-  // ---- state the window owns ----
   SettingsRecords settings_{};
   RuntimeGlobals globals_;
 
-  // ---- menus ----
   QMenu* fileMenu_ = nullptr;
   QAction* saveTextAction_ = nullptr;
   QAction* savePictureAction_ = nullptr;
   QAction* exitAction_ = nullptr;
-  WindowChartMenu* chartMenu_ = nullptr;  // the Chart menu; a child object
-
-  // ---- status bar ----
   QLabel* statusLine_ = nullptr;  // the single 850-pixel panel
-
-  // ---- pages ----
   QTabWidget* pages_ = nullptr;
-
-  // ---- Chart page ----
   ChartPage* chartPage_ = nullptr;
-
-  // ---- Configuration page ----
   ConfigurationPage* configurationPage_ = nullptr;
+  QTimer* startupTimer_ = nullptr;                  // 100 ms, one shot
+  ConfigurationPort* configurationPort_ = nullptr;  // the readout's port and reply time-out
 
-  // ---- timers ----
-  QTimer* startupTimer_ = nullptr;  // 100 ms, one shot: start-up
-  // The configuration reply time-out belongs to configurationPort_.
-
-  // ---- ports ----
-  ConfigurationPort* configurationPort_ = nullptr;  // configuration readout (Get Configure)
-  WindowReadout* readout_ = nullptr;                // Get Configure; a child object
+  WindowChartMenu* chartMenu_ = nullptr;
+  // Owned here, not as a child: it goes before the pages and the status line it reports to.
+  std::unique_ptr<WindowRecording> recording_;
+  WindowHistory* history_ = nullptr;
+  WindowReadout* readout_ = nullptr;
+  WindowAlarms* alarms_ = nullptr;
 };
 
 }  // namespace qelvo

@@ -1,11 +1,11 @@
-// MainWindow: the start-up step run by the first tick of startupTimer_.
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDateTimeEdit>
-#include <QLabel>
-#include <QLineEdit>
+// MainWindow: the start-up step run by the first tick of startupTimer_, and the Korean
+// captions with Qt's own Korean texts, set once at start-up in a Korean run.
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTranslator>
 
 #include "app/chart_page.h"
 #include "app/config_page.h"
@@ -13,11 +13,10 @@
 #include "app/history_range_box.h"
 #include "app/link_indicator.h"
 #include "app/main_window.h"
-#include "core/numbers.h"
+#include "app/window_chart_menu.h"
 #include "ui/grid_model.h"
 #include "ui/line_chart.h"
 #include "ui/live_grid.h"
-#include "ui/widgets.h"
 
 namespace qelvo {
 
@@ -71,6 +70,31 @@ void MainWindow::InitialiseFromSettings() {
 void MainWindow::ResetGrid() {
   chartPage_->Grid().Model().ResetGrid(configurationPage_->ChannelTitle(1),
                                        configurationPage_->ChannelTitle(2));
+}
+
+bool MainWindow::InstallQtKoreanTexts() {
+  // A child of the window: removed from the application when the window goes.
+  auto* translator = new QTranslator(this);
+  if (!translator->load(QStringLiteral("qtbase_ko"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  return QCoreApplication::installTranslator(translator);
+}
+
+void MainWindow::ApplyKoreanCaptions() {
+  const auto korean = [](const TextPair& text) { return Pick(text, true); };
+  fileMenu_->setTitle(korean(texts::kCapFileMenu));
+  exitAction_->setText(korean(texts::kCapExit));
+  saveTextAction_->setText(korean(texts::kCapSaveTxt));
+  savePictureAction_->setText(korean(texts::kCapSaveJpg));
+  chartPage_->ApplyKoreanCaptions();
+  configurationPage_->ApplyKoreanCaptions();
+  fileMenu_->setTitle(korean(texts::kCapFileMenu));
+  chartMenu_->ApplyKoreanCaptions();
+  pages_->setTabText(0, korean(texts::kCapChartPage));
+  pages_->setTabText(1, korean(texts::kCapConfigPage));
 }
 
 }  // namespace qelvo

@@ -44,7 +44,7 @@ int WindowAlarms::RelayDelayMinutes() const {
 void WindowAlarms::ShowStatus(const QString& text) { form_.ShowStatus(text); }
 
 void WindowAlarms::MarkAlarmRow(bool alarm) {
-  form_.GridRows().SetRowAlarmMark(form_.GridRows().Model().NextRow() - 1, alarm);
+  chartPage_.Grid().SetRowAlarmMark(chartPage_.Grid().Model().NextRow() - 1, alarm);
 }
 
 void WindowAlarms::PlayAlarmSound() { sound_->Play(); }

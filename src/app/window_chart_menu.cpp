@@ -9,11 +9,13 @@
 
 #include "app/chart_page.h"
 #include "app/main_window.h"
+#include "app/window_recording.h"
 #include "core/guarded_connect.h"
 #include "core/settings.h"
 #include "ui/asker.h"
 #include "ui/chart_menu.h"
 #include "ui/line_chart.h"
+#include "ui/live_grid.h"
 
 namespace qelvo {
 
@@ -50,7 +52,7 @@ void WindowChartMenu::ApplyKoreanCaptions() {
 }
 
 void WindowChartMenu::onChartTitleTriggered() {
-  if (window_.HistoryMode()) {
+  if (window_.GridRows().HistoryMode()) {
     return;
   }
   LineChart& chart = chartPage_->Chart();
@@ -59,11 +61,11 @@ void WindowChartMenu::onChartTitleTriggered() {
   const QString t = StoredTitle(answer, kTitleBytes);
   SetText(window_.Settings()[0].ChartTitle, t);
   chart.SetTitle(t);
-  window_.MarkLogHeader();
+  window_.Recording().MarkLogHeader();
 }
 
 void WindowChartMenu::onAxisTitleTriggered() {
-  if (window_.HistoryMode()) {
+  if (window_.GridRows().HistoryMode()) {
     return;
   }
   LineChart& chart = chartPage_->Chart();
@@ -73,7 +75,7 @@ void WindowChartMenu::onAxisTitleTriggered() {
   const QString t = StoredTitle(answer, kTitleBytes);
   chart.SetLeftTitle(t);
   SetText(window_.Settings()[0].YAxisTitle, t);
-  window_.MarkLogHeader();
+  window_.Recording().MarkLogHeader();
 }
 
 namespace {

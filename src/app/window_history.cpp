@@ -7,6 +7,7 @@
 #include "app/history_range_box.h"
 #include "app/link_indicator.h"
 #include "app/main_window.h"
+#include "app/window_recording.h"
 #include "core/runtime.h"
 #include "record/log_store.h"
 #include "record/recording_engine.h"
@@ -15,6 +16,7 @@
 #include "ui/history/history_range.h"
 #include "ui/history_view.h"
 #include "ui/line_chart.h"
+#include "ui/live_grid.h"
 
 namespace qelvo {
 namespace {
@@ -50,15 +52,15 @@ void WindowHistory::Draw() {
     window_.ShowStatus(window_.Text(texts::kHistoryBusy));
     return;
   }
-  window_.ConfirmStopRecording();
-  if (!window_.IsAcquisitionPortOpen() && !window_.Engine().Reconnecting()) {
+  window_.Recording().ConfirmStop();
+  if (!window_.Recording().PortOpen() && !window_.Recording().Engine().Reconnecting()) {
     chartPage_.Indicator().HideAll();  // stopped here, or never running
   }
   FlagScope running(drawRunning_);
   drawEnd_ = false;
   chartPage_.Chart().ClearAllSeries();
   window_.ResetGrid();
-  window_.SetHistoryMode(true);
+  chartPage_.Grid().SetHistoryMode(true);
 
   const HistoryRange range = chartPage_.HistoryRange().Range();
   const HistoryFiles files = CollectHourFiles(MappedDataFolder(window_.Globals(), 0), range);

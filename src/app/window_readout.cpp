@@ -4,6 +4,7 @@
 #include "app/configuration_page.h"
 #include "app/error_log.h"
 #include "app/main_window.h"
+#include "app/window_recording.h"
 #include "core/guarded_connect.h"
 #include "link/protocol.h"
 #include "ui/asker.h"
@@ -21,7 +22,7 @@ WindowReadout::WindowReadout(MainWindow& window, ConfigurationPage& page, Config
 }
 
 void WindowReadout::Start() {
-  window_.CloseAcquisitionPort();
+  window_.Recording().ClosePort();
   ClosePort();
   portIndex_ = page_.ChosenPortIndex();
   switch (port_.StartReadout(portIndex_)) {

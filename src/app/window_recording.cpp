@@ -11,6 +11,7 @@
 #include "app/link_indicator.h"
 #include "app/main_window.h"
 #include "app/window_alarms.h"
+#include "app/window_history.h"
 #include "core/datetime.h"
 #include "core/guarded_connect.h"
 #include "link/acquisition_port.h"
@@ -78,7 +79,7 @@ void WindowRecording::LogError(const QString& source, const QString& message) {
 // ---- Start and Stop ----
 
 void WindowRecording::Start() {
-  window_.EndHistoryDraw();  // a draw paused for events ends there and reads no more
+  window_.History().EndDraw();  // a draw paused for events ends there and reads no more
   chartPage_.Indicator().SetRedLitVisible(true);
   chartPage_.SetStartEnabled(false);
   chartPage_.HistoryRange().SetDrawEnabled(false);

@@ -3,6 +3,7 @@
 #include "app/chart_page.h"
 #include "app/configuration_page.h"
 #include "app/main_window.h"
+#include "app/window_recording.h"
 #include "core/settings.h"
 #include "ui/chart_menu.h"
 #include "ui/grid_model.h"
@@ -33,7 +34,7 @@ void WindowTitleEdits::onJobTitleEdited() {
     return;
   }
   SetText(window_.Settings()[0].JobTitle, StoredTitle(chartPage_.JobTitle(), kTitleBytes));
-  window_.MarkLogHeader();
+  window_.Recording().MarkLogHeader();
 }
 
 void WindowTitleEdits::onChannelTitleEdited(int channel) {
@@ -44,7 +45,7 @@ void WindowTitleEdits::onChannelTitleEdited(int channel) {
   chartPage_.Chart().SetSeriesTitle(channel, title);
   chartPage_.Grid().Model().SetHeaderText(channel, GridModel::ChannelHeader(title));
   SetText(window_.Settings()[0].ChannelTitle[channel], title);
-  window_.MarkLogHeader();
+  window_.Recording().MarkLogHeader();
 }
 
 }  // namespace qelvo

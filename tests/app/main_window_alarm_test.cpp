@@ -52,7 +52,7 @@ class GridRows : public RecordingListener {
  public:
   explicit GridRows(MainWindow& form) : form_(form) {}
   void ListSample(const Sample& s) override {
-    form_.AppendGridRow(s.time, s.values[1], s.values[2]);
+    form_.GridRows().AppendGridRow(s.time, s.values[1], s.values[2]);
   }
 
  private:
@@ -103,7 +103,7 @@ MainWindow& OpenOnCom7(WindowHarness& h) {
   }
   MainWindow& form = h.Start();
   // The fake clock moves with the sampling timer, one second a tick.
-  QObject::connect(&form.Session().SamplingTimer(), &QTimer::timeout, &form,
+  QObject::connect(&form.Recording().Session().SamplingTimer(), &QTimer::timeout, &form,
                    [&h] { h.clock.AdvanceMs(1000); });
   return form;
 }
@@ -281,10 +281,10 @@ void MainWindowAlarmTest::SimulatedLoggerCrossingTheHighLimit() {
   Simulator sim(h, QStringLiteral("sine:150:100:40"));
   QVERIFY(sim.ready);
   MainWindow& form = OpenOnCom7(h);
-  form.onStartClicked();
-  QVERIFY(form.IsAcquisitionPortOpen());
+  form.Recording().Start();
+  QVERIFY(form.Recording().PortOpen());
   QTRY_VERIFY_WITH_TIMEOUT(sim.RelayCommands().size() >= 2, 40000);
-  const int n = form.Engine().SampleCount();
+  const int n = form.Recording().Engine().SampleCount();
   QCOMPARE(sim.RelayCommands(), (QStringList{"D1", "D0"}));
 
   int red = 0;
@@ -295,7 +295,7 @@ void MainWindowAlarmTest::SimulatedLoggerCrossingTheHighLimit() {
   QVERIFY(!RedCell(form, n - 1));
   QCOMPARE(EventLogEntries(form), red);
   QVERIFY(Indicator(form) == LinkIndicator::Pair::Red);
-  form.CloseAcquisitionPort();
+  form.Recording().ClosePort();
 }
 
 void MainWindowAlarmTest::SimulatedLoggerWithTheInterlockUnchecked() {
@@ -306,13 +306,13 @@ void MainWindowAlarmTest::SimulatedLoggerWithTheInterlockUnchecked() {
   QTest::mouseClick(Control<QCheckBox>(form, "relayInterlockCheck"), Qt::LeftButton, {},
                     QPoint(5, 5));
   QVERIFY(!Control<QCheckBox>(form, "relayInterlockCheck")->isChecked());
-  form.onStartClicked();
-  QTRY_VERIFY_WITH_TIMEOUT(form.Engine().SampleCount() >= 3, 15000);
+  form.Recording().Start();
+  QTRY_VERIFY_WITH_TIMEOUT(form.Recording().Engine().SampleCount() >= 3, 15000);
   QVERIFY(RedCell(form, 0) && RedCell(form, 2));
   QVERIFY(form.StatusText().contains(QStringLiteral("CH1 High Alarm(")));
   QVERIFY(EventLogEntries(form) >= 3);
   QVERIFY(sim.RelayCommands().isEmpty());
-  form.CloseAcquisitionPort();
+  form.Recording().ClosePort();
 }
 
 QELVO_QTEST_MAIN(MainWindowAlarmTest)

@@ -207,7 +207,7 @@ void MainWindowPageStateTest::LinkLampsAreHiddenUntilARecordingStarts() {
     f.onStartupTimer();
     QVERIFY(!AnyLampVisible(f));
     // A draw with nothing recorded leaves them dark too.
-    f.onDrawClicked();
+    f.History().Draw();
     QVERIFY(!AnyLampVisible(f));
   }
 }
@@ -225,11 +225,11 @@ void MainWindowPageStateTest::LinkLampsGoOutWhenDrawStopsTheRecording() {
   QVERIFY(!sim.Device().isEmpty());  // it printed its pseudo-terminal: the map is written
   MainWindow& f = h.Start();
   Control<QPushButton>(f, "startButton")->click();
-  QVERIFY2(f.IsAcquisitionPortOpen(), qPrintable(f.StatusText()));
+  QVERIFY2(f.Recording().PortOpen(), qPrintable(f.StatusText()));
   QTRY_VERIFY_WITH_TIMEOUT(AnyLampVisible(f), 10000);
   h.asker.Answers = {true};  // "stop the recording?"
-  f.onDrawClicked();
-  QVERIFY(!f.IsAcquisitionPortOpen());
+  f.History().Draw();
+  QVERIFY(!f.Recording().PortOpen());
   QVERIFY(!AnyLampVisible(f));
   QTest::qWait(1500);  // lines still under way change nothing
   QVERIFY(!AnyLampVisible(f));
@@ -266,7 +266,7 @@ void MainWindowPageStateTest::ShortHistoryDrawScrollsToTheLastRow() {
   Control<StepSpinBox>(f, "startMinuteBox")->setValue(0);
   Control<StepSpinBox>(f, "endHourBox")->setValue(14);
   Control<StepSpinBox>(f, "endMinuteBox")->setValue(59);
-  f.onDrawClicked();
+  f.History().Draw();
   QCOMPARE(Control<LineChart>(f, "chart")->PointCount(1), 60);
   QScrollBar* bar = Control<QTableView>(f, "sampleGrid")->verticalScrollBar();
   QVERIFY(bar->maximum() > 0);

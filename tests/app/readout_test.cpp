@@ -138,7 +138,7 @@ void ReadoutTest::GetConfigureShowsTheLoggersValues() {
   QVERIFY(!Control<QPushButton>(f, "getConfigurationButton")->isEnabled());
   QVERIFY(!Control<QComboBox>(f, "portCombo")->isEnabled());
   QVERIFY(Control<ConfigurationPort>(f, "configurationPort")->IsOpen());
-  f.onReadoutTimeout();
+  f.Readout().onTimeout();
   QVERIFY(!Control<ConfigurationPort>(f, "configurationPort")->IsOpen());
   QVERIFY(!Control<QPushButton>(f, "getConfigurationButton")->isEnabled());
   QVERIFY(h.asker.Boxes.empty());
@@ -159,7 +159,7 @@ void ReadoutTest::NoPortChosen() {
   QVERIFY(WriteAll(h.paths.SettingsFile, EnglishDefaults()));
   MainWindow& f = h.Start();
   Control<QComboBox>(f, "portCombo")->setCurrentIndex(0);
-  f.onGetConfigurationClicked();
+  f.Readout().Start();
   QCOMPARE(f.StatusText(), QStringLiteral("Select your communication port."));
   QVERIFY(Control<QPushButton>(f, "getConfigurationButton")->isEnabled());
   QVERIFY(!Control<ConfigurationPort>(f, "configurationPort")->IsOpen());
@@ -175,7 +175,7 @@ void ReadoutTest::PortThatCannotBeOpened() {
   MainWindow& f = h.Start();
   Control<QComboBox>(f, "portCombo")->setCurrentIndex(3);
   for (int attempt = 1; attempt <= 2; ++attempt) {
-    f.onGetConfigurationClicked();
+    f.Readout().Start();
     QCOMPARE(f.StatusText(), QStringLiteral("Can not openCOM3"));
     QVERIFY(Control<QPushButton>(f, "getConfigurationButton")->isEnabled());
     const QByteArray log = ReadAll(h.paths.ErrorLog);
@@ -195,7 +195,7 @@ void ReadoutTest::PortRefusedToThisUserNamesTheDialoutGroup() {
   Control<QComboBox>(f, "portCombo")->setCurrentIndex(3);
   {
     WithoutFileRights asAnOrdinaryUser;
-    f.onGetConfigurationClicked();
+    f.Readout().Start();
   }
   QCOMPARE(f.StatusText(),
            QStringLiteral("No permission to open COM3. Add your user to the dialout group (sudo "
@@ -214,7 +214,7 @@ void ReadoutTest::NoAnswerIsReportedAfterFiveSeconds() {
   Control<QComboBox>(f, "portCombo")->setCurrentIndex(2);
   QElapsedTimer clock;
   clock.start();
-  f.onGetConfigurationClicked();
+  f.Readout().Start();
   QCOMPARE(f.StatusText(), QStringLiteral("COM2 is opened"));
   QVERIFY(!Control<QPushButton>(f, "getConfigurationButton")->isEnabled());
   QTRY_VERIFY_WITH_TIMEOUT(line.Received().contains("DC\r"), 2000);
@@ -234,14 +234,14 @@ void ReadoutTest::ShortReplyIsRejectedAndGetConfigureFreed() {
   MainWindow& f = h.Start();
   const LoggerSettings before = f.Settings()[0];
   Control<QComboBox>(f, "portCombo")->setCurrentIndex(2);
-  f.onGetConfigurationClicked();
+  f.Readout().Start();
   line.Send("\r\nS\rQQQQQQQQQQ\rs\rM\r1\r0\r5\rE");  // 24 bytes from "S" to "E"
   QTRY_COMPARE_WITH_TIMEOUT(f.StatusText(), QStringLiteral("Incorrect configuration information"),
                             3000);
   QVERIFY(Control<QPushButton>(f, "getConfigurationButton")->isEnabled());
   QVERIFY(Control<QComboBox>(f, "portCombo")->isEnabled());
   QVERIFY(f.Settings()[0] == before);
-  f.onReadoutTimeout();
+  f.Readout().onTimeout();
   QVERIFY(h.asker.Boxes.empty());  // a reply had begun: no "no answer" box
 }
 
@@ -252,7 +252,7 @@ void ReadoutTest::IncompleteReplyEndsWithTheReplyTimeOut() {
   QVERIFY(WritePortMap(h.paths.PortMap, QStringLiteral("COM2=%1\n").arg(line.Path())));
   MainWindow& f = h.Start();
   Control<QComboBox>(f, "portCombo")->setCurrentIndex(2);
-  f.onGetConfigurationClicked();
+  f.Readout().Start();
   line.Send("S QYXR-4400 A3");
   QVERIFY(!Control<QPushButton>(f, "getConfigurationButton")->isEnabled());
   // The reply time-out, 5 s after the open: by then the reply's beginning has arrived.
@@ -270,7 +270,7 @@ void ReadoutTest::UndecodableNumberGoesToTheErrorLog() {
   MainWindow& f = h.Start();
   const LoggerSettings before = f.Settings()[0];
   Control<QComboBox>(f, "portCombo")->setCurrentIndex(2);
-  f.onGetConfigurationClicked();
+  f.Readout().Start();
   const QString opened = f.StatusText();
   line.Send("S QYXR-4400 A30000 6 6 6 6 6 6 6 K K K K K K K M\rx.5\r0\r5\rE");
   QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(h.paths.ErrorLog), 3000);
@@ -279,7 +279,7 @@ void ReadoutTest::UndecodableNumberGoesToTheErrorLog() {
   QCOMPARE(f.StatusText(), opened);  // no "OK"
   QVERIFY(f.Settings()[0] == before);
   QVERIFY(!Control<QPushButton>(f, "getConfigurationButton")->isEnabled());
-  f.onReadoutTimeout();  // the time-out ends the readout and frees Get Configure
+  f.Readout().onTimeout();  // the time-out ends the readout and frees Get Configure
   QCOMPARE(f.StatusText(), QStringLiteral("Incorrect configuration information"));
   QVERIFY(Control<QPushButton>(f, "getConfigurationButton")->isEnabled());
 }

@@ -13,12 +13,16 @@
 
 #include "app/app_paths.h"
 #include "app/main_window.h"
+#include "app/window_history.h"
+#include "app/window_readout.h"
+#include "app/window_recording.h"
 #include "core/clock.h"
 #include "record/recording_session.h"
 #include "support/files.h"
 #include "support/scripted_asker.h"
 #include "support/settings_file.h"
 #include "ui/grid_model.h"
+#include "ui/live_grid.h"
 
 namespace qelvo::test {
 

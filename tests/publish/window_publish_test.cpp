@@ -46,10 +46,10 @@ void WindowPublishTest::StartPublishesSamplesAndStopSaysStopped() {
   SetText(records[0].SerialNumber, QStringLiteral("A30000"));
   QVERIFY(SaveSettingsFile(h.paths.SettingsFile, records));
   MainWindow& form = h.Start();
-  QObject::connect(&form.Session().SamplingTimer(), &QTimer::timeout, &form,
+  QObject::connect(&form.Recording().Session().SamplingTimer(), &QTimer::timeout, &form,
                    [&h] { h.clock.AdvanceMs(1000); });
 
-  form.onStartClicked();
+  form.Recording().Start();
   QTRY_VERIFY_WITH_TIMEOUT(sub.On("lab/A30000/sample").size() >= 2, 20000);
   const QJsonObject first =
       QJsonDocument::fromJson(sub.On("lab/A30000/sample").front().payload).object();
@@ -61,7 +61,7 @@ void WindowPublishTest::StartPublishesSamplesAndStopSaysStopped() {
   QVERIFY(!sub.On("lab/A30000/config").empty());
 
   h.asker.Answers.push_back(true);  // "Recording Stop?" Yes
-  form.onStopClicked();
+  form.Recording().Stop();
   QTRY_VERIFY_WITH_TIMEOUT(
       !sub.On("lab/A30000/status/recording").empty() &&
           sub.On("lab/A30000/status/recording").back().payload == QByteArray("stopped"),

@@ -87,20 +87,20 @@ class MainWindowRecordTest : public QObject {
 void MainWindowRecordTest::StartWithoutPortWritesTheHeaderAndStopAsksNothing() {
   WindowHarness h;
   MainWindow& f = Open(h, 0);
-  f.onStartClicked();
+  f.Recording().Start();
   QVERIFY(h.asker.Boxes.empty());
   QVERIFY(!Control<QPushButton>(f, "startButton")->isEnabled());
   QVERIFY(!Control<QPushButton>(f, "drawButton")->isEnabled());
-  QVERIFY(!f.Session().SamplingTimer().isActive());
+  QVERIFY(!f.Recording().Session().SamplingTimer().isActive());
   QVERIFY(Control<QLabel>(f, "redLampLit")->isVisible());
   const QString log = h.Path(QStringLiteral("Qelvo/20240131/14.TLG"));
-  QCOMPARE(f.Engine().LogFilePath(), log);
+  QCOMPARE(f.Recording().Engine().LogFilePath(), log);
   QCOMPARE(QFileInfo(log).size(), qint64(501));
   QCOMPARE(f.StatusText(), QStringLiteral("2024-01-31 14:03:09, Recording Start. "));
   QCOMPARE(Control<StepSpinBox>(f, "startHourBox")->value(), 14);
   QCOMPARE(Control<StepSpinBox>(f, "startMinuteBox")->value(), 3);
 
-  f.onStopClicked();
+  f.Recording().Stop();
   QVERIFY(h.asker.Boxes.empty());
   QVERIFY(Control<QPushButton>(f, "startButton")->isEnabled());
   QVERIFY(Control<QPushButton>(f, "drawButton")->isEnabled());
@@ -114,12 +114,12 @@ void MainWindowRecordTest::PortThatFailsToOpenIsAMessageAndStartGoesOn() {
   WindowHarness h;
   QVERIFY(WriteAll(h.paths.PortMap, "COM5=/dev/qelvo-no-such-device\n"));
   MainWindow& f = Open(h, 5);
-  f.onStartClicked();
+  f.Recording().Start();
   QCOMPARE(int(h.asker.Boxes.size()), 1);
   QCOMPARE(h.asker.Boxes[0].kind, QStringLiteral("inform"));
   QCOMPARE(h.asker.Boxes[0].text, QStringLiteral("Failed in DAQ1 Port Open"));
-  QVERIFY(!f.IsAcquisitionPortOpen());
-  QVERIFY(!f.Session().SamplingTimer().isActive());
+  QVERIFY(!f.Recording().PortOpen());
+  QVERIFY(!f.Recording().Session().SamplingTimer().isActive());
   QVERIFY(Control<QLabel>(f, "redLampLit")->isVisible());
   QVERIFY(f.StatusText().endsWith(QStringLiteral(", Recording Start. ")));
   QVERIFY(ErrorLog(h).contains(QStringLiteral("qelvo-no-such-device")));
@@ -148,25 +148,26 @@ void MainWindowRecordTest::RecordsFromTheSimulatorAndStops() {
   QVERIFY(sim.ready);
   MainWindow& f = Open(h, 7);
   // The fake clock moves with the sampling timer, one second a tick.
-  connect(&f.Session().SamplingTimer(), &QTimer::timeout, &f, [&h] { h.clock.AdvanceMs(1000); });
+  connect(&f.Recording().Session().SamplingTimer(), &QTimer::timeout, &f,
+          [&h] { h.clock.AdvanceMs(1000); });
   int flips = 0;
-  connect(&f.Port(), &AcquisitionPort::lineAccepted, &f, [&flips] { ++flips; });
+  connect(&f.Recording().Port(), &AcquisitionPort::lineAccepted, &f, [&flips] { ++flips; });
 
   QElapsedTimer opened;
   opened.start();
-  f.onStartClicked();
+  f.Recording().Start();
   QVERIFY(h.asker.Boxes.empty());
-  QVERIFY(f.IsAcquisitionPortOpen());
-  QVERIFY(f.Session().SamplingTimer().isActive());
-  QCOMPARE(f.Engine().Countdown(), 3);
-  QTRY_VERIFY_WITH_TIMEOUT(f.Engine().SampleCount() >= 1, 8000);
+  QVERIFY(f.Recording().PortOpen());
+  QVERIFY(f.Recording().Session().SamplingTimer().isActive());
+  QCOMPARE(f.Recording().Engine().Countdown(), 3);
+  QTRY_VERIFY_WITH_TIMEOUT(f.Recording().Engine().SampleCount() >= 1, 8000);
   QVERIFY2(opened.elapsed() >= 2500, "the first sample comes 3 ticks after the port opened");
-  QTRY_VERIFY_WITH_TIMEOUT(f.Engine().SampleCount() >= 3, 8000);
+  QTRY_VERIFY_WITH_TIMEOUT(f.Recording().Engine().SampleCount() >= 3, 8000);
   QVERIFY(flips >= 3);
 
   // The files, the grid and the chart hold the same samples.
-  const int n = f.Engine().SampleCount();
-  const std::optional<ParsedLogFile> file = ReadLogFile(f.Engine().LogFilePath());
+  const int n = f.Recording().Engine().SampleCount();
+  const std::optional<ParsedLogFile> file = ReadLogFile(f.Recording().Engine().LogFilePath());
   QVERIFY(file && file->header);
   QCOMPARE(int(file->records.size()), n);
   QCOMPARE(GetText(file->header->ChannelTitle[1]), GetText(f.Settings()[0].ChannelTitle[1]));
@@ -188,11 +189,11 @@ void MainWindowRecordTest::RecordsFromTheSimulatorAndStops() {
   // Stop asks, stops the timer, closes the port and presets the end of the history range.
   h.asker.Answers.push_back(true);
   h.clock.Set(QDateTime(QDate(2024, 1, 31), QTime(15, 7, 0)));
-  f.onStopClicked();
+  f.Recording().Stop();
   QCOMPARE(h.asker.Boxes.back().kind, QStringLiteral("yesno"));
   QCOMPARE(h.asker.Boxes.back().text, QStringLiteral("Recording Stop?"));
-  QVERIFY(!f.Session().SamplingTimer().isActive());
-  QVERIFY(!f.IsAcquisitionPortOpen());
+  QVERIFY(!f.Recording().Session().SamplingTimer().isActive());
+  QVERIFY(!f.Recording().PortOpen());
   QCOMPARE(f.StatusText(), QStringLiteral("2024-01-31 15:07:00, Recording End. "));
   QCOMPARE(Control<StepSpinBox>(f, "endHourBox")->value(), 15);
   QCOMPARE(Control<StepSpinBox>(f, "endMinuteBox")->value(), 7);
@@ -206,16 +207,16 @@ void MainWindowRecordTest::StopAnsweredNoKeepsRecordingWithButtonsFree() {
   Simulator sim(h);
   QVERIFY(sim.ready);
   MainWindow& f = Open(h, 7);
-  f.onStartClicked();
-  QVERIFY(f.IsAcquisitionPortOpen());
+  f.Recording().Start();
+  QVERIFY(f.Recording().PortOpen());
   h.asker.Answers.push_back(false);
-  f.onStopClicked();
-  QVERIFY(f.Session().SamplingTimer().isActive());
-  QVERIFY(f.IsAcquisitionPortOpen());
+  f.Recording().Stop();
+  QVERIFY(f.Recording().Session().SamplingTimer().isActive());
+  QVERIFY(f.Recording().PortOpen());
   QVERIFY(Control<QPushButton>(f, "startButton")->isEnabled());
   QVERIFY(Control<QPushButton>(f, "drawButton")->isEnabled());
-  QTRY_VERIFY_WITH_TIMEOUT(f.Engine().SampleCount() >= 1, 8000);
-  f.CloseAcquisitionPort();
+  QTRY_VERIFY_WITH_TIMEOUT(f.Recording().Engine().SampleCount() >= 1, 8000);
+  f.Recording().ClosePort();
 }
 
 // The logger hangs up during a recording: the window says so and retries, Stop still asks
@@ -225,22 +226,22 @@ void MainWindowRecordTest::PortLostWhileRecordingIsRetriedUntilStop() {
   auto sim = std::make_unique<Simulator>(h);
   QVERIFY(sim->ready);
   MainWindow& f = Open(h, 7);
-  f.onStartClicked();
-  QVERIFY(f.IsAcquisitionPortOpen());
-  QTRY_VERIFY_WITH_TIMEOUT(f.Engine().SampleCount() >= 1, 8000);
+  f.Recording().Start();
+  QVERIFY(f.Recording().PortOpen());
+  QTRY_VERIFY_WITH_TIMEOUT(f.Recording().Engine().SampleCount() >= 1, 8000);
 
   sim.reset();  // the simulator quits: its pseudo-terminal goes away
-  QTRY_VERIFY_WITH_TIMEOUT(f.Engine().Reconnecting(), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(f.Recording().Engine().Reconnecting(), 5000);
   QCOMPARE(f.StatusText(), QStringLiteral("DAQ1 Port closed"));
-  QVERIFY(!f.IsAcquisitionPortOpen());
-  QVERIFY(f.Session().SamplingTimer().isActive());
+  QVERIFY(!f.Recording().PortOpen());
+  QVERIFY(f.Recording().Session().SamplingTimer().isActive());
   QVERIFY(!Control<QPushButton>(f, "startButton")->isEnabled());
 
   h.asker.Answers.push_back(true);
-  f.onStopClicked();
+  f.Recording().Stop();
   QCOMPARE(h.asker.Boxes.back().text, QStringLiteral("Recording Stop?"));
-  QVERIFY(!f.Engine().Reconnecting());
-  QVERIFY(!f.Session().SamplingTimer().isActive());
+  QVERIFY(!f.Recording().Engine().Reconnecting());
+  QVERIFY(!f.Recording().Session().SamplingTimer().isActive());
   QVERIFY(f.StatusText().endsWith(QStringLiteral(", Recording End. ")));
   QVERIFY(Control<QPushButton>(f, "startButton")->isEnabled());
 
@@ -249,7 +250,7 @@ void MainWindowRecordTest::PortLostWhileRecordingIsRetriedUntilStop() {
   QVERIFY(back.ready);
   QTest::qWait((RecordingEngine::kReconnectSeconds + 2) * 1000);
   QVERIFY2(!back.Heard().contains(QStringLiteral("DK")), qPrintable(back.Heard()));
-  QVERIFY(!f.IsAcquisitionPortOpen());
+  QVERIFY(!f.Recording().PortOpen());
   QVERIFY(f.StatusText().endsWith(QStringLiteral(", Recording End. ")));
 }
 
@@ -260,7 +261,7 @@ void MainWindowRecordTest::DataFolderHeldByAnotherRecorderRefusesStart() {
   QVERIFY(QDir().mkpath(h.Path(QStringLiteral("Qelvo"))));
   QLockFile other(h.Path(QStringLiteral("Qelvo/qelvo-recording.lock")));
   QVERIFY(other.tryLock(0));
-  f.onStartClicked();
+  f.Recording().Start();
   QCOMPARE(int(h.asker.Boxes.size()), 1);
   QVERIFY2(h.asker.Boxes[0].text.startsWith(
                QStringLiteral("Another recorder is writing into the data folder ") +
@@ -274,7 +275,7 @@ void MainWindowRecordTest::DataFolderHeldByAnotherRecorderRefusesStart() {
 
   // Free again: Start goes on as usual.
   other.unlock();
-  f.onStartClicked();
+  f.Recording().Start();
   QCOMPARE(int(h.asker.Boxes.size()), 1);
   QCOMPARE(QFileInfo(h.Path(QStringLiteral("Qelvo/20240131/14.TLG"))).size(), qint64(501));
 }
@@ -283,19 +284,19 @@ void MainWindowRecordTest::GridRowsAndTheirMarks() {
   WindowHarness h;
   MainWindow& f = Open(h);
   const QDateTime t(QDate(2024, 1, 31), QTime(7, 5, 30));
-  f.AppendGridRow(t, 23.4, -5.0);
+  f.GridRows().AppendGridRow(t, 23.4, -5.0);
   QCOMPARE(GridOf(f)->rowCount(), 1);
   QCOMPARE(GridOf(f)->Cell(0, 0), QStringLiteral("    07:05"));
   QCOMPARE(GridOf(f)->Cell(0, 1), QStringLiteral("     23.4"));
   QCOMPARE(GridOf(f)->Cell(0, 2), QStringLiteral("     -5.0"));
-  f.AppendGridRow(t, 1.0, 2.0);
+  f.GridRows().AppendGridRow(t, 1.0, 2.0);
   QCOMPARE(GridOf(f)->rowCount(), 2);
   QCOMPARE(Control<QTableView>(f, "sampleGrid")->currentIndex().row(), 1);
 
   // Marks beyond the 1500 data rows of a full live grid (history mode, a hidden grid) are kept.
-  f.SetHistoryMode(true);
+  f.GridRows().SetHistoryMode(true);
   for (int i = 0; i < 1600; ++i) {
-    f.AppendGridRow(t, 0.0, 0.0);
+    f.GridRows().AppendGridRow(t, 0.0, 0.0);
   }
   f.GridRows().SetRowAlarmMark(1600, true);
   QVERIFY(f.GridRows().RowAlarmMark(1600));
@@ -305,7 +306,7 @@ void MainWindowRecordTest::GridRowsAndTheirMarks() {
   f.ResetGrid();
   QVERIFY(!f.GridRows().RowAlarmMark(1600));
   QCOMPARE(GridOf(f)->NextRow(), 0);
-  QVERIFY(f.HistoryMode());
+  QVERIFY(f.GridRows().HistoryMode());
 }
 
 void MainWindowRecordTest::GridArchiveAfterFifteenHundredRows() {
@@ -315,10 +316,10 @@ void MainWindowRecordTest::GridArchiveAfterFifteenHundredRows() {
       ->setCurrentIndex(1);  // a grid that is not painted is archived all the same
   const QDateTime t(QDate(2024, 1, 31), QTime(7, 5, 0));
   for (int i = 0; i < 1499; ++i) {
-    f.AppendGridRow(t, 23.4, -5.0);
+    f.GridRows().AppendGridRow(t, 23.4, -5.0);
   }
   QVERIFY(!f.GridRows().ArchivePending());
-  f.AppendGridRow(t, 23.4, -5.0);  // 1500 data rows: the row count passes 1500
+  f.GridRows().AppendGridRow(t, 23.4, -5.0);  // 1500 data rows: the row count passes 1500
   QVERIFY(f.GridRows().ArchivePending());
   QCOMPARE(GridOf(f)->rowCount(), 1500);
   QCoreApplication::processEvents();
@@ -341,7 +342,7 @@ void MainWindowRecordTest::GridArchiveThatCannotBeWrittenKeepsTheRows() {
   QVERIFY(WriteAll(h.Path(QStringLiteral("Qelvo/20240131")), "x"));
   const QDateTime t(QDate(2024, 1, 31), QTime(7, 5, 0));
   for (int i = 0; i < 1500; ++i) {
-    f.AppendGridRow(t, 1.0, 2.0);
+    f.GridRows().AppendGridRow(t, 1.0, 2.0);
   }
   QCoreApplication::processEvents();
   QCOMPARE(GridOf(f)->rowCount(), 1500);
@@ -349,7 +350,7 @@ void MainWindowRecordTest::GridArchiveThatCannotBeWrittenKeepsTheRows() {
   QVERIFY(!f.GridRows().GridArchiveBusy());
   // The next row tries again, and succeeds once the folder can be made.
   QVERIFY(QFile::remove(h.Path(QStringLiteral("Qelvo/20240131"))));
-  f.AppendGridRow(t, 1.0, 2.0);
+  f.GridRows().AppendGridRow(t, 1.0, 2.0);
   QCoreApplication::processEvents();
   QCOMPARE(GridOf(f)->rowCount(), 1);
   QVERIFY(f.StatusText().endsWith(QStringLiteral(" is saved !!!!")));
@@ -462,7 +463,7 @@ void MainWindowRecordTest::HistoryModeKeepsTitlesOutOfTheSettings() {
   WindowHarness h;
   MainWindow& f = Open(h);
   const LoggerSettings before = f.Settings()[0];
-  f.SetHistoryMode(true);
+  f.GridRows().SetHistoryMode(true);
   Control<QAction>(f, "chartTitleAction")->trigger();
   Control<QAction>(f, "axisTitleAction")->trigger();
   QVERIFY(h.asker.Boxes.empty());
@@ -479,10 +480,10 @@ void MainWindowRecordTest::TitleEditMarksTheLogHeaderOnlyWhenAFileExists() {
   WindowHarness h;
   MainWindow& f = Open(h);
   Control<QLineEdit>(f, "jobTitleEdit")->setText(QStringLiteral("before any start"));
-  QVERIFY(!f.Engine().LogHeaderOutdated());
-  f.onStartClicked();  // no port: the header is written all the same
+  QVERIFY(!f.Recording().Engine().LogHeaderOutdated());
+  f.Recording().Start();  // no port: the header is written all the same
   Control<QLineEdit>(f, "jobTitleEdit")->setText(QStringLiteral("after the start"));
-  QVERIFY(f.Engine().LogHeaderOutdated());
+  QVERIFY(f.Recording().Engine().LogHeaderOutdated());
 }
 
 QELVO_QTEST_MAIN(MainWindowRecordTest)

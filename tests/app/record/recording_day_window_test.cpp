@@ -34,8 +34,8 @@ void RecordingDayWindowTest::ChartAndGridStaySmallForADay() {
   records[0].SampleIntervalMin = 0;
   QVERIFY(SaveSettingsFile(h.paths.SettingsFile, records));
   MainWindow& f = h.Start();
-  f.onStartClicked();  // no port: the engine is started by hand below
-  RecordingEngine& engine = f.Engine();
+  f.Recording().Start();  // no port: the engine is started by hand below
+  RecordingEngine& engine = f.Recording().Engine();
   engine.PortOpened();
   // 25 deg C cold junction, both channels near 25 deg C (type K, 39.0625 mV range).
   const std::string line = "63369B, 000000, 000100, 800000, 800000, 800000, 800000\r";
@@ -46,7 +46,7 @@ void RecordingDayWindowTest::ChartAndGridStaySmallForADay() {
   while (engine.SampleCount() < kSamples) {
     h.clock.AdvanceMs(1000);
     engine.LineArrived(line);
-    f.onSamplingTimer();
+    f.Recording().Tick();
     maxPoints = std::max({maxPoints, Control<LineChart>(f, "chart")->PointCount(0),
                           Control<LineChart>(f, "chart")->PointCount(1),
                           Control<LineChart>(f, "chart")->PointCount(2)});

@@ -165,7 +165,7 @@ void HistoryWindowTest::DrawsTheFixtureWithTheFirstFilesTitles() {
   QCOMPARE(chart.LeftTitle(), QStringLiteral("온도(C)"));
   QCOMPARE(chart.SeriesTitle(1), QStringLiteral("노 상부"));
   QCOMPARE(chart.SeriesTitle(2), QStringLiteral("room"));
-  QVERIFY(w.form().HistoryMode());
+  QVERIFY(w.form().GridRows().HistoryMode());
   // The settings keep their titles; the grid's header shows the settings' channel titles.
   QCOMPARE(QByteArray(w.form().Settings()[0].JobTitle.data(), 81), settingsBefore);
   GridModel& grid = *GridOf(w.form());
@@ -197,7 +197,7 @@ void HistoryWindowTest::MessagesOfADraw() {
   Window w(korean);
   w.Write(10, Titles("a", "b", "c"), Minutes(10, 0, 2));
   w.Range(10, 0, endHour, 0);
-  w.form().onDrawClicked();
+  w.form().History().Draw();
   QCOMPARE(w.Status(), status);
 }
 
@@ -211,7 +211,7 @@ void HistoryWindowTest::StopsAt10000Records() {
     w.Write(hour, Titles("long", "a", "b"), times);
   }
   w.Range(9, 0, 11, 59);
-  w.form().onDrawClicked();
+  w.form().History().Draw();
   QCOMPARE(w.Status(), QStringLiteral("Total data is 10000"));
   QCOMPARE(Control<LineChart>(w.form(), "chart")->PointCount(1), 10000);
   QCOMPARE(GridOf(w.form())->rowCount(), 10000);
@@ -271,7 +271,7 @@ void HistoryWindowTest::RefusesASecondDrawAndTheExportsWhileDrawing() {
   QCOMPARE(Control<LineChart>(w.form(), "chart")->PointCount(1), 120);
   QCOMPARE(GridOf(w.form())->rowCount(), 120);
   QCOMPARE(QDir(day).entryList({"C*"}, QDir::Files), QStringList());
-  QVERIFY(!w.form().HistoryDrawRunning());
+  QVERIFY(!w.form().History().DrawRunning());
 }
 
 void HistoryWindowTest::CloseDuringADrawEndsItCleanly() {
@@ -287,9 +287,9 @@ void HistoryWindowTest::CloseDuringADrawEndsItCleanly() {
   w.harness.asker.Answers = {true};  // "exit?" OK
   // The second pause comes after the first 1500 records of 09.TLG.
   AtPause close(2, [&] { w.form().close(); });
-  w.form().onDrawClicked();
+  w.form().History().Draw();
   QVERIFY(!w.form().isVisible());
-  QVERIFY(!w.form().HistoryDrawRunning());
+  QVERIFY(!w.form().History().DrawRunning());
   // The grid holds the records read before the close; the chart, which takes a draw's
   // points at its end, none.
   QCOMPARE(GridOf(w.form())->rowCount(), 1500);
@@ -303,17 +303,17 @@ void HistoryWindowTest::EndingADrawFromStartKeepsTheNewChart() {
   w.Range(10, 0, 10, 59);
   AtPause start(2, [&] {
     // What Start does first: end the draw, then begin with an empty chart.
-    w.form().EndHistoryDraw();
+    w.form().History().EndDraw();
     Control<LineChart>(w.form(), "chart")->ClearAllSeries();
-    w.form().SetHistoryMode(false);
+    w.form().GridRows().SetHistoryMode(false);
     w.form().ShowStatus(QStringLiteral("started"));
   });
-  w.form().onDrawClicked();
+  w.form().History().Draw();
   QCOMPARE(Control<LineChart>(w.form(), "chart")->PointCount(1), 0);
   QCOMPARE(w.Status(), QStringLiteral("started"));
-  QVERIFY(!w.form().HistoryMode());
+  QVERIFY(!w.form().GridRows().HistoryMode());
   // The next draw runs as usual.
-  w.form().onDrawClicked();
+  w.form().History().Draw();
   QCOMPARE(w.Status(), QStringLiteral("Total data is 3000"));
 }
 
@@ -325,7 +325,7 @@ void HistoryWindowTest::TextExportAfterADrawByteForByte() {
   w.Write(0, Titles("night", "file ch1", "file ch2"), {At(next, 0, 0, 0), At(next, 0, 1, 0)}, -0.04,
           next);
   w.Range(23, 0, 0, 59, kDay, next);
-  w.form().onDrawClicked();
+  w.form().History().Draw();
   QCOMPARE(Control<LineChart>(w.form(), "chart")->PointCount(0), 3);
   // A live point without a valid reading.
   Control<LineChart>(w.form(), "chart")->AddPoint(0, At(next, 0, 2, 0), 100);
@@ -355,7 +355,7 @@ void HistoryWindowTest::TextExportWritesFromACopyWhileTheChartChanges() {
   }
   w.Write(10, Titles("a", "b", "c"), times);
   w.Range(10, 0, 10, 59);
-  w.form().onDrawClicked();
+  w.form().History().Draw();
   // The export pauses before lines 0, 1500 and 3000; a sample clears the chart meanwhile.
   AtPause clear(2, [&] { Control<LineChart>(w.form(), "chart")->ClearAllSeries(); });
   Control<QAction>(w.form(), "saveTextAction")->trigger();
