@@ -5,22 +5,22 @@
 // On... methods, each a guarded connection to the control (an exception in the window's
 // handler is logged with that control, as for any other handler).
 //
-// Channels 3 to 6 have their rows built but hidden: their values travel from the record
-// through the page back into it.
+// The port, the relay and the per-channel tables are groups of their own; the window
+// reaches the ones it works with through Port(), Relay() and AlarmLimits().
 
-#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
 
-#include <array>
-
+#include "app/channel_groups.h"
 #include "app/config_page.h"
+#include "app/port_group.h"
+#include "app/relay_group.h"
 #include "core/guarded_connect.h"
 #include "core/settings.h"
 #include "ui/widgets.h"
 
-class QComboBox;
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 
@@ -34,7 +34,6 @@ class ConfigurationPage : public QWidget {
 
   // Record 0 as start-up shows it; the relay delay and the language are set apart.
   void ShowValues(const ConfigPageValues& values);
-  void ShowRelayDelay(int minutes);
   void ShowEnglish(bool english);
   // The controls as the save reads them (the port as ChosenPortIndex, the titles apart).
   ConfigPageValues Values() const;
@@ -42,29 +41,22 @@ class ConfigurationPage : public QWidget {
   void ShowReply(const LoggerSettings& record);
   // The readout's reply was stored: the logger stays chosen for this run.
   void KeepReadLogger();
-  // Get Configure is disabled while a readout runs.
-  void SetReadoutRunning(bool running);
 
   // The type combos after the logger-wide type changed to `tcType`.
-  void ApplyTypeCombos(int tcType);
-  int ThermocoupleType() const;
-  int SampleIntervalMinutes() const;
-  // The port item that the port box's text names: typed text that names no item is item 0,
-  // no port. An empty box that was never set to an item (a damaged stored index) is -1.
-  int ChosenPortIndex() const;
-
-  // Alarm side: the interlock, the relay delay and the limit edits of channels 1..6.
-  bool Interlock() const;
-  int RelayDelay() const;
-  QString HighLimitText(int channel) const;
-  QString LowLimitText(int channel) const;
-  void SetHighLimitText(int channel, const QString& text);
-  void SetLowLimitText(int channel, const QString& text);
+  void ApplyTypeCombos(int tcType) { conversionGroup_->ApplyTypeCombos(tcType); }
+  int ThermocoupleType() const { return thermocoupleTypeGroup_->ItemIndex(); }
+  int SampleIntervalMinutes() const { return intervalBox_->value(); }
   // Channel titles 1 and 2; the cold junction and smoothing inputs of the conversion.
   QString ChannelTitle(int channel) const;
   bool ColdJunctionUsed() const;
   QString ColdJunctionText() const;
   bool Smoothing() const;
+
+  PortGroup& Port() { return *portGroup_; }
+  const PortGroup& Port() const { return *portGroup_; }
+  RelayGroup& Relay() { return *relayGroup_; }
+  const RelayGroup& Relay() const { return *relayGroup_; }
+  AlarmLimitGroup& AlarmLimits() { return *alarmGroup_; }
 
   void ApplyKoreanCaptions();
 
@@ -72,10 +64,6 @@ class ConfigurationPage : public QWidget {
   template <typename Receiver, typename Slot>
   void OnOkClicked(Receiver* receiver, Slot slot) {
     ConnectGuarded(okButton_, &QPushButton::clicked, receiver, slot);
-  }
-  template <typename Receiver, typename Slot>
-  void OnGetConfigurationClicked(Receiver* receiver, Slot slot) {
-    ConnectGuarded(getConfigurationButton_, &QPushButton::clicked, receiver, slot);
   }
   template <typename Receiver, typename Slot>
   void OnThermocoupleTypeClicked(Receiver* receiver, Slot slot) {
@@ -86,32 +74,14 @@ class ConfigurationPage : public QWidget {
   void OnIntervalStepped(Receiver* receiver, Slot slot) {
     ConnectGuarded(intervalBox_, &StepSpinBox::Stepped, receiver, slot);
   }
-  template <typename Receiver, typename Slot>
-  void OnRelayInterlockClicked(Receiver* receiver, Slot slot) {
-    ConnectGuarded(relayInterlockCheck_, &QCheckBox::clicked, receiver, slot);
-  }
   // The title edit of channel 1 or 2 changed.
   template <typename Receiver, typename Slot>
   void OnChannelTitleEdited(int channel, Receiver* receiver, Slot slot) {
     ConnectGuarded(channel == 1 ? channelTitle1Edit_ : channelTitle2Edit_, &QLineEdit::textChanged,
                    receiver, slot);
   }
-  template <typename Receiver, typename Slot>
-  void OnHighLimitEdited(int channel, Receiver* receiver, Slot slot) {
-    ConnectGuarded(highLimitEdits_[static_cast<std::size_t>(channel)], &QLineEdit::textChanged,
-                   receiver, slot);
-  }
-  template <typename Receiver, typename Slot>
-  void OnLowLimitEdited(int channel, Receiver* receiver, Slot slot) {
-    ConnectGuarded(lowLimitEdits_[static_cast<std::size_t>(channel)], &QLineEdit::textChanged,
-                   receiver, slot);
-  }
 
  private:
-  // Controls of one kind for channels 1..6; entry 0 is unused.
-  template <typename T>
-  using ChannelControls = std::array<T*, kChannelCount>;
-
   void BuildControls();  // configuration_page_build.cpp
   void LayOut();
 
@@ -120,26 +90,20 @@ class ConfigurationPage : public QWidget {
   QLabel* serialNumberCaption_ = nullptr;
   QLineEdit* serialNumberEdit_ = nullptr;
   QCheckBox* englishCheck_ = nullptr;
-  QGroupBox* portGroup_ = nullptr;
-  QComboBox* portCombo_ = nullptr;
-  QPushButton* getConfigurationButton_ = nullptr;
+  PortGroup* portGroup_ = nullptr;
   QGroupBox* supplyVoltageGroup_ = nullptr;
   QLineEdit* supplyVoltageEdit_ = nullptr;
   RadioGroup* thermocoupleTypeGroup_ = nullptr;
-  QGroupBox* rangeGroup_ = nullptr;
-  QLabel* range0Label_ = nullptr;
-  QGroupBox* conversionGroup_ = nullptr;
-  QGroupBox* alarmGroup_ = nullptr;
+  RangeGroup* rangeGroup_ = nullptr;
+  ConversionGroup* conversionGroup_ = nullptr;
+  AlarmLimitGroup* alarmGroup_ = nullptr;
   QGroupBox* correctionGroup_ = nullptr;
   QLineEdit* correctionA1Edit_ = nullptr;
   QLineEdit* correctionA0Edit_ = nullptr;
   QGroupBox* channelTitleGroup_ = nullptr;
   QLineEdit* channelTitle1Edit_ = nullptr;
   QLineEdit* channelTitle2Edit_ = nullptr;
-  QGroupBox* relayGroup_ = nullptr;
-  QCheckBox* relayInterlockCheck_ = nullptr;
-  QLabel* relayDelayLabel_ = nullptr;
-  StepSpinBox* relayDelayBox_ = nullptr;
+  RelayGroup* relayGroup_ = nullptr;
   QGroupBox* coldJunctionGroup_ = nullptr;
   QCheckBox* coldJunctionCheck_ = nullptr;
   QLineEdit* coldJunctionEdit_ = nullptr;
@@ -148,14 +112,6 @@ class ConfigurationPage : public QWidget {
   QCheckBox* smoothingCheck_ = nullptr;
   QLabel* restartNoteLabel_ = nullptr;
   QPushButton* okButton_ = nullptr;
-
-  // Control tables, by channel 1..6.
-  ChannelControls<QComboBox> rangeCombos_{};
-  ChannelControls<QLineEdit> t1Edits_{};
-  ChannelControls<QLineEdit> t0Edits_{};
-  ChannelControls<QComboBox> channelTypeCombos_{};
-  ChannelControls<QLineEdit> highLimitEdits_{};
-  ChannelControls<QLineEdit> lowLimitEdits_{};
 };
 
 }  // namespace qelvo

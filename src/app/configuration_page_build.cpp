@@ -1,6 +1,5 @@
 // ConfigurationPage: its controls and their layout.
 #include <QCheckBox>
-#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -10,49 +9,9 @@
 #include <QVBoxLayout>
 
 #include "app/configuration_page.h"
-#include "core/runtime.h"
-#include "core/texts.h"
+#include "app/page_controls.h"
 
 namespace qelvo {
-namespace {
-
-constexpr int kVisibleChannels = 2;
-
-QStringList TypeItems(int count) {
-  QStringList items;
-  for (int i = 0; i < count; ++i) {
-    items << QString::fromLatin1(RuntimeGlobals::TypeNames[static_cast<std::size_t>(i)]);
-  }
-  return items;
-}
-
-QGroupBox* NewGroup(const TextPair& caption, const char* name, QWidget* parent) {
-  auto* group = new QGroupBox(Pick(caption, false), parent);
-  group->setObjectName(QString::fromLatin1(name));
-  return group;
-}
-
-QLabel* NewLabel(const TextPair& caption, QWidget* parent) {
-  return new QLabel(Pick(caption, false), parent);
-}
-
-QLineEdit* NewEdit(const QString& text, QWidget* parent) {
-  auto* edit = new QLineEdit(text, parent);
-  edit->setMinimumWidth(60);
-  return edit;
-}
-
-QString ChannelLabel(int n) { return QStringLiteral("CH%1").arg(n); }
-
-void HideRowFromChannel3(int n, std::initializer_list<QWidget*> row) {
-  if (n > kVisibleChannels) {
-    for (QWidget* w : row) {
-      w->hide();
-    }
-  }
-}
-
-}  // namespace
 
 void ConfigurationPage::BuildControls() {
   // Model and serial number.
@@ -69,21 +28,7 @@ void ConfigurationPage::BuildControls() {
   englishCheck_ = new QCheckBox(Pick(texts::kCapEnglish, false), this);
   englishCheck_->setObjectName(QStringLiteral("englishCheck"));
 
-  // Communication port.
-  portGroup_ = NewGroup(texts::kCapCommPort, "portGroup", this);
-  portCombo_ = new QComboBox(portGroup_);
-  portCombo_->setObjectName(QStringLiteral("portCombo"));
-  portCombo_->setEditable(true);
-  portCombo_->setInsertPolicy(QComboBox::NoInsert);
-  portCombo_->addItem(Pick(texts::kCapNoPort, false));
-  for (int n = 1; n <= 10; ++n) {
-    portCombo_->addItem(QStringLiteral("COM%1").arg(n));
-  }
-  getConfigurationButton_ = new QPushButton(Pick(texts::kCapGetConfigure, false), portGroup_);
-  getConfigurationButton_->setObjectName(QStringLiteral("getConfigurationButton"));
-  auto* port = new QHBoxLayout(portGroup_);
-  port->addWidget(portCombo_, 1);
-  port->addWidget(getConfigurationButton_, 1);
+  portGroup_ = new PortGroup(this);
 
   // Supply voltage.
   supplyVoltageGroup_ = NewGroup(texts::kCapSupplyVoltage, "supplyVoltageGroup", this);
@@ -100,74 +45,9 @@ void ConfigurationPage::BuildControls() {
   thermocoupleTypeGroup_->setObjectName(QStringLiteral("thermocoupleTypeGroup"));
 
   // Range parameters, conversion parameters and alarm limits: one row per channel.
-  rangeGroup_ = NewGroup(texts::kCapRangeParameters, "rangeGroup", this);
-  auto* ranges = new QGridLayout(rangeGroup_);
-  ranges->addWidget(new QLabel(QStringLiteral("R0 = "), rangeGroup_), 0, 0);
-  range0Label_ = new QLabel(QStringLiteral("2500"), rangeGroup_);
-  range0Label_->setObjectName(QStringLiteral("range0Label"));
-  ranges->addWidget(range0Label_, 0, 1);
-
-  conversionGroup_ = NewGroup(texts::kCapConversionParameter, "conversionGroup", this);
-  auto* conversion = new QGridLayout(conversionGroup_);
-  conversion->addWidget(NewLabel(texts::kCapT1, conversionGroup_), 0, 1, Qt::AlignHCenter);
-  conversion->addWidget(NewLabel(texts::kCapT0, conversionGroup_), 0, 2, Qt::AlignHCenter);
-  conversion->addWidget(NewLabel(texts::kCapType, conversionGroup_), 0, 3, Qt::AlignHCenter);
-
-  alarmGroup_ = NewGroup(texts::kCapAlarmSet, "alarmGroup", this);
-  auto* alarms = new QGridLayout(alarmGroup_);
-  alarms->addWidget(NewLabel(texts::kCapHigh, alarmGroup_), 0, 1, Qt::AlignHCenter);
-  alarms->addWidget(NewLabel(texts::kCapLow, alarmGroup_), 0, 2, Qt::AlignHCenter);
-
-  QStringList rangeItems;
-  for (const char* item : kRangeItems) {
-    rangeItems << QString::fromLatin1(item);
-  }
-  for (int n = 1; n < kChannelCount; ++n) {
-    auto* rangeLabel = new QLabel(QStringLiteral("R%1 =").arg(n), rangeGroup_);
-    rangeCombos_[n] = new QComboBox(rangeGroup_);
-    rangeCombos_[n]->setObjectName(QStringLiteral("rangeCombo%1").arg(n));
-    rangeCombos_[n]->addItems(rangeItems);
-    rangeCombos_[n]->setEnabled(n > 2);
-    ranges->addWidget(rangeLabel, n, 0);
-    ranges->addWidget(rangeCombos_[n], n, 1);
-    HideRowFromChannel3(n, {rangeLabel, rangeCombos_[n]});
-
-    auto* conversionLabel = new QLabel(ChannelLabel(n), conversionGroup_);
-    t1Edits_[n] = NewEdit(QStringLiteral("1.0"), conversionGroup_);
-    t1Edits_[n]->setObjectName(QStringLiteral("t1Edit%1").arg(n));
-    t0Edits_[n] = NewEdit(QStringLiteral("0.0"), conversionGroup_);
-    t0Edits_[n]->setObjectName(QStringLiteral("t0Edit%1").arg(n));
-    for (QLineEdit* edit : {t1Edits_[n], t0Edits_[n]}) {
-      if (n <= 2) {
-        edit->setEnabled(false);
-      } else {
-        edit->setReadOnly(true);
-      }
-    }
-    channelTypeCombos_[n] = new QComboBox(conversionGroup_);
-    channelTypeCombos_[n]->setObjectName(QStringLiteral("channelTypeCombo%1").arg(n));
-    channelTypeCombos_[n]->addItems(TypeItems(7));
-    channelTypeCombos_[n]->setEnabled(false);
-    conversion->addWidget(conversionLabel, n, 0);
-    conversion->addWidget(t1Edits_[n], n, 1);
-    conversion->addWidget(t0Edits_[n], n, 2);
-    conversion->addWidget(channelTypeCombos_[n], n, 3);
-    HideRowFromChannel3(n, {conversionLabel, t1Edits_[n], t0Edits_[n], channelTypeCombos_[n]});
-
-    auto* alarmLabel = new QLabel(ChannelLabel(n), alarmGroup_);
-    highLimitEdits_[n] = NewEdit(QStringLiteral("100.0"), alarmGroup_);
-    highLimitEdits_[n]->setObjectName(QStringLiteral("highLimitEdit%1").arg(n));
-    lowLimitEdits_[n] = NewEdit(QStringLiteral("-100.0"), alarmGroup_);
-    lowLimitEdits_[n]->setObjectName(QStringLiteral("lowLimitEdit%1").arg(n));
-    alarms->addWidget(alarmLabel, n, 0);
-    alarms->addWidget(highLimitEdits_[n], n, 1);
-    alarms->addWidget(lowLimitEdits_[n], n, 2);
-    HideRowFromChannel3(n, {alarmLabel, highLimitEdits_[n], lowLimitEdits_[n]});
-  }
-  ranges->setColumnStretch(1, 1);
-  ranges->setRowStretch(kChannelCount, 1);
-  conversion->setRowStretch(kChannelCount, 1);
-  alarms->setRowStretch(kChannelCount, 1);
+  rangeGroup_ = new RangeGroup(this);
+  conversionGroup_ = new ConversionGroup(this);
+  alarmGroup_ = new AlarmLimitGroup(this);
 
   // Voltage correction.
   correctionGroup_ = NewGroup(texts::kCapVoltageCorrection, "correctionGroup", this);
@@ -196,21 +76,7 @@ void ConfigurationPage::BuildControls() {
   titles->addWidget(new QLabel(ChannelLabel(2), channelTitleGroup_), 1, 0);
   titles->addWidget(channelTitle2Edit_, 1, 1);
 
-  // D/O relay.
-  relayGroup_ = NewGroup(texts::kCapDoRelay, "relayGroup", this);
-  relayInterlockCheck_ = new QCheckBox(Pick(texts::kCapInterlock, false), relayGroup_);
-  relayInterlockCheck_->setObjectName(QStringLiteral("relayInterlockCheck"));
-  relayInterlockCheck_->setChecked(true);
-  relayDelayLabel_ = NewLabel(texts::kCapRelayTime, relayGroup_);
-  relayDelayLabel_->setObjectName(QStringLiteral("relayDelayLabel"));
-  relayDelayBox_ = new StepSpinBox(relayGroup_);
-  relayDelayBox_->setObjectName(QStringLiteral("relayDelayBox"));
-  relayDelayBox_->setRange(0, 100);
-  relayDelayBox_->setAlignment(Qt::AlignRight);
-  auto* relay = new QGridLayout(relayGroup_);
-  relay->addWidget(relayInterlockCheck_, 0, 0, 1, 2);
-  relay->addWidget(relayDelayLabel_, 1, 0);
-  relay->addWidget(relayDelayBox_, 1, 1);
+  relayGroup_ = new RelayGroup(this);
 
   // Cold junction.
   coldJunctionGroup_ = NewGroup(texts::kCapColdJunction, "coldJunctionGroup", this);

@@ -125,13 +125,14 @@ void MainWindow::ConnectHandlers() {
   configurationPage_->OnThermocoupleTypeClicked(this, &MainWindow::onThermocoupleTypeClicked);
   configurationPage_->OnIntervalStepped(this, &MainWindow::onIntervalStepped);
   readout_ = new WindowReadout(*this, *configurationPage_, *configurationPort_);
-  configurationPage_->OnGetConfigurationClicked(readout_, &WindowReadout::Start);
+  configurationPage_->Port().OnGetConfigurationClicked(readout_, &WindowReadout::Start);
 
   recording_ = std::make_unique<WindowRecording>(*this, *chartPage_, *configurationPage_);
   chartPage_->OnStartClicked(recording_.get(), &WindowRecording::Start);
   chartPage_->OnStopClicked(recording_.get(), &WindowRecording::Stop);
   new WindowTitleEdits(*this, *chartPage_, *configurationPage_);
-  new WindowAlarmLimits(*this, *chartPage_, *configurationPage_);
+  new WindowAlarmLimits(*this, *chartPage_, configurationPage_->AlarmLimits(),
+                        configurationPage_->Relay());
   chartPage_->HistoryRange().OnDrawClicked(history_, &WindowHistory::Draw);
   // MQTT publishing: the logger's configuration after a readout (once record 0 holds it).
   ConnectGuarded(
@@ -141,7 +142,7 @@ void MainWindow::ConnectHandlers() {
 
 WindowAlarms& MainWindow::AlarmCheck() {
   if (alarms_ == nullptr) {
-    alarms_ = new WindowAlarms(*this, *chartPage_, *configurationPage_);
+    alarms_ = new WindowAlarms(*this, *chartPage_, configurationPage_->Relay());
   }
   return *alarms_;
 }

@@ -33,7 +33,7 @@ void MainWindow::InitialiseFromSettings() {
 
   configurationPage_->ShowValues(PageValuesFromRecord(r));
   chartPage_->ShowTitles(r);
-  configurationPage_->ShowRelayDelay(r.RelayDelayMin);
+  configurationPage_->Relay().ShowRelayDelay(r.RelayDelayMin);
   configurationPage_->ShowEnglish(!globals_.IsKorean);
 
   DeriveRuntimeGlobals(settings_, globals_);

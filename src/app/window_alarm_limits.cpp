@@ -1,8 +1,9 @@
 #include "app/window_alarm_limits.h"
 
+#include "app/channel_groups.h"
 #include "app/chart_page.h"
-#include "app/configuration_page.h"
 #include "app/main_window.h"
+#include "app/relay_group.h"
 #include "app/window_alarms.h"
 #include "record/alarm/limit_edit.h"
 #include "ui/line_chart.h"
@@ -20,16 +21,13 @@ bool IsLimitEdit(const LimitEditTag& t) {
 }  // namespace
 
 WindowAlarmLimits::WindowAlarmLimits(MainWindow& window, ChartPage& chartPage,
-                                     ConfigurationPage& configurationPage)
-    : QObject(&window),
-      window_(window),
-      chartPage_(chartPage),
-      configurationPage_(configurationPage) {
+                                     AlarmLimitGroup& limits, RelayGroup& relay)
+    : QObject(&window), window_(window), chartPage_(chartPage), limits_(limits), relay_(relay) {
   for (int n = 1; n < kChannelCount; ++n) {
-    configurationPage_.OnHighLimitEdited(n, this, [this, n] { onHighLimitEdited(n); });
+    limits_.OnHighLimitEdited(n, this, [this, n] { onHighLimitEdited(n); });
   }
-  configurationPage_.OnLowLimitEdited(1, this, [this] { onLowLimitEdited(1); });
-  configurationPage_.OnRelayInterlockClicked(this, &WindowAlarmLimits::onRelayInterlockClicked);
+  limits_.OnLowLimitEdited(1, this, [this] { onLowLimitEdited(1); });
+  relay_.OnInterlockClicked(this, &WindowAlarmLimits::onRelayInterlockClicked);
 }
 
 // Carries out a limit edit's outcome. The stored value goes back into the edit before any
@@ -64,11 +62,10 @@ void WindowAlarmLimits::onHighLimitEdited(int channel) {
   }
   LoggerSettings& record = window_.Settings()[static_cast<std::size_t>(t.record)];
   const LimitEditResult result =
-      HighLimitEdited(configurationPage_.HighLimitText(channel), tag, record.LowAlarm[t.channel],
+      HighLimitEdited(limits_.HighLimitText(channel), tag, record.LowAlarm[t.channel],
                       record.HighAlarm[t.channel], window_.Globals().IsKorean);
-  Apply(
-      [this, channel](const QString& text) { configurationPage_.SetHighLimitText(channel, text); },
-      result, record.HighAlarm[t.channel]);
+  Apply([this, channel](const QString& text) { limits_.SetHighLimitText(channel, text); }, result,
+        record.HighAlarm[t.channel]);
 }
 
 void WindowAlarmLimits::onLowLimitEdited(int channel) {
@@ -78,14 +75,14 @@ void WindowAlarmLimits::onLowLimitEdited(int channel) {
   }
   LoggerSettings& record = window_.Settings()[static_cast<std::size_t>(t.record)];
   const LimitEditResult result =
-      LowLimitEdited(configurationPage_.LowLimitText(channel), record.LowAlarm[t.channel],
+      LowLimitEdited(limits_.LowLimitText(channel), record.LowAlarm[t.channel],
                      record.HighAlarm[t.channel], window_.Globals().IsKorean);
-  Apply([this, channel](const QString& text) { configurationPage_.SetLowLimitText(channel, text); },
-        result, record.LowAlarm[t.channel]);
+  Apply([this, channel](const QString& text) { limits_.SetLowLimitText(channel, text); }, result,
+        record.LowAlarm[t.channel]);
 }
 
 void WindowAlarmLimits::onRelayInterlockClicked() {
-  window_.AlarmCheck().Listener().InterlockChanged(configurationPage_.Interlock());
+  window_.AlarmCheck().Listener().InterlockChanged(relay_.Interlock());
 }
 
 }  // namespace qelvo

@@ -12,16 +12,18 @@
 namespace qelvo {
 
 class ChartPage;
-class ConfigurationPage;
+class AlarmLimitGroup;
 class MainWindow;
+class RelayGroup;
 struct LimitEditResult;
 
 class WindowAlarmLimits final : public QObject {
   Q_OBJECT
 
  public:
-  // Connects the limit edits and the interlock check box of `configurationPage`.
-  WindowAlarmLimits(MainWindow& window, ChartPage& chartPage, ConfigurationPage& configurationPage);
+  // Connects the limit edits of `limits` and the interlock check box of `relay`.
+  WindowAlarmLimits(MainWindow& window, ChartPage& chartPage, AlarmLimitGroup& limits,
+                    RelayGroup& relay);
 
   void onHighLimitEdited(int channel);
   void onLowLimitEdited(int channel);
@@ -33,7 +35,8 @@ class WindowAlarmLimits final : public QObject {
 
   MainWindow& window_;
   ChartPage& chartPage_;
-  ConfigurationPage& configurationPage_;
+  AlarmLimitGroup& limits_;
+  RelayGroup& relay_;
 };
 
 }  // namespace qelvo

@@ -4,9 +4,9 @@
 #include <QCheckBox>
 #include <QLabel>
 
-#include "app/configuration_page.h"
 #include "app/link_indicator.h"
 #include "app/main_window.h"
+#include "app/relay_group.h"
 #include "record/recording_engine.h"
 #include "ui/alarm_sound/alarm_sound.h"
 #include "ui/grid_model.h"
@@ -15,12 +15,11 @@
 
 namespace qelvo {
 
-WindowAlarms::WindowAlarms(MainWindow& form, ChartPage& chartPage,
-                           const ConfigurationPage& configurationPage)
+WindowAlarms::WindowAlarms(MainWindow& form, ChartPage& chartPage, const RelayGroup& relay)
     : QObject(&form),
       form_(form),
       chartPage_(chartPage),
-      configurationPage_(configurationPage),
+      relay_(relay),
       listener_(form.SystemTime(), form.Settings()[0], *this),
       sound_(new AlarmSound(form.Globals().AlarmSoundPath.isEmpty() ? DefaultAlarmSoundPath()
                                                                     : form.Globals().AlarmSoundPath,
@@ -35,11 +34,9 @@ void WindowAlarms::AttachTo(RecordingEngine& engine, AcquisitionLink* link) {
   engine.AddListener(&listener_);
 }
 
-bool WindowAlarms::Interlock() const { return configurationPage_.Interlock(); }
+bool WindowAlarms::Interlock() const { return relay_.Interlock(); }
 
-int WindowAlarms::RelayDelayMinutes() const {
-  return ClampRelayDelay(configurationPage_.RelayDelay());
-}
+int WindowAlarms::RelayDelayMinutes() const { return ClampRelayDelay(relay_.RelayDelay()); }
 
 void WindowAlarms::ShowStatus(const QString& text) { form_.ShowStatus(text); }
 

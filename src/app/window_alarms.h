@@ -1,7 +1,8 @@
 #pragma once
 // The window's side of the alarm check: it carries out what the check decides (status line,
 // grid mark, sound, link indicator) and hands the check the interlock check box and the relay
-// delay up-down. MainWindow owns one as a child object (MainWindow::AlarmCheck()).
+// delay up-down of the Configuration page's relay group. MainWindow owns one as a child object
+// (MainWindow::AlarmCheck()).
 
 #include <QObject>
 
@@ -12,12 +13,12 @@ namespace qelvo {
 class AlarmSound;
 class RecordingEngine;
 class ChartPage;
-class ConfigurationPage;
+class RelayGroup;
 class MainWindow;
 
 class WindowAlarms final : public QObject, public AlarmHost {
  public:
-  WindowAlarms(MainWindow& form, ChartPage& chartPage, const ConfigurationPage& configurationPage);
+  WindowAlarms(MainWindow& form, ChartPage& chartPage, const RelayGroup& relay);
   ~WindowAlarms() override;
 
   // Hangs the check on the recording engine with the acquisition port for relay commands;
@@ -38,7 +39,7 @@ class WindowAlarms final : public QObject, public AlarmHost {
  private:
   MainWindow& form_;
   ChartPage& chartPage_;
-  const ConfigurationPage& configurationPage_;
+  const RelayGroup& relay_;
   AlarmListener listener_;
   AlarmSound* sound_;
 };

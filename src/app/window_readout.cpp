@@ -24,7 +24,7 @@ WindowReadout::WindowReadout(MainWindow& window, ConfigurationPage& page, Config
 void WindowReadout::Start() {
   window_.Recording().ClosePort();
   ClosePort();
-  portIndex_ = page_.ChosenPortIndex();
+  portIndex_ = page_.Port().ChosenPortIndex();
   switch (port_.StartReadout(portIndex_)) {
     case ConfigurationPort::StartResult::NoPortChosen:
       window_.ShowStatus(window_.Text(texts::kSelectPort));
@@ -42,9 +42,9 @@ void WindowReadout::Start() {
   }
 }
 
-void WindowReadout::Begin() { page_.SetReadoutRunning(true); }
+void WindowReadout::Begin() { page_.Port().SetReadoutRunning(true); }
 
-void WindowReadout::End() { page_.SetReadoutRunning(false); }
+void WindowReadout::End() { page_.Port().SetReadoutRunning(false); }
 
 void WindowReadout::ApplyReply(const ConfigurationReply& reply) {
   LoggerSettings& r = window_.Settings()[0];

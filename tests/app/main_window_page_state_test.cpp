@@ -184,7 +184,7 @@ void MainWindowPageStateTest::TypedPortNameThatNamesNoItemIsNoPort() {
     QTest::keyClick(Control<QComboBox>(f, "portCombo")->lineEdit(), Qt::Key_Delete);
   }
   QCOMPARE(Control<QComboBox>(f, "portCombo")->currentText(), typed);
-  QCOMPARE(Control<ConfigurationPage>(f, "configurationPage")->ChosenPortIndex(), saved);
+  QCOMPARE(Control<ConfigurationPage>(f, "configurationPage")->Port().ChosenPortIndex(), saved);
   if (saved == 0) {
     Control<QPushButton>(f, "getConfigurationButton")->click();
     QCOMPARE(f.StatusText(), QStringLiteral("Select your communication port."));

@@ -1,0 +1,63 @@
+#pragma once
+// Small builders shared by the Configuration page and its groups: captioned group boxes,
+// labels and edits with the page's English captions (a Korean run retitles them later),
+// and the per-channel rows of which only channels 1 and 2 are shown.
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStringList>
+
+#include <array>
+#include <initializer_list>
+
+#include "core/runtime.h"
+#include "core/settings.h"
+#include "core/texts.h"
+
+namespace qelvo {
+
+// Controls of one kind for channels 1..6; entry 0 is unused.
+template <typename T>
+using ChannelControls = std::array<T*, kChannelCount>;
+
+// Channels 3 to 6 have their rows built but hidden: their values travel from the record
+// through the page back into it.
+inline constexpr int kVisibleChannels = 2;
+
+inline void HideRowFromChannel3(int channel, std::initializer_list<QWidget*> row) {
+  if (channel > kVisibleChannels) {
+    for (QWidget* widget : row) {
+      widget->hide();
+    }
+  }
+}
+
+inline QString ChannelLabel(int channel) { return QStringLiteral("CH%1").arg(channel); }
+
+// The first `count` type names ("K", "R", ...), as the type lists show them.
+inline QStringList TypeItems(int count) {
+  QStringList items;
+  for (int i = 0; i < count; ++i) {
+    items << QString::fromLatin1(RuntimeGlobals::TypeNames[static_cast<std::size_t>(i)]);
+  }
+  return items;
+}
+
+inline QGroupBox* NewGroup(const TextPair& caption, const char* name, QWidget* parent) {
+  auto* group = new QGroupBox(Pick(caption, false), parent);
+  group->setObjectName(QString::fromLatin1(name));
+  return group;
+}
+
+inline QLabel* NewLabel(const TextPair& caption, QWidget* parent) {
+  return new QLabel(Pick(caption, false), parent);
+}
+
+inline QLineEdit* NewEdit(const QString& text, QWidget* parent) {
+  auto* edit = new QLineEdit(text, parent);
+  edit->setMinimumWidth(60);
+  return edit;
+}
+
+}  // namespace qelvo
