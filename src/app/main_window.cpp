@@ -1,16 +1,13 @@
 // MainWindow: construction, menus, status line, error log, the parts and their connections,
-// the key that reveals the Configuration page, the save at exit and closing.
+// the save at exit and closing.
 #include "app/main_window.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
-#include <QTabWidget>
 #include <QTimer>
 
 #include "app/chart_page.h"
@@ -18,10 +15,12 @@
 #include "app/configuration_page.h"
 #include "app/error_log.h"
 #include "app/history_range_box.h"
+#include "app/page_tabs.h"
 #include "app/qelvo_application.h"
 #include "app/window_alarm_limits.h"
 #include "app/window_alarms.h"
 #include "app/window_chart_menu.h"
+#include "app/window_file_menu.h"
 #include "app/window_history.h"
 #include "app/window_readout.h"
 #include "app/window_recording.h"
@@ -33,8 +32,6 @@
 
 namespace qelvo {
 namespace {
-// The letter that, released with Ctrl held, reveals the Configuration page.
-constexpr int kRevealKey = Qt::Key_G;
 constexpr int kPauseBeforeExitMs = 500;
 }  // namespace
 
@@ -62,12 +59,9 @@ MainWindow::MainWindow(const AppPaths& paths, const Clock& clock, Asker& asker, 
   BuildPages();
   BuildStatusBar();
   ConnectHandlers();
-  // Key preview: key releases anywhere in the window reach eventFilter first.
-  qApp->installEventFilter(this);
   // Date-time texts are "yyyy-mm-dd hh:mm:ss" everywhere (core/datetime.h).
   globals_.AlarmSoundPath = paths_.AlarmSound;
   startupTimer_->start();
-  HideConfigurationPage();
 }
 
 MainWindow::~MainWindow() {
@@ -77,28 +71,15 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::BuildMenus() {
-  fileMenu_ = menuBar()->addMenu(Pick(texts::kCapFileMenu, false));
-  fileMenu_->setObjectName(QStringLiteral("fileMenu"));
-  saveTextAction_ = fileMenu_->addAction(Pick(texts::kCapSaveTxt, false));
-  saveTextAction_->setObjectName(QStringLiteral("saveTextAction"));
-  savePictureAction_ = fileMenu_->addAction(Pick(texts::kCapSaveJpg, false));
-  savePictureAction_->setObjectName(QStringLiteral("savePictureAction"));
-  fileMenu_->addSeparator();
-  exitAction_ = fileMenu_->addAction(Pick(texts::kCapExit, false));
-  exitAction_->setObjectName(QStringLiteral("exitAction"));
+  fileMenu_ = new WindowFileMenu(*this, *menuBar());
   chartMenu_ = new WindowChartMenu(*this, *menuBar());
 }
 
 void MainWindow::BuildPages() {
-  pages_ = new QTabWidget(this);
-  pages_->setObjectName(QStringLiteral("pages"));
+  pages_ = new PageTabs(this);
   setCentralWidget(pages_);
-  chartPage_ = new ChartPage(pages_);
-  chartPage_->setObjectName(QStringLiteral("chartPage"));
-  pages_->addTab(chartPage_, Pick(texts::kCapChartPage, false));
-  configurationPage_ = new ConfigurationPage(pages_);
-  configurationPage_->setObjectName(QStringLiteral("configurationPage"));
-  pages_->addTab(configurationPage_, Pick(texts::kCapConfigPage, false));
+  chartPage_ = &pages_->Chart();
+  configurationPage_ = &pages_->Configuration();
 }
 
 void MainWindow::BuildStatusBar() {
@@ -115,10 +96,8 @@ void MainWindow::BuildStatusBar() {
 void MainWindow::ConnectHandlers() {
   // Every handler may throw (a conversion, a full disk, memory): see ConnectGuarded.
   ConnectGuarded(startupTimer_, &QTimer::timeout, this, &MainWindow::onStartupTimer);
-  ConnectGuarded(exitAction_, &QAction::triggered, this, [this] { close(); });
-  history_ = new WindowHistory(*this, *chartPage_, *savePictureAction_);
-  ConnectGuarded(saveTextAction_, &QAction::triggered, history_, &WindowHistory::SaveText);
-  ConnectGuarded(savePictureAction_, &QAction::triggered, history_, &WindowHistory::SavePicture);
+  history_ = new WindowHistory(*this, *chartPage_, fileMenu_->SavePictureAction());
+  fileMenu_->Connect(*history_);
   chartMenu_->Connect(*chartPage_);
 
   configurationPage_->OnOkClicked(this, [this] { close(); });
@@ -161,35 +140,9 @@ void MainWindow::LogException(QObject* sender, const QString& message) {
   AppendErrorLog(paths_.ErrorLog, clock_.Now(), ErrorLogClassName(sender), message);
 }
 
-void MainWindow::RevealConfigurationPage() {
-  pages_->setTabVisible(1, true);
-  pages_->setCurrentIndex(1);
-}
+void MainWindow::RevealConfigurationPage() { pages_->RevealConfigurationPage(); }
 
-void MainWindow::HideConfigurationPage() {
-  pages_->setTabVisible(1, false);
-  pages_->setCurrentIndex(0);
-}
-
-bool MainWindow::ConfigurationPageVisible() const { return pages_->isTabVisible(1); }
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyRelease && watched->isWidgetType()) {
-    auto* widget = static_cast<QWidget*>(watched);
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (widget->window() == this && !key->isAutoRepeat()) {
-      if (key->key() == kRevealKey && (key->modifiers() & Qt::ControlModifier)) {
-        RevealConfigurationPage();
-        return true;  // handled once, not again by each parent
-      }
-      if (key->key() == Qt::Key_Escape) {
-        HideConfigurationPage();
-        return true;
-      }
-    }
-  }
-  return QMainWindow::eventFilter(watched, event);
-}
+bool MainWindow::ConfigurationPageVisible() const { return pages_->ConfigurationPageVisible(); }
 
 // ---- the Configuration page's settings ----
 

@@ -1,12 +1,12 @@
 #pragma once
-// MainWindow: the main window. It owns the two pages (ChartPage, ConfigurationPage) in a tab
-// widget, the menus, the status line and the state of a run (the settings records, what
+// MainWindow: the main window. It owns the two pages (ChartPage, ConfigurationPage) in
+// PageTabs, the menus, the status line and the state of a run (the settings records, what
 // start-up derived, the configuration port). It carries out start-up, the save at exit,
-// closing, the language of the captions and the key that reveals the Configuration page.
+// closing and the language of the captions.
 // What the user does on the pages is carried out by its parts, each a child object:
 // WindowRecording (Start, Stop and the recording session), WindowHistory (Draw Chart and the
-// exports), WindowReadout (Get Configure), WindowChartMenu, WindowTitleEdits,
-// WindowAlarmLimits and WindowAlarms (the alarm check's window side).
+// exports), WindowReadout (Get Configure), WindowFileMenu, WindowChartMenu,
+// WindowTitleEdits, WindowAlarmLimits and WindowAlarms (the alarm check's window side).
 //
 // main_window.cpp builds the window and closes it; main_window_startup.cpp holds start-up
 // and the Korean captions. Every control has an object name (tests find them by it).
@@ -21,10 +21,7 @@
 #include "core/settings.h"
 #include "core/texts.h"
 
-class QAction;
 class QLabel;
-class QMenu;
-class QTabWidget;
 class QTimer;
 
 namespace qelvo {
@@ -34,8 +31,10 @@ class ChartPage;
 class ConfigurationPage;
 class ConfigurationPort;
 class LiveGrid;
+class PageTabs;
 class WindowAlarms;
 class WindowChartMenu;
+class WindowFileMenu;
 class WindowHistory;
 class WindowReadout;
 class WindowRecording;
@@ -85,7 +84,6 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildMenus();
@@ -97,7 +95,6 @@ class MainWindow : public QMainWindow {
   // Qt's own texts (the buttons of message boxes, the input box) in Korean, from the Qt
   // translations installed on the system; English stays when they are missing.
   bool InstallQtKoreanTexts();
-  void HideConfigurationPage();
   void onThermocoupleTypeClicked();
   void onIntervalStepped();
   bool SaveSettings();  // false when nothing was written
@@ -111,17 +108,14 @@ class MainWindow : public QMainWindow {
   SettingsRecords settings_{};
   RuntimeGlobals globals_;
 
-  QMenu* fileMenu_ = nullptr;
-  QAction* saveTextAction_ = nullptr;
-  QAction* savePictureAction_ = nullptr;
-  QAction* exitAction_ = nullptr;
   QLabel* statusLine_ = nullptr;  // the single 850-pixel panel
-  QTabWidget* pages_ = nullptr;
+  PageTabs* pages_ = nullptr;
   ChartPage* chartPage_ = nullptr;
   ConfigurationPage* configurationPage_ = nullptr;
   QTimer* startupTimer_ = nullptr;                  // 100 ms, one shot
   ConfigurationPort* configurationPort_ = nullptr;  // the readout's port and reply time-out
 
+  WindowFileMenu* fileMenu_ = nullptr;
   WindowChartMenu* chartMenu_ = nullptr;
   // Owned here, not as a child: it goes before the pages and the status line it reports to.
   std::unique_ptr<WindowRecording> recording_;

@@ -2,8 +2,6 @@
 // captions with Qt's own Korean texts, set once at start-up in a Korean run.
 #include <QCoreApplication>
 #include <QLibraryInfo>
-#include <QMenu>
-#include <QTabWidget>
 #include <QTimer>
 #include <QTranslator>
 
@@ -13,7 +11,9 @@
 #include "app/history_range_box.h"
 #include "app/link_indicator.h"
 #include "app/main_window.h"
+#include "app/page_tabs.h"
 #include "app/window_chart_menu.h"
+#include "app/window_file_menu.h"
 #include "ui/grid_model.h"
 #include "ui/line_chart.h"
 #include "ui/live_grid.h"
@@ -26,7 +26,7 @@ void MainWindow::onStartupTimer() {
 }
 
 void MainWindow::InitialiseFromSettings() {
-  pages_->setCurrentIndex(0);
+  pages_->ShowChartPage();
   firstRun_ = !LoadSettings(paths_.SettingsFile, settings_);
   const LoggerSettings& r = settings_[0];
   globals_.IsKorean = r.English == 0;
@@ -84,17 +84,9 @@ bool MainWindow::InstallQtKoreanTexts() {
 }
 
 void MainWindow::ApplyKoreanCaptions() {
-  const auto korean = [](const TextPair& text) { return Pick(text, true); };
-  fileMenu_->setTitle(korean(texts::kCapFileMenu));
-  exitAction_->setText(korean(texts::kCapExit));
-  saveTextAction_->setText(korean(texts::kCapSaveTxt));
-  savePictureAction_->setText(korean(texts::kCapSaveJpg));
-  chartPage_->ApplyKoreanCaptions();
-  configurationPage_->ApplyKoreanCaptions();
-  fileMenu_->setTitle(korean(texts::kCapFileMenu));
+  fileMenu_->ApplyKoreanCaptions();
   chartMenu_->ApplyKoreanCaptions();
-  pages_->setTabText(0, korean(texts::kCapChartPage));
-  pages_->setTabText(1, korean(texts::kCapConfigPage));
+  pages_->ApplyKoreanCaptions();
 }
 
 }  // namespace qelvo
