@@ -40,9 +40,9 @@ class AcquisitionPort : public QObject {
 
   // Opens "COM<portIndex>" and starts the line stream, in this order on the wire:
   //   open (9600 8N1, no flow control, DTR on, RTS off, exclusive), forget any partial line,
-  //   empty both buffers, run afterOpen (the caller's ComPort1AfterOpen: status text, alarm
-  //   reset, SetRelay(false) which sends "D0\r", countdown, Timer1), empty the input,
-  //   send "DK\r". A buffer is never emptied after a command was written into it.
+  //   empty both buffers, run afterOpen (the recording session's steps after the open: status
+  //   text, alarm reset, SetRelay(false) which sends "D0\r", countdown, sampling timer), empty the
+  //   input, send "DK\r". A buffer is never emptied after a command was written into it.
   // Every command is written and drained before anything else touches the port. On a
   // failure after afterOpen ran, the port is closed again and Failed is returned.
   OpenResult OpenAcquisitionPort(int portIndex, const std::function<void()>& afterOpen = {});

@@ -76,14 +76,14 @@ class RecordingEngine {
   // ResetForRecording, then (after the port opened) OpenLogFile.
   void ResetForRecording();
   void OpenLogFile();
-  // ComPort1AfterOpen, the engine's steps: the countdown armed (3 ticks), listeners told.
+  // The acquisition port has opened: the countdown armed (3 ticks), listeners told.
   void PortOpened();
   // Stop (confirmed): no more samples or reconnect attempts until the next Start.
   void EndRecording();
 
   // A line accepted by the acquisition port (its bytes before the LF, CR included).
   void LineArrived(std::string_view line);
-  // Timer1Timer: one tick of the 1-second sampling timer. True when a sample was taken.
+  // One tick of the 1-second sampling timer. True when a sample was taken.
   bool Tick();
   // TakeSample: one turn of the sampling cycle with the newest line.
   void TakeSample();

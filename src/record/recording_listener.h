@@ -45,8 +45,8 @@ class RecordingListener {
  public:
   virtual ~RecordingListener() = default;
 
-  // The acquisition port has opened for a recording (ComPort1AfterOpen): the countdown is
-  // armed. The alarm state resets here.
+  // The acquisition port has opened for a recording: the countdown is armed.
+  // The alarm state resets here.
   virtual void PortOpened() {}
 
   // One point per chart series: the high limit, channel 1, channel 2 (PlotValue).
