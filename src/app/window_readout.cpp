@@ -81,7 +81,7 @@ void WindowReadout::onEvent(ConfigurationPort::Event event, const QString& detai
   }
 }
 
-void WindowReadout::onTimeout() { port_.TimerCTimer(); }
+void WindowReadout::onTimeout() { port_.onReadoutTimeout(); }
 
 void WindowReadout::ClosePort() {
   if (port_.IsOpen()) {

@@ -12,9 +12,9 @@ ConfigurationPort::ConfigurationPort(QObject* parent)
     : QObject(parent), port_(std::make_unique<QSerialPort>()) {
   qRegisterMetaType<qelvo::ConfigurationReply>();
   qRegisterMetaType<qelvo::ConfigurationPort::Event>();
-  timerC_.setSingleShot(true);
-  timerC_.setTimerType(Qt::PreciseTimer);
-  connect(&timerC_, &QTimer::timeout, this, &ConfigurationPort::TimerCTimer);
+  readoutTimer_.setSingleShot(true);
+  readoutTimer_.setTimerType(Qt::PreciseTimer);
+  connect(&readoutTimer_, &QTimer::timeout, this, &ConfigurationPort::onReadoutTimeout);
   connect(port_.get(), &QSerialPort::readyRead, this, &ConfigurationPort::ReadyRead);
   connect(port_.get(), &QSerialPort::errorOccurred, this, &ConfigurationPort::ErrorOccurred);
 }
@@ -64,7 +64,7 @@ ConfigurationPort::StartResult ConfigurationPort::StartReadout(const QString& po
   }
   framer_.Begin();
   readoutActive_ = true;
-  timerC_.start(kTimerCMs);  // the port closes 5 s after it opened, whatever arrives
+  readoutTimer_.start(kReadoutMs);  // the port closes 5 s after it opened, whatever arrives
   return StartResult::Opened;
 }
 
@@ -77,8 +77,8 @@ void ConfigurationPort::Close() {
   port_->clearError();
 }
 
-void ConfigurationPort::TimerCTimer() {
-  timerC_.stop();
+void ConfigurationPort::onReadoutTimeout() {
+  readoutTimer_.stop();
   Close();
   if (!readoutActive_) {
     return;  // the reply was stored or rejected already
@@ -126,7 +126,7 @@ void ConfigurationPort::ReadyRead() {
       EndReadout(Event::Rejected, QString::fromStdString(decoded.message));
       return;
     case ReplyError::NumberFormat:
-      // The readout stays active (no more bytes are taken) until TimerC ends it.
+      // The readout stays active (no more bytes are taken) until the readout timer ends it.
       emit readoutEvent(Event::DecodeFailed, QString::fromStdString(decoded.message));
       return;
   }
@@ -137,7 +137,7 @@ void ConfigurationPort::ErrorOccurred() {
   if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError) {
     return;
   }
-  // The device went away: close at once; TimerC still reports how the readout ended.
+  // The device went away: close at once; the readout timer still reports how the readout ended.
   Close();
 }
 

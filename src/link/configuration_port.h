@@ -1,6 +1,6 @@
 #pragma once
 // ConfigurationPort, the configuration port: open only during a configuration readout. It sends
-// "DC\r", frames the reply, decodes it and reports the outcome; TimerC closes the port
+// "DC\r", frames the reply, decodes it and reports the outcome; the readout timer closes the port
 // 5 seconds after it opened, whatever arrived. It never shows anything itself and never
 // touches the settings: the window stores the reply (ApplyConfigurationReply) and shows the
 // texts of core/texts.h ("link") that each outcome names.
@@ -25,12 +25,12 @@ class ConfigurationPort : public QObject {
 
  public:
   // How long the port stays open after it opened.
-  static constexpr int kTimerCMs = 5000;
+  static constexpr int kReadoutMs = 5000;
 
   enum class StartResult {
     NoPortChosen,  // show texts::kSelectPort; nothing else happened
     OpenFailed,    // show texts::kPortOpenFailed with PortName(); no readout
-    Opened,        // "DC\r" has gone out, the readout is active, TimerC runs:
+    Opened,        // "DC\r" has gone out, the readout is active, the readout timer runs:
                    // show texts::kPortIsOpened with PortName() and disable Get Configure
   };
 
@@ -44,12 +44,12 @@ class ConfigurationPort : public QObject {
     // store. Show texts::kIncorrectConfiguration. The readout has ended.
     Rejected,
     // A1, A0 or Vapp was not a number. `detail` is the error message for the error log;
-    // nothing to store, no status text. The readout stays active until TimerC.
+    // nothing to store, no status text. The readout stays active until the readout timer fires.
     DecodeFailed,
-    // TimerC fired and no byte of a reply had come. Show the message box
+    // The readout timer fired and no byte of a reply had come. Show the message box
     // texts::kNoAnswer; the readout has ended.
     NoAnswer,
-    // TimerC fired while a reply had begun but not ended, or after DecodeFailed. Show
+    // The readout timer fired while a reply had begun but not ended, or after DecodeFailed. Show
     // texts::kIncorrectConfiguration. The readout has ended.
     Incomplete,
   };
@@ -64,7 +64,7 @@ class ConfigurationPort : public QObject {
   // Starts a readout on "COMn" (portIndex 1..10; 0 or less is "No Use"): closes this port
   // if still open, opens it (9600 8N1, no flow control, DTR on, RTS off, exclusive), empties
   // both buffers, sends "DC\r" and waits until it has left, starts taking reply bytes and
-  // starts TimerC. The caller closes the acquisition port first.
+  // starts the readout timer. The caller closes the acquisition port first.
   StartResult StartReadout(int portIndex);
   // The same for a port name: "COM3", or a device path such as "/dev/ttyUSB0".
   StartResult StartReadout(const QString& portName);
@@ -83,9 +83,9 @@ class ConfigurationPort : public QObject {
   bool AccessDenied() const { return accessDenied_; }
 
  public slots:
-  // TimerC: closes the port; then reports NoAnswer when no "S" came, or Incomplete when
-  // the readout is still active. Tests call it directly instead of waiting 5 s.
-  void TimerCTimer();
+  // The readout timer fired: closes the port; then reports NoAnswer when no "S" came, or Incomplete
+  // when the readout is still active. Tests call it directly instead of waiting 5 s.
+  void onReadoutTimeout();
 
  signals:
   void replyReceived(const qelvo::ConfigurationReply& reply);
@@ -99,7 +99,7 @@ class ConfigurationPort : public QObject {
   void EndReadout(Event event, const QString& detail = {});
 
   std::unique_ptr<QSerialPort> port_;
-  QTimer timerC_;
+  QTimer readoutTimer_;
   QString portMapPath_;
   QString portName_;
   QString lastError_;

@@ -257,7 +257,7 @@ void ReadoutTest::IncompleteReplyEndsWithTheReplyTimeOut() {
   QVERIFY(!Control<QPushButton>(f, "getConfigurationButton")->isEnabled());
   // The reply time-out, 5 s after the open: by then the reply's beginning has arrived.
   QTRY_COMPARE_WITH_TIMEOUT(f.StatusText(), QStringLiteral("Incorrect configuration information"),
-                            qelvo::ConfigurationPort::kTimerCMs + 3000);
+                            qelvo::ConfigurationPort::kReadoutMs + 3000);
   QVERIFY(Control<QPushButton>(f, "getConfigurationButton")->isEnabled());
   QVERIFY(h.asker.Boxes.empty());
 }

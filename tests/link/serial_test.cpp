@@ -99,7 +99,7 @@ class SerialTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(events.size(), 1, 5000);
     QCOMPARE(events[0][0].value<ConfigurationPort::Event>(), ConfigurationPort::Event::Stored);
     QVERIFY(!readout.ReadoutActive());
-    QVERIFY(readout.IsOpen());  // until TimerC
+    QVERIFY(readout.IsOpen());  // until the readout timer fires
     QCOMPARE(sim.Commands(), QStringList{"DC"});
     const auto reply = replies[0][0].value<qelvo::ConfigurationReply>();
     QCOMPARE(reply.modelName, std::string("SME-4400"));
@@ -112,7 +112,7 @@ class SerialTest : public QObject {
     QCOMPARE(records[0].TcType, int(qelvo::kTypeS));
     QCOMPARE(records[0].RangeMv[0], 2500.0);
 
-    readout.TimerCTimer();
+    readout.onReadoutTimeout();
     QVERIFY(!readout.IsOpen());
     QCOMPARE(events.size(), 1);  // nothing more to report
 
@@ -187,7 +187,7 @@ class SerialTest : public QObject {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QByteArray>("request");
     QTest::addColumn<int>("firstEvent");
-    QTest::addColumn<int>("afterTimerC");
+    QTest::addColumn<int>("afterReadoutTimer");
     const int none = -1;
     QTest::newRow("no answer") << QStringList{} << QByteArray("silence") << none
                                << int(ConfigurationPort::Event::NoAnswer);
@@ -202,7 +202,7 @@ class SerialTest : public QObject {
     QFETCH(QStringList, options);
     QFETCH(QByteArray, request);
     QFETCH(int, firstEvent);
-    QFETCH(int, afterTimerC);
+    QFETCH(int, afterReadoutTimer);
     LoggerSimulator sim(options);
     if (!request.isEmpty()) {
       sim.Request(request);
@@ -216,23 +216,23 @@ class SerialTest : public QObject {
       QTRY_COMPARE_WITH_TIMEOUT(events.size(), 1, 5000);
       QCOMPARE(int(events[0][0].value<ConfigurationPort::Event>()), firstEvent);
     } else {
-      // The logger heard the request and stays silent: no event until TimerC.
+      // The logger heard the request and stays silent: no event until the readout timer fires.
       QTRY_VERIFY_WITH_TIMEOUT(sim.Commands().contains(QStringLiteral("DC")), 5000);
       DeliverPendingEvents();
       QCOMPARE(events.size(), 0);
     }
-    readout.TimerCTimer();  // what TimerC does 5 s after the open
+    readout.onReadoutTimeout();  // what the readout timer does 5 s after the open
     QVERIFY(!readout.IsOpen());
     QVERIFY(!readout.ReadoutActive());
-    if (afterTimerC >= 0) {
+    if (afterReadoutTimer >= 0) {
       QCOMPARE(events.size(), firstEvent >= 0 ? 2 : 1);
-      QCOMPARE(int(events.last()[0].value<ConfigurationPort::Event>()), afterTimerC);
+      QCOMPARE(int(events.last()[0].value<ConfigurationPort::Event>()), afterReadoutTimer);
     } else {
       QCOMPARE(events.size(), 1);
     }
   }
 
-  void timerCClosesThePortAfterFiveSeconds() {
+  void readoutTimerClosesThePortAfterFiveSeconds() {
     LoggerSimulator sim;
     sim.Request("silence");
     QTRY_VERIFY_WITH_TIMEOUT(sim.Log().contains("fault: silence"), 5000);
@@ -258,7 +258,7 @@ class SerialTest : public QObject {
     ConfigurationPort second;
     second.SetPortMapPath(sim.PortMap());
     QCOMPARE(second.StartReadout(1), ConfigurationPort::StartResult::OpenFailed);
-    readout.TimerCTimer();
+    readout.onReadoutTimeout();
     QCOMPARE(OpenLikeRecording(port), AcquisitionPort::OpenResult::Opened);
   }
 

@@ -75,7 +75,7 @@ int Run(const Args& args) {
                          loop.quit();
                          return;
                        case ConfigurationPort::Event::DecodeFailed:
-                         Err(detail + QLatin1Char('\n'));  // the readout ends at TimerC
+                         Err(detail + QLatin1Char('\n'));  // the readout ends when its timer fires
                          return;
                        case ConfigurationPort::Event::Rejected:
                        case ConfigurationPort::Event::Incomplete:
