@@ -14,10 +14,6 @@ namespace {
 // The chart series that draws channel 1's high limit.
 constexpr int kHighLimitSeries = 0;
 
-bool IsLimitEdit(const LimitEditTag& t) {
-  return t.record >= 0 && t.record <= 1 && t.channel >= 1 && t.channel < kChannelCount;
-}
-
 }  // namespace
 
 WindowAlarmLimits::WindowAlarmLimits(MainWindow& window, ChartPage& chartPage,
@@ -55,30 +51,22 @@ void WindowAlarmLimits::onHighLimitEdited(int channel) {
   if (!window_.Globals().StartupDone) {
     return;
   }
-  const int tag = channel;  // the edits of record 0: 10 x record index + channel
-  const LimitEditTag t = DecodeLimitTag(tag);
-  if (!IsLimitEdit(t)) {
-    return;
-  }
-  LoggerSettings& record = window_.Settings()[static_cast<std::size_t>(t.record)];
+  LoggerSettings& record = window_.Settings()[0];
+  const auto n = static_cast<std::size_t>(channel);
   const LimitEditResult result =
-      HighLimitEdited(limits_.HighLimitText(channel), tag, record.LowAlarm[t.channel],
-                      record.HighAlarm[t.channel], window_.Globals().IsKorean);
+      HighLimitEdited(limits_.HighLimitText(channel), channel, record.LowAlarm[n],
+                      record.HighAlarm[n], window_.Globals().IsKorean);
   Apply([this, channel](const QString& text) { limits_.SetHighLimitText(channel, text); }, result,
-        record.HighAlarm[t.channel]);
+        record.HighAlarm[n]);
 }
 
 void WindowAlarmLimits::onLowLimitEdited(int channel) {
-  const LimitEditTag t = DecodeLimitTag(channel);  // the edits of record 0
-  if (!IsLimitEdit(t)) {
-    return;
-  }
-  LoggerSettings& record = window_.Settings()[static_cast<std::size_t>(t.record)];
-  const LimitEditResult result =
-      LowLimitEdited(limits_.LowLimitText(channel), record.LowAlarm[t.channel],
-                     record.HighAlarm[t.channel], window_.Globals().IsKorean);
+  LoggerSettings& record = window_.Settings()[0];
+  const auto n = static_cast<std::size_t>(channel);
+  const LimitEditResult result = LowLimitEdited(limits_.LowLimitText(channel), record.LowAlarm[n],
+                                                record.HighAlarm[n], window_.Globals().IsKorean);
   Apply([this, channel](const QString& text) { limits_.SetLowLimitText(channel, text); }, result,
-        record.LowAlarm[t.channel]);
+        record.LowAlarm[n]);
 }
 
 void WindowAlarmLimits::onRelayInterlockClicked() {

@@ -54,10 +54,7 @@ WindowRecording::WindowRecording(MainWindow& window, ChartPage& chartPage,
   ConnectGuarded(&session_, &RecordingSession::lineAccepted, this,
                  &WindowRecording::onLineAccepted);
   ConnectGuarded(&session_, &RecordingSession::portMapWarning, this,
-                 [this](const QString& warning) {
-                   AppendErrorLog(window_.Paths().ErrorLog, window_.SystemTime().Now(),
-                                  QStringLiteral("PortMap"), warning);
-                 });
+                 [this](const QString& warning) { LogError(QStringLiteral("PortMap"), warning); });
 }
 
 WindowRecording::~WindowRecording() = default;
@@ -111,9 +108,8 @@ void WindowRecording::Start() {
       window_.Ask().Inform(&window_, window_.Text(texts::kAppTitle), session_.StartProblem());
       return;
     case RecordingSession::StartResult::PortFailed:
-      AppendErrorLog(window_.Paths().ErrorLog, window_.SystemTime().Now(),
-                     QStringLiteral("ComPort1"),  // the name the error log has always used
-                     session_.StartProblem());
+      // "ComPort1": the name the error log has always used for the acquisition port.
+      LogError(QStringLiteral("ComPort1"), session_.StartProblem());
       if (session_.Port().AccessDenied()) {
         window_.ShowStatus(window_.Text(texts::kPortAccessDenied).arg(session_.Port().PortName()));
       }

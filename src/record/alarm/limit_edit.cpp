@@ -5,12 +5,10 @@
 
 namespace qelvo {
 
-LimitEditTag DecodeLimitTag(int tag) { return {tag / 10, tag % 10}; }
-
 QString LimitText(double value) { return QString::fromStdString(FormatGeneral(value)); }
 
-LimitEditResult HighLimitEdited(const QString& text, int tag, double storedLow, double storedHigh,
-                                bool isKorean) {
+LimitEditResult HighLimitEdited(const QString& text, int channel, double storedLow,
+                                double storedHigh, bool isKorean) {
   LimitEditResult out;
   if (text.isEmpty()) {
     return out;
@@ -24,7 +22,7 @@ LimitEditResult HighLimitEdited(const QString& text, int tag, double storedLow, 
   }
   if (*typed > storedLow) {
     out.store = *typed;
-    if (tag == 1) {
+    if (channel == 1) {
       out.seriesTitle = LimitText(*typed);
     }
     return out;

@@ -10,13 +10,6 @@
 
 namespace qelvo {
 
-// The limit edits carry 10 x record index + channel in their tag.
-struct LimitEditTag {
-  int record = 0;
-  int channel = 0;
-};
-LimitEditTag DecodeLimitTag(int tag);
-
 struct LimitEditResult {
   bool clearStatus = false;            // clear the status line (before any message below)
   std::optional<QString> status;       // message for the status line
@@ -25,10 +18,10 @@ struct LimitEditResult {
   std::optional<QString> seriesTitle;  // new title of the chart's high-limit line
 };
 
-// A high-limit edit changed to `text`; `tag` names the edit, storedLow and storedHigh are the
-// channel's limits in the record. Only the edit of channel 1 of record 0 retitles the chart.
-LimitEditResult HighLimitEdited(const QString& text, int tag, double storedLow, double storedHigh,
-                                bool isKorean);
+// The high-limit edit of `channel` (1..6) changed to `text`; storedLow and storedHigh are the
+// channel's limits in record 0. Only the edit of channel 1 retitles the chart.
+LimitEditResult HighLimitEdited(const QString& text, int channel, double storedLow,
+                                double storedHigh, bool isKorean);
 
 // The low-limit edit changed to `text`.
 LimitEditResult LowLimitEdited(const QString& text, double storedLow, double storedHigh,

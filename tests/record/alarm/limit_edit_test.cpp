@@ -28,7 +28,7 @@ void Check(const LimitEditResult& r, const Expect& e) {
 
 struct HighCase {
   const char* typed;
-  int tag;
+  int channel;
   bool korean;
   Expect expect;
 };
@@ -52,8 +52,8 @@ TEST(LimitEdit, HighLimitTyped) {
       {"100", 1, false, {true, 100.0, nullptr, nullptr, "100"}},
   };
   for (const HighCase& c : cases) {
-    SCOPED_TRACE(std::string(c.typed) + " tag " + std::to_string(c.tag));
-    Check(HighLimitEdited(QString::fromUtf8(c.typed), c.tag, -50.0, 100.0, c.korean), c.expect);
+    SCOPED_TRACE(std::string(c.typed) + " channel " + std::to_string(c.channel));
+    Check(HighLimitEdited(QString::fromUtf8(c.typed), c.channel, -50.0, 100.0, c.korean), c.expect);
   }
 }
 
@@ -81,13 +81,6 @@ TEST(LimitEdit, LowLimitTyped) {
     SCOPED_TRACE(c.typed);
     Check(LowLimitEdited(QString::fromUtf8(c.typed), -50.0, 100.0, c.korean), c.expect);
   }
-}
-
-TEST(LimitEdit, TagsNameRecordAndChannel) {
-  EXPECT_EQ(DecodeLimitTag(1).record, 0);
-  EXPECT_EQ(DecodeLimitTag(1).channel, 1);
-  EXPECT_EQ(DecodeLimitTag(16).record, 1);
-  EXPECT_EQ(DecodeLimitTag(16).channel, 6);
 }
 
 }  // namespace
