@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QScopedValueRollback>
 
 #include "app/chart_page.h"
 #include "app/history_range_box.h"
@@ -10,7 +11,7 @@
 #include "app/window_recording.h"
 #include "core/runtime.h"
 #include "record/log_store.h"
-#include "record/recording_engine.h"
+#include "record/recording_session.h"
 #include "ui/history/chart_text.h"
 #include "ui/history/history_loader.h"
 #include "ui/history/history_range.h"
@@ -19,22 +20,6 @@
 #include "ui/live_grid.h"
 
 namespace qelvo {
-namespace {
-
-// Clears a flag when the operation that set it ends, however it ends.
-class FlagScope {
- public:
-  explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-  ~FlagScope() { flag_ = false; }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-
- private:
-  bool& flag_;
-};
-
-}  // namespace
-
 WindowHistory::WindowHistory(MainWindow& window, ChartPage& chartPage, QAction& savePictureAction)
     : QObject(&window),
       window_(window),
@@ -53,10 +38,11 @@ void WindowHistory::Draw() {
     return;
   }
   window_.Recording().ConfirmStop();
-  if (!window_.Recording().PortOpen() && !window_.Recording().Engine().Reconnecting()) {
+  if (!window_.Recording().Session().Running()) {
     chartPage_.Indicator().HideAll();  // stopped here, or never running
   }
-  FlagScope running(drawRunning_);
+  // Cleared when the draw ends, however it ends.
+  const QScopedValueRollback running(drawRunning_, true);
   drawEnd_ = false;
   chartPage_.Chart().ClearAllSeries();
   window_.ResetGrid();
@@ -101,7 +87,7 @@ void WindowHistory::SaveText() {
     window_.ShowStatus(window_.Text(texts::kHistoryBusy));
     return;
   }
-  FlagScope running(textExportRunning_);
+  const QScopedValueRollback running(textExportRunning_, true);
   // The export of the first logger (a second logger's export is not offered).
   constexpr int logger = 0;
   const RuntimeGlobals& globals = window_.Globals();
