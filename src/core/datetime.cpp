@@ -4,7 +4,6 @@
 
 namespace qelvo {
 namespace {
-const qint64 kEpochJulianDay = QDate(1899, 12, 30).toJulianDay();
 
 constexpr std::int64_t kMsPerDayInt = 86'400'000;
 constexpr std::int64_t kDaysFrom1899To1970 = 25569;
@@ -70,7 +69,7 @@ void AppendTime(std::string& out, const CalendarTime& t) {
 
 double ToDateTimeValue(const QDateTime& local) {
   const QDateTime t = local.toLocalTime();
-  const double days = static_cast<double>(t.date().toJulianDay() - kEpochJulianDay);
+  const double days = static_cast<double>(t.date().toJulianDay() - kDateTimeEpochJulianDay);
   return days + t.time().msecsSinceStartOfDay() / kMsPerDay;
 }
 
@@ -84,7 +83,7 @@ QDateTime FromDateTimeValue(double value) {
     ms -= static_cast<qint64>(kMsPerDay);
     wholeDays += 1;
   }
-  const QDate date = QDate::fromJulianDay(kEpochJulianDay + static_cast<qint64>(wholeDays));
+  const QDate date = QDate::fromJulianDay(kDateTimeEpochJulianDay + static_cast<qint64>(wholeDays));
   return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
 }
 

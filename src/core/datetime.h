@@ -18,6 +18,9 @@
 namespace qelvo {
 
 inline constexpr double kMsPerDay = 86'400'000.0;
+// The Julian day number of 1899-12-30, the day a stored date-time counts from. A constant, not
+// a QDate computed when the program starts, so that static initialisers elsewhere may use it.
+inline constexpr qint64 kDateTimeEpochJulianDay = 2'415'019;
 
 // Local date-time -> days since 1899-12-30, to the millisecond.
 double ToDateTimeValue(const QDateTime& local);

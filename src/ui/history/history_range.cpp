@@ -11,12 +11,10 @@
 namespace qelvo {
 namespace {
 
-const qint64 kEpochJulianDay = QDate(1899, 12, 30).toJulianDay();
-
 // The same arithmetic as ToDateTimeValue, from the wall-clock date and time directly, so
 // that a record stamped at exactly this moment compares equal.
 double DateTimeValueOf(const QDate& date, int hour, int minute, int second, int ms) {
-  const double days = static_cast<double>(date.toJulianDay() - kEpochJulianDay);
+  const double days = static_cast<double>(date.toJulianDay() - kDateTimeEpochJulianDay);
   const int msOfDay = ((hour * 60 + minute) * 60 + second) * 1000 + ms;
   return days + msOfDay / kMsPerDay;
 }
