@@ -250,7 +250,7 @@ void MainWindowPageStateTest::ShortHistoryDrawScrollsToTheLastRow() {
   WriteSettings(h, true);
   MainWindow& f = h.Start();
   const QDate day(2024, 1, 31);
-  const QString folder = DayFolderPath(MappedDataFolder(f.Globals(), 0), day);
+  const QString folder = DayFolderPath(MappedDataFolder(f.Run(), 0), day);
   QVERIFY(QDir().mkpath(folder));
   const QString hourFile = folder + QStringLiteral("14.TLG");
   LogHeader header;

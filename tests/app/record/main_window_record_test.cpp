@@ -398,7 +398,7 @@ void MainWindowRecordTest::RangeMenu() {
   WindowHarness h;
   MainWindow& f = Open(h);
   Control<LineChart>(f, "chart")->SetLeftMin(min);
-  f.Settings()[0].YAxisMin = min;
+  f.Store().SetAxisMin(min);
   h.asker.Inputs.push_back(answer.isValid() ? std::optional<QString>(answer.toString())
                                             : std::nullopt);
   if (item == QStringLiteral("max")) {
