@@ -63,6 +63,8 @@ class MainWindow : public QMainWindow {
   QString StatusText() const;
   // Writes a line to the error log naming `sender`, as for an exception in its handler.
   void LogException(QObject* sender, const QString& message);
+  // The close was allowed: resources are released and the application ends after a pause.
+  bool Closing() const { return released_; }
   void RevealConfigurationPage();
   bool ConfigurationPageVisible() const;
   // Empties the live grid under the channel titles of the Configuration page.

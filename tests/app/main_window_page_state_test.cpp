@@ -3,6 +3,7 @@
 // history draw, Qt's own texts in Korean, and errors thrown inside a handler.
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -231,7 +232,9 @@ void MainWindowPageStateTest::LinkLampsGoOutWhenDrawStopsTheRecording() {
   f.History().Draw();
   QVERIFY(!f.Recording().PortOpen());
   QVERIFY(!AnyLampVisible(f));
-  QTest::qWait(1500);  // lines still under way change nothing
+  // Lines still under way (posted before the port closed) change nothing.
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
   QVERIFY(!AnyLampVisible(f));
 }
 

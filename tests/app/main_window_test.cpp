@@ -209,13 +209,15 @@ void MainWindowTest::CancelKeepsTheWindowAndSavesNothing() {
   Control<QAction>(f, "exitAction")->trigger();
   QVERIFY(f.isVisible());
   QCOMPARE(ReadAll(h.paths.SettingsFile), CanonicalFixture());
-  QTest::qWait(700);
+  QVERIFY(!f.Closing());  // nothing released, no end of the application scheduled
   QCOMPARE(terminated.count(), 0);
-  // Asked again, the exit goes through and now saves.
+  // Asked again, the exit goes through and now saves; the application ends once.
   h.asker.Answers = {true};
   Control<QAction>(f, "exitAction")->trigger();
   QVERIFY(!f.isVisible());
+  QVERIFY(f.Closing());
   QVERIFY(ReadAll(h.paths.SettingsFile) != CanonicalFixture());
+  QTRY_COMPARE(terminated.count(), 1);
 }
 
 void MainWindowTest::ExitConfirmationTextsByLanguage_data() {
