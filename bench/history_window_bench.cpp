@@ -12,9 +12,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/app_paths.h"
 #include "app/main_window.h"
 #include "app/window_history.h"
+#include "core/app_paths.h"
 #include "core/clock.h"
 #include "core/settings.h"
 #include "ui/asker.h"

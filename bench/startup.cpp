@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/app_paths.h"
 #include "app/main_window.h"
 #include "app/qelvo_application.h"
 #include "app/single_instance.h"
+#include "core/app_paths.h"
 #include "core/clock.h"
 #include "core/settings.h"
 #include "ui/asker.h"

@@ -1,24 +1,27 @@
 #!/usr/bin/env bash
 # Builds the Debian package qelvo_<version>_amd64.deb (version from project() in CMake)
-# in build/package and checks it with lintian. Prints the package's path as its last line.
+# in build/package from the release build (build/release, installed under /usr, the same
+# objects the tests ran) and checks it with lintian. Prints the package's path as its last line.
 #   bash scripts/package.sh            then: sudo apt install ./build/package/qelvo_*.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh >&2
 
+build=build/release
 dir=build/package
 jobs=${QELVO_PACKAGE_JOBS:-$(nproc)}
-# Installed under /usr; only the three programs and the documents are built, not the tests.
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-  -DQELVO_BENCH=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
-cmake --build "$dir" -j "$jobs" --target qelvo qelvo-cli qelvo-logger-sim qelvo_package_documents >&2
+# The release preset installs under /usr; only what the package holds is built here (after
+# scripts/test.sh's release build nothing is left to build).
+cmake --preset release >/dev/null
+cmake --build "$build" -j "$jobs" --target qelvo qelvo-cli qelvo-logger-sim qelvo_package_documents >&2
 
-version=$(sed -n 's/^CPACK_PACKAGE_VERSION:[A-Z]*=//p' "$dir/CMakeCache.txt")
-[ -n "$version" ] || version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$dir/CPackConfig.cmake")
+version=$(sed -n 's/^CPACK_PACKAGE_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
+[ -n "$version" ] || version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+mkdir -p "$dir"
 deb="$dir/qelvo_${version}_amd64.deb"
 rm -f "$deb"
-(cd "$dir" && cpack -G DEB >&2)
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$(pwd)/$dir" >&2
 [ -f "$deb" ] || { echo "package.sh: $deb was not made" >&2; exit 1; }
 
 # Errors fail the build; warnings are shown.

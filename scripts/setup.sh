@@ -12,6 +12,7 @@ packages=(
   qt6-translations-l10n locales
   dpkg-dev fakeroot file lintian desktop-file-utils appstream systemd
   mosquitto mosquitto-clients libmosquitto-dev
+  python3        # scripts/check_links.py
   python3-numpy  # the reference reader of bench/dump_vs_numpy.sh only
 )
 

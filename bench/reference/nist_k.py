@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-# Reference for bench/emf_vs_python.py: `nist_k.py emf|temp K VALUE...`, the NIST ITS-90
+# Reference for bench/emf_vs_python.py and bench/emf_stdin_vs_python.py:
+# `nist_k.py emf|temp K VALUE...` (or `K -`, the values on standard input), the NIST ITS-90
 # type K reference function (deg C -> mV) and its inverse (mV -> deg C), summed term by
 # term, printed as "%.6f" or the error line of `qelvo-cli emf` / `temp`.
 import math
@@ -49,4 +50,5 @@ def temp(e):
 
 
 function = emf if sys.argv[1] == "emf" else temp
-sys.stdout.write("".join(function(float(v)) + "\n" for v in sys.argv[3:]))
+values = sys.stdin.read().split() if sys.argv[3:] == ["-"] else sys.argv[3:]
+sys.stdout.write("".join(function(float(v)) + "\n" for v in values))

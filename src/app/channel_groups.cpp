@@ -36,13 +36,13 @@ RangeGroup::RangeGroup(QWidget* parent)
   grid->setRowStretch(kChannelCount, 1);
 }
 
-void RangeGroup::Show(const ConfigPageValues& values) {
+void RangeGroup::Show(const ConfigurationValues& values) {
   for (int n = 1; n < kChannelCount; ++n) {
     rangeCombos_[n]->setCurrentIndex(values.RangeIndex[n]);
   }
 }
 
-void RangeGroup::ReadInto(ConfigPageValues& values) const {
+void RangeGroup::ReadInto(ConfigurationValues& values) const {
   for (int n = 1; n < kChannelCount; ++n) {
     values.RangeIndex[n] = rangeCombos_[n]->currentIndex();
   }
@@ -90,7 +90,7 @@ ConversionGroup::ConversionGroup(QWidget* parent)
   grid->setRowStretch(kChannelCount, 1);
 }
 
-void ConversionGroup::Show(const ConfigPageValues& values) {
+void ConversionGroup::Show(const ConfigurationValues& values) {
   for (int n = 1; n < kChannelCount; ++n) {
     channelTypeCombos_[n]->setCurrentIndex(values.ChannelType[n]);
     channelTypeCombos_[n]->setEnabled(values.TypeCombosEnabled);
@@ -99,7 +99,7 @@ void ConversionGroup::Show(const ConfigPageValues& values) {
   }
 }
 
-void ConversionGroup::ReadInto(ConfigPageValues& values) const {
+void ConversionGroup::ReadInto(ConfigurationValues& values) const {
   for (int n = 1; n < kChannelCount; ++n) {
     values.ChannelType[n] = channelTypeCombos_[n]->currentIndex();
     values.T1Text[n] = t1Edits_[n]->text();
@@ -149,14 +149,14 @@ AlarmLimitGroup::AlarmLimitGroup(QWidget* parent)
   grid->setRowStretch(kChannelCount, 1);
 }
 
-void AlarmLimitGroup::Show(const ConfigPageValues& values) {
+void AlarmLimitGroup::Show(const ConfigurationValues& values) {
   for (int n = 1; n < kChannelCount; ++n) {
     highLimitEdits_[n]->setText(values.HighText[n]);
     lowLimitEdits_[n]->setText(values.LowText[n]);
   }
 }
 
-void AlarmLimitGroup::ReadInto(ConfigPageValues& values) const {
+void AlarmLimitGroup::ReadInto(ConfigurationValues& values) const {
   for (int n = 1; n < kChannelCount; ++n) {
     values.HighText[n] = highLimitEdits_[n]->text();
     values.LowText[n] = lowLimitEdits_[n]->text();

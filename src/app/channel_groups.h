@@ -2,12 +2,12 @@
 // The Configuration page's per-channel tables, one group box each: the input ranges, the
 // conversion parameters (T1, T0 and the type of each channel) and the alarm limits. Each
 // has a row for channels 1..6; rows 3 to 6 are built but hidden. They show their part of a
-// ConfigPageValues and read it back for the save.
+// ConfigurationValues and read it back for the save.
 
 #include <QGroupBox>
 #include <QLineEdit>
 
-#include "app/config_page.h"
+#include "app/configuration_values.h"
 #include "app/page_controls.h"
 #include "core/guarded_connect.h"
 
@@ -21,8 +21,8 @@ class RangeGroup : public QGroupBox {
  public:
   explicit RangeGroup(QWidget* parent);
 
-  void Show(const ConfigPageValues& values);
-  void ReadInto(ConfigPageValues& values) const;
+  void Show(const ConfigurationValues& values);
+  void ReadInto(ConfigurationValues& values) const;
   // The ranges of a readout's reply, R0 among them.
   void ShowReply(const LoggerSettings& record);
 
@@ -37,8 +37,8 @@ class ConversionGroup : public QGroupBox {
  public:
   explicit ConversionGroup(QWidget* parent);
 
-  void Show(const ConfigPageValues& values);
-  void ReadInto(ConfigPageValues& values) const;
+  void Show(const ConfigurationValues& values);
+  void ReadInto(ConfigurationValues& values) const;
   void ShowReply(const LoggerSettings& record);
   // The type combos after the logger-wide type changed to `tcType`.
   void ApplyTypeCombos(int tcType);
@@ -55,8 +55,8 @@ class AlarmLimitGroup : public QGroupBox {
  public:
   explicit AlarmLimitGroup(QWidget* parent);
 
-  void Show(const ConfigPageValues& values);
-  void ReadInto(ConfigPageValues& values) const;
+  void Show(const ConfigurationValues& values);
+  void ReadInto(ConfigurationValues& values) const;
 
   QString HighLimitText(int channel) const { return Edit(highLimitEdits_, channel)->text(); }
   QString LowLimitText(int channel) const { return Edit(lowLimitEdits_, channel)->text(); }

@@ -4,6 +4,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "app/history_range_box.h"
 #include "app/link_indicator.h"
 #include "core/numbers.h"
@@ -76,6 +78,12 @@ ChartPage::ChartPage(QWidget* parent)
 QString ChartPage::JobTitle() const { return jobTitleEdit_->text(); }
 
 void ChartPage::SetJobTitle(const QString& title) { jobTitleEdit_->setText(title); }
+
+void ChartPage::SetChannelTitleSource(std::function<QString(int)> channelTitle) {
+  channelTitle_ = std::move(channelTitle);
+}
+
+void ChartPage::ResetGrid() { liveGrid_->Model().ResetGrid(channelTitle_(1), channelTitle_(2)); }
 
 void ChartPage::ShowTitles(const LoggerSettings& record) {
   SetJobTitle(GetText(record.JobTitle));

@@ -43,6 +43,11 @@ class ChartPage : public QWidget {
   // limit on its line.
   void ShowTitles(const LoggerSettings& record);
   void SetStartEnabled(bool enabled);
+  // Where the grid's channel headers come from when it is emptied: the titles of the
+  // channels 1 and 2 as the Configuration page shows them.
+  void SetChannelTitleSource(std::function<QString(int)> channelTitle);
+  // Empties the live grid under the channel titles.
+  void ResetGrid();
   // Where a history draw puts titles and records: the job title, the chart and the grid.
   // `pause` lets the event loop run and says whether the draw may go on.
   ChartGridSink HistorySink(std::function<bool()> pause);
@@ -73,6 +78,7 @@ class ChartPage : public QWidget {
   QPushButton* stopButton_;
   LinkIndicator* linkIndicator_;
   LiveGrid* liveGrid_;
+  std::function<QString(int)> channelTitle_;
 };
 
 }  // namespace qelvo

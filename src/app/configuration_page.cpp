@@ -18,7 +18,7 @@ ConfigurationPage::ConfigurationPage(QWidget* parent) : QWidget(parent) {
   LayOut();
 }
 
-void ConfigurationPage::ShowValues(const ConfigPageValues& v) {
+void ConfigurationPage::ShowValues(const ConfigurationValues& v) {
   modelLabel_->setText(v.ModelName);
   serialNumberEdit_->setText(v.SerialNumber);
   portGroup_->ShowPortIndex(v.PortIndex);
@@ -37,8 +37,8 @@ void ConfigurationPage::ShowValues(const ConfigPageValues& v) {
 
 void ConfigurationPage::ShowEnglish(bool english) { englishCheck_->setChecked(english); }
 
-ConfigPageValues ConfigurationPage::Values() const {
-  ConfigPageValues page;
+ConfigurationValues ConfigurationPage::Values() const {
+  ConfigurationValues page;
   page.PortIndex = portGroup_->ChosenPortIndex();
   page.TcType = thermocoupleTypeGroup_->ItemIndex();
   conversionGroup_->ReadInto(page);

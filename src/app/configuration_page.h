@@ -1,7 +1,7 @@
 #pragma once
 // The Configuration page: the logger's settings (record 0) in controls. It shows a
-// ConfigPageValues (start-up) or a readout's reply, and gives its controls back as a
-// ConfigPageValues for the save. What the user does on it reaches the window through the
+// ConfigurationValues (start-up) or a readout's reply, and gives its controls back as a
+// ConfigurationValues for the save. What the user does on it reaches the window through the
 // On... methods, each a guarded connection to the control (an exception in the window's
 // handler is logged with that control, as for any other handler).
 //
@@ -13,7 +13,7 @@
 #include <QWidget>
 
 #include "app/channel_groups.h"
-#include "app/config_page.h"
+#include "app/configuration_values.h"
 #include "app/port_group.h"
 #include "app/relay_group.h"
 #include "core/guarded_connect.h"
@@ -33,10 +33,10 @@ class ConfigurationPage : public QWidget {
   explicit ConfigurationPage(QWidget* parent = nullptr);
 
   // Record 0 as start-up shows it; the relay delay and the language are set apart.
-  void ShowValues(const ConfigPageValues& values);
+  void ShowValues(const ConfigurationValues& values);
   void ShowEnglish(bool english);
   // The controls as the save reads them (the port as ChosenPortIndex, the titles apart).
-  ConfigPageValues Values() const;
+  ConfigurationValues Values() const;
   // The record after a readout stored the logger's reply into it.
   void ShowReply(const LoggerSettings& record);
   // The readout's reply was stored: the logger stays chosen for this run.

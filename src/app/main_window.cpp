@@ -11,9 +11,8 @@
 #include <QTimer>
 
 #include "app/chart_page.h"
-#include "app/config_page.h"
 #include "app/configuration_page.h"
-#include "app/error_log.h"
+#include "app/configuration_values.h"
 #include "app/history_range_box.h"
 #include "app/page_tabs.h"
 #include "app/qelvo_application.h"
@@ -36,7 +35,11 @@ constexpr int kPauseBeforeExitMs = 500;
 }  // namespace
 
 MainWindow::MainWindow(const AppPaths& paths, const Clock& clock, Asker& asker, QWidget* parent)
-    : QMainWindow(parent), paths_(paths), clock_(clock), asker_(asker) {
+    : QMainWindow(parent),
+      paths_(paths),
+      clock_(clock),
+      asker_(asker, *this),
+      status_(clock, paths.ErrorLog) {
   if (QelvoApplication* app = QelvoApplication::Instance()) {
     app->SetExceptionHandler(
         [this](QObject* sender, const QString& message) { LogException(sender, message); });
@@ -60,7 +63,7 @@ MainWindow::MainWindow(const AppPaths& paths, const Clock& clock, Asker& asker, 
   BuildStatusBar();
   ConnectHandlers();
   // Date-time texts are "yyyy-mm-dd hh:mm:ss" everywhere (core/datetime.h).
-  globals_.AlarmSoundPath = paths_.AlarmSound;
+  settings_.SetAlarmSoundPath(paths_.AlarmSound);
   startupTimer_->start();
 }
 
@@ -71,8 +74,8 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::BuildMenus() {
-  fileMenu_ = new WindowFileMenu(*this, *menuBar());
-  chartMenu_ = new WindowChartMenu(*this, *menuBar());
+  fileMenu_ = new WindowFileMenu(*menuBar(), this);
+  chartMenu_ = new WindowChartMenu(settings_, status_, asker_, *menuBar(), this);
 }
 
 void MainWindow::BuildPages() {
@@ -80,6 +83,8 @@ void MainWindow::BuildPages() {
   setCentralWidget(pages_);
   chartPage_ = &pages_->Chart();
   configurationPage_ = &pages_->Configuration();
+  chartPage_->SetChannelTitleSource(
+      [this](int channel) { return configurationPage_->ChannelTitle(channel); });
 }
 
 void MainWindow::BuildStatusBar() {
@@ -91,27 +96,44 @@ void MainWindow::BuildStatusBar() {
   statusLine_->setFixedWidth(850);
   statusLine_->setTextFormat(Qt::PlainText);
   bar->addWidget(statusLine_);
+  status_.SetLine(statusLine_);
 }
 
 void MainWindow::ConnectHandlers() {
   // Every handler may throw (a conversion, a full disk, memory): see ConnectGuarded.
   ConnectGuarded(startupTimer_, &QTimer::timeout, this, &MainWindow::onStartupTimer);
-  history_ = new WindowHistory(*this, *chartPage_, fileMenu_->SavePictureAction());
+  recording_ = std::make_unique<WindowRecording>(clock_, settings_, status_, asker_, *chartPage_,
+                                                 *configurationPage_, *this, paths_.PortMap);
+  history_ = new WindowHistory(clock_, settings_, status_, *chartPage_, recording_->Session(),
+                               *this, fileMenu_->SavePictureAction(), this);
   fileMenu_->Connect(*history_);
+  connect(fileMenu_, &WindowFileMenu::exitTriggered, this, &MainWindow::close);
   chartMenu_->Connect(*chartPage_);
 
   configurationPage_->OnOkClicked(this, [this] { close(); });
   configurationPage_->OnThermocoupleTypeClicked(this, &MainWindow::onThermocoupleTypeClicked);
   configurationPage_->OnIntervalStepped(this, &MainWindow::onIntervalStepped);
-  readout_ = new WindowReadout(*this, *configurationPage_, *configurationPort_);
+  readout_ =
+      new WindowReadout(settings_, status_, asker_, *configurationPage_, *configurationPort_, this);
   configurationPage_->Port().OnGetConfigurationClicked(readout_, &WindowReadout::Start);
+  connect(readout_, &WindowReadout::starting, recording_.get(), &WindowRecording::ClosePort);
 
-  recording_ = std::make_unique<WindowRecording>(*this, *chartPage_, *configurationPage_);
   chartPage_->OnStartClicked(recording_.get(), &WindowRecording::Start);
   chartPage_->OnStopClicked(recording_.get(), &WindowRecording::Stop);
-  new WindowTitleEdits(*this, *chartPage_, *configurationPage_);
-  new WindowAlarmLimits(*this, *chartPage_, configurationPage_->AlarmLimits(),
-                        configurationPage_->Relay());
+  connect(recording_.get(), &WindowRecording::starting, history_, &WindowHistory::EndDraw);
+  connect(recording_.get(), &WindowRecording::attachingAlarmCheck, this,
+          [this](RecordingEngine* engine, AcquisitionLink* link) {
+            AlarmCheck().AttachTo(*engine, link);
+          });
+  connect(history_, &WindowHistory::stopWanted, recording_.get(), &WindowRecording::ConfirmStop);
+  connect(&settings_, &SettingsStore::logHeaderOutdated, recording_.get(),
+          &WindowRecording::MarkLogHeader);
+  new WindowTitleEdits(settings_, *chartPage_, *configurationPage_, this);
+  auto* alarmLimits =
+      new WindowAlarmLimits(settings_, status_, *chartPage_, configurationPage_->AlarmLimits(),
+                            configurationPage_->Relay(), this);
+  connect(alarmLimits, &WindowAlarmLimits::interlockChanged, this,
+          [this](bool interlock) { AlarmCheck().Listener().InterlockChanged(interlock); });
   chartPage_->HistoryRange().OnDrawClicked(history_, &WindowHistory::Draw);
   // MQTT publishing: the logger's configuration after a readout (once record 0 holds it).
   ConnectGuarded(
@@ -121,7 +143,8 @@ void MainWindow::ConnectHandlers() {
 
 WindowAlarms& MainWindow::AlarmCheck() {
   if (alarms_ == nullptr) {
-    alarms_ = new WindowAlarms(*this, *chartPage_, configurationPage_->Relay());
+    alarms_ = new WindowAlarms(clock_, settings_, status_, *chartPage_, configurationPage_->Relay(),
+                               this);
   }
   return *alarms_;
 }
@@ -130,14 +153,12 @@ LiveGrid& MainWindow::GridRows() { return chartPage_->Grid(); }
 
 // ---- the shell ----
 
-QString MainWindow::Text(const TextPair& text) const { return Pick(text, globals_.IsKorean); }
+void MainWindow::ShowStatus(const QString& text) { status_.ShowStatus(text); }
 
-void MainWindow::ShowStatus(const QString& text) { statusLine_->setText(text); }
-
-QString MainWindow::StatusText() const { return statusLine_->text(); }
+QString MainWindow::StatusText() const { return status_.StatusText(); }
 
 void MainWindow::LogException(QObject* sender, const QString& message) {
-  AppendErrorLog(paths_.ErrorLog, clock_.Now(), ErrorLogClassName(sender), message);
+  status_.LogException(sender, message);
 }
 
 void MainWindow::RevealConfigurationPage() { pages_->RevealConfigurationPage(); }
@@ -147,22 +168,22 @@ bool MainWindow::ConfigurationPageVisible() const { return pages_->Configuration
 // ---- the Configuration page's settings ----
 
 void MainWindow::onThermocoupleTypeClicked() {
-  settings_[0].TcType = configurationPage_->ThermocoupleType();
-  configurationPage_->ApplyTypeCombos(settings_[0].TcType);
+  settings_.SetThermocoupleType(configurationPage_->ThermocoupleType());
+  configurationPage_->ApplyTypeCombos(settings_.RecordZero().TcType);
 }
 
 void MainWindow::onIntervalStepped() {
-  settings_[0].SampleIntervalMin = configurationPage_->SampleIntervalMinutes();
+  settings_.SetSampleInterval(configurationPage_->SampleIntervalMinutes());
 }
 
 bool MainWindow::SaveSettings() {
-  if (!ReadPageIntoRecord(configurationPage_->Values(), settings_[0]).Ok) {
+  if (!settings_.ReadPage(configurationPage_->Values())) {
     asker_.Beep();
-    asker_.Inform(this, Text(texts::kAppTitle), Text(texts::kInvalidData));
+    asker_.Inform(Text(texts::kAppTitle), Text(texts::kInvalidData));
     return false;
   }
-  if (!SaveSettingsFile(paths_.SettingsFile, settings_)) {
-    asker_.Critical(this, Text(texts::kAppTitle), Text(texts::kSettingsSaveFailed));
+  if (!settings_.Save(paths_.SettingsFile)) {
+    asker_.Critical(Text(texts::kAppTitle), Text(texts::kSettingsSaveFailed));
     return false;
   }
   return true;
@@ -175,7 +196,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
-  if (!asker_.ConfirmOkCancel(this, Text(texts::kExitCaption), Text(texts::kExitQuestion))) {
+  if (!asker_.ConfirmOkCancel(Text(texts::kExitCaption), Text(texts::kExitQuestion))) {
     event->ignore();
     return;
   }

@@ -1,12 +1,13 @@
 #pragma once
 // MainWindow: the main window. It owns the two pages (ChartPage, ConfigurationPage) in
-// PageTabs, the menus, the status line and the state of a run (the settings records, what
-// start-up derived, the configuration port). It carries out start-up, the save at exit,
-// closing and the language of the captions.
-// What the user does on the pages is carried out by its parts, each a child object:
-// WindowRecording (Start, Stop and the recording session), WindowHistory (Draw Chart and the
-// exports), WindowReadout (Get Configure), WindowFileMenu, WindowChartMenu,
-// WindowTitleEdits, WindowAlarmLimits and WindowAlarms (the alarm check's window side).
+// PageTabs, the menus, the status line and the state of a run (the settings store, the
+// status sink, the configuration port). It creates the parts and wires them, and carries out
+// start-up, the save at exit, closing and the language of the captions.
+// What the user does on the pages is carried out by its parts, each handed only what it
+// uses and reporting by signals connected here: WindowRecording (Start, Stop and the
+// recording session), WindowHistory (Draw Chart and the exports), WindowReadout (Get
+// Configure), WindowFileMenu, WindowChartMenu, WindowTitleEdits, WindowAlarmLimits and
+// WindowAlarms (the alarm check's window side).
 //
 // main_window.cpp builds the window and closes it; main_window_startup.cpp holds start-up
 // and the Korean captions. Every control has an object name (tests find them by it).
@@ -15,7 +16,10 @@
 
 #include <memory>
 
-#include "app/app_paths.h"
+#include "app/dialog_asker.h"
+#include "app/settings_store.h"
+#include "app/status_sink.h"
+#include "core/app_paths.h"
 #include "core/clock.h"
 #include "core/runtime.h"
 #include "core/settings.h"
@@ -48,11 +52,10 @@ class MainWindow : public QMainWindow {
 
   // ---- the state of this run ----
   // The two records of the settings file and what start-up derived from them.
-  SettingsRecords& Settings() { return settings_; }
-  RuntimeGlobals& Globals() { return globals_; }
+  SettingsStore& Store() { return settings_; }
+  const SettingsRecords& Settings() const { return settings_.Records(); }
+  const RunState& Run() const { return settings_.Run(); }
   const AppPaths& Paths() const { return paths_; }
-  const Clock& SystemTime() const { return clock_; }
-  Asker& Ask() { return asker_; }
   bool FirstRun() const { return firstRun_; }
 
   // ---- the shell ----
@@ -60,7 +63,8 @@ class MainWindow : public QMainWindow {
   QString StatusText() const;
   // Writes a line to the error log naming `sender`, as for an exception in its handler.
   void LogException(QObject* sender, const QString& message);
-  QString Text(const TextPair& text) const;  // in the language of this run
+  // The close was allowed: resources are released and the application ends after a pause.
+  bool Closing() const { return released_; }
   void RevealConfigurationPage();
   bool ConfigurationPageVisible() const;
   // Empties the live grid under the channel titles of the Configuration page.
@@ -97,16 +101,17 @@ class MainWindow : public QMainWindow {
   bool InstallQtKoreanTexts();
   void onThermocoupleTypeClicked();
   void onIntervalStepped();
+  QString Text(const TextPair& text) const { return settings_.Text(text); }
   bool SaveSettings();  // false when nothing was written
   void ReleaseResources();
 
   AppPaths paths_;
   const Clock& clock_;
-  Asker& asker_;
+  DialogAsker asker_;
+  StatusSink status_;
+  SettingsStore settings_;
   bool firstRun_ = false;
   bool released_ = false;
-  SettingsRecords settings_{};
-  RuntimeGlobals globals_;
 
   QLabel* statusLine_ = nullptr;  // the single 850-pixel panel
   PageTabs* pages_ = nullptr;

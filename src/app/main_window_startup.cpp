@@ -6,8 +6,8 @@
 #include <QTranslator>
 
 #include "app/chart_page.h"
-#include "app/config_page.h"
 #include "app/configuration_page.h"
+#include "app/configuration_values.h"
 #include "app/history_range_box.h"
 #include "app/link_indicator.h"
 #include "app/main_window.h"
@@ -27,20 +27,19 @@ void MainWindow::onStartupTimer() {
 
 void MainWindow::InitialiseFromSettings() {
   pages_->ShowChartPage();
-  firstRun_ = !LoadSettings(paths_.SettingsFile, settings_);
-  const LoggerSettings& r = settings_[0];
-  globals_.IsKorean = r.English == 0;
+  firstRun_ = !settings_.Load(paths_.SettingsFile);
+  const LoggerSettings& r = settings_.RecordZero();
 
   configurationPage_->ShowValues(PageValuesFromRecord(r));
   chartPage_->ShowTitles(r);
   configurationPage_->Relay().ShowRelayDelay(r.RelayDelayMin);
-  configurationPage_->ShowEnglish(!globals_.IsKorean);
+  configurationPage_->ShowEnglish(!settings_.Korean());
 
-  DeriveRuntimeGlobals(settings_, globals_);
+  settings_.DeriveRunState();
   // A folder that cannot be created is not reported: the log writes report it.
-  EnsureDataFolder(globals_);
+  EnsureDataFolder(settings_.Run());
 
-  if (globals_.IsKorean) {
+  if (settings_.Korean()) {
     InstallQtKoreanTexts();
     ApplyKoreanCaptions();
   }
@@ -64,13 +63,10 @@ void MainWindow::InitialiseFromSettings() {
     chartPage_->Chart().SetLeftMax(r.YAxisMax);
   }
   ResetGrid();
-  globals_.StartupDone = true;
+  settings_.MarkStartupDone();
 }
 
-void MainWindow::ResetGrid() {
-  chartPage_->Grid().Model().ResetGrid(configurationPage_->ChannelTitle(1),
-                                       configurationPage_->ChannelTitle(2));
-}
+void MainWindow::ResetGrid() { chartPage_->ResetGrid(); }
 
 bool MainWindow::InstallQtKoreanTexts() {
   // A child of the window: removed from the application when the window goes.

@@ -39,7 +39,7 @@ inline QString ChannelLabel(int channel) { return QStringLiteral("CH%1").arg(cha
 inline QStringList TypeItems(int count) {
   QStringList items;
   for (int i = 0; i < count; ++i) {
-    items << QString::fromLatin1(RuntimeGlobals::TypeNames[static_cast<std::size_t>(i)]);
+    items << QString::fromLatin1(RunState::TypeNames[static_cast<std::size_t>(i)]);
   }
   return items;
 }

@@ -4,10 +4,10 @@
 
 #include <exception>
 
-#include "app/app_paths.h"
 #include "app/main_window.h"
 #include "app/qelvo_application.h"
 #include "app/single_instance.h"
+#include "core/app_paths.h"
 #include "core/clock.h"
 #include "core/program_info.h"
 #include "core/texts.h"

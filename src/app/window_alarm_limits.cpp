@@ -2,9 +2,9 @@
 
 #include "app/channel_groups.h"
 #include "app/chart_page.h"
-#include "app/main_window.h"
 #include "app/relay_group.h"
-#include "app/window_alarms.h"
+#include "app/settings_store.h"
+#include "app/status_sink.h"
 #include "record/alarm/limit_edit.h"
 #include "ui/line_chart.h"
 
@@ -16,9 +16,15 @@ constexpr int kHighLimitSeries = 0;
 
 }  // namespace
 
-WindowAlarmLimits::WindowAlarmLimits(MainWindow& window, ChartPage& chartPage,
-                                     AlarmLimitGroup& limits, RelayGroup& relay)
-    : QObject(&window), window_(window), chartPage_(chartPage), limits_(limits), relay_(relay) {
+WindowAlarmLimits::WindowAlarmLimits(SettingsStore& settings, StatusSink& status,
+                                     ChartPage& chartPage, AlarmLimitGroup& limits,
+                                     RelayGroup& relay, QObject* parent)
+    : QObject(parent),
+      settings_(settings),
+      status_(status),
+      chartPage_(chartPage),
+      limits_(limits),
+      relay_(relay) {
   for (int n = 1; n < kChannelCount; ++n) {
     limits_.OnHighLimitEdited(n, this, [this, n] { onHighLimitEdited(n); });
   }
@@ -29,12 +35,13 @@ WindowAlarmLimits::WindowAlarmLimits(MainWindow& window, ChartPage& chartPage,
 // Carries out a limit edit's outcome. The stored value goes back into the edit before any
 // message: putting it back runs the handler again, which clears the status line.
 void WindowAlarmLimits::Apply(const std::function<void(const QString&)>& putBack,
-                              const LimitEditResult& result, double& limit) {
+                              const LimitEditResult& result,
+                              const std::function<void(double)>& store) {
   if (result.clearStatus) {
-    window_.ShowStatus(QString());
+    status_.ShowStatus(QString());
   }
   if (result.store) {
-    limit = *result.store;
+    store(*result.store);
   }
   if (result.seriesTitle) {
     chartPage_.Chart().SetSeriesTitle(kHighLimitSeries, *result.seriesTitle);
@@ -43,34 +50,32 @@ void WindowAlarmLimits::Apply(const std::function<void(const QString&)>& putBack
     putBack(*result.putBack);
   }
   if (result.status) {
-    window_.ShowStatus(*result.status);
+    status_.ShowStatus(*result.status);
   }
 }
 
 void WindowAlarmLimits::onHighLimitEdited(int channel) {
-  if (!window_.Globals().StartupDone) {
+  if (!settings_.Run().StartupDone) {
     return;
   }
-  LoggerSettings& record = window_.Settings()[0];
+  const LoggerSettings& record = settings_.RecordZero();
   const auto n = static_cast<std::size_t>(channel);
   const LimitEditResult result =
       HighLimitEdited(limits_.HighLimitText(channel), channel, record.LowAlarm[n],
-                      record.HighAlarm[n], window_.Globals().IsKorean);
+                      record.HighAlarm[n], settings_.Korean());
   Apply([this, channel](const QString& text) { limits_.SetHighLimitText(channel, text); }, result,
-        record.HighAlarm[n]);
+        [this, channel](double limit) { settings_.SetHighLimit(channel, limit); });
 }
 
 void WindowAlarmLimits::onLowLimitEdited(int channel) {
-  LoggerSettings& record = window_.Settings()[0];
+  const LoggerSettings& record = settings_.RecordZero();
   const auto n = static_cast<std::size_t>(channel);
   const LimitEditResult result = LowLimitEdited(limits_.LowLimitText(channel), record.LowAlarm[n],
-                                                record.HighAlarm[n], window_.Globals().IsKorean);
+                                                record.HighAlarm[n], settings_.Korean());
   Apply([this, channel](const QString& text) { limits_.SetLowLimitText(channel, text); }, result,
-        record.LowAlarm[n]);
+        [this, channel](double limit) { settings_.SetLowLimit(channel, limit); });
 }
 
-void WindowAlarmLimits::onRelayInterlockClicked() {
-  window_.AlarmCheck().Listener().InterlockChanged(relay_.Interlock());
-}
+void WindowAlarmLimits::onRelayInterlockClicked() { emit interlockChanged(relay_.Interlock()); }
 
 }  // namespace qelvo

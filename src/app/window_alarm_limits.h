@@ -3,7 +3,7 @@
 // limit edit stores the limit into record 0 of the settings when it keeps high above low;
 // otherwise the stored limit goes back into the edit and the status line says why. The
 // high limit of channel 1 also titles the chart's limit line. The interlock check box goes
-// to the alarm check. MainWindow owns one as a child object.
+// to the alarm check (interlockChanged()).
 
 #include <QObject>
 
@@ -13,7 +13,8 @@ namespace qelvo {
 
 class ChartPage;
 class AlarmLimitGroup;
-class MainWindow;
+class SettingsStore;
+class StatusSink;
 class RelayGroup;
 struct LimitEditResult;
 
@@ -22,18 +23,22 @@ class WindowAlarmLimits final : public QObject {
 
  public:
   // Connects the limit edits of `limits` and the interlock check box of `relay`.
-  WindowAlarmLimits(MainWindow& window, ChartPage& chartPage, AlarmLimitGroup& limits,
-                    RelayGroup& relay);
+  WindowAlarmLimits(SettingsStore& settings, StatusSink& status, ChartPage& chartPage,
+                    AlarmLimitGroup& limits, RelayGroup& relay, QObject* parent = nullptr);
 
   void onHighLimitEdited(int channel);
   void onLowLimitEdited(int channel);
   void onRelayInterlockClicked();
 
+ signals:
+  void interlockChanged(bool interlock);
+
  private:
   void Apply(const std::function<void(const QString&)>& putBack, const LimitEditResult& result,
-             double& limit);
+             const std::function<void(double)>& store);
 
-  MainWindow& window_;
+  SettingsStore& settings_;
+  StatusSink& status_;
   ChartPage& chartPage_;
   AlarmLimitGroup& limits_;
   RelayGroup& relay_;

@@ -1,12 +1,13 @@
 #include "app/window_alarms.h"
-#include "app/chart_page.h"
 
 #include <QCheckBox>
 #include <QLabel>
 
+#include "app/chart_page.h"
 #include "app/link_indicator.h"
-#include "app/main_window.h"
 #include "app/relay_group.h"
+#include "app/settings_store.h"
+#include "app/status_sink.h"
 #include "record/recording_engine.h"
 #include "ui/alarm_sound/alarm_sound.h"
 #include "ui/grid_model.h"
@@ -15,21 +16,23 @@
 
 namespace qelvo {
 
-WindowAlarms::WindowAlarms(MainWindow& form, ChartPage& chartPage, const RelayGroup& relay)
-    : QObject(&form),
-      form_(form),
+WindowAlarms::WindowAlarms(const Clock& clock, const SettingsStore& settings, StatusSink& status,
+                           ChartPage& chartPage, const RelayGroup& relay, QObject* parent)
+    : QObject(parent),
+      settings_(settings),
+      status_(status),
       chartPage_(chartPage),
       relay_(relay),
-      listener_(form.SystemTime(), form.Settings()[0], *this),
-      sound_(new AlarmSound(form.Globals().AlarmSoundPath.isEmpty() ? DefaultAlarmSoundPath()
-                                                                    : form.Globals().AlarmSoundPath,
+      listener_(clock, settings.RecordZero(), *this),
+      sound_(new AlarmSound(settings.Run().AlarmSoundPath.isEmpty() ? DefaultAlarmSoundPath()
+                                                                    : settings.Run().AlarmSoundPath,
                             this)) {}
 
 WindowAlarms::~WindowAlarms() = default;
 
 void WindowAlarms::AttachTo(RecordingEngine& engine, AcquisitionLink* link) {
-  listener_.SetDataFolder(MappedDataFolder(form_.Globals(), 0));
-  listener_.SetKorean(form_.Globals().IsKorean);
+  listener_.SetDataFolder(MappedDataFolder(settings_.Run(), 0));
+  listener_.SetKorean(settings_.Korean());
   listener_.SetLink(link);
   engine.AddListener(&listener_);
 }
@@ -38,7 +41,7 @@ bool WindowAlarms::Interlock() const { return relay_.Interlock(); }
 
 int WindowAlarms::RelayDelayMinutes() const { return ClampRelayDelay(relay_.RelayDelay()); }
 
-void WindowAlarms::ShowStatus(const QString& text) { form_.ShowStatus(text); }
+void WindowAlarms::ShowStatus(const QString& text) { status_.ShowStatus(text); }
 
 void WindowAlarms::MarkAlarmRow(bool alarm) {
   chartPage_.Grid().SetRowAlarmMark(chartPage_.Grid().Model().NextRow() - 1, alarm);

@@ -1,8 +1,8 @@
 #pragma once
 // The window's side of the alarm check: it carries out what the check decides (status line,
 // grid mark, sound, link indicator) and hands the check the interlock check box and the relay
-// delay up-down of the Configuration page's relay group. MainWindow owns one as a child object
-// (MainWindow::AlarmCheck()).
+// delay up-down of the Configuration page's relay group. MainWindow creates it at the first
+// recording (MainWindow::AlarmCheck()).
 
 #include <QObject>
 
@@ -13,12 +13,15 @@ namespace qelvo {
 class AlarmSound;
 class RecordingEngine;
 class ChartPage;
+class Clock;
 class RelayGroup;
-class MainWindow;
+class SettingsStore;
+class StatusSink;
 
 class WindowAlarms final : public QObject, public AlarmHost {
  public:
-  WindowAlarms(MainWindow& form, ChartPage& chartPage, const RelayGroup& relay);
+  WindowAlarms(const Clock& clock, const SettingsStore& settings, StatusSink& status,
+               ChartPage& chartPage, const RelayGroup& relay, QObject* parent = nullptr);
   ~WindowAlarms() override;
 
   // Hangs the check on the recording engine with the acquisition port for relay commands;
@@ -37,7 +40,8 @@ class WindowAlarms final : public QObject, public AlarmHost {
   void MakeIndicatorPairCurrent(IndicatorPair pair) override;
 
  private:
-  MainWindow& form_;
+  const SettingsStore& settings_;
+  StatusSink& status_;
   ChartPage& chartPage_;
   const RelayGroup& relay_;
   AlarmListener listener_;

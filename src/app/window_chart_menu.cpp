@@ -8,19 +8,19 @@
 #include <optional>
 
 #include "app/chart_page.h"
-#include "app/main_window.h"
-#include "app/window_recording.h"
+#include "app/dialog_asker.h"
+#include "app/settings_store.h"
+#include "app/status_sink.h"
 #include "core/guarded_connect.h"
-#include "core/settings.h"
-#include "ui/asker.h"
 #include "ui/chart_menu.h"
 #include "ui/line_chart.h"
 #include "ui/live_grid.h"
 
 namespace qelvo {
 
-WindowChartMenu::WindowChartMenu(MainWindow& window, QMenuBar& bar)
-    : QObject(&window), window_(window) {
+WindowChartMenu::WindowChartMenu(SettingsStore& settings, StatusSink& status, DialogAsker& asker,
+                                 QMenuBar& bar, QObject* parent)
+    : QObject(parent), settings_(settings), status_(status), asker_(asker) {
   menu_ = bar.addMenu(Pick(texts::kCapChartMenu, false));
   menu_->setObjectName(QStringLiteral("chartMenu"));
   axisMaxAction_ = menu_->addAction(Pick(texts::kCapYMax, false));
@@ -52,30 +52,27 @@ void WindowChartMenu::ApplyKoreanCaptions() {
 }
 
 void WindowChartMenu::onChartTitleTriggered() {
-  if (window_.GridRows().HistoryMode()) {
+  if (chartPage_->Grid().HistoryMode()) {
     return;
   }
   LineChart& chart = chartPage_->Chart();
-  const QString answer = window_.Ask().Input(&window_, window_.Text(texts::kChartTitleCaption),
-                                             window_.Text(texts::kChartTitlePrompt), chart.Title());
+  const QString answer = asker_.Input(settings_.Text(texts::kChartTitleCaption),
+                                      settings_.Text(texts::kChartTitlePrompt), chart.Title());
   const QString t = StoredTitle(answer, kTitleBytes);
-  SetText(window_.Settings()[0].ChartTitle, t);
+  settings_.SetChartTitle(t);
   chart.SetTitle(t);
-  window_.Recording().MarkLogHeader();
 }
 
 void WindowChartMenu::onAxisTitleTriggered() {
-  if (window_.GridRows().HistoryMode()) {
+  if (chartPage_->Grid().HistoryMode()) {
     return;
   }
   LineChart& chart = chartPage_->Chart();
-  const QString answer =
-      window_.Ask().Input(&window_, window_.Text(texts::kYAxisTitleCaption),
-                          window_.Text(texts::kYAxisTitlePrompt), chart.LeftTitle());
+  const QString answer = asker_.Input(settings_.Text(texts::kYAxisTitleCaption),
+                                      settings_.Text(texts::kYAxisTitlePrompt), chart.LeftTitle());
   const QString t = StoredTitle(answer, kTitleBytes);
   chart.SetLeftTitle(t);
-  SetText(window_.Settings()[0].YAxisTitle, t);
-  window_.Recording().MarkLogHeader();
+  settings_.SetAxisTitle(t);
 }
 
 namespace {
@@ -88,41 +85,37 @@ QString NotANumber(const QString& answer) {
 // A limit that is not a number is logged with the menu item as the object that raised it.
 void WindowChartMenu::onAxisMaxTriggered() {
   LineChart& chart = chartPage_->Chart();
-  const InputBoxTexts box = YMaxBox(window_.Globals().IsKorean, chart.LeftMax(), chart.LeftMin());
-  const QString answer =
-      window_.Ask().Input(&window_, box.caption, box.prompt, AxisLimitText(chart.LeftMax()));
+  const InputBoxTexts box = YMaxBox(settings_.Korean(), chart.LeftMax(), chart.LeftMin());
+  const QString answer = asker_.Input(box.caption, box.prompt, AxisLimitText(chart.LeftMax()));
   const std::optional<double> v = ReadAxisLimit(answer);
   if (!v) {
-    window_.LogException(axisMaxAction_, NotANumber(answer));
+    status_.LogException(axisMaxAction_, NotANumber(answer));
     return;
   }
   if (*v > chart.LeftMin()) {
     chart.SetLeftAutomatic(false);
     chart.SetLeftMax(*v);
-    window_.Settings()[0].YAxisMax = *v;
+    settings_.SetAxisMax(*v);
   } else {
-    window_.Ask().Inform(&window_, window_.Text(texts::kAppTitle),
-                         window_.Text(texts::kYMaxBelowMin));
+    asker_.Inform(settings_.Text(texts::kAppTitle), settings_.Text(texts::kYMaxBelowMin));
   }
 }
 
 void WindowChartMenu::onAxisMinTriggered() {
   LineChart& chart = chartPage_->Chart();
-  const InputBoxTexts box = YMinBox(window_.Globals().IsKorean, chart.LeftMax(), chart.LeftMin());
-  const QString answer =
-      window_.Ask().Input(&window_, box.caption, box.prompt, AxisLimitText(chart.LeftMin()));
+  const InputBoxTexts box = YMinBox(settings_.Korean(), chart.LeftMax(), chart.LeftMin());
+  const QString answer = asker_.Input(box.caption, box.prompt, AxisLimitText(chart.LeftMin()));
   const std::optional<double> v = ReadAxisLimit(answer);
   if (!v) {
-    window_.LogException(axisMinAction_, NotANumber(answer));
+    status_.LogException(axisMinAction_, NotANumber(answer));
     return;
   }
   if (*v < chart.LeftMax()) {
     chart.SetLeftAutomatic(false);
     chart.SetLeftMin(*v);
-    window_.Settings()[0].YAxisMin = *v;
+    settings_.SetAxisMin(*v);
   } else {
-    window_.Ask().Inform(&window_, window_.Text(texts::kAppTitle),
-                         window_.Text(texts::kYMinAboveMax));
+    asker_.Inform(settings_.Text(texts::kAppTitle), settings_.Text(texts::kYMinAboveMax));
   }
 }
 

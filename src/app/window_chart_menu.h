@@ -2,7 +2,7 @@
 // WindowChartMenu: the Chart menu of the main window (value-axis maximum and minimum, chart
 // title, value-axis title) and what its items do. The titles go into record 0 of the
 // settings (saved at exit) and mark the log header for rewriting; the value-axis range is
-// stored too. MainWindow owns one as a child object.
+// stored too.
 
 #include <QObject>
 
@@ -13,14 +13,17 @@ class QMenuBar;
 namespace qelvo {
 
 class ChartPage;
-class MainWindow;
+class DialogAsker;
+class SettingsStore;
+class StatusSink;
 
 class WindowChartMenu final : public QObject {
   Q_OBJECT
 
  public:
   // Adds the menu and its items to `bar` with English captions.
-  WindowChartMenu(MainWindow& window, QMenuBar& bar);
+  WindowChartMenu(SettingsStore& settings, StatusSink& status, DialogAsker& asker, QMenuBar& bar,
+                  QObject* parent = nullptr);
 
   // Connects the items to their handlers, which act on the chart of `chartPage`.
   void Connect(ChartPage& chartPage);
@@ -32,7 +35,9 @@ class WindowChartMenu final : public QObject {
   void onAxisTitleTriggered();
 
  private:
-  MainWindow& window_;
+  SettingsStore& settings_;
+  StatusSink& status_;
+  DialogAsker& asker_;
   ChartPage* chartPage_ = nullptr;
   QMenu* menu_ = nullptr;
   QAction* axisMaxAction_ = nullptr;

@@ -4,15 +4,13 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "app/main_window.h"
 #include "app/window_history.h"
 #include "core/guarded_connect.h"
 #include "core/texts.h"
 
 namespace qelvo {
 
-WindowFileMenu::WindowFileMenu(MainWindow& window, QMenuBar& bar)
-    : QObject(&window), window_(window) {
+WindowFileMenu::WindowFileMenu(QMenuBar& bar, QObject* parent) : QObject(parent) {
   menu_ = bar.addMenu(Pick(texts::kCapFileMenu, false));
   menu_->setObjectName(QStringLiteral("fileMenu"));
   saveTextAction_ = menu_->addAction(Pick(texts::kCapSaveTxt, false));
@@ -28,7 +26,7 @@ void WindowFileMenu::Connect(WindowHistory& history) {
   // Every handler may throw (a conversion, a full disk, memory): see ConnectGuarded.
   ConnectGuarded(saveTextAction_, &QAction::triggered, &history, &WindowHistory::SaveText);
   ConnectGuarded(savePictureAction_, &QAction::triggered, &history, &WindowHistory::SavePicture);
-  ConnectGuarded(exitAction_, &QAction::triggered, this, [this] { window_.close(); });
+  ConnectGuarded(exitAction_, &QAction::triggered, this, [this] { emit exitTriggered(); });
 }
 
 void WindowFileMenu::ApplyKoreanCaptions() {

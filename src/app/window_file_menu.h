@@ -1,7 +1,7 @@
 #pragma once
 // WindowFileMenu: the File menu of the main window (save the drawn history as text or as a
-// picture, exit). The saves are WindowHistory's; Exit closes the window, which asks first.
-// MainWindow owns one as a child object.
+// picture, exit). The saves are WindowHistory's; Exit asks the window to close
+// (exitTriggered()), which asks first.
 
 #include <QObject>
 
@@ -11,7 +11,6 @@ class QMenuBar;
 
 namespace qelvo {
 
-class MainWindow;
 class WindowHistory;
 
 class WindowFileMenu final : public QObject {
@@ -19,17 +18,19 @@ class WindowFileMenu final : public QObject {
 
  public:
   // Adds the menu and its items to `bar` with English captions.
-  WindowFileMenu(MainWindow& window, QMenuBar& bar);
+  WindowFileMenu(QMenuBar& bar, QObject* parent = nullptr);
 
-  // Connects the saves to `history` and Exit to closing the window.
+  // Connects the saves to `history`.
   void Connect(WindowHistory& history);
   void ApplyKoreanCaptions();
 
   // The item named in the error log when a picture cannot be written.
   QAction& SavePictureAction() { return *savePictureAction_; }
 
+ signals:
+  void exitTriggered();
+
  private:
-  MainWindow& window_;
   QMenu* menu_ = nullptr;
   QAction* saveTextAction_ = nullptr;
   QAction* savePictureAction_ = nullptr;

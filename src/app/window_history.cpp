@@ -7,8 +7,8 @@
 #include "app/chart_page.h"
 #include "app/history_range_box.h"
 #include "app/link_indicator.h"
-#include "app/main_window.h"
-#include "app/window_recording.h"
+#include "app/settings_store.h"
+#include "app/status_sink.h"
 #include "core/runtime.h"
 #include "record/log_store.h"
 #include "record/recording_session.h"
@@ -20,10 +20,16 @@
 #include "ui/live_grid.h"
 
 namespace qelvo {
-WindowHistory::WindowHistory(MainWindow& window, ChartPage& chartPage, QAction& savePictureAction)
-    : QObject(&window),
-      window_(window),
+WindowHistory::WindowHistory(const Clock& clock, const SettingsStore& settings, StatusSink& status,
+                             ChartPage& chartPage, const RecordingSession& session, QWidget& window,
+                             QAction& savePictureAction, QObject* parent)
+    : QObject(parent),
+      clock_(clock),
+      settings_(settings),
+      status_(status),
       chartPage_(chartPage),
+      session_(session),
+      window_(window),
       savePictureAction_(savePictureAction) {}
 
 void WindowHistory::EndDraw() {
@@ -34,23 +40,23 @@ void WindowHistory::EndDraw() {
 
 void WindowHistory::Draw() {
   if (drawRunning_) {
-    window_.ShowStatus(window_.Text(texts::kHistoryBusy));
+    status_.ShowStatus(settings_.Text(texts::kHistoryBusy));
     return;
   }
-  window_.Recording().ConfirmStop();
-  if (!window_.Recording().Session().Running()) {
+  emit stopWanted();
+  if (!session_.Running()) {
     chartPage_.Indicator().HideAll();  // stopped here, or never running
   }
   // Cleared when the draw ends, however it ends.
   const QScopedValueRollback running(drawRunning_, true);
   drawEnd_ = false;
   chartPage_.Chart().ClearAllSeries();
-  window_.ResetGrid();
+  chartPage_.ResetGrid();
   chartPage_.Grid().SetHistoryMode(true);
 
   const HistoryRange range = chartPage_.HistoryRange().Range();
-  const HistoryFiles files = CollectHourFiles(MappedDataFolder(window_.Globals(), 0), range);
-  window_.ShowStatus(window_.Text(texts::kHistoryLoading));
+  const HistoryFiles files = CollectHourFiles(MappedDataFolder(settings_.Run(), 0), range);
+  status_.ShowStatus(settings_.Text(texts::kHistoryLoading));
   ChartGridSink sink = chartPage_.HistorySink([this] {
     QApplication::processEvents();
     return !drawEnd_;
@@ -63,20 +69,20 @@ void WindowHistory::Draw() {
   sink.FinishChart();
   switch (result.end) {
     case HistoryEnd::kNoFiles:
-      window_.ShowStatus(window_.Text(texts::kHistoryNoData));
+      status_.ShowStatus(settings_.Text(texts::kHistoryNoData));
       break;
     case HistoryEnd::kFirstFileError:
-      window_.ShowStatus(window_.Text(texts::kHistoryLoadError));
+      status_.ShowStatus(settings_.Text(texts::kHistoryLoadError));
       break;
     case HistoryEnd::kRecordLimit:
-      window_.ShowStatus(window_.Text(texts::kHistoryTooMany));
+      status_.ShowStatus(settings_.Text(texts::kHistoryTooMany));
       break;
     case HistoryEnd::kEndOfFiles:
     case HistoryEnd::kCancelled:
       break;
   }
   chartPage_.Chart().UndoZoom();
-  window_.ShowStatus(window_.Text(texts::kHistoryTotal).arg(result.loaded));
+  status_.ShowStatus(settings_.Text(texts::kHistoryTotal).arg(result.loaded));
 }
 
 void WindowHistory::SaveText() {
@@ -84,27 +90,26 @@ void WindowHistory::SaveText() {
     return;
   }
   if (drawRunning_ || textExportRunning_) {
-    window_.ShowStatus(window_.Text(texts::kHistoryBusy));
+    status_.ShowStatus(settings_.Text(texts::kHistoryBusy));
     return;
   }
   const QScopedValueRollback running(textExportRunning_, true);
   // The export of the first logger (a second logger's export is not offered).
   constexpr int logger = 0;
-  const RuntimeGlobals& globals = window_.Globals();
-  const QString path =
-      ExportPath(BuildTimeStampedStem(MappedDataFolder(globals, logger), window_.SystemTime()),
-                 globals.CurrentTypeName[logger], QStringLiteral(".TXT"));
-  const LoggerSettings& settings = window_.Settings()[logger];
+  const RunState& run = settings_.Run();
+  const QString path = ExportPath(BuildTimeStampedStem(MappedDataFolder(run, logger), clock_),
+                                  run.CurrentTypeName[logger], QStringLiteral(".TXT"));
+  const LoggerSettings& settings = settings_.Records()[logger];
   const ChartText text =
       CopyChartText(chartPage_.Chart(), std::string(TextBytes(settings.ChannelTitle[1])),
                     std::string(TextBytes(settings.ChannelTitle[2])));
   const TextExportResult result = WriteChartText(text, path, [] { QApplication::processEvents(); });
   if (!result.written) {
-    window_.ShowStatus(globals.IsKorean ? window_.Text(texts::kExportError).arg(result.fileName)
-                                        : window_.Text(texts::kExportError));
+    status_.ShowStatus(run.IsKorean ? settings_.Text(texts::kExportError).arg(result.fileName)
+                                    : settings_.Text(texts::kExportError));
     return;
   }
-  window_.ShowStatus(window_.Text(texts::kExportSaved).arg(result.fileName));
+  status_.ShowStatus(settings_.Text(texts::kExportSaved).arg(result.fileName));
 }
 
 void WindowHistory::SavePicture() {
@@ -112,20 +117,19 @@ void WindowHistory::SavePicture() {
     return;
   }
   if (drawRunning_) {
-    window_.ShowStatus(window_.Text(texts::kHistoryBusy));
+    status_.ShowStatus(settings_.Text(texts::kHistoryBusy));
     return;
   }
-  const RuntimeGlobals& globals = window_.Globals();
-  const QString path =
-      ExportPath(BuildTimeStampedStem(MappedDataFolder(globals, 0), window_.SystemTime()),
-                 globals.CurrentTypeName[0], QStringLiteral(".JPG"));
+  const RunState& run = settings_.Run();
+  const QString path = ExportPath(BuildTimeStampedStem(MappedDataFolder(run, 0), clock_),
+                                  run.CurrentTypeName[0], QStringLiteral(".JPG"));
   if (const std::optional<QString> error = SaveWindowPicture(window_, path)) {
-    window_.LogException(&savePictureAction_, path + QStringLiteral(": ") + *error);
-    window_.ShowStatus(globals.IsKorean ? window_.Text(texts::kExportError).arg(path)
-                                        : window_.Text(texts::kExportError));
+    status_.LogException(&savePictureAction_, path + QStringLiteral(": ") + *error);
+    status_.ShowStatus(run.IsKorean ? settings_.Text(texts::kExportError).arg(path)
+                                    : settings_.Text(texts::kExportError));
     return;
   }
-  window_.ShowStatus(window_.Text(texts::kExportSaved).arg(path));
+  status_.ShowStatus(settings_.Text(texts::kExportSaved).arg(path));
 }
 
 }  // namespace qelvo

@@ -5,23 +5,31 @@
 // A draw and a text export let the event loop run while they work. During a draw a second
 // draw and the exports are refused; Start and closing the window end it at its next pause,
 // after which it reads no file. The text export writes from a copy of the chart's points.
-// MainWindow owns one as a child object.
+// A draw first asks for the recording to stop (stopWanted()) and then reads the session
+// whether one still runs.
 
 #include <QObject>
 
 class QAction;
+class QWidget;
 
 namespace qelvo {
 
 class ChartPage;
-class MainWindow;
+class Clock;
+class RecordingSession;
+class SettingsStore;
+class StatusSink;
 
 class WindowHistory final : public QObject {
   Q_OBJECT
 
  public:
-  // `savePictureAction` is the control named in the error log when a picture fails.
-  WindowHistory(MainWindow& window, ChartPage& chartPage, QAction& savePictureAction);
+  // `savePictureAction` is the control named in the error log when a picture fails;
+  // `window` is what a picture shows.
+  WindowHistory(const Clock& clock, const SettingsStore& settings, StatusSink& status,
+                ChartPage& chartPage, const RecordingSession& session, QWidget& window,
+                QAction& savePictureAction, QObject* parent = nullptr);
 
   // Draw Chart: stops a recording (after asking), then loads the range's hour files.
   void Draw();
@@ -32,9 +40,17 @@ class WindowHistory final : public QObject {
   // Ends a running draw at its next pause; it reads no file after that (Start, closing).
   void EndDraw();
 
+ signals:
+  // A running recording is to stop, after asking (Draw Chart).
+  void stopWanted();
+
  private:
-  MainWindow& window_;
+  const Clock& clock_;
+  const SettingsStore& settings_;
+  StatusSink& status_;
   ChartPage& chartPage_;
+  const RecordingSession& session_;
+  QWidget& window_;
   QAction& savePictureAction_;
   bool drawRunning_ = false;
   bool drawEnd_ = false;

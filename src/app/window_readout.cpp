@@ -2,42 +2,47 @@
 #include "app/window_readout.h"
 
 #include "app/configuration_page.h"
-#include "app/error_log.h"
-#include "app/main_window.h"
-#include "app/window_recording.h"
+#include "app/dialog_asker.h"
+#include "app/settings_store.h"
+#include "app/status_sink.h"
 #include "core/guarded_connect.h"
 #include "link/protocol.h"
 #include "ui/asker.h"
 
 namespace qelvo {
 
-WindowReadout::WindowReadout(MainWindow& window, ConfigurationPage& page, ConfigurationPort& port)
-    : QObject(&window), window_(window), page_(page), port_(port) {
+WindowReadout::WindowReadout(SettingsStore& settings, StatusSink& status, DialogAsker& asker,
+                             ConfigurationPage& page, ConfigurationPort& port, QObject* parent)
+    : QObject(parent),
+      settings_(settings),
+      status_(status),
+      asker_(asker),
+      page_(page),
+      port_(port) {
   ConnectGuarded(&port_, &ConfigurationPort::replyReceived, this, &WindowReadout::ApplyReply);
   ConnectGuarded(&port_, &ConfigurationPort::readoutEvent, this, &WindowReadout::onEvent);
   ConnectGuarded(&port_, &ConfigurationPort::portMapWarning, this, [this](const QString& warning) {
-    AppendErrorLog(window_.Paths().ErrorLog, window_.SystemTime().Now(), QStringLiteral("PortMap"),
-                   warning);
+    status_.LogError(QStringLiteral("PortMap"), warning);
   });
 }
 
 void WindowReadout::Start() {
-  window_.Recording().ClosePort();
+  emit starting();
   ClosePort();
   portIndex_ = page_.Port().ChosenPortIndex();
   switch (port_.StartReadout(portIndex_)) {
     case ConfigurationPort::StartResult::NoPortChosen:
-      window_.ShowStatus(window_.Text(texts::kSelectPort));
+      status_.ShowStatus(settings_.Text(texts::kSelectPort));
       return;
     case ConfigurationPort::StartResult::OpenFailed:
-      window_.LogException(&port_, port_.LastError());
-      window_.ShowStatus(
-          window_.Text(port_.AccessDenied() ? texts::kPortAccessDenied : texts::kPortOpenFailed)
+      status_.LogException(&port_, port_.LastError());
+      status_.ShowStatus(
+          settings_.Text(port_.AccessDenied() ? texts::kPortAccessDenied : texts::kPortOpenFailed)
               .arg(port_.PortName()));
       return;
     case ConfigurationPort::StartResult::Opened:
       Begin();
-      window_.ShowStatus(window_.Text(texts::kPortIsOpened).arg(port_.PortName()));
+      status_.ShowStatus(settings_.Text(texts::kPortIsOpened).arg(port_.PortName()));
       return;
   }
 }
@@ -47,13 +52,9 @@ void WindowReadout::Begin() { page_.Port().SetReadoutRunning(true); }
 void WindowReadout::End() { page_.Port().SetReadoutRunning(false); }
 
 void WindowReadout::ApplyReply(const ConfigurationReply& reply) {
-  LoggerSettings& r = window_.Settings()[0];
-  ApplyConfigurationReply(reply, r);
-  r.RecordIndex = 0;
-  r.PortIndex = portIndex_;
-
-  page_.ShowReply(r);
-  window_.ShowStatus(window_.Text(texts::kReadoutOk));
+  settings_.ApplyReply(reply, portIndex_);
+  page_.ShowReply(settings_.RecordZero());
+  status_.ShowStatus(settings_.Text(texts::kReadoutOk));
   End();
 }
 
@@ -66,16 +67,15 @@ void WindowReadout::onEvent(ConfigurationPort::Event event, const QString& detai
       return;
     case Event::Rejected:
     case Event::Incomplete:
-      window_.ShowStatus(window_.Text(texts::kIncorrectConfiguration));
+      status_.ShowStatus(settings_.Text(texts::kIncorrectConfiguration));
       End();
       return;
     case Event::DecodeFailed:
       // A number that does not read: an error of the readout, logged, nothing stored.
-      window_.LogException(&port_, detail);
+      status_.LogException(&port_, detail);
       return;
     case Event::NoAnswer:
-      window_.Ask().Inform(&window_, window_.Text(texts::kAppTitle),
-                           window_.Text(texts::kNoAnswer));
+      asker_.Inform(settings_.Text(texts::kAppTitle), settings_.Text(texts::kNoAnswer));
       End();
       return;
   }

@@ -2,7 +2,8 @@
 // WindowReadout: Get Configure on the window's side. The configuration port opens the chosen
 // port, sends the request, frames and decodes the reply and runs the reply time-out; this
 // class starts it, stores the reply into record 0 of the settings, shows it on the
-// Configuration page and shows the readout's messages. MainWindow owns one as a child object.
+// Configuration page and shows the readout's messages. Before a readout the acquisition
+// port is to close (starting()).
 
 #include <QObject>
 
@@ -11,14 +12,17 @@
 namespace qelvo {
 
 class ConfigurationPage;
-class MainWindow;
+class DialogAsker;
+class SettingsStore;
+class StatusSink;
 struct ConfigurationReply;
 
 class WindowReadout final : public QObject {
   Q_OBJECT
 
  public:
-  WindowReadout(MainWindow& window, ConfigurationPage& page, ConfigurationPort& port);
+  WindowReadout(SettingsStore& settings, StatusSink& status, DialogAsker& asker,
+                ConfigurationPage& page, ConfigurationPort& port, QObject* parent = nullptr);
 
   // Get Configure was clicked: both ports close, the readout starts on the chosen port.
   void Start();
@@ -27,13 +31,19 @@ class WindowReadout final : public QObject {
   // Closes the configuration port when it is open.
   void ClosePort();
 
+ signals:
+  // Get Configure was clicked: the acquisition port is to close first.
+  void starting();
+
  private:
   void Begin();
   void End();
   void ApplyReply(const ConfigurationReply& reply);
   void onEvent(ConfigurationPort::Event event, const QString& detail);
 
-  MainWindow& window_;
+  SettingsStore& settings_;
+  StatusSink& status_;
+  DialogAsker& asker_;
   ConfigurationPage& page_;
   ConfigurationPort& port_;
   int portIndex_ = 0;  // the port item chosen when the readout began

@@ -6,12 +6,11 @@
 
 #include "app/chart_page.h"
 #include "app/configuration_page.h"
-#include "app/error_log.h"
+#include "app/dialog_asker.h"
 #include "app/history_range_box.h"
 #include "app/link_indicator.h"
-#include "app/main_window.h"
-#include "app/window_alarms.h"
-#include "app/window_history.h"
+#include "app/settings_store.h"
+#include "app/status_sink.h"
 #include "core/datetime.h"
 #include "core/guarded_connect.h"
 #include "link/acquisition_port.h"
@@ -27,18 +26,25 @@
 
 namespace qelvo {
 
-WindowRecording::WindowRecording(MainWindow& window, ChartPage& chartPage,
-                                 const ConfigurationPage& configurationPage)
-    : window_(window),
+WindowRecording::WindowRecording(const Clock& clock, const SettingsStore& settings,
+                                 StatusSink& status, DialogAsker& asker, ChartPage& chartPage,
+                                 const ConfigurationPage& configurationPage,
+                                 QObject& publisherOwner, const QString& portMapPath)
+    : clock_(clock),
+      settings_(settings),
+      status_(status),
+      asker_(asker),
       chartPage_(chartPage),
-      session_(window.SystemTime(), window.Settings()[0],
+      publisherOwner_(publisherOwner),
+      portMapPath_(portMapPath),
+      session_(clock, settings.RecordZero(),
                MakeRunLineConverter(
-                   window.Settings()[0],
-                   [&window] {
+                   settings.RecordZero(),
+                   [&settings] {
                      // What start-up derived: the type name and the count scale.
                      return StartupConversion{
-                         window.Globals().CurrentTypeName[0] == QStringLiteral("mV"),
-                         window.Globals().CountScale[0]};
+                         settings.Run().CurrentTypeName[0] == QStringLiteral("mV"),
+                         settings.Run().CountScale[0]};
                    },
                    [&configurationPage] {
                      return SampleInputs{configurationPage.ColdJunctionUsed(),
@@ -49,7 +55,7 @@ WindowRecording::WindowRecording(MainWindow& window, ChartPage& chartPage,
   chartPage_.Grid().SetArchiver([this] { ArchiveGrid(); });
   session_.SetHost(this);
   session_.AddListener(&view_);
-  session_.SetPortMapPath(window_.Paths().PortMap);
+  session_.SetPortMapPath(portMapPath_);
   ConnectGuarded(&session_, &RecordingSession::portOpened, this, &WindowRecording::onPortOpened);
   ConnectGuarded(&session_, &RecordingSession::lineAccepted, this,
                  &WindowRecording::onLineAccepted);
@@ -61,39 +67,34 @@ WindowRecording::~WindowRecording() = default;
 
 // ---- the engine's host ----
 
-void WindowRecording::ShowStatus(const QString& text) { window_.ShowStatus(text); }
+void WindowRecording::ShowStatus(const QString& text) { status_.ShowStatus(text); }
 
-void WindowRecording::ClearStatus(const QString& text) {
-  if (window_.StatusText() == text) {
-    window_.ShowStatus(QString());
-  }
-}
+void WindowRecording::ClearStatus(const QString& text) { status_.ClearStatus(text); }
 
 void WindowRecording::LogError(const QString& source, const QString& message) {
-  AppendErrorLog(window_.Paths().ErrorLog, window_.SystemTime().Now(), source, message);
+  status_.LogError(source, message);
 }
 
 // ---- Start and Stop ----
 
 void WindowRecording::Start() {
-  window_.History().EndDraw();  // a draw paused for events ends there and reads no more
+  emit starting();  // a draw paused for events ends there and reads no more
   chartPage_.Indicator().SetRedLitVisible(true);
   chartPage_.SetStartEnabled(false);
   chartPage_.HistoryRange().SetDrawEnabled(false);
   ClosePort();
   chartPage_.Chart().ClearAllSeries();
-  window_.ResetGrid();
+  chartPage_.ResetGrid();
   chartPage_.Chart().UndoZoom();
   chartPage_.Grid().SetHistoryMode(false);
-  const RuntimeGlobals& globals = window_.Globals();
-  const LoggerSettings& record0 = window_.Settings()[0];
-  session_.SetDataFolder(MappedDataFolder(globals, 0));
-  session_.SetKorean(globals.IsKorean);
-  window_.AlarmCheck().AttachTo(session_.Engine(),
-                                &session_.Link());  // the alarm check of every sample
+  const RunState& run = settings_.Run();
+  const LoggerSettings& record0 = settings_.RecordZero();
+  session_.SetDataFolder(MappedDataFolder(run, 0));
+  session_.SetKorean(run.IsKorean);
+  emit attachingAlarmCheck(&session_.Engine(), &session_.Link());  // the check of every sample
   // MQTT publishing, when publish.conf beside the port map names a broker.
-  AttachPublisher(window_, session_.Engine(), window_.Paths().PortMap, window_.SystemTime(),
-                  record0, *this, globals.IsKorean);
+  AttachPublisher(publisherOwner_, session_.Engine(), portMapPath_, clock_, record0, *this,
+                  run.IsKorean);
   // The data folder's lock, SampleCount 0, the hour's log file and header, no line ready,
   // then the port with its after-open steps (status, link indicator, alarm reset, relay off,
   // countdown, the sampling timer).
@@ -104,27 +105,27 @@ void WindowRecording::Start() {
       chartPage_.Indicator().SetRedLitVisible(false);
       chartPage_.SetStartEnabled(true);
       chartPage_.HistoryRange().SetDrawEnabled(true);
-      window_.ShowStatus(session_.StartProblem());
-      window_.Ask().Inform(&window_, window_.Text(texts::kAppTitle), session_.StartProblem());
+      status_.ShowStatus(session_.StartProblem());
+      asker_.Inform(settings_.Text(texts::kAppTitle), session_.StartProblem());
       return;
     case RecordingSession::StartResult::PortFailed:
       // "ComPort1": the name the error log has always used for the acquisition port.
       LogError(QStringLiteral("ComPort1"), session_.StartProblem());
       if (session_.Port().AccessDenied()) {
-        window_.ShowStatus(window_.Text(texts::kPortAccessDenied).arg(session_.Port().PortName()));
+        status_.ShowStatus(
+            settings_.Text(texts::kPortAccessDenied).arg(session_.Port().PortName()));
       }
-      window_.Ask().Inform(&window_, window_.Text(texts::kAppTitle),
-                           window_.Text(texts::kDaq1OpenFailed));
+      asker_.Inform(settings_.Text(texts::kAppTitle), settings_.Text(texts::kDaq1OpenFailed));
       break;
     case RecordingSession::StartResult::Started:
     case RecordingSession::StartResult::NoPort:
       break;
   }
-  chartPage_.ShowTitles(window_.Settings()[0]);
+  chartPage_.ShowTitles(settings_.RecordZero());
   chartPage_.Grid().SetGridArchiveBusy(false);
-  const QDateTime now = window_.SystemTime().Now();
+  const QDateTime now = clock_.Now();
   chartPage_.HistoryRange().SetStart(now);
-  window_.ShowStatus(DateTimeText(now) + window_.Text(texts::kRecordingStart));
+  status_.ShowStatus(DateTimeText(now) + settings_.Text(texts::kRecordingStart));
 }
 
 void WindowRecording::Stop() {
@@ -140,15 +141,15 @@ void WindowRecording::ConfirmStop() {
     session_.ReleaseLock();  // nothing can be written any more: the data folder is free
     return;
   }
-  if (!window_.Ask().ConfirmYesNo(&window_, window_.Text(texts::kAppTitle),
-                                  window_.Text(texts::kConfirmStopRecording))) {
+  if (!asker_.ConfirmYesNo(settings_.Text(texts::kAppTitle),
+                           settings_.Text(texts::kConfirmStopRecording))) {
     return;
   }
   // The sampling timer off, no more samples or retries, the port closed, the lock freed.
   session_.Stop();
-  const QDateTime now = window_.SystemTime().Now();
+  const QDateTime now = clock_.Now();
   chartPage_.HistoryRange().SetEnd(now);
-  window_.ShowStatus(DateTimeText(now) + window_.Text(texts::kRecordingEnd));
+  status_.ShowStatus(DateTimeText(now) + settings_.Text(texts::kRecordingEnd));
 }
 
 // ---- the acquisition port, window half ----
@@ -171,11 +172,11 @@ void WindowRecording::MarkLogHeader() { session_.Engine().MarkLogHeaderOutdated(
 
 void WindowRecording::ArchiveGrid() {
   LiveGrid& grid = chartPage_.Grid();
-  const QString path = GridArchivePath(
-      BuildTimeStampedStem(MappedDataFolder(window_.Globals(), 0), window_.SystemTime().Now()));
+  const QString path =
+      GridArchivePath(BuildTimeStampedStem(MappedDataFolder(settings_.Run(), 0), clock_.Now()));
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    window_.ShowStatus(path + window_.Text(texts::kGridArchiveOpenFailed));
+    status_.ShowStatus(path + settings_.Text(texts::kGridArchiveOpenFailed));
     return;  // the rows stay; the next row tries again
   }
   grid.SetGridArchiveBusy(true);
@@ -185,11 +186,11 @@ void WindowRecording::ArchiveGrid() {
   if (!written) {
     // A full disk: the rows stay in the grid rather than being lost with a "saved" message.
     grid.SetGridArchiveBusy(false);
-    window_.ShowStatus(path + window_.Text(texts::kGridArchiveOpenFailed));
+    status_.ShowStatus(path + settings_.Text(texts::kGridArchiveOpenFailed));
     return;
   }
-  window_.ResetGrid();
-  window_.ShowStatus(path + window_.Text(texts::kGridArchiveSaved));
+  chartPage_.ResetGrid();
+  status_.ShowStatus(path + settings_.Text(texts::kGridArchiveSaved));
   grid.SetGridArchiveBusy(false);
 }
 

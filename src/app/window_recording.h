@@ -3,10 +3,13 @@
 // folder lock, acquisition port and its after-open steps, sampling timer, engine, reconnect,
 // Stop; shared with the headless recorder) and carries out Start and Stop on the Chart page:
 // the confirm before a stop, the link indicator, the live grid's rows and archive, the log
-// header that a title edit marks for rewriting. It reports to the window's status line and
-// error log as the engine's host. MainWindow owns one and forwards its handlers to it.
+// header that a title edit marks for rewriting. It is the engine's host for the status line
+// and error log (the status sink). What it needs of the rest of the window it asks by
+// signals: starting() before anything else of a Start, attachingAlarmCheck() when the
+// alarm check is to hang on the engine.
 
 #include <QObject>
+#include <QString>
 
 #include "record/recording_listener.h"
 #include "record/recording_session.h"
@@ -19,17 +22,24 @@ namespace qelvo {
 class AcquisitionLink;
 class AcquisitionPort;
 class ChartPage;
+class Clock;
 class ConfigurationPage;
-class MainWindow;
+class DialogAsker;
 class RecordingEngine;
+class SettingsStore;
+class StatusSink;
 
 class WindowRecording final : public QObject, public RecordingHost {
   Q_OBJECT
 
  public:
   // The cold junction and smoothing inputs of every sample are read from `configurationPage`.
-  WindowRecording(MainWindow& window, ChartPage& chartPage,
-                  const ConfigurationPage& configurationPage);
+  // A publisher named by publish.conf beside `portMapPath` becomes a child of
+  // `publisherOwner`.
+  WindowRecording(const Clock& clock, const SettingsStore& settings, StatusSink& status,
+                  DialogAsker& asker, ChartPage& chartPage,
+                  const ConfigurationPage& configurationPage, QObject& publisherOwner,
+                  const QString& portMapPath);
   ~WindowRecording() override;
 
   RecordingSession& Session() { return session_; }
@@ -55,14 +65,25 @@ class WindowRecording final : public QObject, public RecordingHost {
   void onPortOpened();
   void onLineAccepted();  // a line was accepted: the link indicator flips
 
+ signals:
+  // Start was clicked; nothing of the new recording has happened yet.
+  void starting();
+  // The alarm check is to watch every sample of `engine`, with `link` for relay commands.
+  void attachingAlarmCheck(qelvo::RecordingEngine* engine, qelvo::AcquisitionLink* link);
+
  private:
   // RecordingHost: the window's status line and error log.
   void ShowStatus(const QString& text) override;
   void ClearStatus(const QString& text) override;
   void LogError(const QString& source, const QString& message) override;
 
-  MainWindow& window_;
+  const Clock& clock_;
+  const SettingsStore& settings_;
+  StatusSink& status_;
+  DialogAsker& asker_;
   ChartPage& chartPage_;
+  QObject& publisherOwner_;
+  QString portMapPath_;
   RecordingSession session_;
   SampleView view_;
 };

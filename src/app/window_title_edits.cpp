@@ -2,9 +2,7 @@
 
 #include "app/chart_page.h"
 #include "app/configuration_page.h"
-#include "app/main_window.h"
-#include "app/window_recording.h"
-#include "core/settings.h"
+#include "app/settings_store.h"
 #include "ui/chart_menu.h"
 #include "ui/grid_model.h"
 #include "ui/line_chart.h"
@@ -12,10 +10,10 @@
 
 namespace qelvo {
 
-WindowTitleEdits::WindowTitleEdits(MainWindow& window, ChartPage& chartPage,
-                                   ConfigurationPage& configurationPage)
-    : QObject(&window),
-      window_(window),
+WindowTitleEdits::WindowTitleEdits(SettingsStore& settings, ChartPage& chartPage,
+                                   ConfigurationPage& configurationPage, QObject* parent)
+    : QObject(parent),
+      settings_(settings),
       chartPage_(chartPage),
       configurationPage_(configurationPage) {
   chartPage_.OnJobTitleEdited(this, &WindowTitleEdits::onJobTitleEdited);
@@ -26,15 +24,14 @@ WindowTitleEdits::WindowTitleEdits(MainWindow& window, ChartPage& chartPage,
 }
 
 bool WindowTitleEdits::Storing() const {
-  return window_.Globals().StartupDone && !chartPage_.Grid().HistoryMode();
+  return settings_.Run().StartupDone && !chartPage_.Grid().HistoryMode();
 }
 
 void WindowTitleEdits::onJobTitleEdited() {
   if (!Storing()) {
     return;
   }
-  SetText(window_.Settings()[0].JobTitle, StoredTitle(chartPage_.JobTitle(), kTitleBytes));
-  window_.Recording().MarkLogHeader();
+  settings_.SetJobTitle(StoredTitle(chartPage_.JobTitle(), kTitleBytes));
 }
 
 void WindowTitleEdits::onChannelTitleEdited(int channel) {
@@ -44,8 +41,7 @@ void WindowTitleEdits::onChannelTitleEdited(int channel) {
   const QString title = StoredTitle(configurationPage_.ChannelTitle(channel), kChannelTitleBytes);
   chartPage_.Chart().SetSeriesTitle(channel, title);
   chartPage_.Grid().Model().SetHeaderText(channel, GridModel::ChannelHeader(title));
-  SetText(window_.Settings()[0].ChannelTitle[channel], title);
-  window_.Recording().MarkLogHeader();
+  settings_.SetChannelTitle(channel, title);
 }
 
 }  // namespace qelvo

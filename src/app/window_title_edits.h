@@ -3,8 +3,8 @@
 // Configuration page. An edit after start-up, while the chart shows the recording, goes
 // into record 0 of the settings (saved at exit; the edit keeps what was typed, the stored
 // copy is trimmed and cut to its field), and the next sample rewrites the log header. A
-// channel title also retitles its chart line and grid column. MainWindow owns one as a
-// child object; the Chart menu's titles are WindowChartMenu's.
+// channel title also retitles its chart line and grid column. The Chart menu's titles are
+// WindowChartMenu's.
 
 #include <QObject>
 
@@ -12,14 +12,15 @@ namespace qelvo {
 
 class ChartPage;
 class ConfigurationPage;
-class MainWindow;
+class SettingsStore;
 
 class WindowTitleEdits final : public QObject {
   Q_OBJECT
 
  public:
   // Connects the job title edit and the title edits of channels 1 and 2.
-  WindowTitleEdits(MainWindow& window, ChartPage& chartPage, ConfigurationPage& configurationPage);
+  WindowTitleEdits(SettingsStore& settings, ChartPage& chartPage,
+                   ConfigurationPage& configurationPage, QObject* parent = nullptr);
 
   void onJobTitleEdited();
   void onChannelTitleEdited(int channel);
@@ -27,7 +28,7 @@ class WindowTitleEdits final : public QObject {
  private:
   bool Storing() const;
 
-  MainWindow& window_;
+  SettingsStore& settings_;
   ChartPage& chartPage_;
   ConfigurationPage& configurationPage_;
 };

@@ -218,9 +218,7 @@ const double* TableFor(const PiecewiseFunction& f, double x) {
 
 }  // namespace
 
-double Thermocouple::TempToEmf(double /*t*/) { return 0.0; }
-double Thermocouple::EmfToTemp(double /*e1*/, double /*e2*/) { return 0.0; }
-double Thermocouple::EmfDifference(double /*t*/, double /*e*/) { return 0.0; }
+char Thermocouple::Letter() const { return tables_->letter; }
 
 double Thermocouple::EvalPolynomial(double x, const double* coefficients, int count, char letter) {
   double sum = 0.0;
@@ -263,22 +261,22 @@ std::int32_t Thermocouple::CheckEmf(double e, double low, double high) {
   return kTcOk;
 }
 
-double Thermocouple::Reference(const ThermocoupleTables& tables, double t) {
+double Thermocouple::TempToEmf(double t) {
   Status = kTcOk;
   Message.clear();
-  const PiecewiseFunction& f = tables.reference;
+  const PiecewiseFunction& f = tables_->reference;
   Status = CheckTemperature(t, f.low, f.high);
   if (Status != kTcOk) {
     return 0.0;
   }
-  return EvalPolynomial(t, TableFor(f, t), f.length, tables.letter);
+  return EvalPolynomial(t, TableFor(f, t), f.length, tables_->letter);
 }
 
-double Thermocouple::Inverse(const ThermocoupleTables& tables, double e1, double e2) {
+double Thermocouple::EmfToTemp(double e1, double e2) {
   Status = kTcOk;
   Message.clear();
   const double e = e1 + e2;
-  const PiecewiseFunction& f = tables.inverse;
+  const PiecewiseFunction& f = tables_->inverse;
   Status = CheckEmf(e, f.low, f.high);
   if (Status != kTcOk) {
     return 0.0;
@@ -286,52 +284,28 @@ double Thermocouple::Inverse(const ThermocoupleTables& tables, double e1, double
   return EvalPolynomial(e, TableFor(f, e), f.length, kPlainSeries);
 }
 
-double Thermocouple::Difference(const ThermocoupleTables& tables, double t, double e) {
-  const double emf = Reference(tables, t);
+double Thermocouple::EmfDifference(double t, double e) {
+  const double emf = TempToEmf(t);
   if (Status != kTcOk) {
     return 0.0;
   }
   return emf - e;
 }
 
-double TypeK::TempToEmf(double t) { return Reference(kTypeKTables, t); }
-double TypeK::EmfToTemp(double e1, double e2) { return Inverse(kTypeKTables, e1, e2); }
-double TypeK::EmfDifference(double t, double e) { return Difference(kTypeKTables, t, e); }
-
-double TypeR::TempToEmf(double t) { return Reference(kTypeRTables, t); }
-double TypeR::EmfToTemp(double e1, double e2) { return Inverse(kTypeRTables, e1, e2); }
-double TypeR::EmfDifference(double t, double e) { return Difference(kTypeRTables, t, e); }
-
-double TypeJ::TempToEmf(double t) { return Reference(kTypeJTables, t); }
-double TypeJ::EmfToTemp(double e1, double e2) { return Inverse(kTypeJTables, e1, e2); }
-double TypeJ::EmfDifference(double t, double e) { return Difference(kTypeJTables, t, e); }
-
-double TypeS::TempToEmf(double t) { return Reference(kTypeSTables, t); }
-double TypeS::EmfToTemp(double e1, double e2) { return Inverse(kTypeSTables, e1, e2); }
-double TypeS::EmfDifference(double t, double e) { return Difference(kTypeSTables, t, e); }
-
-double TypeT::TempToEmf(double t) { return Reference(kTypeTTables, t); }
-double TypeT::EmfToTemp(double e1, double e2) { return Inverse(kTypeTTables, e1, e2); }
-double TypeT::EmfDifference(double t, double e) { return Difference(kTypeTTables, t, e); }
-
-double TypeB::TempToEmf(double t) { return Reference(kTypeBTables, t); }
-double TypeB::EmfToTemp(double e1, double e2) { return Inverse(kTypeBTables, e1, e2); }
-double TypeB::EmfDifference(double t, double e) { return Difference(kTypeBTables, t, e); }
-
 std::unique_ptr<Thermocouple> CreateThermocouple(int typeIndex) {
   switch (typeIndex) {
     case kTypeK:
-      return std::make_unique<TypeK>();
+      return std::make_unique<Thermocouple>(kTypeKTables);
     case kTypeR:
-      return std::make_unique<TypeR>();
+      return std::make_unique<Thermocouple>(kTypeRTables);
     case kTypeJ:
-      return std::make_unique<TypeJ>();
+      return std::make_unique<Thermocouple>(kTypeJTables);
     case kTypeS:
-      return std::make_unique<TypeS>();
+      return std::make_unique<Thermocouple>(kTypeSTables);
     case kTypeT:
-      return std::make_unique<TypeT>();
+      return std::make_unique<Thermocouple>(kTypeTTables);
     case kTypeB:
-      return std::make_unique<TypeB>();
+      return std::make_unique<Thermocouple>(kTypeBTables);
     default:
       return nullptr;
   }

@@ -20,25 +20,27 @@ inline constexpr std::int32_t kTcEmfTooHigh = 4;
 // The constant data of one type: its ranges, sub-range boundaries and coefficient tables.
 struct ThermocoupleTables;
 
-// The base of the family. Every operation overwrites Status and Message, so one object
-// must not be shared between threads without the caller's own locking.
+// One thermocouple type over its tables: every letter type is this class with its own
+// constant data. Every operation overwrites Status and Message, so one object must not be
+// shared between threads without the caller's own locking.
 class Thermocouple {
  public:
-  Thermocouple() = default;
-  virtual ~Thermocouple() = default;
+  explicit Thermocouple(const ThermocoupleTables& tables) : tables_(&tables) {}
+
+  char Letter() const;  // 'K', 'R', 'J', 'S', 'T' or 'B'
 
   // emf at temperature t; 0.0 with Status 1 or 2 outside the type's range.
-  virtual double TempToEmf(double t);
+  double TempToEmf(double t);
   // Temperature at which the thermocouple gives e1 + e2; the sum is what is checked.
   // 0.0 with Status 3 or 4 outside the inverse function's range.
-  virtual double EmfToTemp(double e1, double e2);
+  double EmfToTemp(double e1, double e2);
   // TempToEmf(t) - e, for callers that solve TempToEmf(t) = e themselves; 0.0 on error.
-  virtual double EmfDifference(double t, double e);
+  double EmfDifference(double t, double e);
 
   std::int32_t Status = kTcOk;
   std::string Message;  // the latest range error; empty after a success
 
- protected:
+ private:
   // A power series summed term by term (not Horner): sum += c[i] * x^i. With the letter
   // 'K' and x > 0 the type K exponential term is added.
   static double EvalPolynomial(double x, const double* coefficients, int count, char letter);
@@ -47,52 +49,7 @@ class Thermocouple {
   // 0, or 3 / 4 with Message naming the violated limit. Both limits are inclusive.
   std::int32_t CheckEmf(double e, double low, double high);
 
-  // The three operations over one type's tables, shared by every derived type.
-  double Reference(const ThermocoupleTables& tables, double t);
-  double Inverse(const ThermocoupleTables& tables, double e1, double e2);
-  double Difference(const ThermocoupleTables& tables, double t, double e);
-};
-
-class TypeK final : public Thermocouple {
- public:
-  double TempToEmf(double t) override;
-  double EmfToTemp(double e1, double e2) override;
-  double EmfDifference(double t, double e) override;
-};
-
-class TypeR final : public Thermocouple {
- public:
-  double TempToEmf(double t) override;
-  double EmfToTemp(double e1, double e2) override;
-  double EmfDifference(double t, double e) override;
-};
-
-class TypeJ final : public Thermocouple {
- public:
-  double TempToEmf(double t) override;
-  double EmfToTemp(double e1, double e2) override;
-  double EmfDifference(double t, double e) override;
-};
-
-class TypeS final : public Thermocouple {
- public:
-  double TempToEmf(double t) override;
-  double EmfToTemp(double e1, double e2) override;
-  double EmfDifference(double t, double e) override;
-};
-
-class TypeT final : public Thermocouple {
- public:
-  double TempToEmf(double t) override;
-  double EmfToTemp(double e1, double e2) override;
-  double EmfDifference(double t, double e) override;
-};
-
-class TypeB final : public Thermocouple {
- public:
-  double TempToEmf(double t) override;
-  double EmfToTemp(double e1, double e2) override;
-  double EmfDifference(double t, double e) override;
+  const ThermocoupleTables* tables_;
 };
 
 // The converter of a type index 1..6 (K, R, J, S, T, B); null for any other index.

@@ -11,7 +11,7 @@
 
 namespace qelvo {
 
-struct RuntimeGlobals {
+struct RunState {
   // Indexed by type index 0..7.
   static constexpr std::array<const char*, 8> TypeNames{"mV", "K", "R", "J", "S", "T", "B", "H"};
 
@@ -30,12 +30,12 @@ struct RuntimeGlobals {
 QString TypeName(int typeIndex);
 
 // Fills everything the settings decide (not AlarmSoundPath, not StartupDone).
-void DeriveRuntimeGlobals(const SettingsRecords& records, RuntimeGlobals& globals);
+void DeriveRunState(const SettingsRecords& records, RunState& run);
 
 // The data folder of a record on this platform.
-QString MappedDataFolder(const RuntimeGlobals& globals, int record);
+QString MappedDataFolder(const RunState& run, int record);
 
 // Creates the data folder of record 0 with its parents; false when it cannot be created.
-bool EnsureDataFolder(const RuntimeGlobals& globals);
+bool EnsureDataFolder(const RunState& run);
 
 }  // namespace qelvo

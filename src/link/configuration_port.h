@@ -72,6 +72,8 @@ class ConfigurationPort : public QObject {
   // True between an Opened start and the event that ends the readout.
   bool ReadoutActive() const { return readoutActive_; }
   bool IsOpen() const;
+  // The reply time-out: started when the port opens, 5 s, once.
+  const QTimer& ReadoutTimer() const { return readoutTimer_; }
   // Closes the port now (shutdown); the readout state is left as it is.
   void Close();
   // "COM3" (or the device path) of the last start.

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <limits>
 
-#include "app/app_paths.h"
-#include "app/config_page.h"
+#include "app/configuration_values.h"
 #include "app/error_log.h"
+#include "core/app_paths.h"
 #include "core/runtime.h"
 #include "link/acquisition_port.h"
 #include "link/configuration_port.h"
@@ -46,7 +46,7 @@ TEST(ConfigPage, StartupFormats) {
   r.LowAlarm[1] = -0.5;
   r.HighAlarm[2] = 1e20;
   r.ConvT1[1] = 1.25;
-  const ConfigPageValues v = PageValuesFromRecord(r);
+  const ConfigurationValues v = PageValuesFromRecord(r);
   EXPECT_EQ(v.T1Text[1], QStringLiteral("1.250000"));
   EXPECT_EQ(v.T0Text[1], QStringLiteral("0.000000"));
   EXPECT_EQ(v.SupplyText, QStringLiteral("5.000000"));
@@ -63,7 +63,7 @@ TEST(ConfigPage, TheSaveReadsThePageBackIntoTheRecord) {
   SettingsRecords records;
   ApplyDefaults(records);
   const LoggerSettings before = records[0];
-  ConfigPageValues page = PageValuesFromRecord(before);
+  ConfigurationValues page = PageValuesFromRecord(before);
   LoggerSettings after = before;
   ASSERT_TRUE(ReadPageIntoRecord(page, after).Ok);
   EXPECT_EQ(after, before);
@@ -82,16 +82,16 @@ TEST(ConfigPage, TheSaveReadsThePageBackIntoTheRecord) {
 TEST(ConfigPage, TheSaveStopsAtTheFirstTextThatIsNotANumber) {
   const struct {
     const char* name;
-    void (*spoil)(ConfigPageValues&);
+    void (*spoil)(ConfigurationValues&);
   } cases[] = {
-      {"high 1 comma", [](ConfigPageValues& p) { p.HighText[1] = QStringLiteral("1,5"); }},
-      {"low 2 letters", [](ConfigPageValues& p) { p.LowText[2] = QStringLiteral("x"); }},
-      {"low 6 blank", [](ConfigPageValues& p) { p.LowText[6] = QStringLiteral("   "); }},
+      {"high 1 comma", [](ConfigurationValues& p) { p.HighText[1] = QStringLiteral("1,5"); }},
+      {"low 2 letters", [](ConfigurationValues& p) { p.LowText[2] = QStringLiteral("x"); }},
+      {"low 6 blank", [](ConfigurationValues& p) { p.LowText[6] = QStringLiteral("   "); }},
   };
   for (const auto& c : cases) {
     SettingsRecords records;
     ApplyDefaults(records);
-    ConfigPageValues page = PageValuesFromRecord(records[0]);
+    ConfigurationValues page = PageValuesFromRecord(records[0]);
     page.RelayDelayMin = 77;
     c.spoil(page);
     EXPECT_FALSE(ReadPageIntoRecord(page, records[0]).Ok) << c.name;
@@ -118,7 +118,7 @@ TEST(ConfigPage, DamagedReadOnlyFieldsKeepTheStoredValueAndDoNotBlockTheSave) {
     ApplyDefaults(records);
     c.damage(records[0]);
     const LoggerSettings stored = records[0];
-    ConfigPageValues page = PageValuesFromRecord(stored);
+    ConfigurationValues page = PageValuesFromRecord(stored);
     page.RelayDelayMin = 77;
     page.HighText[1] = QStringLiteral("99");
     ASSERT_TRUE(ReadPageIntoRecord(page, records[0]).Ok) << c.name;
@@ -135,7 +135,7 @@ TEST(ConfigPage, DamagedReadOnlyFieldsKeepTheStoredValueAndDoNotBlockTheSave) {
   // Text that is not a number in a read-only edit keeps the stored value as well.
   SettingsRecords records;
   ApplyDefaults(records);
-  ConfigPageValues page = PageValuesFromRecord(records[0]);
+  ConfigurationValues page = PageValuesFromRecord(records[0]);
   page.SupplyText.clear();
   page.A0Text = QStringLiteral("abc");
   ASSERT_TRUE(ReadPageIntoRecord(page, records[0]).Ok);
@@ -151,15 +151,15 @@ TEST(ConfigPage, TypeCombosFollowTheLoggerType) {
   EXPECT_TRUE(TypeCombosFor(7).Enabled);
 }
 
-TEST(RuntimeGlobals, DerivedFromTheRecords) {
+TEST(RunState, DerivedFromTheRecords) {
   SettingsRecords records;
   ApplyDefaults(records);
   records[0].TcType = kTypeJ;
   records[0].English = 1;
   records[1].TcType = 42;  // damaged
   records[1].RangeMv[2] = 625.0;
-  RuntimeGlobals g;
-  DeriveRuntimeGlobals(records, g);
+  RunState g;
+  DeriveRunState(records, g);
   EXPECT_FALSE(g.IsKorean);
   EXPECT_EQ(g.CurrentTypeName[0], QStringLiteral("J"));
   EXPECT_EQ(g.CurrentTypeName[1], QStringLiteral("K"));

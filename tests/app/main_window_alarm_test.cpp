@@ -111,7 +111,7 @@ MainWindow& OpenOnCom7(WindowHarness& h) {
 // Alarm entries of the event logs of the data folder.
 int EventLogEntries(MainWindow& form) {
   int n = 0;
-  QDirIterator it(MappedDataFolder(form.Globals(), 0), {QStringLiteral("*.eve")}, QDir::Files,
+  QDirIterator it(MappedDataFolder(form.Run(), 0), {QStringLiteral("*.eve")}, QDir::Files,
                   QDirIterator::Subdirectories);
   while (it.hasNext()) {
     n += static_cast<int>(ReadAll(it.next()).count(" CH1 High Alarm("));
@@ -200,7 +200,7 @@ void MainWindowAlarmTest::LimitEditsTakeOrRefuseTypedText() {
   WindowHarness h;
   QVERIFY(WriteAll(h.paths.SettingsFile, DefaultsFile(korean)));
   MainWindow& form = h.Start();
-  QVERIFY(form.Globals().StartupDone);
+  QVERIFY(form.Run().StartupDone);
   const int channel = edit.right(1).toInt();
   form.ShowStatus(QStringLiteral("(before)"));
 
@@ -239,7 +239,7 @@ void MainWindowAlarmTest::AnAlarmIsCarriedOutInTheWindow() {
   Wire wire;
   GridRows rows(form);
   engine.SetLink(&wire);
-  engine.SetDataFolder(MappedDataFolder(form.Globals(), 0));
+  engine.SetDataFolder(MappedDataFolder(form.Run(), 0));
   engine.AddListener(&rows);
   form.AlarmCheck().AttachTo(engine, &wire);
   engine.BeginRecording();
@@ -271,7 +271,7 @@ void MainWindowAlarmTest::AnAlarmIsCarriedOutInTheWindow() {
   QVERIFY(!Control<QCheckBox>(form, "relayInterlockCheck")->isChecked());
   QCOMPARE(wire.bytes, std::string("D0\rD1\rD0\rD1\rD0\r"));
 
-  const QByteArray log = ReadAll(EventLogPath(MappedDataFolder(form.Globals(), 0), h.clock.Now()));
+  const QByteArray log = ReadAll(EventLogPath(MappedDataFolder(form.Run(), 0), h.clock.Now()));
   QCOMPARE(log.count("CH1 High Alarm("), 2);
 }
 

@@ -3,6 +3,7 @@
 // history draw, Qt's own texts in Korean, and errors thrown inside a handler.
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -231,7 +232,9 @@ void MainWindowPageStateTest::LinkLampsGoOutWhenDrawStopsTheRecording() {
   f.History().Draw();
   QVERIFY(!f.Recording().PortOpen());
   QVERIFY(!AnyLampVisible(f));
-  QTest::qWait(1500);  // lines still under way change nothing
+  // Lines still under way (posted before the port closed) change nothing.
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
   QVERIFY(!AnyLampVisible(f));
 }
 
@@ -250,7 +253,7 @@ void MainWindowPageStateTest::ShortHistoryDrawScrollsToTheLastRow() {
   WriteSettings(h, true);
   MainWindow& f = h.Start();
   const QDate day(2024, 1, 31);
-  const QString folder = DayFolderPath(MappedDataFolder(f.Globals(), 0), day);
+  const QString folder = DayFolderPath(MappedDataFolder(f.Run(), 0), day);
   QVERIFY(QDir().mkpath(folder));
   const QString hourFile = folder + QStringLiteral("14.TLG");
   LogHeader header;

@@ -69,8 +69,8 @@ void MainWindowTest::FirstRunShowsDefaultsInKoreanOnTheConfigurationPage() {
   WindowHarness h;
   MainWindow& f = h.Start();
   QVERIFY(f.FirstRun());
-  QVERIFY(f.Globals().IsKorean);
-  QVERIFY(!f.Globals().StartupDone);
+  QVERIFY(f.Run().IsKorean);
+  QVERIFY(!f.Run().StartupDone);
   QVERIFY(f.ConfigurationPageVisible());
   QCOMPARE(Control<QTabWidget>(f, "pages")->currentIndex(), 1);
   QCOMPARE(Control<QTabWidget>(f, "pages")->tabText(1), QStringLiteral("설정"));
@@ -101,8 +101,8 @@ void MainWindowTest::FirstRunShowsDefaultsInKoreanOnTheConfigurationPage() {
   // The chart page keeps its design state: value axis 0 to 120, grid not reset.
   QCOMPARE(Control<LineChart>(f, "chart")->LeftMax(), 120.0);
   QCOMPARE(GridOf(f)->HeaderText(1), QString());
-  QCOMPARE(f.Globals().CountScale[0][1], 39.0625 / 8388607.0);
-  QCOMPARE(f.Globals().CurrentTypeName[0], QStringLiteral("mV"));
+  QCOMPARE(f.Run().CountScale[0][1], 39.0625 / 8388607.0);
+  QCOMPARE(f.Run().CurrentTypeName[0], QStringLiteral("mV"));
   QVERIFY(QDir(h.Path(QStringLiteral("Qelvo"))).exists());  // "C:\Qelvo" under the home folder
   QVERIFY(!QFile::exists(h.paths.SettingsFile));
 }
@@ -121,8 +121,8 @@ void MainWindowTest::NormalRunShowsTheFixture() {
   QVERIFY(WriteAll(h.paths.SettingsFile, CanonicalFixture()));
   MainWindow& f = h.Start();
   QVERIFY(!f.FirstRun());
-  QVERIFY(!f.Globals().IsKorean);
-  QVERIFY(f.Globals().StartupDone);
+  QVERIFY(!f.Run().IsKorean);
+  QVERIFY(f.Run().StartupDone);
   QVERIFY(!f.ConfigurationPageVisible());
   QCOMPARE(Control<QTabWidget>(f, "pages")->currentIndex(), 0);
   // English mode keeps the design captions.
@@ -164,10 +164,10 @@ void MainWindowTest::NormalRunShowsTheFixture() {
   QCOMPARE(Control<QDateTimeEdit>(f, "startDateEdit")->date(), QDate(2024, 1, 31));
   QCOMPARE(Control<StepSpinBox>(f, "startHourBox")->value(), 14);
   QCOMPARE(Control<StepSpinBox>(f, "endHourBox")->value(), 14);
-  QCOMPARE(f.Globals().RuntimeDataFolder[0], QStringLiteral("D:\\실험\\Data"));
+  QCOMPARE(f.Run().RuntimeDataFolder[0], QStringLiteral("D:\\실험\\Data"));
   QVERIFY(QDir(h.Path(QStringLiteral("실험/Data"))).exists());
-  QCOMPARE(f.Globals().CurrentTypeName[0], QStringLiteral("H"));
-  QCOMPARE(f.Globals().CountScale[0][1], 19.5313 / 8388607.0);
+  QCOMPARE(f.Run().CurrentTypeName[0], QStringLiteral("H"));
+  QCOMPARE(f.Run().CountScale[0][1], 19.5313 / 8388607.0);
 }
 
 void MainWindowTest::ConfirmedExitSavesTheFileBackByteForByte_data() {
@@ -209,13 +209,15 @@ void MainWindowTest::CancelKeepsTheWindowAndSavesNothing() {
   Control<QAction>(f, "exitAction")->trigger();
   QVERIFY(f.isVisible());
   QCOMPARE(ReadAll(h.paths.SettingsFile), CanonicalFixture());
-  QTest::qWait(700);
+  QVERIFY(!f.Closing());  // nothing released, no end of the application scheduled
   QCOMPARE(terminated.count(), 0);
-  // Asked again, the exit goes through and now saves.
+  // Asked again, the exit goes through and now saves; the application ends once.
   h.asker.Answers = {true};
   Control<QAction>(f, "exitAction")->trigger();
   QVERIFY(!f.isVisible());
+  QVERIFY(f.Closing());
   QVERIFY(ReadAll(h.paths.SettingsFile) != CanonicalFixture());
+  QTRY_COMPARE(terminated.count(), 1);
 }
 
 void MainWindowTest::ExitConfirmationTextsByLanguage_data() {
@@ -511,8 +513,8 @@ void MainWindowTest::ShortSettingsFileIsANormalRun() {
   QVERIFY(WriteAll(h.paths.SettingsFile, CanonicalFixture().left(208)));
   MainWindow& f = h.Start();
   QVERIFY(!f.FirstRun());
-  QVERIFY(f.Globals().StartupDone);
-  QVERIFY(f.Globals().IsKorean);  // English reads as 0
+  QVERIFY(f.Run().StartupDone);
+  QVERIFY(f.Run().IsKorean);  // English reads as 0
   QCOMPARE(Control<QLineEdit>(f, "supplyVoltageEdit")->text(), QStringLiteral("0.000000"));
   QCOMPARE(Control<StepSpinBox>(f, "intervalBox")->value(), 0);
   QVERIFY(QDir(h.Path(QStringLiteral("Qelvo"))).exists());  // an empty data folder
@@ -527,9 +529,9 @@ void MainWindowTest::DamagedIndexesDoNotCrash() {
   WindowHarness h;
   QVERIFY(WriteAll(h.paths.SettingsFile, file));
   MainWindow& f = h.Start();
-  QVERIFY(f.Globals().StartupDone);
+  QVERIFY(f.Run().StartupDone);
   QCOMPARE(Control<RadioGroup>(f, "thermocoupleTypeGroup")->ItemIndex(), -1);
-  QCOMPARE(f.Globals().CurrentTypeName[0], QStringLiteral("K"));
+  QCOMPARE(f.Run().CurrentTypeName[0], QStringLiteral("K"));
   // Saving keeps the stored type rather than writing "nothing selected".
   h.asker.Answers = {true};
   f.close();

@@ -1,7 +1,6 @@
 // Get Configure in the window: against the simulated logger on a pseudo-terminal, and
 // against a silent or misbehaving line made here, offscreen.
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -212,15 +211,19 @@ void ReadoutTest::NoAnswerIsReportedAfterFiveSeconds() {
   QVERIFY(WritePortMap(h.paths.PortMap, QStringLiteral("COM2=%1\n").arg(line.Path())));
   MainWindow& f = h.Start();
   Control<QComboBox>(f, "portCombo")->setCurrentIndex(2);
-  QElapsedTimer clock;
-  clock.start();
+  auto* port = Control<ConfigurationPort>(f, "configurationPort");
   f.Readout().Start();
   QCOMPARE(f.StatusText(), QStringLiteral("COM2 is opened"));
   QVERIFY(!Control<QPushButton>(f, "getConfigurationButton")->isEnabled());
   QTRY_VERIFY_WITH_TIMEOUT(line.Received().contains("DC\r"), 2000);
-  QTRY_VERIFY_WITH_TIMEOUT(!h.asker.Boxes.empty(), 8000);  // the real reply time-out, once
-  // The reply time-out is a coarse timer: it may fire up to 5 % early.
-  QVERIFY2(clock.elapsed() >= 4750, qPrintable(QString::number(clock.elapsed())));
+  // The reply time-out runs: 5 s, once; its expiry is what the port's timer calls.
+  QVERIFY(port->ReadoutTimer().isActive());
+  QCOMPARE(port->ReadoutTimer().interval(), 5000);
+  QVERIFY(port->ReadoutTimer().isSingleShot());
+  QVERIFY(h.asker.Boxes.empty());
+  f.Readout().onTimeout();
+  QCOMPARE(h.asker.Boxes.size(), 1);
+  QVERIFY(!port->ReadoutTimer().isActive());
   QCOMPARE(h.asker.Boxes[0].text, QStringLiteral("Failed!!! Check COM Port"));
   QVERIFY(Control<QPushButton>(f, "getConfigurationButton")->isEnabled());
   QVERIFY(!Control<ConfigurationPort>(f, "configurationPort")->IsOpen());

@@ -11,11 +11,11 @@
 
 #include <memory>
 
-#include "app/app_paths.h"
 #include "app/main_window.h"
 #include "app/window_history.h"
 #include "app/window_readout.h"
 #include "app/window_recording.h"
+#include "core/app_paths.h"
 #include "core/clock.h"
 #include "record/recording_session.h"
 #include "support/files.h"

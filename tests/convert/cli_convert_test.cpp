@@ -57,6 +57,39 @@ TEST(CliThermocouple, EmfAndTempPrintOneLinePerValue) {
   }
 }
 
+// "-" reads the values from standard input: one or more a line, any white space between;
+// the output is the argument form's, and a word that is not a number prints nothing.
+TEST(CliThermocouple, DashReadsTheValuesFromStandardInput) {
+  struct Case {
+    QStringList args;
+    std::string input;
+    int exitCode;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"emf", "K", "-"},
+       "100 0\n\t-300  \r\n",
+       0,
+       "4.096230\n0.000000\nerror 1: Reference temperature is too low(>-270 degC)\n"},
+      {{"temp", "t", "-"}, "-5.603", 0, "-199.964083\n"},
+      {{"temp", "K", "-"}, "", 0, ""},
+      {{"emf", "K", "-"}, "100\nabc\n", 2, ""},
+  };
+  for (const Case& c : cases) {
+    const CliResult r = RunCli(c.args, c.input);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.input << r.err;
+    EXPECT_EQ(r.out, c.out) << c.input;
+  }
+  // The same values as arguments and on standard input give the same bytes.
+  QStringList args{"emf", "J"};
+  std::string input;
+  for (int t = -210; t <= 1200; t += 7) {
+    args << QString::number(t);
+    input += std::to_string(t) + (t % 3 == 0 ? "\n" : " ");
+  }
+  EXPECT_EQ(RunCli({"emf", "J", "-"}, input).out, RunCli(args).out);
+}
+
 TEST(CliThermocouple, BadArgumentsExitTwoNamingTheFault) {
   struct Case {
     QStringList args;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,9 +55,9 @@ std::uint32_t ColdJunctionRaw(double celsius) {
 
 // The temperature a type K channel shows for a measured emf and a reference temperature.
 double TypeKReading(double emf, double tref) {
-  TypeK k;
-  const double eref = k.TempToEmf(tref);
-  return k.EmfToTemp(eref, emf);
+  const std::unique_ptr<Thermocouple> k = CreateThermocouple(kTypeK);
+  const double eref = k->TempToEmf(tref);
+  return k->EmfToTemp(eref, emf);
 }
 
 TEST(ColdJunctionSensor, CalibrationConstants) {
@@ -77,7 +78,7 @@ TEST(ConvertLatestLine, WorkedExample) {
   EXPECT_DOUBLE_EQ(out.ChannelValues[2], 121.9);
   EXPECT_NEAR(out.ChannelValues[3], 121.9576, 0.00005);
   EXPECT_EQ(out.ChannelStatus, (ChannelStatusArray{0, 0, 0, 0, 0, 0, 0}));
-  EXPECT_NEAR(TypeK().TempToEmf(out.ChannelValues[0]), 1.0002424, 5e-7);
+  EXPECT_NEAR(CreateThermocouple(kTypeK)->TempToEmf(out.ChannelValues[0]), 1.0002424, 5e-7);
   EXPECT_EQ(run.state().PrevColdJunction, out.ChannelValues[0]);
 }
 

@@ -21,12 +21,12 @@ double Up(double x) { return std::nextafter(x, std::numeric_limits<double>::infi
 double Down(double x) { return std::nextafter(x, -std::numeric_limits<double>::infinity()); }
 
 TEST(Thermocouple, CreatesOneConverterPerTypeIndex) {
-  EXPECT_NE(dynamic_cast<TypeK*>(CreateThermocouple(kTypeK).get()), nullptr);
-  EXPECT_NE(dynamic_cast<TypeR*>(CreateThermocouple(kTypeR).get()), nullptr);
-  EXPECT_NE(dynamic_cast<TypeJ*>(CreateThermocouple(kTypeJ).get()), nullptr);
-  EXPECT_NE(dynamic_cast<TypeS*>(CreateThermocouple(kTypeS).get()), nullptr);
-  EXPECT_NE(dynamic_cast<TypeT*>(CreateThermocouple(kTypeT).get()), nullptr);
-  EXPECT_NE(dynamic_cast<TypeB*>(CreateThermocouple(kTypeB).get()), nullptr);
+  EXPECT_EQ(CreateThermocouple(kTypeK)->Letter(), 'K');
+  EXPECT_EQ(CreateThermocouple(kTypeR)->Letter(), 'R');
+  EXPECT_EQ(CreateThermocouple(kTypeJ)->Letter(), 'J');
+  EXPECT_EQ(CreateThermocouple(kTypeS)->Letter(), 'S');
+  EXPECT_EQ(CreateThermocouple(kTypeT)->Letter(), 'T');
+  EXPECT_EQ(CreateThermocouple(kTypeB)->Letter(), 'B');
   for (int index : {-1, int{kTypeMv}, int{kTypeMixed}, 8, 1000}) {
     EXPECT_EQ(CreateThermocouple(index), nullptr) << index;
   }
@@ -207,19 +207,6 @@ TEST(Thermocouple, EmfDifference) {
   EXPECT_EQ(t->EmfDifference(500, 4.0), 0.0);  // not -4.0
   EXPECT_EQ(t->Status, 2);
   EXPECT_EQ(t->Message, "Reference temperature is too high(<400 degC)");
-}
-
-TEST(Thermocouple, BaseClassComputesNothingAndKeepsItsStatus) {
-  Thermocouple base;
-  EXPECT_EQ(base.Status, 0);
-  EXPECT_EQ(base.Message, "");
-  base.Status = 4;
-  base.Message = "kept";
-  EXPECT_EQ(base.TempToEmf(100), 0.0);
-  EXPECT_EQ(base.EmfToTemp(1, 2), 0.0);
-  EXPECT_EQ(base.EmfDifference(100, 1), 0.0);
-  EXPECT_EQ(base.Status, 4);
-  EXPECT_EQ(base.Message, "kept");
 }
 
 // A value on a sub-range boundary is evaluated by the lower sub-range's function: it

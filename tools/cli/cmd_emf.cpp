@@ -1,4 +1,5 @@
-// qelvo-cli emf TYPE T...: the emf (mV) of a thermocouple type at each temperature (deg C).
+// qelvo-cli emf TYPE T... (or TYPE -, the temperatures on standard input): the emf (mV) of a
+// thermocouple type at each temperature (deg C).
 // qelvo-cli runs it before loading this part; it is listed here for the help and usage.
 #include <vector>
 
@@ -16,6 +17,6 @@ int Run(const Args& args) {
 
 }  // namespace
 
-QELVO_CLI_COMMAND("emf", "TYPE T...", Run);
+QELVO_CLI_COMMAND("emf", "TYPE T... | TYPE -", Run);
 
 }  // namespace qelvo::cli

@@ -1,6 +1,6 @@
-// qelvo-cli temp TYPE E...: the temperature (deg C) of a thermocouple type at each emf (mV),
-// the reference junction at 0 deg C. qelvo-cli runs it before loading this part; it is
-// listed here for the help and usage.
+// qelvo-cli temp TYPE E... (or TYPE -, the emfs on standard input): the temperature (deg C) of a
+// thermocouple type at each emf (mV), the reference junction at 0 deg C. qelvo-cli runs it before
+// loading this part; it is listed here for the help and usage.
 #include <vector>
 
 #include "cli/cli.h"
@@ -17,6 +17,6 @@ int Run(const Args& args) {
 
 }  // namespace
 
-QELVO_CLI_COMMAND("temp", "TYPE E...", Run);
+QELVO_CLI_COMMAND("temp", "TYPE E... | TYPE -", Run);
 
 }  // namespace qelvo::cli

@@ -1,5 +1,6 @@
 #pragma once
-// qelvo-cli emf and temp: "TYPE VALUE...", TYPE one of K R J S T B in either case, every
+// qelvo-cli emf and temp: "TYPE VALUE..." or "TYPE -" (the values on standard input, one or
+// more a line, separated by white space), TYPE one of K R J S T B in either case, every
 // value a decimal number. One line per value, the result by "%.6f" or "error S: MESSAGE"
 // on a range error; exit 2, printing nothing on standard output, when the arguments are
 // wrong. This part loads no Qt library: qelvo-cli runs it before anything else is loaded.

@@ -248,7 +248,12 @@ void MainWindowRecordTest::PortLostWhileRecordingIsRetriedUntilStop() {
   // The logger is back under the same name: the stopped recording does not take it.
   Simulator back(h);
   QVERIFY(back.ready);
-  QTest::qWait((RecordingEngine::kReconnectSeconds + 2) * 1000);
+  // Reconnecting is counted in ticks of the sampling timer, which stopped (above): what is
+  // under way is delivered, and nothing opens the port again.
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  QVERIFY(!f.Recording().Session().SamplingTimer().isActive());
+  QVERIFY(!f.Recording().Engine().Reconnecting());
   QVERIFY2(!back.Heard().contains(QStringLiteral("DK")), qPrintable(back.Heard()));
   QVERIFY(!f.Recording().PortOpen());
   QVERIFY(f.StatusText().endsWith(QStringLiteral(", Recording End. ")));
@@ -398,7 +403,7 @@ void MainWindowRecordTest::RangeMenu() {
   WindowHarness h;
   MainWindow& f = Open(h);
   Control<LineChart>(f, "chart")->SetLeftMin(min);
-  f.Settings()[0].YAxisMin = min;
+  f.Store().SetAxisMin(min);
   h.asker.Inputs.push_back(answer.isValid() ? std::optional<QString>(answer.toString())
                                             : std::nullopt);
   if (item == QStringLiteral("max")) {

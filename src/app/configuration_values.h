@@ -18,7 +18,7 @@ int RangeIndexOf(double millivolts);
 extern const std::array<const char*, 8> kRangeItems;
 
 // Everything the page shows of record 0; per-channel entries use index 1..6.
-struct ConfigPageValues {
+struct ConfigurationValues {
   QString ModelName;
   QString SerialNumber;
   int PortIndex = 0;
@@ -36,7 +36,7 @@ struct ConfigPageValues {
 };
 
 // The page as start-up fills it: "%f" for the coefficients, the general form for the limits.
-ConfigPageValues PageValuesFromRecord(const LoggerSettings& record);
+ConfigurationValues PageValuesFromRecord(const LoggerSettings& record);
 
 // The save's reading of the page into record 0, field by field in the save's order. Stops
 // at the first text that is not a number (Ok false);
@@ -45,7 +45,7 @@ ConfigPageValues PageValuesFromRecord(const LoggerSettings& record);
 struct PageReadResult {
   bool Ok = true;
 };
-PageReadResult ReadPageIntoRecord(const ConfigPageValues& page, LoggerSettings& record);
+PageReadResult ReadPageIntoRecord(const ConfigurationValues& page, LoggerSettings& record);
 
 // The type combo states after the logger-wide type changes to `tcType`: below 7 every
 // combo shows that type and is disabled; at 7 ("H") they keep their selection, enabled.

@@ -1,4 +1,4 @@
-#include "app/config_page.h"
+#include "app/configuration_values.h"
 
 #include <cmath>
 
@@ -22,8 +22,8 @@ int RangeIndexOf(double x) {
   return 0;
 }
 
-ConfigPageValues PageValuesFromRecord(const LoggerSettings& r) {
-  ConfigPageValues v;
+ConfigurationValues PageValuesFromRecord(const LoggerSettings& r) {
+  ConfigurationValues v;
   v.ModelName = GetText(r.ModelName);
   v.SerialNumber = GetText(r.SerialNumber);
   v.PortIndex = r.PortIndex;
@@ -54,7 +54,7 @@ ConfigPageValues PageValuesFromRecord(const LoggerSettings& r) {
   return v;
 }
 
-PageReadResult ReadPageIntoRecord(const ConfigPageValues& page, LoggerSettings& r) {
+PageReadResult ReadPageIntoRecord(const ConfigurationValues& page, LoggerSettings& r) {
   r.RecordIndex = 0;
   r.PortIndex = page.PortIndex;
   if (page.TcType >= 0) {

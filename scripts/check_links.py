@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""Checks that the CMake links between the modules under src/ match their includes.
+
+Every target of src/*/CMakeLists.txt (add_library, add_executable) owns its sources and the
+headers beside them; a header without a source of its own needs no link. A module that includes another module's header must link it (directly or through the
+modules it links); a direct link to a module of ours that no file includes is an error too.
+Prints each mismatch and exits 1 when there is one.
+"""
+import pathlib
+import re
+import sys
+
+root = pathlib.Path(__file__).resolve().parent.parent
+src = root / "src"
+
+targets = {}  # name -> {"dir": Path, "sources": [Path], "links": set}
+for cmake in sorted(src.rglob("CMakeLists.txt")):
+    text = re.sub(r"#[^\n]*", "", cmake.read_text())
+    for kind, name, body in re.findall(r"add_(library|executable)\((\w+)([^)]*)\)", text):
+        sources = [cmake.parent / w for w in body.split() if w.endswith(".cpp")]
+        targets[name] = {"dir": cmake.parent, "sources": sources, "links": set()}
+    for name, body in re.findall(r"target_link_libraries\((\w+)([^)]*)\)", text):
+        if name in targets:
+            targets[name]["links"] |= {w for w in body.split() if w.startswith("qelvo_")}
+
+owner = {}  # path relative to src -> target
+for name, t in targets.items():
+    for s in t["sources"]:
+        owner[s.relative_to(src).as_posix()] = name
+        header = s.with_suffix(".h")
+        if header.exists():
+            owner[header.relative_to(src).as_posix()] = name
+def files_of(name):
+    return [src / p for p, n in owner.items() if n == name]
+
+
+def closure(name, seen=None):
+    seen = set() if seen is None else seen
+    for link in targets[name]["links"]:
+        if link in targets and link not in seen:
+            seen.add(link)
+            closure(link, seen)
+    return seen
+
+
+include = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+problems = []
+for name in sorted(targets):
+    used = {}
+    for f in files_of(name):
+        for inc in include.findall(f.read_text(errors="replace")):
+            other = owner.get(inc)
+            if other and other != name:
+                used.setdefault(other, f.relative_to(root).as_posix())
+    reach = closure(name)
+    for other, where in sorted(used.items()):
+        if other not in reach:
+            problems.append(f"{name} includes {other} ({where}) but does not link it")
+    for link in sorted(targets[name]["links"]):
+        if link in targets and link not in used:
+            problems.append(f"{name} links {link} but includes none of its headers")
+
+for p in problems:
+    print("check_links:", p)
+sys.exit(1 if problems else 0)

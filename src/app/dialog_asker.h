@@ -1,0 +1,39 @@
+#pragma once
+// DialogAsker: the window's parts ask their questions through it; every box belongs to the
+// main window. The Asker decides how a question is put (message boxes, or a test's script).
+
+#include <QString>
+
+#include "ui/asker.h"
+
+class QWidget;
+
+namespace qelvo {
+
+class DialogAsker {
+ public:
+  DialogAsker(Asker& asker, QWidget& parent) : asker_(asker), parent_(parent) {}
+
+  bool ConfirmOkCancel(const QString& caption, const QString& text) {
+    return asker_.ConfirmOkCancel(&parent_, caption, text);
+  }
+  bool ConfirmYesNo(const QString& caption, const QString& text) {
+    return asker_.ConfirmYesNo(&parent_, caption, text);
+  }
+  void Inform(const QString& caption, const QString& text) {
+    asker_.Inform(&parent_, caption, text);
+  }
+  void Critical(const QString& caption, const QString& text) {
+    asker_.Critical(&parent_, caption, text);
+  }
+  QString Input(const QString& caption, const QString& prompt, const QString& defaultText) {
+    return asker_.Input(&parent_, caption, prompt, defaultText);
+  }
+  void Beep() { asker_.Beep(); }
+
+ private:
+  Asker& asker_;
+  QWidget& parent_;
+};
+
+}  // namespace qelvo

@@ -1,0 +1,59 @@
+#include "app/settings_store.h"
+
+#include "app/configuration_values.h"
+#include "link/protocol.h"
+
+namespace qelvo {
+
+QString SettingsStore::Text(const TextPair& text) const { return Pick(text, run_.IsKorean); }
+
+bool SettingsStore::Load(const QString& path) {
+  const bool loaded = LoadSettings(path, records_);
+  run_.IsKorean = records_[0].English == 0;
+  return loaded;
+}
+
+void SettingsStore::DeriveRunState() { qelvo::DeriveRunState(records_, run_); }
+
+void SettingsStore::SetJobTitle(const QString& stored) {
+  SetText(records_[0].JobTitle, stored);
+  emit logHeaderOutdated();
+}
+
+void SettingsStore::SetChannelTitle(int channel, const QString& stored) {
+  SetText(records_[0].ChannelTitle[static_cast<std::size_t>(channel)], stored);
+  emit logHeaderOutdated();
+}
+
+void SettingsStore::SetChartTitle(const QString& stored) {
+  SetText(records_[0].ChartTitle, stored);
+  emit logHeaderOutdated();
+}
+
+void SettingsStore::SetAxisTitle(const QString& stored) {
+  SetText(records_[0].YAxisTitle, stored);
+  emit logHeaderOutdated();
+}
+
+void SettingsStore::SetHighLimit(int channel, double limit) {
+  records_[0].HighAlarm[static_cast<std::size_t>(channel)] = limit;
+}
+
+void SettingsStore::SetLowLimit(int channel, double limit) {
+  records_[0].LowAlarm[static_cast<std::size_t>(channel)] = limit;
+}
+
+void SettingsStore::ApplyReply(const ConfigurationReply& reply, int portIndex) {
+  LoggerSettings& r = records_[0];
+  ApplyConfigurationReply(reply, r);
+  r.RecordIndex = 0;
+  r.PortIndex = portIndex;
+}
+
+bool SettingsStore::ReadPage(const ConfigurationValues& values) {
+  return ReadPageIntoRecord(values, records_[0]).Ok;
+}
+
+bool SettingsStore::Save(const QString& path) const { return SaveSettingsFile(path, records_); }
+
+}  // namespace qelvo
