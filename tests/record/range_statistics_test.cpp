@@ -15,10 +15,10 @@ namespace qelvo {
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kStart = ToDateTimeValue(QDateTime(QDate(2024, 1, 31), QTime(14, 0)));
-
-// Seconds after 14:00 as a date-time value.
-double At(double seconds) { return kStart + seconds / 86400.0; }
+// Seconds after 2024-01-31 14:00 as a date-time value.
+double At(double seconds) {
+  return ToDateTimeValue(QDateTime(QDate(2024, 1, 31), QTime(14, 0))) + seconds / 86400.0;
+}
 
 std::vector<double> Times(const std::vector<double>& seconds) {
   std::vector<double> out;
