@@ -33,35 +33,40 @@
 namespace qelvo::cli {
 namespace {
 
+// A minute as --from and --to name it.
+struct RangeMinute {
+  QDate date;
+  int hour = 0;
+  int minute = 0;
+};
+
 struct StatsOptions {
   QString dataFolder;
-  QDate fromDate;
-  int fromHour = 0;
-  int fromMinute = 0;
-  QDate toDate;
-  int toHour = 0;
-  int toMinute = 0;
+  std::optional<RangeMinute> from;
+  std::optional<RangeMinute> to;
   bool json = false;
 };
 
-// "YYYY-MM-DD hh:mm" (or with "T" between date and time) into its date, hour and minute.
-bool ParseMinute(const std::string& text, QDate& date, int& hour, int& minute) {
+// "YYYY-MM-DD hh:mm" (or with "T" between date and time); nothing for another text or a
+// date or time that does not exist.
+std::optional<RangeMinute> ParseMinute(const std::string& text) {
   static const QRegularExpression pattern(
-      QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})[ T](\\d{2}):(\\d{2})$"));
+      QStringLiteral(R"(^(\d{4})-(\d{2})-(\d{2})[ T](\d{2}):(\d{2})$)"));
   const QRegularExpressionMatch m = pattern.match(QString::fromLocal8Bit(text.c_str()));
   if (!m.hasMatch()) {
-    return false;
+    return std::nullopt;
   }
-  date = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-  hour = m.captured(4).toInt();
-  minute = m.captured(5).toInt();
-  return date.isValid() && hour <= 23 && minute <= 59;
+  const RangeMinute minute{
+      QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()),
+      m.captured(4).toInt(), m.captured(5).toInt()};
+  if (!minute.date.isValid() || minute.hour > 23 || minute.minute > 59) {
+    return std::nullopt;
+  }
+  return minute;
 }
 
 std::optional<StatsOptions> ParseStatsArgs(const Args& args, int& exitCode) {
   StatsOptions o;
-  bool hasFrom = false;
-  bool hasTo = false;
   exitCode = 2;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -80,21 +85,16 @@ std::optional<StatsOptions> ParseStatsArgs(const Args& args, int& exitCode) {
     const std::string& value = args[++i];
     if (a == "--data") {
       o.dataFolder = QDir(QString::fromLocal8Bit(value.c_str())).absolutePath();
-    } else if (a == "--from") {
-      hasFrom = ParseMinute(value, o.fromDate, o.fromHour, o.fromMinute);
-      if (!hasFrom) {
-        UsageError("stats: --from wants \"YYYY-MM-DD hh:mm\", not \"" + value + "\"");
-        return std::nullopt;
-      }
     } else {
-      hasTo = ParseMinute(value, o.toDate, o.toHour, o.toMinute);
-      if (!hasTo) {
-        UsageError("stats: --to wants \"YYYY-MM-DD hh:mm\", not \"" + value + "\"");
+      std::optional<RangeMinute>& minute = a == "--from" ? o.from : o.to;
+      minute = ParseMinute(value);
+      if (!minute) {
+        UsageError("stats: " + a + R"( wants "YYYY-MM-DD hh:mm", not ")" + value + '"');
         return std::nullopt;
       }
     }
   }
-  if (!hasFrom || !hasTo) {
+  if (!o.from || !o.to) {
     UsageError("stats: give the range with --from and --to");
     return std::nullopt;
   }
@@ -119,7 +119,7 @@ class StatisticsSink : public HistorySink {
 std::string Shortest(double value) {
   std::array<char, 32> buffer{};
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  return std::string(buffer.data(), result.ptr);
+  return {buffer.data(), result.ptr};
 }
 
 std::string IsoTime(double value) {
@@ -258,8 +258,8 @@ int Run(const Args& args) {
   if (!o) {
     return exitCode;
   }
-  const HistoryRange range{o->fromDate, o->fromHour, o->fromMinute,
-                           o->toDate,   o->toHour,   o->toMinute};
+  const HistoryRange range{o->from->date, o->from->hour, o->from->minute,
+                           o->to->date,   o->to->hour,   o->to->minute};
   const RecordWindow window = RecordWindowOf(range);
   if (window.from > window.to) {
     return UsageError("stats: --from is after --to");
