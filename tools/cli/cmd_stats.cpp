@@ -1,8 +1,6 @@
 // qelvo-cli stats [--data DIR] --from "YYYY-MM-DD hh:mm" --to "YYYY-MM-DD hh:mm" [--json]:
-// the statistics of channels 1 and 2 over a range of the stored hour files.
-//
-// The range is read as Draw Chart reads it (the same hour files, both minutes included
-// whole) but without its 10,000-record limit; the records are streamed, never held. The
+// the statistics of channels 1 and 2 over a range of the stored hour files
+// (StatisticsOfHourFiles: as Draw Chart reads the range, without its record limit). The
 // titles are those of the range's first hour file. Without --data the data folder is the
 // one in the window's settings file. Output: an aligned table, or with --json one object
 // {"from","to","records","channels":{"1":{...},"2":{...}}} whose times are local ISO 8601
@@ -16,19 +14,16 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/hour_file_statistics.h"
 #include "core/app_paths.h"
 #include "core/datetime.h"
 #include "core/folders.h"
 #include "core/settings.h"
-#include "record/range_statistics.h"
-#include "ui/history/history_loader.h"
-#include "ui/history/history_range.h"
 
 namespace qelvo::cli {
 namespace {
@@ -100,21 +95,6 @@ std::optional<StatsOptions> ParseStatsArgs(const Args& args, int& exitCode) {
   }
   return o;
 }
-
-// The statistics of the loaded records and the titles of the range's first file.
-class StatisticsSink : public HistorySink {
- public:
-  void ShowTitles(const LogHeader& header) override { header_ = header; }
-  void AddRecords(std::span<const LogRecord> records) override { statistics_.Add(records); }
-  bool Pause() override { return true; }
-
-  const LogHeader& Header() const { return header_; }
-  const RecordStatistics& Statistics() const { return statistics_; }
-
- private:
-  LogHeader header_;
-  RecordStatistics statistics_;
-};
 
 std::string Shortest(double value) {
   std::array<char, 32> buffer{};
@@ -260,8 +240,7 @@ int Run(const Args& args) {
   }
   const HistoryRange range{o->from->date, o->from->hour, o->from->minute,
                            o->to->date,   o->to->hour,   o->to->minute};
-  const RecordWindow window = RecordWindowOf(range);
-  if (window.from > window.to) {
+  if (const RecordWindow asked = RecordWindowOf(range); asked.from > asked.to) {
     return UsageError("stats: --from is after --to");
   }
   QString dataFolder = o->dataFolder;
@@ -272,13 +251,9 @@ int Run(const Args& args) {
     dataFolder = MapStoredFolder(GetText(records[0].DataFolder));
   }
 
-  StatisticsSink sink;
-  HistoryLoader loader(window, sink, std::numeric_limits<int>::max());
-  const HistoryFiles files = CollectHourFiles(dataFolder, range);
-  const HistoryLoadResult result = loader.LoadHistory(files);
+  const HourFileStatistics result = StatisticsOfHourFiles(dataFolder, range);
   if (result.end == HistoryEnd::kFirstFileError) {
-    Err(QStringLiteral("qelvo-cli: stats: cannot read ") + files.paths.value(files.titleIndex) +
-        QLatin1Char('\n'));
+    Err(QStringLiteral("qelvo-cli: stats: cannot read ") + result.titleFile + QLatin1Char('\n'));
     return 1;
   }
   if (result.end == HistoryEnd::kNoFiles) {
@@ -286,9 +261,10 @@ int Run(const Args& args) {
         QLatin1Char('\n'));
   }
 
-  const RecordStatistics& statistics = sink.Statistics();
-  const std::array<QString, 2> titles{GetText(sink.Header().ChannelTitle[1]),
-                                      GetText(sink.Header().ChannelTitle[2])};
+  const RecordWindow& window = result.window;
+  const RecordStatistics& statistics = result.statistics;
+  const std::array<QString, 2> titles{GetText(result.titles.ChannelTitle[1]),
+                                      GetText(result.titles.ChannelTitle[2])};
   if (o->json) {
     std::string out = "{\"from\":";
     AppendJsonTime(out, window.from);
