@@ -13,6 +13,8 @@
 
 namespace qelvo {
 
+class TimeAxisTicker;
+
 class LineChart : public QCustomPlot {
   Q_OBJECT
 
@@ -47,7 +49,9 @@ class LineChart : public QCustomPlot {
   void SetSeriesTitle(int series, const QString& title);
   QString SeriesTitle(int series) const;
 
-  // Label format of the time axis, as QDateTime::toString takes it ("hh:mm", "yyyy-MM-dd").
+  // Label format of the time axis, as QDateTime::toString takes it ("hh:mm", "yyyy-MM-dd"):
+  // the time of day of ranges under a day where it shows hours and minutes; elsewhere the
+  // labels show what tells the ticks apart (seconds, dates; see ui/time_axis/time_ticks.h).
   void SetBottomLabelFormat(const QString& format);
   QString BottomLabelFormat() const;
   // The bottom axis follows the points.
@@ -78,7 +82,7 @@ class LineChart : public QCustomPlot {
   void UpdateDenseSeriesStyle();
 
   QCPTextElement* title_ = nullptr;
-  QSharedPointer<QCPAxisTickerDateTime> ticker_;
+  QSharedPointer<TimeAxisTicker> ticker_;
   double leftMin_ = 0;
   double leftMax_ = 120;
   bool leftAutomatic_ = false;
