@@ -1,10 +1,13 @@
 #include "ui/line_chart.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 
+#include "convert/readings.h"
 #include "core/datetime.h"
 #include "core/texts.h"
 #include "ui/time_axis/time_ticks.h"
@@ -26,6 +29,20 @@ double DateTimeValueOf(double key) {
   return std::fabs(ms) < kMaxKey * 1000.0
              ? DateTimeValueOfWallClockMs(static_cast<std::int64_t>(std::llround(ms)))
              : std::numeric_limits<double>::quiet_NaN();
+}
+
+// A point without a reading is drawn as a gap: the chart holds it as a NaN, which
+// QCustomPlot leaves out of lines, markers and ranges. This NaN's payload marks it as the
+// no-reading marker, so the points read back carry the marker as they were given it, and a
+// NaN from elsewhere stays a NaN.
+constexpr std::uint64_t kNoReadingBits = 0x7FF8'0000'0000'1112ULL;
+
+double PlottedValueOf(double y) {
+  return y == InvalidReading ? std::bit_cast<double>(kNoReadingBits) : y;
+}
+
+double GivenValueOf(double plotted) {
+  return std::bit_cast<std::uint64_t>(plotted) == kNoReadingBits ? InvalidReading : plotted;
 }
 
 }  // namespace
@@ -150,7 +167,7 @@ void LineChart::AddPoint(int series, double dateTimeValue, double y) {
   QCPGraph* g = Series(series);
   const std::optional<double> key = KeyOf(dateTimeValue);
   if (g != nullptr && key) {
-    g->addData(*key, y);
+    g->addData(*key, PlottedValueOf(y));
     replot(QCustomPlot::rpQueuedReplot);
   }
 }
@@ -169,7 +186,7 @@ void LineChart::AddPoints(int series, std::span<const double> dateTimeValues,
   for (std::size_t i = 0; i < n; ++i) {
     if (const std::optional<double> key = KeyOf(dateTimeValues[i])) {
       keys.push_back(*key);
-      values.push_back(ys[i]);
+      values.push_back(PlottedValueOf(ys[i]));
     }
   }
   g->addData(keys, values, std::is_sorted(keys.cbegin(), keys.cend()));
@@ -192,7 +209,7 @@ std::vector<double> LineChart::PointsY(int series) const {
   if (const QCPGraph* g = Series(series)) {
     ys.reserve(static_cast<std::size_t>(g->data()->size()));
     for (auto it = g->data()->constBegin(); it != g->data()->constEnd(); ++it) {
-      ys.push_back(it->value);
+      ys.push_back(GivenValueOf(it->value));
     }
   }
   return ys;
@@ -207,7 +224,9 @@ double LineChart::PointX(int series, int i) const {
   return DateTimeValueOf(Series(series)->data()->at(i)->key);
 }
 
-double LineChart::PointY(int series, int i) const { return Series(series)->data()->at(i)->value; }
+double LineChart::PointY(int series, int i) const {
+  return GivenValueOf(Series(series)->data()->at(i)->value);
+}
 
 void LineChart::SetTitle(const QString& line) {
   title_->setText(line);

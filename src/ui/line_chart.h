@@ -2,7 +2,9 @@
 // Chart1: the line chart over time with its three series (0 the high-limit line, 1 and 2
 // the channels), a one-line title, a date-time bottom axis and a manually ranged value
 // axis. X values are date-time values (days since 1899-12-30, local time), y plain numbers;
-// a point whose x is no date-time (NaN, infinite, beyond the year 9999) is not drawn.
+// a point whose x is no date-time (NaN, infinite, beyond the year 9999) is not drawn. A
+// point whose y is the no-reading marker (InvalidReading) is a gap in its line; it keeps
+// the marker as its y for whoever reads the points (the text export writes it as "*").
 
 #include <qcustomplot.h>
 
