@@ -145,6 +145,8 @@ QFont FontFittingHeight(const QFont& font, int height) {
 void SetupGridView(QTableView* view) {
   QFont bold = view->font();
   bold.setBold(true);
+  // The header keeps the window's size, whatever size the rows take.
+  bold.setPixelSize(QFontInfo(bold).pixelSize());
   view->horizontalHeader()->setFont(bold);
   // A cell is the row less the grid line drawn under it. Fonts with Hangul have a tall
   // ascent and descent: at the window's 13 pixels they would need more than a row.
