@@ -74,6 +74,21 @@ std::optional<double> EventTimeOf(const QString& line) {
 
 }  // namespace
 
+void CollectAlarmEvents(std::string_view logBytes, const RecordWindow& window,
+                        std::vector<AlarmEvent>& events, std::int64_t& count) {
+  const QStringList lines = FromCp949(logBytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  for (const QString& line : lines) {
+    const std::optional<double> time = EventTimeOf(line);
+    if (!time || !window.Contains(*time)) {
+      continue;
+    }
+    ++count;
+    if (events.size() < static_cast<std::size_t>(kReportAlarmEventsKept)) {
+      events.push_back({*time, line.trimmed()});
+    }
+  }
+}
+
 std::vector<AlarmEvent> ReadAlarmEvents(const QString& dataFolder, const HistoryRange& range,
                                         std::int64_t& count) {
   std::vector<AlarmEvent> events;
@@ -87,19 +102,8 @@ std::vector<AlarmEvent> ReadAlarmEvents(const QString& dataFolder, const History
       continue;
     }
     const QByteArray bytes = file.readAll();
-    const QStringList lines =
-        FromCp949(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))
-            .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    for (const QString& line : lines) {
-      const std::optional<double> time = EventTimeOf(line);
-      if (!time || !window.Contains(*time)) {
-        continue;
-      }
-      ++count;
-      if (events.size() < static_cast<std::size_t>(kReportAlarmEventsKept)) {
-        events.push_back({*time, line.trimmed()});
-      }
-    }
+    CollectAlarmEvents(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                       window, events, count);
   }
   return events;
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "core/settings.h"
@@ -49,9 +50,14 @@ inline constexpr int kReportAlarmEventsKept = 200;
 // The chart's columns that the lines are thinned to (a page is about 500 points wide).
 inline constexpr int kReportChartColumns = 1000;
 
-// The alarm events of the day folders of the range whose time lies in `window`, in file
-// order: lines "[n] yyyy-mm-dd hh:mm:ss ..." (the date alone at midnight) of the CP949
-// event logs; other lines are left out.
+// The entries of one event log's CP949 bytes whose time lies in `window`, in file order:
+// lines "[n] yyyy-mm-dd hh:mm:ss ..." (the date alone at midnight); other lines are left
+// out. Each is counted in `count`; `events` keeps the first kReportAlarmEventsKept.
+void CollectAlarmEvents(std::string_view logBytes, const RecordWindow& window,
+                        std::vector<AlarmEvent>& events, std::int64_t& count);
+
+// The alarm events of the range from the event logs of its day folders, as
+// CollectAlarmEvents takes them; `count` is all of them.
 std::vector<AlarmEvent> ReadAlarmEvents(const QString& dataFolder, const HistoryRange& range,
                                         std::int64_t& count);
 
