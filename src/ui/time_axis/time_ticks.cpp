@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace qelvo {
@@ -16,6 +17,8 @@ constexpr double kSecondsPerMonth = 30 * kSecondsPerDay;  // only to order and c
 constexpr double kMaxKeyMagnitude = 3e11;
 // Between two labels: this many characters of blank.
 constexpr int kGapChars = 3;
+// However small the labels' characters are said to be, no more ticks than this.
+constexpr double kMaxTicks = 100;
 
 // Steps of whole seconds or less: ticks at whole multiples of the step.
 constexpr double kClockSteps[] = {0.001, 0.002, 0.005, 0.01,   0.02,   0.05,   0.1,  0.2,
@@ -141,7 +144,7 @@ TimeTicks ChooseTimeTicks(double lower, double upper, const TimeLabelRoom& room,
   const double charPixels = room.charPixels > 0 ? room.charPixels : 7;
   const auto fits = [&](double step, const LabelStyle& style) {
     const double count = TickCountOf(step, lower, upper);
-    return count * (style.Chars() + kGapChars) * charPixels <= axisPixels;
+    return count <= kMaxTicks && count * (style.Chars() + kGapChars) * charPixels <= axisPixels;
   };
 
   std::vector<double> keys;
@@ -160,9 +163,10 @@ TimeTicks ChooseTimeTicks(double lower, double upper, const TimeLabelRoom& room,
     for (const int months : kMonthSteps) {
       const double step = months * kSecondsPerMonth;
       style = StyleOf(step, lower, upper, timeOfDayFormat);
-      result.step = step;
-      keys = MonthTicks(months, lower, upper);
-      if (fits(step, style)) {
+      // The longest step is taken when none fits.
+      if (fits(step, style) || months == kMonthSteps[std::size(kMonthSteps) - 1]) {
+        result.step = step;
+        keys = MonthTicks(months, lower, upper);
         break;
       }
     }

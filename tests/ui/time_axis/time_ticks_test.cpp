@@ -163,6 +163,15 @@ TEST(TimeTicks, LabelsPresentDistinctAndFitting) {
   }
 }
 
+// A label font said to be a hair wide over a decade: a bounded number of ticks, not
+// millions.
+TEST(TimeTicks, TinyCharactersStillFewTicks) {
+  const double start = Key("2024-01-31 14:03:09.123");
+  const TimeTicks choice = ChooseTimeTicks(start, start + 10 * 365.25 * 86400, {600, 1e-6});
+  EXPECT_FALSE(choice.ticks.empty());
+  EXPECT_LE(choice.ticks.size(), 100u);
+}
+
 TEST(TimeTicks, NoTicksForKeysThatAreNoTime) {
   EXPECT_TRUE(ChooseTimeTicks(std::nan(""), 5, kRoom).ticks.empty());
   EXPECT_TRUE(ChooseTimeTicks(0, HUGE_VAL, kRoom).ticks.empty());
