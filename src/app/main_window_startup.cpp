@@ -27,9 +27,15 @@ void MainWindow::onStartupTimer() {
 
 void MainWindow::InitialiseFromSettings() {
   pages_->ShowChartPage();
-  firstRun_ = !LoadSettings(paths_.SettingsFile, settings_);
+  QString settingsProblem;
+  firstRun_ = !LoadSettings(paths_.SettingsFile, settings_, &settingsProblem);
   const LoggerSettings& r = settings_[0];
   globals_.IsKorean = r.English == 0;
+  if (!settingsProblem.isEmpty()) {
+    const QString message = Text(texts::kSettingsFileUnreadable) + settingsProblem;
+    ShowStatus(message);
+    LogException(this, message);
+  }
 
   configurationPage_->ShowValues(PageValuesFromRecord(r));
   chartPage_->ShowTitles(r);

@@ -23,6 +23,11 @@ namespace texts {
 
 // ---- settings and shell ----
 inline constexpr TextPair kInvalidData{"값이 올바르지 않습니다.", "Invalid data"};
+// The settings file is there but cannot be read (not a regular file, no permission): the
+// path and the reason follow.
+inline constexpr TextPair kSettingsFileUnreadable{"설정 파일을 읽을 수 없어 기본값을 씁니다: ",
+                                                  "The settings file cannot be read; the "
+                                                  "defaults apply: "};
 inline constexpr TextPair kSettingsSaveFailed{"설정을 저장하지 못했습니다.",
                                               "Failed to save the settings"};
 

@@ -3,15 +3,21 @@
 // reconnect after the simulator hangs up.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <sys/stat.h>
+
 #include <csignal>
+#include <functional>
 #include <memory>
 
 #include "core/settings.h"
@@ -296,6 +302,56 @@ TEST_F(CliRecordTest, SecondRecorderOnTheDataFolderIsRefused) {
   EXPECT_EQ(AllRecords(&job).size(), static_cast<std::size_t>(StdoutLines().size()));
   EXPECT_EQ(job, QStringLiteral("kiln 3"));
   EXPECT_GE(StdoutLines().size(), static_cast<qsizetype>(before.size()));
+}
+
+// A FIFO or a device as a configuration file used to hang the recorder (FIFO) or abort it
+// (/dev/zero as publish.conf: std::bad_alloc). Now each is refused at once with the reason,
+// and the defaults apply.
+TEST_F(CliRecordTest, SpecialFilesAsConfigurationAreRefusedWithoutHanging) {
+  const QString conf = Path("conf");
+  ASSERT_TRUE(QDir().mkpath(conf));
+  const QString fifo = Path("fifo");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString portMap = conf + QStringLiteral("/ports.conf");
+  const QString publishConf = conf + QStringLiteral("/publish.conf");
+  struct Case {
+    const char* name;
+    QString publishTarget;  // what publish.conf links to
+  };
+  for (const Case& c : {Case{"fifo", fifo}, Case{"zero", QStringLiteral("/dev/zero")}}) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(publishConf);
+    ASSERT_TRUE(QFile::link(c.publishTarget, publishConf));
+    QProcess cli;
+    cli.start(kBin + QStringLiteral("/qelvo-cli"),
+              {QStringLiteral("record"), QStringLiteral("--settings"), Path("qelvo.DAT"),
+               QStringLiteral("--data"), Path("data"), QStringLiteral("--ports"), portMap,
+               QStringLiteral("--samples"), QStringLiteral("1"), device_});
+    ASSERT_TRUE(cli.waitForFinished(20000));
+    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    EXPECT_EQ(cli.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("cannot read ") + publishConf +
+                             QStringLiteral(": not a regular file")))
+        << err.toStdString();
+  }
+
+  // The port map and the settings file as FIFOs.
+  QProcess cli;
+  cli.start(kBin + QStringLiteral("/qelvo-cli"),
+            {QStringLiteral("record"), QStringLiteral("--settings"), Path("qelvo.DAT"),
+             QStringLiteral("--data"), Path("data"), QStringLiteral("--ports"), fifo,
+             QStringLiteral("COM7")});
+  ASSERT_TRUE(cli.waitForFinished(10000));
+  EXPECT_EQ(cli.exitCode(), 1);
+  EXPECT_TRUE(QString::fromUtf8(cli.readAllStandardError())
+                  .contains(fifo + QStringLiteral(" cannot be read: not a regular file")));
+  cli.start(kBin + QStringLiteral("/qelvo-cli"),
+            {QStringLiteral("record"), QStringLiteral("--settings"), fifo, device_});
+  ASSERT_TRUE(cli.waitForFinished(10000));
+  EXPECT_EQ(cli.exitCode(), 2);
+  EXPECT_TRUE(QString::fromUtf8(cli.readAllStandardError())
+                  .contains(QStringLiteral("cannot read the settings file ") + fifo +
+                            QStringLiteral(": not a regular file")));
 }
 
 }  // namespace

@@ -218,12 +218,16 @@ int RunRecord(const Args& args, const Clock& clock) {
   const AppPaths windowFiles = AppPaths::OfWindowIn(QCoreApplication::applicationDirPath());
   const QString settingsPath =
       options->settingsPath.isEmpty() ? windowFiles.SettingsFile : options->settingsPath;
-  if (!LoadSettings(settingsPath, records)) {
+  QString settingsProblem;
+  if (!LoadSettings(settingsPath, records, &settingsProblem)) {
     if (!options->settingsPath.isEmpty()) {
-      return UsageError("cannot read the settings file " + settingsPath.toStdString());
+      return UsageError("cannot read the settings file " +
+                        (settingsProblem.isEmpty() ? settingsPath : settingsProblem).toStdString());
     }
-    Err(QStringLiteral("no settings file ") + settingsPath +
-        QStringLiteral(": the defaults apply\n"));
+    Err(settingsProblem.isEmpty()
+            ? QStringLiteral("no settings file ") + settingsPath +
+                  QStringLiteral(": the defaults apply\n")
+            : Pick(texts::kSettingsFileUnreadable, false) + settingsProblem + QLatin1Char('\n'));
   }
   LoggerSettings& settings = records[0];
   const bool isKorean = settings.English == 0;
