@@ -105,6 +105,14 @@ inline constexpr TextPair kCapUse{"Use", "Use"};
 inline constexpr TextPair kCapTref{"Tref = ", "Tref = "};
 inline constexpr TextPair kCapDegC{"deg C", "deg C"};
 
+// Why a file could not be written (after the file's path and ": ").
+inline constexpr TextPair kNoSpaceLeft{"장치에 남은 공간이 없습니다",
+                                       "no space left on the device"};
+inline constexpr TextPair kFileSizeLimit{"파일 크기 제한에 걸렸습니다", "file-size limit reached"};
+inline constexpr TextPair kDiskQuotaExceeded{"디스크 할당량을 넘었습니다", "disk quota exceeded"};
+inline constexpr TextPair kInputOutputError{"입출력 오류", "input/output error"};
+inline constexpr TextPair kPermissionDenied{"권한이 없습니다", "permission denied"};
+
 // ---- link ----
 // "%1" stands for the port name ("COM3"); fill it with QString::arg.
 inline constexpr TextPair kSelectPort{"COM 포트를 선택하세요.", "Select your communication port."};
@@ -147,6 +155,15 @@ inline constexpr TextPair kDataFolderBusy{
     "다른 기록 프로그램이 이 데이터 폴더에 기록하고 있습니다: ",
     "Another recorder is writing into the data folder "};
 inline constexpr TextPair kDataFolderBusyHolder{" (프로세스 ", " (process "};
+// The lock file of the data folder: a stale one taken over at Start, one deleted while
+// recording and made again (the path follows), and one that another recorder holds now (the
+// busy message follows).
+inline constexpr TextPair kStaleLockTakenOver{
+    "끝난 기록 프로그램이 남긴 잠금 파일을 넘겨받았습니다: ",
+    "Took over the lock file left by a recorder that is no longer running: "};
+inline constexpr TextPair kLockFileRecreated{"지워진 잠금 파일을 다시 만들었습니다: ",
+                                             "The deleted lock file was made again: "};
+inline constexpr TextPair kDataFolderTakenOver{"기록을 멈춥니다. ", "Recording stopped. "};
 // The data folder cannot hold log files: the folder follows, then the reason.
 inline constexpr TextPair kDataFolderUnusable{"데이터 폴더를 쓸 수 없습니다: ",
                                               "Cannot write into the data folder "};

@@ -304,6 +304,111 @@ TEST_F(CliRecordTest, SecondRecorderOnTheDataFolderIsRefused) {
   EXPECT_GE(StdoutLines().size(), static_cast<qsizetype>(before.size()));
 }
 
+// A data folder where not even the lock file can be written (a full disk; here a file-size
+// limit of 0) said "cannot create a file" without the reason. Now it names it.
+TEST_F(CliRecordTest, DataFolderWithoutRoomNamesTheReason) {
+  StartRecorderInShell(QStringLiteral("ulimit -f 0 && exec \"$@\""),
+                       {QStringLiteral("--samples"), QStringLiteral("1"), QStringLiteral("COM7")});
+  ASSERT_TRUE(cli_.waitForFinished(20000));
+  EXPECT_EQ(cli_.exitCode(), 1);
+  const QString err = QString::fromUtf8(cli_.readAllStandardError());
+  EXPECT_EQ(err, QStringLiteral("Cannot write into the data folder ") + Path("data") +
+                     QStringLiteral(": file-size limit reached\n"));
+  EXPECT_FALSE(QFileInfo::exists(Path("data") + QStringLiteral("/qelvo-recording.lock")));
+}
+
+// What a power cut between creating and filling the lock leaves (an empty file), garbage, a
+// symbolic link, or a lock of a process that has ended: each refused every start for good with
+// "Another recorder is writing ..." and no holder. Now such a lock is taken over, and said so.
+TEST_F(CliRecordTest, StaleOrUnreadableLockIsTakenOver) {
+  const QString data = Path("data");
+  ASSERT_TRUE(QDir().mkpath(data));
+  const QString lock = data + QStringLiteral("/qelvo-recording.lock");
+  struct Case {
+    const char* name;
+    std::function<bool()> leave;
+  };
+  const Case cases[] = {
+      {"empty", [&] { return test::WriteAll(lock, QByteArray()); }},
+      {"garbage", [&] { return test::WriteAll(lock, QByteArray("\x01\xff#garbage\n", 12)); }},
+      {"dangling link", [&] { return QFile::link(Path("nowhere"), lock); }},
+      {"ended holder", [&] { return test::WriteAll(lock, "999999999\nqelvo-cli\n\n"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(lock);
+    ASSERT_TRUE(c.leave());
+    QProcess cli;
+    cli.start(kBin + QStringLiteral("/qelvo-cli"),
+              RecordArguments({QStringLiteral("--samples"), QStringLiteral("1"), device_}));
+    ASSERT_TRUE(cli.waitForFinished(20000));
+    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    EXPECT_EQ(cli.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(err.contains(
+        QStringLiteral("Took over the lock file left by a recorder that is no longer running: ") +
+        lock))
+        << err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(cli.readAllStandardOutput()).count(QLatin1Char('\n')), 1);
+    EXPECT_FALSE(QFileInfo::exists(lock));  // given back at the end
+    EXPECT_FALSE(QFileInfo(lock).isSymLink());
+  }
+  EXPECT_FALSE(QFileInfo::exists(Path("nowhere")));  // a link's target is never created
+}
+
+// `rm -rf D/*` under a running recorder removed its lock, and a second recorder then wrote
+// into the same hour file. Now the running recorder makes the lock again within a tick, and
+// a second recorder is refused.
+TEST_F(CliRecordTest, DeletedLockIsMadeAgainAndKeepsASecondRecorderOut) {
+  StartRecorder({QStringLiteral("COM7")});
+  ASSERT_TRUE(WaitFor(cli_, 15000, [&] { return StdoutLines().size() >= 1; }));
+  const QString lock = Path("data") + QStringLiteral("/qelvo-recording.lock");
+  ASSERT_TRUE(QFileInfo::exists(lock));
+  for (const QString& entry :
+       QDir(Path("data")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    const QString path = Path("data") + QLatin1Char('/') + entry;
+    QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path);
+  }
+  QString err;
+  ASSERT_TRUE(WaitFor(cli_, 5000, [&] {
+    err += QString::fromUtf8(cli_.readAllStandardError());
+    return err.contains(QStringLiteral("The deleted lock file was made again: ") + lock);
+  })) << err.toStdString();
+  ASSERT_TRUE(QFileInfo::exists(lock));
+
+  QProcess second;
+  second.start(kBin + QStringLiteral("/qelvo-cli"),
+               RecordArguments({QStringLiteral("--samples"), QStringLiteral("2"), device_}));
+  ASSERT_TRUE(second.waitForFinished(10000));
+  EXPECT_EQ(second.exitCode(), 1);
+  EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError())
+                  .startsWith(QStringLiteral("Another recorder is writing into the data folder ")));
+
+  ::kill(static_cast<pid_t>(cli_.processId()), SIGTERM);
+  ASSERT_TRUE(cli_.waitForFinished(5000));
+  EXPECT_EQ(cli_.exitCode(), 0);
+}
+
+// A lock that another live recorder holds now, in place of ours: the running recorder stops
+// writing at once, says why, and exits with 1; the other one's lock stays.
+TEST_F(CliRecordTest, LockTakenByAnotherRecorderStopsTheRecording) {
+  StartRecorder({QStringLiteral("COM7")});
+  ASSERT_TRUE(WaitFor(cli_, 15000, [&] { return StdoutLines().size() >= 1; }));
+  const QString lock = Path("data") + QStringLiteral("/qelvo-recording.lock");
+  ASSERT_TRUE(QFile::remove(lock));
+  QLockFile other(lock);  // this test process, alive, as the other holder
+  ASSERT_TRUE(other.tryLock(0));
+  ASSERT_TRUE(cli_.waitForFinished(5000));
+  EXPECT_EQ(cli_.exitCode(), 1);
+  const QString err = QString::fromUtf8(cli_.readAllStandardError());
+  EXPECT_TRUE(err.contains(
+      QStringLiteral("Recording stopped. Another recorder is writing into the data folder ") +
+      Path("data") + QStringLiteral(" (process ") +
+      QString::number(QCoreApplication::applicationPid())))
+      << err.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(lock));
+  EXPECT_EQ(AllRecords().size(), static_cast<std::size_t>(StdoutLines().size()));
+}
+
 // A FIFO or a device as a configuration file used to hang the recorder (FIFO) or abort it
 // (/dev/zero as publish.conf: std::bad_alloc). Now each is refused at once with the reason,
 // and the defaults apply.

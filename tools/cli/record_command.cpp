@@ -283,6 +283,12 @@ int RunRecord(const Args& args, const Clock& clock) {
                    });
   QObject::connect(&session, &RecordingSession::portMapWarning,
                    [](const QString& warning) { Err(warning + QLatin1Char('\n')); });
+  // Another recorder holds the data folder now: the session has stopped writing; so do we.
+  bool lockLost = false;
+  QObject::connect(&session, &RecordingSession::lockLost, [&lockLost] {
+    lockLost = true;
+    QCoreApplication::quit();
+  });
 
   switch (session.Start(portIndex, RecordingSession::StartOrder::PortFirst)) {
     case RecordingSession::StartResult::Started:
@@ -318,6 +324,9 @@ int RunRecord(const Args& args, const Clock& clock) {
   session.Stop();
   host.ShowStatus(DateTimeText(clock.Now()) + Pick(texts::kRecordingEnd, isKorean));
   const long long lost = session.Engine().RecordsLost();
+  if (lockLost) {
+    return 1;
+  }
   if (lost > 0) {
     Err(QString::number(lost) + Pick(texts::kRecordsOf, isKorean) +
         QString::number(session.Engine().RecordsTaken()) +
