@@ -124,8 +124,13 @@ std::int32_t ThermocoupleSet::EmfToTemperature(int typeIndex, double& t, double 
 ConversionResult ConvertLatestLine(std::string_view line, const LoggerSettings& record0,
                                    const ConversionInputs& inputs, ConversionState& state) {
   ConversionResult result;
-  const AcquisitionFields fields = DecodeAcquisitionLine(line);
+  AcquisitionFields fields = DecodeAcquisitionLine(line);
   result.fieldsRead = fields.count;
+  // A line whose seven fields do not all decode (other separators, garbage of the right
+  // length) is no reading on any channel, never a value read from part of it.
+  if (fields.count < kReadingCount) {
+    fields.count = 0;
+  }
 
   ChannelValueArray& values = state.ChannelValues;
   ChannelStatusArray& status = state.ChannelStatus;

@@ -150,6 +150,9 @@ inline constexpr TextPair kDaq1PortReconnected{"DAQ1 Port 다시 연결되었습
 inline constexpr TextPair kNoDataFromLogger{"로거에서 데이터가 들어오지 않습니다: ",
                                             "no data from the logger for "};
 inline constexpr TextPair kSecondsUnit{"초", " s"};
+// Lines arrive from the logger but their fields do not decode: no readings.
+inline constexpr TextPair kLoggerLinesUnreadable{"로거에서 들어오는 줄을 읽을 수 없습니다",
+                                                 "the logger's lines cannot be read"};
 // Another recorder holds the data folder: the folder follows, then who holds it.
 inline constexpr TextPair kDataFolderBusy{
     "다른 기록 프로그램이 이 데이터 폴더에 기록하고 있습니다: ",

@@ -409,6 +409,51 @@ TEST_F(CliRecordTest, LockTakenByAnotherRecorderStopsTheRecording) {
   EXPECT_EQ(AllRecords().size(), static_cast<std::size_t>(StdoutLines().size()));
 }
 
+// A logger that sends its normal line with other separators used to be recorded and printed
+// as 0.0 in silence. Now each channel prints "-", the recorder says that the lines cannot be
+// read (once), and says it is resolved when readable lines return.
+TEST_F(CliRecordTest, UnreadableLinesAreNoReadingsAndReported) {
+  StartRecorder({QStringLiteral("COM7")});
+  ASSERT_TRUE(WaitFor(cli_, 15000, [&] { return StdoutLines().size() >= 1; }));
+  ASSERT_TRUE(sim_->Request("separators"));
+  QString err;
+  ASSERT_TRUE(WaitFor(cli_, 10000, [&] {
+    err += QString::fromUtf8(cli_.readAllStandardError());
+    return err.contains(QStringLiteral("the logger's lines cannot be read\n"));
+  })) << err.toStdString();
+  ASSERT_TRUE(WaitFor(cli_, 5000, [&] {
+    return StdoutLines().last().endsWith(QStringLiteral("\t-\t-\t-"));
+  })) << out_.toStdString();
+  ASSERT_TRUE(sim_->Request("resume"));
+  ASSERT_TRUE(WaitFor(cli_, 10000, [&] {
+    err += QString::fromUtf8(cli_.readAllStandardError());
+    return err.contains(QStringLiteral("resolved: the logger's lines cannot be read"));
+  })) << err.toStdString();
+  const qsizetype before = StdoutLines().size();
+  ASSERT_TRUE(WaitFor(cli_, 5000, [&] { return StdoutLines().size() >= before + 1; }));
+  ::kill(static_cast<pid_t>(cli_.processId()), SIGTERM);
+  ASSERT_TRUE(cli_.waitForFinished(5000));
+  err += QString::fromUtf8(cli_.readAllStandardError());
+  EXPECT_EQ(err.count(QStringLiteral("the logger's lines cannot be read\n")), 2)  // said, resolved
+      << err.toStdString();
+
+  // No 0.0 printed for a line that was not read: a channel prints a reading or "-" (the first
+  // readings after the gap are smoothed up from the 0.0 the gap left in the record).
+  bool sawNoReading = false;
+  for (const QString& line : StdoutLines()) {
+    const QStringList f = line.split(QLatin1Char('\t'));
+    ASSERT_GE(f.size(), 4) << line.toStdString();
+    if (f[1] == QStringLiteral("-")) {
+      sawNoReading = true;
+      EXPECT_EQ(f[2], QStringLiteral("-"));
+    } else {
+      EXPECT_GT(f[1].toDouble(), 50.0) << line.toStdString();
+    }
+  }
+  EXPECT_TRUE(sawNoReading);
+  EXPECT_NE(StdoutLines().last().split(QLatin1Char('\t')).value(1), QStringLiteral("-"));
+}
+
 // A FIFO or a device as a configuration file used to hang the recorder (FIFO) or abort it
 // (/dev/zero as publish.conf: std::bad_alloc). Now each is refused at once with the reason,
 // and the defaults apply.

@@ -141,7 +141,8 @@ class ConsoleAlarmHost final : public AlarmHost {
   const LoggerSettings& settings_;
 };
 
-// One line per sample: date-time text, channel 1, channel 2, reference value; a sample whose
+// One line per sample: date-time text, channel 1, channel 2, reference value ("-" for one
+// without a valid reading); a sample whose
 // record did not reach the log file carries a fifth field saying so. When standard output is
 // closed (a reader that has gone), printing stops and the recording goes on.
 class SamplePrinter final : public RecordingListener {
@@ -150,8 +151,8 @@ class SamplePrinter final : public RecordingListener {
       : limit_(limit), isKorean_(isKorean) {}
   void CheckSample(const Sample& s) override {
     if (printing_) {
-      QString line = DateTimeText(s.time) +
-                     QFormatC("\t%.1f\t%.1f\t%.6f", s.values[1], s.values[2], s.values[0]);
+      QString line = DateTimeText(s.time) + QLatin1Char('\t') + Reading(s, 1, 1) +
+                     QLatin1Char('\t') + Reading(s, 2, 1) + QLatin1Char('\t') + Reading(s, 0, 6);
       if (!s.stored) {
         line += QLatin1Char('\t') + Pick(texts::kRecordNotWrittenMark, isKorean_);
       }
@@ -167,6 +168,12 @@ class SamplePrinter final : public RecordingListener {
   }
 
  private:
+  // A channel without a valid reading prints "-", never the 0.0 its record stores.
+  static QString Reading(const Sample& s, int channel, int decimals) {
+    const auto i = static_cast<std::size_t>(channel);
+    return s.status[i] != 0 ? QStringLiteral("-") : QFormatC("%.*f", decimals, s.values[i]);
+  }
+
   std::optional<long long> limit_;
   bool isKorean_;
   bool printing_ = true;
