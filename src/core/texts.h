@@ -143,6 +143,9 @@ inline constexpr TextPair kConfirmStopRecording{"기록을 중지하시겠습니
 // The path follows.
 inline constexpr TextPair kCannotWriteLogFile{"로그 파일을 쓸 수 없습니다 ",
                                               "Cannot write log file "};
+// The writes succeed again: the number of records not written meanwhile follows.
+inline constexpr TextPair kLogFileWrittenAgain{"다시 씁니다. 그동안 쓰지 못한 기록: ",
+                                               "written again; records not written meanwhile: "};
 inline constexpr TextPair kDaq1PortLost{"DAQ1 Port 연결이 끊어졌습니다.", "DAQ1 Port closed"};
 inline constexpr TextPair kDaq1PortReconnected{"DAQ1 Port 다시 연결되었습니다.",
                                                "DAQ1 Port reconnected"};
@@ -205,8 +208,10 @@ inline constexpr TextPair kLowAlarm{"[%d] %s CH1 하한 알람(%.3f), 하한치:
                                     "[%d] %s CH1 Low Alarm(%.3f), Min is %.3f. "};
 inline constexpr TextPair kHighAlarm{"[%d] %s CH1 상한 알람(%.3f), 상한치: %.3f. ",
                                      "[%d] %s CH1 High Alarm(%.3f), Max is %.3f. "};
-// Followed by the path of the event log that could not be written.
+// Followed by the path of the event log that could not be opened, or written (then ": " and
+// the reason).
 inline constexpr TextPair kEventLogOpenFailed{"파일 열기 실패 ", "Cannot open file "};
+inline constexpr TextPair kEventLogWriteFailed{"파일 쓰기 실패 ", "Cannot write file "};
 inline constexpr TextPair kHighLimitInvalid{"상한치가 올바르지 않습니다.", "Invalid data"};
 inline constexpr TextPair kLowLimitInvalid{"하한치가 올바르지 않습니다.", "Invalid data"};
 inline constexpr TextPair kHighNotAboveLow{"상한치는 하한치보다 커야합니다.",

@@ -303,6 +303,7 @@ bool RecordingEngine::AppendRecord(const Sample& sample) {
     return true;
   }
   ++recordsLost_;
+  ++outageRecordsLost_;
   WriteFailed(error);
   return false;
 }
@@ -327,19 +328,27 @@ void RecordingEngine::WriteSucceeded() {
   failingPath_.clear();
   if (host_ != nullptr) {
     host_->ClearStatus(failingStatus_);
+    // Said once at the end of the outage, with what it cost.
+    host_->LogError(QStringLiteral("RecordingEngine"),
+                    failingStatus_ + QStringLiteral(": ") +
+                        Pick(texts::kLogFileWrittenAgain, isKorean_) +
+                        QString::number(outageRecordsLost_));
   }
   failingStatus_.clear();
+  outageRecordsLost_ = 0;
 }
 
 void RecordingEngine::WriteFailed(const QString& error) {
+  // Said once when the outage starts (or moves to another file), not at every sample.
+  if (failingPath_ == logFilePath_) {
+    return;
+  }
+  failingPath_ = logFilePath_;
   failingStatus_ = Pick(texts::kCannotWriteLogFile, isKorean_) + logFilePath_;
   Status(failingStatus_);
-  if (failingPath_ != logFilePath_) {
-    failingPath_ = logFilePath_;
-    if (host_ != nullptr) {
-      host_->LogError(QStringLiteral("RecordingEngine"),
-                      failingStatus_ + QStringLiteral(": ") + error);
-    }
+  if (host_ != nullptr) {
+    host_->LogError(QStringLiteral("RecordingEngine"),
+                    failingStatus_ + QStringLiteral(": ") + error);
   }
 }
 

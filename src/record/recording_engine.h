@@ -7,8 +7,9 @@
 // of its 1-second sampling timer, and lends it the port through AcquisitionLink.
 //
 // Log writes that fail do not stop the recording: the status line says "Cannot write log
-// file" with the path, the error log gets one line per failing file, and the message is
-// cleared when writes succeed again. The engine counts the records it could not store.
+// file" with the path once when the writes begin to fail (and the error log why), and when
+// they succeed again the message is cleared and the error log says how many records were
+// not written meanwhile. The engine counts the records it could not store.
 //
 // A logger that falls silent is reported: after kSilenceSeconds ticks (or three of the
 // logger's own line gaps, whichever is longer) without a line the status line says "no data
@@ -181,6 +182,7 @@ class RecordingEngine {
   bool headerPending_ = false;  // the header of logFilePath_ could not be written yet
   QString failingPath_;
   QString failingStatus_;
+  long long outageRecordsLost_ = 0;  // records lost since the writes began to fail
 };
 
 }  // namespace qelvo

@@ -243,7 +243,9 @@ TEST_F(CliRecordTest, FileSizeLimitLosesRecordsCleanlyAndSaysSo) {
   EXPECT_EQ(cli_.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(cli_.exitCode(), 1);
   const QString err = QString::fromUtf8(cli_.readAllStandardError());
-  EXPECT_TRUE(err.contains(QStringLiteral("Cannot write log file "))) << err.toStdString();
+  // Said once when the writes began to fail (it was repeated at every sample), with the reason.
+  EXPECT_EQ(err.count(QStringLiteral("Cannot write log file ")), 2) << err.toStdString();
+  EXPECT_TRUE(err.contains(QStringLiteral(": file-size limit reached\n"))) << err.toStdString();
   EXPECT_TRUE(err.contains(QStringLiteral(", Recording End. "))) << err.toStdString();
   EXPECT_TRUE(err.endsWith(QStringLiteral("2 of 10 records not written\n"))) << err.toStdString();
 
