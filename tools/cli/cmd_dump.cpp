@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/output_check.h"
 #include "core/datetime.h"
 #include "core/settings.h"
 #include "record/log_reader.h"
@@ -69,7 +70,7 @@ void PrintTitles(const LogHeader& h) {
   }
 }
 
-void Write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void Write(const std::string& text) { WriteOut(text.data(), text.size()); }
 
 void AppendRecordLine(std::string& out, const LogRecord& r, char separator, const char* end) {
   AppendTime(out, r.Time);
@@ -168,7 +169,7 @@ int Run(const Args& args) {
   bool ok = true;
   for (const std::string& file : files) {
     ok = Dump(file, csv) && ok;
-    std::fflush(stdout);
+    FinishOutput(0);  // a reader that has gone ends the command here, not after every file
   }
   return ok ? 0 : 1;
 }

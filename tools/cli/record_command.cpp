@@ -6,6 +6,7 @@
 // The port is opened before any file is touched, and the data folder is locked for the whole
 // recording: a start that fails leaves no file behind.
 #include "cli/record_command.h"
+#include "cli/output_check.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -215,6 +216,8 @@ class StopSignals {
 }  // namespace
 
 int RunRecord(const Args& args, const Clock& clock) {
+  // A closed or full standard output only ends the printing (SamplePrinter says so).
+  OutputFailureEndsCommand() = false;
   int exitCode = 0;
   const std::optional<RecordOptions> options = ParseRecordArgs(args, exitCode);
   if (!options) {

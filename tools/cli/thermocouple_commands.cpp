@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/output_check.h"
 #include "convert/thermocouple.h"
 #include "core/number_text.h"
 
@@ -80,8 +81,8 @@ int EvaluateEach(const char* command, int count, const char* const* words, const
     *at++ = '\n';
     used = static_cast<std::size_t>(at - out.get());
   }
-  std::fwrite(out.get(), 1, used, stdout);
-  return 0;
+  WriteOut(out.get(), used);
+  return FinishOutput(0);
 }
 
 }  // namespace
