@@ -11,8 +11,6 @@
 #include <mutex>
 #include <set>
 
-#include "core/bounded_file.h"
-
 namespace qelvo {
 namespace {
 
@@ -129,11 +127,15 @@ PortMap PortMap::Parse(const QByteArray& text, const QString& fileName, QStringL
 }
 
 PortMap PortMap::Load(const QString& path, QStringList* warnings, Warn warn) {
+  // Non-blocking and bounded: a FIFO or a device in its place never holds up an open.
+  return FromFile(path, ReadBoundedFile(path, kMaxBytes), warnings, warn);
+}
+
+PortMap PortMap::FromFile(const QString& path, const BoundedFile& file, QStringList* warnings,
+                          Warn warn) {
   QStringList found;
   QByteArray text;
   PortMap map;
-  // Non-blocking and bounded: a FIFO or a device in its place never holds up an open.
-  const BoundedFile file = ReadBoundedFile(path, kMaxBytes);
   if (file.outcome == BoundedFile::Outcome::Missing) {
     return map;
   }
