@@ -42,10 +42,10 @@ void SetShortWriteError(QString* error, const QFile& file, qint64 written, qint6
   }
 }
 
-bool OpenForUpdate(QFile& file, const QString& path, QString* error) {
+bool OpenForUpdate(QFile& file, const QString& path, QString* error, const QString& dataFolder) {
   // Unbuffered, so that a write the disk refuses is seen at the write, not at the close. A
   // link or anything else that is not a regular file is refused, never written through.
-  return OpenRegularFile(file, path, RegularFileMode::Update, error);
+  return OpenRegularFileUnder(file, dataFolder, path, RegularFileMode::Update, error);
 }
 
 }  // namespace
@@ -78,9 +78,10 @@ QString BuildTimeStampedStem(const QString& dataFolder, const Clock& clock) {
   return BuildTimeStampedStem(dataFolder, clock.Now());
 }
 
-bool WriteLogHeader(const QString& path, const LogHeader& header, QString* error) {
+bool WriteLogHeader(const QString& path, const LogHeader& header, QString* error,
+                    const QString& dataFolder) {
   QFile file;
-  if (!OpenForUpdate(file, path, error)) {
+  if (!OpenForUpdate(file, path, error, dataFolder)) {
     return false;
   }
   const LogHeaderBytes bytes = EncodeLogHeader(header);
@@ -94,14 +95,15 @@ bool WriteLogHeader(const QString& path, const LogHeader& header, QString* error
   return true;
 }
 
-bool WriteLogHeader(const QString& path, const LoggerSettings& settings, QString* error) {
-  return WriteLogHeader(path, MakeLogHeader(settings), error);
+bool WriteLogHeader(const QString& path, const LoggerSettings& settings, QString* error,
+                    const QString& dataFolder) {
+  return WriteLogHeader(path, MakeLogHeader(settings), error, dataFolder);
 }
 
 bool AppendLogRecord(const QString& path, const LogRecord& record, QString* error,
-                     LogAppendOptions options) {
+                     LogAppendOptions options, const QString& dataFolder) {
   QFile file;
-  if (!OpenForUpdate(file, path, error)) {
+  if (!OpenForUpdate(file, path, error, dataFolder)) {
     return false;
   }
   const qint64 aligned = AlignedLogSize(file.size());

@@ -263,8 +263,10 @@ void RecordingEngine::ChooseLogFile() {
 
 void RecordingEngine::WriteHeader() {
   QString error;
-  if (WriteLogHeader(logFilePath_, settings_, &error) ||
-      (RemakeFolderOf(logFilePath_) && WriteLogHeader(logFilePath_, settings_, &error))) {
+  // Below the data folder no link is followed: a linked day folder is a write failure.
+  if (WriteLogHeader(logFilePath_, settings_, &error, dataFolder_) ||
+      (RemakeFolderOf(logFilePath_) &&
+       WriteLogHeader(logFilePath_, settings_, &error, dataFolder_))) {
     headerPending_ = false;
     WriteSucceeded();
     return;
@@ -289,8 +291,9 @@ bool RecordingEngine::AppendRecord(const Sample& sample) {
   const bool sync = SyncDue();
   const LogAppendOptions options{sync};
   QString error;
-  if (AppendLogRecord(logFilePath_, record, &error, options) ||
-      (RemakeFolderOf(logFilePath_) && AppendLogRecord(logFilePath_, record, &error, options))) {
+  if (AppendLogRecord(logFilePath_, record, &error, options, dataFolder_) ||
+      (RemakeFolderOf(logFilePath_) &&
+       AppendLogRecord(logFilePath_, record, &error, options, dataFolder_))) {
     if (sync) {
       sinceSync_.start();
       unsyncedPath_.clear();

@@ -456,6 +456,26 @@ TEST_F(CliRecordTest, UnreadableLinesAreNoReadingsAndReported) {
   EXPECT_NE(StdoutLines().last().split(QLatin1Char('\t')).value(1), QStringLiteral("-"));
 }
 
+// A day folder that is a link out of the data folder used to be followed: the hour files
+// went wherever it pointed. Now nothing below the data folder is followed; the records are
+// lost with the reason, and the link's target stays empty.
+TEST_F(CliRecordTest, LinkedDayFolderIsNotFollowedOutOfTheDataFolder) {
+  const QString outside = Path("outside");
+  ASSERT_TRUE(QDir().mkpath(outside));
+  ASSERT_TRUE(QDir().mkpath(Path("data")));
+  const QDate today = QDate::currentDate();
+  const QString day = QString::asprintf("%d%02d%02d", today.year(), today.month(), today.day());
+  ASSERT_TRUE(QFile::link(outside, Path("data") + QLatin1Char('/') + day));
+  StartRecorder({QStringLiteral("--samples"), QStringLiteral("2"), QStringLiteral("COM7")});
+  ASSERT_TRUE(cli_.waitForFinished(20000));
+  const QString err = QString::fromUtf8(cli_.readAllStandardError());
+  EXPECT_EQ(cli_.exitCode(), 1) << err.toStdString();
+  EXPECT_TRUE(err.contains(QStringLiteral("a symbolic link in the data folder, not followed")))
+      << err.toStdString();
+  EXPECT_TRUE(err.endsWith(QStringLiteral("2 of 2 records not written\n"))) << err.toStdString();
+  EXPECT_TRUE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
 // A FIFO or a device as a configuration file used to hang the recorder (FIFO) or abort it
 // (/dev/zero as publish.conf: std::bad_alloc). Now each is refused at once with the reason,
 // and the defaults apply.

@@ -61,7 +61,8 @@ EventLogResult AppendEventLog(const QString& dataFolder, const QDateTime& when,
   // A link or anything else that is not a regular file is a failure, never written through.
   // Opened for update (not append) so that a torn end can be read and cut off.
   QFile file;
-  if (!OpenRegularFile(file, EventLogPath(dataFolder, when), RegularFileMode::Update, nullptr)) {
+  if (!OpenRegularFileUnder(file, dataFolder, EventLogPath(dataFolder, when),
+                            RegularFileMode::Update, nullptr)) {
     return out;
   }
   out.opened = true;
