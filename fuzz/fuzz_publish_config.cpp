@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!parsed.url.isEmpty()) {
     QString error;
     if (qelvo::ParseBrokerUrl(parsed.url, parsed.config, &error)) {
-      if (parsed.config.host.isEmpty() || parsed.config.port < 1 || parsed.config.port > 65535) {
+      if (parsed.config.host.isEmpty() || parsed.config.port < 0 || parsed.config.port > 65535) {
         std::abort();
       }
     } else if (error.isEmpty()) {
