@@ -31,11 +31,6 @@ void MainWindow::InitialiseFromSettings() {
   firstRun_ = !LoadSettings(paths_.SettingsFile, settings_, &settingsProblem);
   const LoggerSettings& r = settings_[0];
   globals_.IsKorean = r.English == 0;
-  if (!settingsProblem.isEmpty()) {
-    const QString message = Text(texts::kSettingsFileUnreadable) + settingsProblem;
-    ShowStatus(message);
-    LogException(this, message);
-  }
 
   configurationPage_->ShowValues(PageValuesFromRecord(r));
   chartPage_->ShowTitles(r);
@@ -54,6 +49,14 @@ void MainWindow::InitialiseFromSettings() {
   // The link indicator: all four lamps lie on one spot, all hidden until a recording starts;
   // the red pair is current.
   chartPage_->Indicator().Reset();
+
+  // A settings file that is there but cannot be read: the defaults apply, and the reason is
+  // said (after the captions, which replace the status line).
+  if (!settingsProblem.isEmpty()) {
+    const QString message = Text(texts::kSettingsFileUnreadable) + settingsProblem;
+    ShowStatus(message);
+    LogException(this, message);
+  }
 
   if (firstRun_) {
     RevealConfigurationPage();
