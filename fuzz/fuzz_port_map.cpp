@@ -1,10 +1,7 @@
 // Any bytes as the port map file: the map takes only well-formed entries, a warning never
 // grows with the line it quotes, nothing past the read limit is taken, and the serial ports'
-// once-per-content loading repeats no warning.
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
+// once-per-content loading repeats no warning. The file's content goes in as the bounded reader
+// returns it, so no input touches the disk.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +24,9 @@ void CheckMap(const qelvo::PortMap& map, const QStringList& warnings) {
   }
   for (const QString& warning : warnings) {
     if (warning.size() > kLongestWarning) std::abort();
+    for (const QChar c : warning) {
+      if (c.unicode() < 0x20 || c.unicode() == 0x7F) std::abort();  // quoted as escapes
+    }
   }
 }
 
@@ -45,30 +45,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QStringList parsed;
   CheckMap(qelvo::PortMap::Parse(text, QStringLiteral("ports.conf"), &parsed), parsed);
 
-  static QTemporaryDir dir;
-  if (!dir.isValid()) return 0;
-  const QString path = QDir(dir.path()).filePath(QStringLiteral("ports.conf"));
-  {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size()) {
-      return 0;
-    }
-  }
+  // The file as the bounded reader returns it, without touching the disk: its first kMaxBytes.
+  qelvo::BoundedFile file;
+  file.outcome = qelvo::BoundedFile::Outcome::Read;
+  file.fileSize = text.size();
+  file.cut = text.size() > qelvo::PortMap::kMaxBytes;
+  file.bytes = text.left(qelvo::PortMap::kMaxBytes);
+  const QString path = QStringLiteral("/fuzz/ports.conf");
   QStringList loaded;
-  const qelvo::PortMap map = qelvo::PortMap::Load(path, &loaded);
+  const qelvo::PortMap map = qelvo::PortMap::FromFile(path, file, &loaded);
   CheckMap(map, loaded);
-  if (text.size() <= qelvo::PortMap::kMaxBytes && loaded != parsed) std::abort();
+  if (!file.cut && loaded != parsed) std::abort();
   // An entry is never taken from beyond the limit.
-  const QByteArray head = text.left(qelvo::PortMap::kMaxBytes);
   for (int com = 1; com <= 255; ++com) {
     if (const auto device = map.Entry(com)) {
-      if (!head.contains(device->toUtf8())) std::abort();
+      if (!file.bytes.contains(device->toUtf8())) std::abort();
     }
   }
   QStringList first;
   QStringList again;
-  qelvo::PortMap::Load(path, &first, qelvo::PortMap::Warn::OncePerContent);
-  qelvo::PortMap::Load(path, &again, qelvo::PortMap::Warn::OncePerContent);
+  qelvo::PortMap::FromFile(path, file, &first, qelvo::PortMap::Warn::OncePerContent);
+  qelvo::PortMap::FromFile(path, file, &again, qelvo::PortMap::Warn::OncePerContent);
   if (!again.isEmpty()) std::abort();
   return 0;
 }

@@ -27,7 +27,8 @@ void MainWindow::onStartupTimer() {
 
 void MainWindow::InitialiseFromSettings() {
   pages_->ShowChartPage();
-  firstRun_ = !settings_.Load(paths_.SettingsFile);
+  QString settingsProblem;
+  firstRun_ = !settings_.Load(paths_.SettingsFile, &settingsProblem);
   const LoggerSettings& r = settings_.RecordZero();
 
   configurationPage_->ShowValues(PageValuesFromRecord(r));
@@ -47,6 +48,14 @@ void MainWindow::InitialiseFromSettings() {
   // The link indicator: all four lamps lie on one spot, all hidden until a recording starts;
   // the red pair is current.
   chartPage_->Indicator().Reset();
+
+  // A settings file that is there but cannot be read: the defaults apply, and the reason is
+  // said (after the captions, which replace the status line).
+  if (!settingsProblem.isEmpty()) {
+    const QString message = Text(texts::kSettingsFileUnreadable) + settingsProblem;
+    ShowStatus(message);
+    LogException(this, message);
+  }
 
   if (firstRun_) {
     RevealConfigurationPage();

@@ -7,8 +7,8 @@ namespace qelvo {
 
 QString SettingsStore::Text(const TextPair& text) const { return Pick(text, run_.IsKorean); }
 
-bool SettingsStore::Load(const QString& path) {
-  const bool loaded = LoadSettings(path, records_);
+bool SettingsStore::Load(const QString& path, QString* problem) {
+  const bool loaded = LoadSettings(path, records_, problem);
   run_.IsKorean = records_[0].English == 0;
   return loaded;
 }

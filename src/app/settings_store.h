@@ -30,7 +30,8 @@ class SettingsStore final : public QObject {
 
   // ---- start-up ----
   // Loads the settings file and takes its language; false when there was no file to read.
-  bool Load(const QString& path);
+  // A file that is there but cannot be read leaves the defaults and says why in `problem`.
+  bool Load(const QString& path, QString* problem = nullptr);
   // Derives the run state (type names, count scales, data folder) from the records.
   void DeriveRunState();
   void SetAlarmSoundPath(const QString& path) { run_.AlarmSoundPath = path; }

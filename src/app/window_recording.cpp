@@ -61,6 +61,12 @@ WindowRecording::WindowRecording(const Clock& clock, const SettingsStore& settin
                  &WindowRecording::onLineAccepted);
   ConnectGuarded(&session_, &RecordingSession::portMapWarning, this,
                  [this](const QString& warning) { LogError(QStringLiteral("PortMap"), warning); });
+  // Another recorder took the data folder: the session has stopped; the page shows it stopped.
+  ConnectGuarded(&session_, &RecordingSession::lockLost, this, [this] {
+    chartPage_.Indicator().HideAll();
+    chartPage_.HistoryRange().SetDrawEnabled(true);
+    chartPage_.SetStartEnabled(true);
+  });
 }
 
 WindowRecording::~WindowRecording() = default;

@@ -11,6 +11,19 @@
 namespace qelvo {
 namespace {
 
+// What a logger can be set to: its supply voltage (Vapp) and its widest input range. A
+// settings value outside (infinity, 1e308 mV from a damaged file) gives no reading, never a
+// plausible number.
+constexpr double kMaxSupplyVolts = 100.0;
+constexpr double kMaxRangeMv = RangeTable[0];
+
+bool PlausibleSupply(double volts) { return volts > 0.0 && volts <= kMaxSupplyVolts; }
+
+// mV per count of a range the logger can have (NaN fails every comparison).
+bool PlausibleCountScale(double mvPerCount) {
+  return mvPerCount > 0.0 && mvPerCount <= kMaxRangeMv / kFullScaleCount;
+}
+
 // Every field is a 24-bit reading; anything wider did not come from the converter.
 constexpr std::uint32_t kRawMax = 0xFFFFFF;
 constexpr std::uint32_t kRawPositiveMax = 0x7FFFFF;
@@ -124,8 +137,13 @@ std::int32_t ThermocoupleSet::EmfToTemperature(int typeIndex, double& t, double 
 ConversionResult ConvertLatestLine(std::string_view line, const LoggerSettings& record0,
                                    const ConversionInputs& inputs, ConversionState& state) {
   ConversionResult result;
-  const AcquisitionFields fields = DecodeAcquisitionLine(line);
+  AcquisitionFields fields = DecodeAcquisitionLine(line);
   result.fieldsRead = fields.count;
+  // A line whose seven fields do not all decode (other separators, garbage of the right
+  // length) is no reading on any channel, never a value read from part of it.
+  if (fields.count < kReadingCount) {
+    fields.count = 0;
+  }
 
   ChannelValueArray& values = state.ChannelValues;
   ChannelStatusArray& status = state.ChannelStatus;
@@ -134,7 +152,9 @@ ConversionResult ConvertLatestLine(std::string_view line, const LoggerSettings& 
   // Channel 0, the reference input. A field that was not read, or a value that cannot be
   // a temperature (a supply voltage of zero), leaves the slot's old value with status 1
   // and PrevColdJunction as it was.
-  const bool referenceRead = fields.count >= 1 && fields.raw[0] <= kRawMax;
+  const bool referenceRead = fields.count >= 1 && fields.raw[0] <= kRawMax &&
+                             PlausibleCountScale(scale[0]) &&
+                             (state.setup.millivoltMode || PlausibleSupply(record0.SupplyVoltage));
   const double r0 = static_cast<double>(fields.raw[0]) * scale[0];
   std::optional<double> coldJunction;
   if (state.setup.millivoltMode) {
@@ -166,7 +186,7 @@ ConversionResult ConvertLatestLine(std::string_view line, const LoggerSettings& 
 
   for (int ch = 1; ch < kReadingCount; ++ch) {
     const auto i = static_cast<std::size_t>(ch);
-    if (ch >= fields.count || IsNoReading(fields.raw[i])) {
+    if (ch >= fields.count || IsNoReading(fields.raw[i]) || !PlausibleCountScale(scale[i])) {
       values[i] = InvalidReading;
       status[i] = kReadingInvalid;
       const bool thermocouple = !state.setup.millivoltMode && record0.ChannelType[i] != kTypeMv;

@@ -86,7 +86,9 @@ struct ConversionResult {
   // The override was checked but its text is not a number: the thermocouple channels of
   // this sample were compensated with the measured cold-junction temperature instead.
   bool trefNotANumber = false;
-  int fieldsRead = 0;  // fields of the line that decoded (7 for a well-formed line)
+  // Fields of the line that decoded (7 for a well-formed line). A line with fewer is no
+  // reading on every channel: each gets status 1, channel 0 keeps its old value.
+  int fieldsRead = 0;
   // Thermocouple channels (status 1) whose field was a marker: the side of the input range
   // the emf is past. kNone on every other channel.
   ChannelOverRangeArray overRange{};

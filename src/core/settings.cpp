@@ -10,6 +10,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "core/bounded_file.h"
+
 namespace qelvo {
 namespace {
 
@@ -134,13 +136,18 @@ void LoadSettingsBytes(std::string_view bytes, SettingsRecords& records) {
   }
 }
 
-bool LoadSettings(const QString& path, SettingsRecords& records) {
-  QFile file(path);
-  if (!file.exists() || !file.open(QIODevice::ReadOnly)) {
+bool LoadSettings(const QString& path, SettingsRecords& records, QString* problem) {
+  // Never more than the two records: a FIFO, a device or a huge file in its place is refused
+  // or read only that far.
+  const BoundedFile file = ReadBoundedFile(path, static_cast<qint64>(kSettingsFileSize));
+  if (!file.Read()) {
+    if (problem != nullptr && file.outcome == BoundedFile::Outcome::Failed) {
+      *problem = EscapeControlCharacters(path) + QStringLiteral(": ") + file.error;
+    }
     ApplyDefaults(records);
     return false;
   }
-  const QByteArray bytes = file.read(static_cast<qint64>(kSettingsFileSize));
+  const QByteArray& bytes = file.bytes;
   LoadSettingsBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                     records);
   return true;

@@ -104,8 +104,10 @@ QString DefaultChartTitle(const QString& typeLetter);
 void ApplyDefaults(SettingsRecords& records);
 
 // Reads up to 1920 bytes of the file into both records (a short file leaves the rest
-// zero). False, with the defaults applied, when there is no file or it cannot be read.
-bool LoadSettings(const QString& path, SettingsRecords& records);
+// zero). False, with the defaults applied, when there is no file or it cannot be read; in
+// the second case `problem` says why ("<path>: not a regular file"). A FIFO or a device in
+// its place is refused without waiting.
+bool LoadSettings(const QString& path, SettingsRecords& records, QString* problem = nullptr);
 
 // Loads from bytes as LoadSettings does from a file (also the fuzzing entry).
 void LoadSettingsBytes(std::string_view bytes, SettingsRecords& records);

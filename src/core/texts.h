@@ -23,6 +23,11 @@ namespace texts {
 
 // ---- settings and shell ----
 inline constexpr TextPair kInvalidData{"값이 올바르지 않습니다.", "Invalid data"};
+// The settings file is there but cannot be read (not a regular file, no permission): the
+// path and the reason follow.
+inline constexpr TextPair kSettingsFileUnreadable{"설정 파일을 읽을 수 없어 기본값을 씁니다: ",
+                                                  "The settings file cannot be read; the "
+                                                  "defaults apply: "};
 inline constexpr TextPair kSettingsSaveFailed{"설정을 저장하지 못했습니다.",
                                               "Failed to save the settings"};
 
@@ -100,6 +105,14 @@ inline constexpr TextPair kCapUse{"Use", "Use"};
 inline constexpr TextPair kCapTref{"Tref = ", "Tref = "};
 inline constexpr TextPair kCapDegC{"deg C", "deg C"};
 
+// Why a file could not be written (after the file's path and ": ").
+inline constexpr TextPair kNoSpaceLeft{"장치에 남은 공간이 없습니다",
+                                       "no space left on the device"};
+inline constexpr TextPair kFileSizeLimit{"파일 크기 제한에 걸렸습니다", "file-size limit reached"};
+inline constexpr TextPair kDiskQuotaExceeded{"디스크 할당량을 넘었습니다", "disk quota exceeded"};
+inline constexpr TextPair kInputOutputError{"입출력 오류", "input/output error"};
+inline constexpr TextPair kPermissionDenied{"권한이 없습니다", "permission denied"};
+
 // ---- link ----
 // "%1" stands for the port name ("COM3"); fill it with QString::arg.
 inline constexpr TextPair kSelectPort{"COM 포트를 선택하세요.", "Select your communication port."};
@@ -130,6 +143,9 @@ inline constexpr TextPair kConfirmStopRecording{"기록을 중지하시겠습니
 // The path follows.
 inline constexpr TextPair kCannotWriteLogFile{"로그 파일을 쓸 수 없습니다 ",
                                               "Cannot write log file "};
+// The writes succeed again: the number of records not written meanwhile follows.
+inline constexpr TextPair kLogFileWrittenAgain{"다시 씁니다. 그동안 쓰지 못한 기록: ",
+                                               "written again; records not written meanwhile: "};
 inline constexpr TextPair kDaq1PortLost{"DAQ1 Port 연결이 끊어졌습니다.", "DAQ1 Port closed"};
 inline constexpr TextPair kDaq1PortReconnected{"DAQ1 Port 다시 연결되었습니다.",
                                                "DAQ1 Port reconnected"};
@@ -137,11 +153,23 @@ inline constexpr TextPair kDaq1PortReconnected{"DAQ1 Port 다시 연결되었습
 inline constexpr TextPair kNoDataFromLogger{"로거에서 데이터가 들어오지 않습니다: ",
                                             "no data from the logger for "};
 inline constexpr TextPair kSecondsUnit{"초", " s"};
+// Lines arrive from the logger but their fields do not decode: no readings.
+inline constexpr TextPair kLoggerLinesUnreadable{"로거에서 들어오는 줄을 읽을 수 없습니다",
+                                                 "the logger's lines cannot be read"};
 // Another recorder holds the data folder: the folder follows, then who holds it.
 inline constexpr TextPair kDataFolderBusy{
     "다른 기록 프로그램이 이 데이터 폴더에 기록하고 있습니다: ",
     "Another recorder is writing into the data folder "};
 inline constexpr TextPair kDataFolderBusyHolder{" (프로세스 ", " (process "};
+// The lock file of the data folder: a stale one taken over at Start, one deleted while
+// recording and made again (the path follows), and one that another recorder holds now (the
+// busy message follows).
+inline constexpr TextPair kStaleLockTakenOver{
+    "끝난 기록 프로그램이 남긴 잠금 파일을 넘겨받았습니다: ",
+    "Took over the lock file left by a recorder that is no longer running: "};
+inline constexpr TextPair kLockFileRecreated{"지워진 잠금 파일을 다시 만들었습니다: ",
+                                             "The deleted lock file was made again: "};
+inline constexpr TextPair kDataFolderTakenOver{"기록을 멈춥니다. ", "Recording stopped. "};
 // The data folder cannot hold log files: the folder follows, then the reason.
 inline constexpr TextPair kDataFolderUnusable{"데이터 폴더를 쓸 수 없습니다: ",
                                               "Cannot write into the data folder "};
@@ -180,8 +208,10 @@ inline constexpr TextPair kLowAlarm{"[%d] %s CH1 하한 알람(%.3f), 하한치:
                                     "[%d] %s CH1 Low Alarm(%.3f), Min is %.3f. "};
 inline constexpr TextPair kHighAlarm{"[%d] %s CH1 상한 알람(%.3f), 상한치: %.3f. ",
                                      "[%d] %s CH1 High Alarm(%.3f), Max is %.3f. "};
-// Followed by the path of the event log that could not be written.
+// Followed by the path of the event log that could not be opened, or written (then ": " and
+// the reason).
 inline constexpr TextPair kEventLogOpenFailed{"파일 열기 실패 ", "Cannot open file "};
+inline constexpr TextPair kEventLogWriteFailed{"파일 쓰기 실패 ", "Cannot write file "};
 inline constexpr TextPair kHighLimitInvalid{"상한치가 올바르지 않습니다.", "Invalid data"};
 inline constexpr TextPair kLowLimitInvalid{"하한치가 올바르지 않습니다.", "Invalid data"};
 inline constexpr TextPair kHighNotAboveLow{"상한치는 하한치보다 커야합니다.",

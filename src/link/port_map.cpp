@@ -20,9 +20,9 @@ constexpr qsizetype kMaxQuotedChars = 80;
 
 QString Quoted(const QString& line) {
   if (line.size() <= kMaxQuotedChars) {
-    return line;
+    return EscapeControlCharacters(line);
   }
-  return line.left(kMaxQuotedChars) +
+  return EscapeControlCharacters(line.left(kMaxQuotedChars)) +
          QStringLiteral("... (%1 characters)").arg(QString::number(line.size()));
 }
 
@@ -127,20 +127,26 @@ PortMap PortMap::Parse(const QByteArray& text, const QString& fileName, QStringL
 }
 
 PortMap PortMap::Load(const QString& path, QStringList* warnings, Warn warn) {
+  // Non-blocking and bounded: a FIFO or a device in its place never holds up an open.
+  return FromFile(path, ReadBoundedFile(path, kMaxBytes), warnings, warn);
+}
+
+PortMap PortMap::FromFile(const QString& path, const BoundedFile& file, QStringList* warnings,
+                          Warn warn) {
   QStringList found;
   QByteArray text;
   PortMap map;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    if (!file.exists()) {
-      return map;
-    }
-    found.append(QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()));
+  if (file.outcome == BoundedFile::Outcome::Missing) {
+    return map;
+  }
+  if (!file.Read()) {
+    found.append(
+        QStringLiteral("%1 cannot be read: %2").arg(EscapeControlCharacters(path), file.error));
     text = found.back().toUtf8();
   } else {
-    text = file.read(kMaxBytes + 1);
-    const QString fileName = QFileInfo(path).fileName();
-    if (text.size() > kMaxBytes) {
+    text = file.bytes;
+    const QString fileName = EscapeControlCharacters(QFileInfo(path).fileName());
+    if (file.cut) {
       // The line that crosses the limit is cut somewhere unknown: it goes with the rest.
       text.truncate(text.lastIndexOf('\n', kMaxBytes - 1) + 1);
       const qsizetype firstUnread = text.count('\n') + 1;
@@ -148,7 +154,7 @@ PortMap PortMap::Load(const QString& path, QStringList* warnings, Warn warn) {
       found.append(QStringLiteral("%1 line %2 and the lines after it ignored: the file is longer "
                                   "than %3 bytes")
                        .arg(fileName, QString::number(firstUnread), QString::number(kMaxBytes)));
-      text += QByteArray::number(file.size());  // a change past the limit is a new content
+      text += QByteArray::number(file.fileSize);  // a change past the limit is a new content
     } else {
       map = Parse(text, fileName, &found);
     }

@@ -18,6 +18,8 @@
 #include <map>
 #include <optional>
 
+#include "core/bounded_file.h"
+
 namespace qelvo {
 
 class PortMap {
@@ -41,6 +43,10 @@ class PortMap {
   // part), and a file longer than kMaxBytes one for the lines not read.
   static PortMap Load(const QString& path, QStringList* warnings = nullptr,
                       Warn warn = Warn::Always);
+  // What Load does with the file at `path` once read (`file`, at most kMaxBytes of it, as
+  // ReadBoundedFile returns it); the fuzzing entry.
+  static PortMap FromFile(const QString& path, const BoundedFile& file,
+                          QStringList* warnings = nullptr, Warn warn = Warn::Always);
   static PortMap Parse(const QByteArray& text, const QString& fileName,
                        QStringList* warnings = nullptr);
 

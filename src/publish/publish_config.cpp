@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/bounded_file.h"
+
 namespace qelvo {
 namespace {
 
@@ -130,13 +132,24 @@ QString PublishConfigPath(const QString& portMapPath) {
 std::optional<PublishConfig> LoadPublishConfig(const QString& path, const QString& urlOverride,
                                                QStringList* warnings) {
   ParsedPublishFile parsed;
-  QFile file(path);
-  if (file.exists()) {
-    if (file.open(QIODevice::ReadOnly)) {
-      parsed = ParsePublishConfig(file.readAll(), QFileInfo(path).fileName(), warnings);
-    } else if (warnings) {
-      warnings->append(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+  // Non-blocking, regular files only, 64 KiB at most (a FIFO or /dev/zero never hangs or
+  // exhausts the recorder); past the limit the lines are not read.
+  constexpr qint64 kMaxBytes = 64 * 1024;
+  const BoundedFile file = ReadBoundedFile(path, kMaxBytes);
+  if (file.Read()) {
+    QByteArray text = file.bytes;
+    if (file.cut) {
+      text.truncate(text.lastIndexOf('\n') + 1);
     }
+    const QString fileName = EscapeControlCharacters(QFileInfo(path).fileName());
+    parsed = ParsePublishConfig(text, fileName, warnings);
+    if (file.cut && warnings) {
+      warnings->append(QStringLiteral("%1: the lines after the first %2 bytes ignored")
+                           .arg(fileName, QString::number(kMaxBytes)));
+    }
+  } else if (file.outcome == BoundedFile::Outcome::Failed && warnings) {
+    warnings->append(
+        QStringLiteral("cannot read %1: %2").arg(EscapeControlCharacters(path), file.error));
   }
   const QString url = urlOverride.isEmpty() ? parsed.url : urlOverride;
   if (url.isEmpty()) {
@@ -170,14 +183,17 @@ std::optional<QByteArray> ReadPasswordFile(const QString& path, QString* error) 
     }
     return std::nullopt;
   }
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
+  const BoundedFile file = ReadBoundedFile(path, 4096);
+  if (!file.Read()) {
     if (error) {
       *error = QStringLiteral("cannot read the password file %1").arg(path);
     }
     return std::nullopt;
   }
-  QByteArray password = file.readLine();
+  QByteArray password = file.bytes.left(file.bytes.indexOf('\n') + 1);
+  if (password.isEmpty()) {
+    password = file.bytes;
+  }
   while (password.endsWith('\n') || password.endsWith('\r')) {
     password.chop(1);
   }

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+
+#include "core/file_errors.h"
 #include "core/folders.h"
 #include "record/regular_file.h"
 
@@ -23,21 +26,26 @@ void SetError(QString* error, const QFile& file) {
 }
 
 // A write that stopped part way (a full disk, a file size limit) may leave no error text.
-void SetShortWriteError(QString* error, const QFile& file, qint64 written, qint64 wanted) {
+// `code` is the errno of the write that stopped it (0 when none).
+void SetShortWriteError(QString* error, const QFile& file, qint64 written, qint64 wanted,
+                        int code) {
   if (error == nullptr) {
     return;
   }
   if (written < 0) {
-    *error = file.errorString();
+    *error = code != 0 ? FileErrorReason(code, false) : file.errorString();
     return;
   }
   *error = QStringLiteral("only %1 of %2 bytes written").arg(written).arg(wanted);
+  if (code != 0) {
+    *error += QStringLiteral(": ") + FileErrorReason(code, false);
+  }
 }
 
-bool OpenForUpdate(QFile& file, const QString& path, QString* error) {
+bool OpenForUpdate(QFile& file, const QString& path, QString* error, const QString& dataFolder) {
   // Unbuffered, so that a write the disk refuses is seen at the write, not at the close. A
   // link or anything else that is not a regular file is refused, never written through.
-  return OpenRegularFile(file, path, RegularFileMode::Update, error);
+  return OpenRegularFileUnder(file, dataFolder, path, RegularFileMode::Update, error);
 }
 
 }  // namespace
@@ -70,28 +78,32 @@ QString BuildTimeStampedStem(const QString& dataFolder, const Clock& clock) {
   return BuildTimeStampedStem(dataFolder, clock.Now());
 }
 
-bool WriteLogHeader(const QString& path, const LogHeader& header, QString* error) {
+bool WriteLogHeader(const QString& path, const LogHeader& header, QString* error,
+                    const QString& dataFolder) {
   QFile file;
-  if (!OpenForUpdate(file, path, error)) {
+  if (!OpenForUpdate(file, path, error, dataFolder)) {
     return false;
   }
   const LogHeaderBytes bytes = EncodeLogHeader(header);
+  errno = 0;
   const qint64 written = file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  const int code = errno;
   if (written != static_cast<qint64>(bytes.size())) {
-    SetShortWriteError(error, file, written, static_cast<qint64>(bytes.size()));
+    SetShortWriteError(error, file, written, static_cast<qint64>(bytes.size()), code);
     return false;
   }
   return true;
 }
 
-bool WriteLogHeader(const QString& path, const LoggerSettings& settings, QString* error) {
-  return WriteLogHeader(path, MakeLogHeader(settings), error);
+bool WriteLogHeader(const QString& path, const LoggerSettings& settings, QString* error,
+                    const QString& dataFolder) {
+  return WriteLogHeader(path, MakeLogHeader(settings), error, dataFolder);
 }
 
 bool AppendLogRecord(const QString& path, const LogRecord& record, QString* error,
-                     LogAppendOptions options) {
+                     LogAppendOptions options, const QString& dataFolder) {
   QFile file;
-  if (!OpenForUpdate(file, path, error)) {
+  if (!OpenForUpdate(file, path, error, dataFolder)) {
     return false;
   }
   const qint64 aligned = AlignedLogSize(file.size());
@@ -104,9 +116,11 @@ bool AppendLogRecord(const QString& path, const LogRecord& record, QString* erro
     return false;
   }
   const LogRecordBytes bytes = EncodeLogRecord(record);
+  errno = 0;
   const qint64 written = file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  const int code = errno;
   if (written != static_cast<qint64>(bytes.size())) {
-    SetShortWriteError(error, file, written, static_cast<qint64>(bytes.size()));
+    SetShortWriteError(error, file, written, static_cast<qint64>(bytes.size()), code);
     // Take back whatever part of the record reached the file.
     file.resize(aligned);
     return false;

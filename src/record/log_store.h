@@ -45,9 +45,12 @@ QString BuildTimeStampedStem(const QString& dataFolder, const Clock& clock);
 
 // Writes the header over the first 501 bytes of the file, creating it when missing; the
 // records after it stay as they were. False (with a reason in `error`) when the file
-// cannot be opened or the whole header was not written.
-bool WriteLogHeader(const QString& path, const LogHeader& header, QString* error = nullptr);
-bool WriteLogHeader(const QString& path, const LoggerSettings& settings, QString* error = nullptr);
+// cannot be opened or the whole header was not written. With `dataFolder`, the folders
+// between it and the file are never followed when they are links (OpenRegularFileUnder).
+bool WriteLogHeader(const QString& path, const LogHeader& header, QString* error = nullptr,
+                    const QString& dataFolder = {});
+bool WriteLogHeader(const QString& path, const LoggerSettings& settings, QString* error = nullptr,
+                    const QString& dataFolder = {});
 
 struct LogAppendOptions {
   // Force the record to the disk (fdatasync) before returning.
@@ -59,8 +62,9 @@ struct LogAppendOptions {
 // new record lands on a record boundary. A write cut short is taken back. False (with a
 // reason in `error`) when the record was not stored. A symbolic link or anything else that
 // is not a regular file is not written (also for the header).
+// With `dataFolder`, no link between it and the file is followed (as for the header).
 bool AppendLogRecord(const QString& path, const LogRecord& record, QString* error = nullptr,
-                     LogAppendOptions options = {});
+                     LogAppendOptions options = {}, const QString& dataFolder = {});
 
 // Forces what was written to the file to the disk (fdatasync). False (with a reason in
 // `error`) when the file cannot be opened or synced.

@@ -7,6 +7,7 @@
 
 #include "core/datetime.h"
 #include "core/texts.h"
+#include "link/protocol.h"
 #include "record/log_store.h"
 
 namespace qelvo {
@@ -56,12 +57,10 @@ void RecordingEngine::ResetForRecording() {
   lastLineGap_ = 0;
   lineSinceTick_ = false;
   latestLineReady_ = false;
-  if (silent_) {
-    silent_ = false;
-    if (host_ != nullptr) {
-      host_->ClearStatus(silenceStatus_);
-    }
-  }
+  unreadableInRow_ = 0;
+  ticksUnreadable_ = 0;
+  ClearLineProblem(silent_, silenceStatus_);
+  ClearLineProblem(unreadable_, unreadableStatus_);
 }
 
 void RecordingEngine::OpenLogFile() { ChooseLogFile(); }
@@ -82,7 +81,10 @@ void RecordingEngine::EndRecording() {
   recording_ = false;
   reconnecting_ = false;
   awaitingFirstLine_ = false;
-  silent_ = false;  // the stop message replaces it
+  silent_ = false;  // the stop message replaces them
+  unreadable_ = false;
+  unreadableInRow_ = 0;
+  ticksUnreadable_ = 0;
   SyncPending();
   ForEachListener([](RecordingListener& l) { l.RecordingEnded(); });
 }
@@ -95,12 +97,8 @@ void RecordingEngine::LineArrived(std::string_view line) {
   }
   lineSinceTick_ = true;
   ticksWithoutLine_ = 0;
-  if (silent_) {
-    silent_ = false;
-    if (host_ != nullptr) {
-      host_->ClearStatus(silenceStatus_);
-    }
-  }
+  ClearLineProblem(silent_, silenceStatus_);
+  WatchReadability(DecodeAcquisitionLine(line).count == kReadingCount);
   if (awaitingFirstLine_) {
     // Only a line proves that the reopened port is the logger again.
     awaitingFirstLine_ = false;
@@ -114,6 +112,10 @@ bool RecordingEngine::Tick() {
     TryReconnect();
   }
   WatchSilence();
+  if (recording_ && !reconnecting_ && unreadableInRow_ > 0 &&
+      ++ticksUnreadable_ >= kSilenceSeconds) {
+    ReportUnreadable();
+  }
   if (!unsyncedPath_.isEmpty() && SyncDue()) {
     SyncPending();
   }
@@ -203,6 +205,47 @@ void RecordingEngine::WatchSilence() {
   if (host_ != nullptr) {
     host_->LogError(QStringLiteral("RecordingEngine"), silenceStatus_);
   }
+  ForEachListener(
+      [this](RecordingListener& l) { l.LoggerLinesChanged(LoggerLines::Silent, silenceStatus_); });
+}
+
+void RecordingEngine::WatchReadability(bool lineReadable) {
+  if (lineReadable) {
+    unreadableInRow_ = 0;
+    ticksUnreadable_ = 0;
+    ClearLineProblem(unreadable_, unreadableStatus_);
+    return;
+  }
+  if (++unreadableInRow_ >= kUnreadableLines) {
+    ReportUnreadable();
+  }
+}
+
+void RecordingEngine::ReportUnreadable() {
+  if (unreadable_) {
+    return;
+  }
+  unreadable_ = true;
+  unreadableStatus_ = Pick(texts::kLoggerLinesUnreadable, isKorean_);
+  Status(unreadableStatus_);
+  if (host_ != nullptr) {
+    host_->LogError(QStringLiteral("RecordingEngine"), unreadableStatus_);
+  }
+  ForEachListener([this](RecordingListener& l) {
+    l.LoggerLinesChanged(LoggerLines::Unreadable, unreadableStatus_);
+  });
+}
+
+void RecordingEngine::ClearLineProblem(bool& flag, const QString& status) {
+  if (!flag) {
+    return;
+  }
+  flag = false;
+  if (host_ != nullptr) {
+    host_->ClearStatus(status);
+  }
+  ForEachListener(
+      [&status](RecordingListener& l) { l.LoggerLinesChanged(LoggerLines::Readable, status); });
 }
 
 void RecordingEngine::MarkLogHeaderOutdated() {
@@ -220,8 +263,10 @@ void RecordingEngine::ChooseLogFile() {
 
 void RecordingEngine::WriteHeader() {
   QString error;
-  if (WriteLogHeader(logFilePath_, settings_, &error) ||
-      (RemakeFolderOf(logFilePath_) && WriteLogHeader(logFilePath_, settings_, &error))) {
+  // Below the data folder no link is followed: a linked day folder is a write failure.
+  if (WriteLogHeader(logFilePath_, settings_, &error, dataFolder_) ||
+      (RemakeFolderOf(logFilePath_) &&
+       WriteLogHeader(logFilePath_, settings_, &error, dataFolder_))) {
     headerPending_ = false;
     WriteSucceeded();
     return;
@@ -246,8 +291,9 @@ bool RecordingEngine::AppendRecord(const Sample& sample) {
   const bool sync = SyncDue();
   const LogAppendOptions options{sync};
   QString error;
-  if (AppendLogRecord(logFilePath_, record, &error, options) ||
-      (RemakeFolderOf(logFilePath_) && AppendLogRecord(logFilePath_, record, &error, options))) {
+  if (AppendLogRecord(logFilePath_, record, &error, options, dataFolder_) ||
+      (RemakeFolderOf(logFilePath_) &&
+       AppendLogRecord(logFilePath_, record, &error, options, dataFolder_))) {
     if (sync) {
       sinceSync_.start();
       unsyncedPath_.clear();
@@ -260,6 +306,7 @@ bool RecordingEngine::AppendRecord(const Sample& sample) {
     return true;
   }
   ++recordsLost_;
+  ++outageRecordsLost_;
   WriteFailed(error);
   return false;
 }
@@ -284,19 +331,27 @@ void RecordingEngine::WriteSucceeded() {
   failingPath_.clear();
   if (host_ != nullptr) {
     host_->ClearStatus(failingStatus_);
+    // Said once at the end of the outage, with what it cost.
+    host_->LogError(QStringLiteral("RecordingEngine"),
+                    failingStatus_ + QStringLiteral(": ") +
+                        Pick(texts::kLogFileWrittenAgain, isKorean_) +
+                        QString::number(outageRecordsLost_));
   }
   failingStatus_.clear();
+  outageRecordsLost_ = 0;
 }
 
 void RecordingEngine::WriteFailed(const QString& error) {
+  // Said once when the outage starts (or moves to another file), not at every sample.
+  if (failingPath_ == logFilePath_) {
+    return;
+  }
+  failingPath_ = logFilePath_;
   failingStatus_ = Pick(texts::kCannotWriteLogFile, isKorean_) + logFilePath_;
   Status(failingStatus_);
-  if (failingPath_ != logFilePath_) {
-    failingPath_ = logFilePath_;
-    if (host_ != nullptr) {
-      host_->LogError(QStringLiteral("RecordingEngine"),
-                      failingStatus_ + QStringLiteral(": ") + error);
-    }
+  if (host_ != nullptr) {
+    host_->LogError(QStringLiteral("RecordingEngine"),
+                    failingStatus_ + QStringLiteral(": ") + error);
   }
 }
 

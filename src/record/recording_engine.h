@@ -7,13 +7,18 @@
 // of its 1-second sampling timer, and lends it the port through AcquisitionLink.
 //
 // Log writes that fail do not stop the recording: the status line says "Cannot write log
-// file" with the path, the error log gets one line per failing file, and the message is
-// cleared when writes succeed again. The engine counts the records it could not store.
+// file" with the path once when the writes begin to fail (and the error log why), and when
+// they succeed again the message is cleared and the error log says how many records were
+// not written meanwhile. The engine counts the records it could not store.
 //
 // A logger that falls silent is reported: after kSilenceSeconds ticks (or three of the
 // logger's own line gaps, whichever is longer) without a line the status line says "no data
-// from the logger for N s" (once in the error log), cleared when lines come back. A port
-// reopened after a loss counts as reconnected only when its first line arrives.
+// from the logger for N s" (once in the error log), cleared when lines come back. Lines that
+// arrive but whose fields do not decode are no readings: after kUnreadableLines of them in a
+// row (or kSilenceSeconds ticks without a readable one) the same way says "the logger's lines
+// cannot be read", cleared at the next readable line. Listeners hear both through
+// LoggerLinesChanged. A port reopened after a loss counts as reconnected only when its first
+// line arrives.
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -51,6 +56,8 @@ class RecordingEngine {
   static constexpr int kReconnectSeconds = 5;
   // Ticks without a line before the logger counts as silent.
   static constexpr int kSilenceSeconds = 10;
+  // Undecodable lines in a row before the lines count as unreadable.
+  static constexpr int kUnreadableLines = 3;
   // Records are forced to the disk (fdatasync) at most this often, measured on the monotonic
   // wall clock because it is about the disk's load: a record appended sooner is forced at
   // a later tick, so none waits much longer than this.
@@ -96,6 +103,8 @@ class RecordingEngine {
   bool AwaitingFirstLine() const { return awaitingFirstLine_; }
   // No line for the silence time: the status line says so.
   bool LoggerSilent() const { return silent_; }
+  // Lines arrive but cannot be read: the status line says so.
+  bool LinesUnreadable() const { return unreadable_; }
 
   // A title was edited: when a log file exists, the next sample rewrites its header.
   void MarkLogHeaderOutdated();
@@ -123,6 +132,9 @@ class RecordingEngine {
   bool SyncDue() const;
   void SyncPending();
   void WatchSilence();
+  void WatchReadability(bool lineReadable);
+  void ReportUnreadable();
+  void ClearLineProblem(bool& flag, const QString& status);
   void WriteSucceeded();
   void WriteFailed(const QString& error);
   void TryReconnect();
@@ -154,6 +166,10 @@ class RecordingEngine {
   bool lineSinceTick_ = false;
   bool silent_ = false;
   QString silenceStatus_;
+  int unreadableInRow_ = 0;  // undecodable lines since the last readable one
+  int ticksUnreadable_ = 0;  // ticks since the first of them
+  bool unreadable_ = false;
+  QString unreadableStatus_;
 
   long long recordsTaken_ = 0;
   long long recordsLost_ = 0;
@@ -166,6 +182,7 @@ class RecordingEngine {
   bool headerPending_ = false;  // the header of logFilePath_ could not be written yet
   QString failingPath_;
   QString failingStatus_;
+  long long outageRecordsLost_ = 0;  // records lost since the writes began to fail
 };
 
 }  // namespace qelvo

@@ -41,6 +41,13 @@ struct Sample {
   }
 };
 
+// What the logger's lines are like, as the recording reports it.
+enum class LoggerLines {
+  Readable,
+  Silent,      // no line for the silence time ("no data from the logger for N s")
+  Unreadable,  // lines arrive, but their fields do not decode ("the logger's lines cannot be read")
+};
+
 class RecordingListener {
  public:
   virtual ~RecordingListener() = default;
@@ -64,6 +71,11 @@ class RecordingListener {
   // recording goes on as it was (countdown, alarm state and relay untouched). A relay that
   // the alarm switched on may be sent again.
   virtual void PortReconnected() {}
+
+  // The logger's lines stopped (Silent) or arrive but cannot be read (Unreadable), as the
+  // status line and the error log report it (`text`); Readable when readable lines are back
+  // (`text` the message that was cleared). Said once per change.
+  virtual void LoggerLinesChanged(LoggerLines /*state*/, const QString& /*text*/) {}
 
   // Stop (confirmed) or the end of a headless recording: no more samples until the next Start.
   virtual void RecordingEnded() {}

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "core/bounded_file.h"
+#include "core/file_errors.h"
 #include "core/folders.h"
 #include "core/guarded_connect.h"
 #include "core/texts.h"
@@ -113,34 +115,75 @@ RecordingSession::StartResult RecordingSession::TakeLock(StartOrder order) {
     // The window starts all the same: nobody can write there, and each failing write says so.
     return StartResult::Started;
   }
-  lock_ = std::make_unique<QLockFile>(ChildPath(dataFolder_, QLatin1String(kLockFileName)));
-  // Only a lock whose process has ended is stale, however old it is.
-  lock_->setStaleLockTime(0);
-  if (lock_->tryLock(0)) {
+  lock_ = std::make_unique<RecordingLock>(ChildPath(dataFolder_, QLatin1String(kLockFileName)));
+  const RecordingLock::Result taken = lock_->Take();
+  if (taken == RecordingLock::Result::Taken) {
+    if (lock_->TookOver() && host_ != nullptr) {
+      host_->LogError(QStringLiteral("RecordingSession"),
+                      Pick(texts::kStaleLockTakenOver, isKorean_) + lock_->Path());
+    }
     return StartResult::Started;
   }
-  const QLockFile::LockError error = lock_->error();
-  if (error == QLockFile::LockFailedError) {
-    startProblem_ = Pick(texts::kDataFolderBusy, isKorean_) + dataFolder_;
-    qint64 pid = 0;
-    QString host;
-    QString application;
-    if (lock_->getLockInfo(&pid, &host, &application)) {
-      startProblem_ += Pick(texts::kDataFolderBusyHolder, isKorean_) + QString::number(pid) +
-                       QStringLiteral(", ") + application + QLatin1Char(')');
-    }
+  if (taken == RecordingLock::Result::Busy) {
+    startProblem_ = BusyProblem();
     lock_.reset();
     return StartResult::FolderBusy;
   }
+  const QString reason = FileErrorReason(lock_->ErrorCode(), isKorean_);
   lock_.reset();
   if (order == StartOrder::PortFirst) {
-    startProblem_ = Pick(texts::kDataFolderUnusable, isKorean_) + dataFolder_ +
-                    QStringLiteral(": ") +
-                    (error == QLockFile::PermissionError ? QStringLiteral("permission denied")
-                                                         : QStringLiteral("cannot create a file"));
+    startProblem_ =
+        Pick(texts::kDataFolderUnusable, isKorean_) + dataFolder_ + QStringLiteral(": ") + reason;
     return StartResult::FolderUnusable;
   }
   return StartResult::Started;
+}
+
+QString RecordingSession::BusyProblem() const {
+  QString problem = Pick(texts::kDataFolderBusy, isKorean_) + dataFolder_;
+  if (lock_ != nullptr && lock_->HolderPid() > 0) {
+    problem += Pick(texts::kDataFolderBusyHolder, isKorean_) + QString::number(lock_->HolderPid()) +
+               QStringLiteral(", ") + EscapeControlCharacters(lock_->HolderProgram()) +
+               QLatin1Char(')');
+  }
+  return problem;
+}
+
+void RecordingSession::Tick() {
+  if (!CheckLock()) {
+    return;
+  }
+  engine_.Tick();
+}
+
+bool RecordingSession::CheckLock() {
+  if (lock_ == nullptr) {
+    return true;  // the window recording into a folder that could not be locked
+  }
+  switch (lock_->Check()) {
+    case RecordingLock::Result::Taken:
+      if (lock_->Recreated() && host_ != nullptr) {
+        host_->LogError(QStringLiteral("RecordingSession"),
+                        Pick(texts::kLockFileRecreated, isKorean_) + lock_->Path());
+      }
+      return true;
+    case RecordingLock::Result::Failed:
+      // Cannot be made again yet (the data folder itself was removed): the engine makes the
+      // folders again at its next write, and the next tick tries again.
+      QDir().mkpath(dataFolder_);
+      return true;
+    case RecordingLock::Result::Busy:
+      break;
+  }
+  const QString message = Pick(texts::kDataFolderTakenOver, isKorean_) + BusyProblem();
+  lock_.reset();  // not ours: never removed by us
+  Stop();
+  if (host_ != nullptr) {
+    host_->ShowStatus(message);
+    host_->LogError(QStringLiteral("RecordingSession"), message);
+  }
+  emit lockLost(message);
+  return false;
 }
 
 void RecordingSession::AfterOpen() {
@@ -163,7 +206,7 @@ void RecordingSession::Stop() {
 
 void RecordingSession::ReleaseLock() {
   if (lock_ != nullptr) {
-    lock_->unlock();
+    lock_->Release();
     lock_.reset();
   }
 }

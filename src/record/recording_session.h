@@ -8,9 +8,12 @@
 //
 // The lock: while a recording runs, its recorder holds a lock file in the data folder, so a
 // second recorder (window or command line, this logger or another) cannot interleave its
-// samples with ours or write a header over our hour file.
+// samples with ours or write a header over our hour file. A stale lock (its holder ended,
+// or the file cannot be read) is taken over with a note in the error log. The lock is checked
+// before every tick, so before every hour file is opened: a lock file deleted under the
+// recording is made again, and one that another recorder holds now stops the recording
+// (lockLost) before it writes another record.
 
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -22,6 +25,7 @@
 #include "link/acquisition_port.h"
 #include "record/port_link.h"
 #include "record/recording_engine.h"
+#include "record/recording_lock.h"
 
 namespace qelvo {
 
@@ -75,10 +79,11 @@ class RecordingSession : public QObject {
   // The data folder is free again (the recording cannot write any more, as when a readout
   // took the port); Stop does this too.
   void ReleaseLock();
-  bool HoldsLock() const { return lock_ != nullptr && lock_->isLocked(); }
+  bool HoldsLock() const { return lock_ != nullptr && lock_->Held(); }
 
-  // One tick of the sampling timer (the timer calls it; tests may too).
-  void Tick() { engine_.Tick(); }
+  // One tick of the sampling timer (the timer calls it; tests may too): the lock checked,
+  // then the engine's tick.
+  void Tick();
 
   // The port is open, or it vanished and is being retried: the recording runs.
   bool Running() const { return port_.IsAcquisitionPortOpen() || engine_.Reconnecting(); }
@@ -100,10 +105,15 @@ class RecordingSession : public QObject {
   void portLost(const QString& portName, const QString& reason);
   // A malformed line of the port map.
   void portMapWarning(const QString& warning);
+  // Another recorder holds the data folder now: the recording was stopped (as by Stop) before
+  // writing another record; `message` was shown and logged.
+  void lockLost(const QString& message);
 
  private:
   bool PrepareDataFolder(StartOrder order);
   StartResult TakeLock(StartOrder order);
+  QString BusyProblem() const;
+  bool CheckLock();
   void AfterOpen();
   void OnLineAccepted();
   void OnPortLost(const QString& portName, const QString& reason);
@@ -115,7 +125,7 @@ class RecordingSession : public QObject {
   PortLink<AcquisitionPort> link_;
   RecordingEngine engine_;
   QTimer samplingTimer_;
-  std::unique_ptr<QLockFile> lock_;
+  std::unique_ptr<RecordingLock> lock_;
   QString startProblem_;
 };
 

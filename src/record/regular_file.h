@@ -17,6 +17,13 @@ enum class RegularFileMode {
 // component and only when it is a regular file. False with a reason in `error` otherwise.
 bool OpenRegularFile(QFile& file, const QString& path, RegularFileMode mode, QString* error);
 
+// The same for a file below `root` (the data folder): every folder between `root` and the
+// file is made when missing and opened without following a symbolic link, so a linked day
+// folder never leads a write out of the data folder. `root` itself may be a link the user
+// made. A `path` that does not lie below `root` (or an empty `root`) is opened as above.
+bool OpenRegularFileUnder(QFile& file, const QString& root, const QString& path,
+                          RegularFileMode mode, QString* error);
+
 // Forces the data written through `file` to the disk. False with a reason in `error`.
 bool SyncFileData(QFile& file, QString* error);
 

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 #include <stdexcept>
 
 #include "app/window_harness.h"
@@ -47,6 +49,7 @@ class MainWindowTest : public QObject {
  private slots:
   void FirstRunShowsDefaultsInKoreanOnTheConfigurationPage();
   void FirstRunStartsFromTheRealTimer();
+  void SettingsFileThatIsAFifoStartsWithTheDefaults();
   void NormalRunShowsTheFixture();
   void ConfirmedExitSavesTheFileBackByteForByte_data();
   void ConfirmedExitSavesTheFileBackByteForByte();
@@ -114,6 +117,22 @@ void MainWindowTest::FirstRunStartsFromTheRealTimer() {
   QVERIFY(Control<QTimer>(f, "startupTimer")->isActive());
   QTRY_VERIFY_WITH_TIMEOUT(f.ConfigurationPageVisible(), 2000);
   QVERIFY(!Control<QTimer>(f, "startupTimer")->isActive());
+}
+
+// A FIFO in place of the settings file froze the window at start-up (the open waited for a
+// writer). Now it is refused at once: the defaults, and the reason in the status line and
+// the error log.
+void MainWindowTest::SettingsFileThatIsAFifoStartsWithTheDefaults() {
+  WindowHarness h;
+  QVERIFY(::mkfifo(QFile::encodeName(h.paths.SettingsFile).constData(), 0600) == 0);
+  MainWindow& f = h.Start();
+  QVERIFY(f.FirstRun());
+  QVERIFY(f.ConfigurationPageVisible());
+  const QString message = QStringLiteral("설정 파일을 읽을 수 없어 기본값을 씁니다: ") +
+                          h.paths.SettingsFile + QStringLiteral(": not a regular file");
+  QCOMPARE(f.StatusText(), message);
+  QVERIFY(ReadAll(h.paths.ErrorLog)
+              .contains(QFile::encodeName(h.paths.SettingsFile) + ": not a regular file"));
 }
 
 void MainWindowTest::NormalRunShowsTheFixture() {

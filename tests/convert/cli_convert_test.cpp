@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 
 #include "convert_fixture.h"
@@ -136,9 +138,34 @@ TEST_F(CliConvert, ConvertsEachLineAsOneSample) {
   EXPECT_EQ(r.out,
             "25.000002\t121.900000\t121.900000\t121.957650\t121.957650\t121.957650\t121.957650"
             "\t0\t0\t0\t0\t0\t0\t0\n"
-            "25.000002\t121.900000\t0.000000\t-0.000111\t-0.000111\t-0.000111\t-0.000111"
-            "\t0\t0\t1\t1\t1\t1\t1\n");
+            // A line whose fields do not all decode is no reading on any channel.
+            "25.000002\t0.000000\t0.000000\t-0.000111\t-0.000111\t-0.000111\t-0.000111"
+            "\t1\t1\t1\t1\t1\t1\t1\n");
   EXPECT_EQ(r.err, "sample 1: 3 of 7 fields read\n");
+}
+
+// Settings no logger can have (a supply of infinity volts, a range of 1e308 mV) used to give
+// a reference of -61.1 deg C with status 0, or a plausible value. Now they are no readings.
+TEST_F(CliConvert, ImpossibleSettingsGiveNoReading) {
+  SettingsRecords records;
+  ApplyDefaults(records);
+  records[0] = testing::RecordOfType(kTypeK);
+  records[0].SupplyVoltage = std::numeric_limits<double>::infinity();
+  records[0].RangeMv[2] = 1e308;
+  ASSERT_TRUE(SaveSettingsFile(path_, records));
+  const CliResult r =
+      RunCli({"convert", "--settings", path_, "--smoothing", "off"}, kWorkedExample);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  // Channel 0 keeps the 0.0 it had, with status 1; without a reference no thermocouple
+  // channel has a reading either.
+  EXPECT_EQ(r.out.substr(0, 9), "0.000000\t");
+  EXPECT_NE(r.out.find("\t1\t1\t1\t1\t1\t1\t1\n"), std::string::npos) << r.out;
+
+  records[0].SupplyVoltage = 5.0;
+  ASSERT_TRUE(SaveSettingsFile(path_, records));
+  const CliResult range =
+      RunCli({"convert", "--settings", path_, "--smoothing", "off"}, kWorkedExample);
+  EXPECT_NE(range.out.find("\t0\t0\t1\t0\t0\t0\t0\n"), std::string::npos) << range.out;
 }
 
 TEST_F(CliConvert, OverrideAndSmoothing) {

@@ -421,22 +421,30 @@ TEST(ConvertLatestLine, StatusCodes) {
   EXPECT_DOUBLE_EQ(out.ChannelValues[3], (2 * 0.0 + before) / 3);
 }
 
-// A line whose fields do not all decode: the fields that were not read are no readings; a
-// line without field 0 leaves channel 0 and the cold-junction state as they were.
+// A line whose fields do not all decode is no reading on any channel: the fields that did
+// decode are not taken as values (a line with other separators used to give 0.0 with status
+// 0 on channel 1), channel 0 and the cold-junction state stay as they were.
 TEST(ConvertLatestLine, ShortLines) {
   Session run(RecordOfType(kTypeK));
   const std::uint32_t raw = 0x0D1B71;
   const ConversionResult good = run.Sample({kCj25, raw, raw, raw, raw, raw, raw});
   const double prev = run.state().PrevColdJunction;
 
-  ConversionResult out = run.SampleLine("63369B, 0D1B71, 0D1B71\r");
-  EXPECT_EQ(out.fieldsRead, 3);
-  EXPECT_EQ(out.ChannelStatus, (ChannelStatusArray{0, 0, 0, 1, 1, 1, 1}));
-  EXPECT_EQ(out.ChannelValues[3], InvalidReading);
-
-  for (const std::string line : {"", "\r", "garbage", "G3369B, 0D1B71"}) {
-    out = run.SampleLine(line);
-    EXPECT_EQ(out.fieldsRead, 0) << line;
+  struct Line {
+    std::string text;
+    int fieldsRead;
+  };
+  const Line lines[] = {
+      {"", 0},
+      {"\r", 0},
+      {"garbage", 0},
+      {"G3369B, 0D1B71", 0},
+      {"63369B, 0D1B71, 0D1B71\r", 3},
+      {"63369B; 0D1B71; 0D1B71; 0D1B71; 0D1B71; 0D1B71; 0D1B71\r", 1},
+  };
+  for (const auto& [line, fieldsRead] : lines) {
+    const ConversionResult out = run.SampleLine(line);
+    EXPECT_EQ(out.fieldsRead, fieldsRead) << line;
     EXPECT_EQ(out.ChannelStatus, (ChannelStatusArray{1, 1, 1, 1, 1, 1, 1})) << line;
     EXPECT_EQ(out.ChannelValues[0], good.ChannelValues[0]) << line;
     EXPECT_EQ(out.ChannelValues[1], 0.0);

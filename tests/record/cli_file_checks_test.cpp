@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include "core/settings.h"
@@ -77,6 +78,70 @@ TEST(CliFileChecks, FifoIsRefusedWithoutBlocking) {
   EXPECT_EQ(settings.exitCode, 2);
   EXPECT_EQ(settings.err,
             QStringLiteral("qelvo-cli: settings: not a regular file: ") + fifo + QLatin1Char('\n'));
+}
+
+// Output that cannot be written used to go unnoticed: exit 0 with nothing said on a full
+// disk, and a `| head -1` reader that had gone left the command formatting every file.
+class CliOutputFailures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    hourFile_ = dir_.filePath(QStringLiteral("14.TLG"));
+    ASSERT_TRUE(WriteLogHeader(hourFile_, LogHeader{}));
+    for (int i = 0; i < 20000; ++i) {  // about 1.2 MB of text: far more than a pipe holds
+      ASSERT_TRUE(
+          AppendLogRecord(hourFile_, LogRecord{45000.0 + i / 86400.0, 100.0, 1.0, 2.0, 3.0}));
+    }
+  }
+  QTemporaryDir dir_;
+  QString hourFile_;
+};
+
+TEST_F(CliOutputFailures, AFullOutputIsAnErrorWithAMessage) {
+  if (!QFile::exists(QStringLiteral("/dev/full"))) {
+    GTEST_SKIP() << "no /dev/full";
+  }
+  const QStringList commands[] = {
+      {QStringLiteral("dump"), QStringLiteral("--csv"), hourFile_},
+      {QStringLiteral("dump"), hourFile_},
+      {QStringLiteral("settings"), QStringLiteral(QELVO_TEST_DATA "/settings_cp949.dat")},
+      {QStringLiteral("emf"), QStringLiteral("K"), QStringLiteral("100")},
+      {QStringLiteral("temp"), QStringLiteral("K"), QStringLiteral("4.096")},
+  };
+  for (const QStringList& args : commands) {
+    SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
+    QProcess p;
+    p.setStandardOutputFile(QStringLiteral("/dev/full"));
+    p.start(kCli, args);
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError())
+                    .contains(QStringLiteral("qelvo-cli: cannot write the output: ")));
+  }
+}
+
+TEST_F(CliOutputFailures, AReaderThatHasGoneEndsTheCommandQuietly) {
+  QStringList files;
+  for (int i = 0; i < 20; ++i) {
+    files << hourFile_;
+  }
+  QProcess shell;
+  shell.setProgram(QStringLiteral("/bin/bash"));
+  shell.setArguments(QStringList{QStringLiteral("-c"),
+                                 QStringLiteral("\"$@\" 2>\"$ERR\" | head -n 1 >/dev/null; "
+                                                "exit \"${PIPESTATUS[0]}\""),
+                                 QStringLiteral("closed-output"), kCli, QStringLiteral("dump"),
+                                 QStringLiteral("--csv")} +
+                     files);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("ERR"), dir_.filePath(QStringLiteral("err.txt")));
+  shell.setProcessEnvironment(env);
+  shell.start();
+  ASSERT_TRUE(shell.waitForFinished(20000));
+  EXPECT_EQ(shell.exitCode(), 141);
+  QFile err(dir_.filePath(QStringLiteral("err.txt")));
+  ASSERT_TRUE(err.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(err.readAll().isEmpty());
 }
 
 }  // namespace

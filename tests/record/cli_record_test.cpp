@@ -3,15 +3,21 @@
 // reconnect after the simulator hangs up.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <sys/stat.h>
+
 #include <csignal>
+#include <functional>
 #include <memory>
 
 #include "core/settings.h"
@@ -237,7 +243,9 @@ TEST_F(CliRecordTest, FileSizeLimitLosesRecordsCleanlyAndSaysSo) {
   EXPECT_EQ(cli_.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(cli_.exitCode(), 1);
   const QString err = QString::fromUtf8(cli_.readAllStandardError());
-  EXPECT_TRUE(err.contains(QStringLiteral("Cannot write log file "))) << err.toStdString();
+  // Said once when the writes began to fail (it was repeated at every sample), with the reason.
+  EXPECT_EQ(err.count(QStringLiteral("Cannot write log file ")), 2) << err.toStdString();
+  EXPECT_TRUE(err.contains(QStringLiteral(": file-size limit reached\n"))) << err.toStdString();
   EXPECT_TRUE(err.contains(QStringLiteral(", Recording End. "))) << err.toStdString();
   EXPECT_TRUE(err.endsWith(QStringLiteral("2 of 10 records not written\n"))) << err.toStdString();
 
@@ -296,6 +304,226 @@ TEST_F(CliRecordTest, SecondRecorderOnTheDataFolderIsRefused) {
   EXPECT_EQ(AllRecords(&job).size(), static_cast<std::size_t>(StdoutLines().size()));
   EXPECT_EQ(job, QStringLiteral("kiln 3"));
   EXPECT_GE(StdoutLines().size(), static_cast<qsizetype>(before.size()));
+}
+
+// A data folder where not even the lock file can be written (a full disk; here a file-size
+// limit of 0) said "cannot create a file" without the reason. Now it names it.
+TEST_F(CliRecordTest, DataFolderWithoutRoomNamesTheReason) {
+  StartRecorderInShell(QStringLiteral("ulimit -f 0 && exec \"$@\""),
+                       {QStringLiteral("--samples"), QStringLiteral("1"), QStringLiteral("COM7")});
+  ASSERT_TRUE(cli_.waitForFinished(20000));
+  EXPECT_EQ(cli_.exitCode(), 1);
+  const QString err = QString::fromUtf8(cli_.readAllStandardError());
+  EXPECT_EQ(err, QStringLiteral("Cannot write into the data folder ") + Path("data") +
+                     QStringLiteral(": file-size limit reached\n"));
+  EXPECT_FALSE(QFileInfo::exists(Path("data") + QStringLiteral("/qelvo-recording.lock")));
+}
+
+// What a power cut between creating and filling the lock leaves (an empty file), garbage, a
+// symbolic link, or a lock of a process that has ended: each refused every start for good with
+// "Another recorder is writing ..." and no holder. Now such a lock is taken over, and said so.
+TEST_F(CliRecordTest, StaleOrUnreadableLockIsTakenOver) {
+  const QString data = Path("data");
+  ASSERT_TRUE(QDir().mkpath(data));
+  const QString lock = data + QStringLiteral("/qelvo-recording.lock");
+  struct Case {
+    const char* name;
+    std::function<bool()> leave;
+  };
+  const Case cases[] = {
+      {"empty", [&] { return test::WriteAll(lock, QByteArray()); }},
+      {"garbage", [&] { return test::WriteAll(lock, QByteArray("\x01\xff#garbage\n", 12)); }},
+      {"dangling link", [&] { return QFile::link(Path("nowhere"), lock); }},
+      {"ended holder", [&] { return test::WriteAll(lock, "999999999\nqelvo-cli\n\n"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(lock);
+    ASSERT_TRUE(c.leave());
+    QProcess cli;
+    cli.start(kBin + QStringLiteral("/qelvo-cli"),
+              RecordArguments({QStringLiteral("--samples"), QStringLiteral("1"), device_}));
+    ASSERT_TRUE(cli.waitForFinished(20000));
+    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    EXPECT_EQ(cli.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(err.contains(
+        QStringLiteral("Took over the lock file left by a recorder that is no longer running: ") +
+        lock))
+        << err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(cli.readAllStandardOutput()).count(QLatin1Char('\n')), 1);
+    EXPECT_FALSE(QFileInfo::exists(lock));  // given back at the end
+    EXPECT_FALSE(QFileInfo(lock).isSymLink());
+  }
+  EXPECT_FALSE(QFileInfo::exists(Path("nowhere")));  // a link's target is never created
+}
+
+// `rm -rf D/*` under a running recorder removed its lock, and a second recorder then wrote
+// into the same hour file. Now the running recorder makes the lock again within a tick, and
+// a second recorder is refused.
+TEST_F(CliRecordTest, DeletedLockIsMadeAgainAndKeepsASecondRecorderOut) {
+  StartRecorder({QStringLiteral("COM7")});
+  ASSERT_TRUE(WaitFor(cli_, 15000, [&] { return StdoutLines().size() >= 1; }));
+  const QString lock = Path("data") + QStringLiteral("/qelvo-recording.lock");
+  ASSERT_TRUE(QFileInfo::exists(lock));
+  for (const QString& entry :
+       QDir(Path("data")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    const QString path = Path("data") + QLatin1Char('/') + entry;
+    QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path);
+  }
+  QString err;
+  ASSERT_TRUE(WaitFor(cli_, 5000, [&] {
+    err += QString::fromUtf8(cli_.readAllStandardError());
+    return err.contains(QStringLiteral("The deleted lock file was made again: ") + lock);
+  })) << err.toStdString();
+  ASSERT_TRUE(QFileInfo::exists(lock));
+
+  QProcess second;
+  second.start(kBin + QStringLiteral("/qelvo-cli"),
+               RecordArguments({QStringLiteral("--samples"), QStringLiteral("2"), device_}));
+  ASSERT_TRUE(second.waitForFinished(10000));
+  EXPECT_EQ(second.exitCode(), 1);
+  EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError())
+                  .startsWith(QStringLiteral("Another recorder is writing into the data folder ")));
+
+  ::kill(static_cast<pid_t>(cli_.processId()), SIGTERM);
+  ASSERT_TRUE(cli_.waitForFinished(5000));
+  EXPECT_EQ(cli_.exitCode(), 0);
+}
+
+// A lock that another live recorder holds now, in place of ours: the running recorder stops
+// writing at once, says why, and exits with 1; the other one's lock stays.
+TEST_F(CliRecordTest, LockTakenByAnotherRecorderStopsTheRecording) {
+  StartRecorder({QStringLiteral("COM7")});
+  ASSERT_TRUE(WaitFor(cli_, 15000, [&] { return StdoutLines().size() >= 1; }));
+  const QString lock = Path("data") + QStringLiteral("/qelvo-recording.lock");
+  ASSERT_TRUE(QFile::remove(lock));
+  QLockFile other(lock);  // this test process, alive, as the other holder
+  ASSERT_TRUE(other.tryLock(0));
+  ASSERT_TRUE(cli_.waitForFinished(5000));
+  EXPECT_EQ(cli_.exitCode(), 1);
+  const QString err = QString::fromUtf8(cli_.readAllStandardError());
+  EXPECT_TRUE(err.contains(
+      QStringLiteral("Recording stopped. Another recorder is writing into the data folder ") +
+      Path("data") + QStringLiteral(" (process ") +
+      QString::number(QCoreApplication::applicationPid())))
+      << err.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(lock));
+  EXPECT_EQ(AllRecords().size(), static_cast<std::size_t>(StdoutLines().size()));
+}
+
+// A logger that sends its normal line with other separators used to be recorded and printed
+// as 0.0 in silence. Now each channel prints "-", the recorder says that the lines cannot be
+// read (once), and says it is resolved when readable lines return.
+TEST_F(CliRecordTest, UnreadableLinesAreNoReadingsAndReported) {
+  StartRecorder({QStringLiteral("COM7")});
+  ASSERT_TRUE(WaitFor(cli_, 15000, [&] { return StdoutLines().size() >= 1; }));
+  ASSERT_TRUE(sim_->Request("separators"));
+  QString err;
+  ASSERT_TRUE(WaitFor(cli_, 10000, [&] {
+    err += QString::fromUtf8(cli_.readAllStandardError());
+    return err.contains(QStringLiteral("the logger's lines cannot be read\n"));
+  })) << err.toStdString();
+  ASSERT_TRUE(WaitFor(cli_, 5000, [&] {
+    return StdoutLines().last().endsWith(QStringLiteral("\t-\t-\t-"));
+  })) << out_.toStdString();
+  ASSERT_TRUE(sim_->Request("resume"));
+  ASSERT_TRUE(WaitFor(cli_, 10000, [&] {
+    err += QString::fromUtf8(cli_.readAllStandardError());
+    return err.contains(QStringLiteral("resolved: the logger's lines cannot be read"));
+  })) << err.toStdString();
+  const qsizetype before = StdoutLines().size();
+  ASSERT_TRUE(WaitFor(cli_, 5000, [&] { return StdoutLines().size() >= before + 1; }));
+  ::kill(static_cast<pid_t>(cli_.processId()), SIGTERM);
+  ASSERT_TRUE(cli_.waitForFinished(5000));
+  err += QString::fromUtf8(cli_.readAllStandardError());
+  EXPECT_EQ(err.count(QStringLiteral("the logger's lines cannot be read\n")), 2)  // said, resolved
+      << err.toStdString();
+
+  // No 0.0 printed for a line that was not read: a channel prints a reading or "-" (the first
+  // readings after the gap are smoothed up from the 0.0 the gap left in the record).
+  bool sawNoReading = false;
+  for (const QString& line : StdoutLines()) {
+    const QStringList f = line.split(QLatin1Char('\t'));
+    ASSERT_GE(f.size(), 4) << line.toStdString();
+    if (f[1] == QStringLiteral("-")) {
+      sawNoReading = true;
+      EXPECT_EQ(f[2], QStringLiteral("-"));
+    } else {
+      EXPECT_GT(f[1].toDouble(), 50.0) << line.toStdString();
+    }
+  }
+  EXPECT_TRUE(sawNoReading);
+  EXPECT_NE(StdoutLines().last().split(QLatin1Char('\t')).value(1), QStringLiteral("-"));
+}
+
+// A day folder that is a link out of the data folder used to be followed: the hour files
+// went wherever it pointed. Now nothing below the data folder is followed; the records are
+// lost with the reason, and the link's target stays empty.
+TEST_F(CliRecordTest, LinkedDayFolderIsNotFollowedOutOfTheDataFolder) {
+  const QString outside = Path("outside");
+  ASSERT_TRUE(QDir().mkpath(outside));
+  ASSERT_TRUE(QDir().mkpath(Path("data")));
+  const QDate today = QDate::currentDate();
+  const QString day = QString::asprintf("%d%02d%02d", today.year(), today.month(), today.day());
+  ASSERT_TRUE(QFile::link(outside, Path("data") + QLatin1Char('/') + day));
+  StartRecorder({QStringLiteral("--samples"), QStringLiteral("2"), QStringLiteral("COM7")});
+  ASSERT_TRUE(cli_.waitForFinished(20000));
+  const QString err = QString::fromUtf8(cli_.readAllStandardError());
+  EXPECT_EQ(cli_.exitCode(), 1) << err.toStdString();
+  EXPECT_TRUE(err.contains(QStringLiteral("a symbolic link in the data folder, not followed")))
+      << err.toStdString();
+  EXPECT_TRUE(err.endsWith(QStringLiteral("2 of 2 records not written\n"))) << err.toStdString();
+  EXPECT_TRUE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// A FIFO or a device as a configuration file used to hang the recorder (FIFO) or abort it
+// (/dev/zero as publish.conf: std::bad_alloc). Now each is refused at once with the reason,
+// and the defaults apply.
+TEST_F(CliRecordTest, SpecialFilesAsConfigurationAreRefusedWithoutHanging) {
+  const QString conf = Path("conf");
+  ASSERT_TRUE(QDir().mkpath(conf));
+  const QString fifo = Path("fifo");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString portMap = conf + QStringLiteral("/ports.conf");
+  const QString publishConf = conf + QStringLiteral("/publish.conf");
+  struct Case {
+    const char* name;
+    QString publishTarget;  // what publish.conf links to
+  };
+  for (const Case& c : {Case{"fifo", fifo}, Case{"zero", QStringLiteral("/dev/zero")}}) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(publishConf);
+    ASSERT_TRUE(QFile::link(c.publishTarget, publishConf));
+    QProcess cli;
+    cli.start(kBin + QStringLiteral("/qelvo-cli"),
+              {QStringLiteral("record"), QStringLiteral("--settings"), Path("qelvo.DAT"),
+               QStringLiteral("--data"), Path("data"), QStringLiteral("--ports"), portMap,
+               QStringLiteral("--samples"), QStringLiteral("1"), device_});
+    ASSERT_TRUE(cli.waitForFinished(20000));
+    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    EXPECT_EQ(cli.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("cannot read ") + publishConf +
+                             QStringLiteral(": not a regular file")))
+        << err.toStdString();
+  }
+
+  // The port map and the settings file as FIFOs.
+  QProcess cli;
+  cli.start(kBin + QStringLiteral("/qelvo-cli"),
+            {QStringLiteral("record"), QStringLiteral("--settings"), Path("qelvo.DAT"),
+             QStringLiteral("--data"), Path("data"), QStringLiteral("--ports"), fifo,
+             QStringLiteral("COM7")});
+  ASSERT_TRUE(cli.waitForFinished(10000));
+  EXPECT_EQ(cli.exitCode(), 1);
+  EXPECT_TRUE(QString::fromUtf8(cli.readAllStandardError())
+                  .contains(fifo + QStringLiteral(" cannot be read: not a regular file")));
+  cli.start(kBin + QStringLiteral("/qelvo-cli"),
+            {QStringLiteral("record"), QStringLiteral("--settings"), fifo, device_});
+  ASSERT_TRUE(cli.waitForFinished(10000));
+  EXPECT_EQ(cli.exitCode(), 2);
+  EXPECT_TRUE(QString::fromUtf8(cli.readAllStandardError())
+                  .contains(QStringLiteral("cannot read the settings file ") + fifo +
+                            QStringLiteral(": not a regular file")));
 }
 
 }  // namespace

@@ -353,7 +353,11 @@ TEST_F(RecordingEngineTest, UnwritableLogFileIsReportedOnceAndClearedWhenItWorks
   const std::optional<ParsedLogFile> file = ReadLogFile(engine_.LogFilePath());
   ASSERT_TRUE(file && file->header);  // the header that failed at Start comes first
   EXPECT_EQ(file->records.size(), 1u);
-  EXPECT_EQ(host_.errors.size(), 1);
+  // The end of the outage is said once, with the records it cost.
+  ASSERT_EQ(host_.errors.size(), 2);
+  EXPECT_TRUE(host_.errors.back().endsWith(
+      QStringLiteral(": written again; records not written meanwhile: 4")))
+      << host_.errors.back().toStdString();
   EXPECT_TRUE(trace_.last.stored);
   EXPECT_EQ(engine_.RecordsTaken(), 5);
   EXPECT_EQ(engine_.RecordsLost(), 4);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "cli/output_check.h"
 #include "core/app_paths.h"
 #include "core/program_info.h"
 
@@ -53,7 +54,7 @@ int UsageError(const std::string& message) {
 
 void Out(const QString& text) {
   const QByteArray utf8 = text.toUtf8();
-  std::fwrite(utf8.constData(), 1, static_cast<std::size_t>(utf8.size()), stdout);
+  WriteOut(utf8.constData(), static_cast<std::size_t>(utf8.size()));
 }
 
 void Err(const QString& text) {

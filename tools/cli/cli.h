@@ -36,7 +36,7 @@ std::string Help();
 // Prints "qelvo-cli: message" on standard error and returns 2.
 int UsageError(const std::string& message);
 
-// Writes UTF-8 text to standard output / standard error.
+// Writes UTF-8 text to standard output (checked, see output_check.h) / standard error.
 void Out(const QString& text);
 void Err(const QString& text);
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cli/cli.h"
+#include "cli/output_check.h"
 #include "convert/conversion.h"
 #include "core/numbers.h"
 #include "core/settings.h"
@@ -102,7 +103,7 @@ int Run(const Args& args) {
     inputs.sampleCount = sample;
     const ConversionResult out = ConvertLatestLine(line, record0, inputs, state);
     const std::string text = SampleLine(out);
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    WriteOut(text.data(), text.size());
     if (out.fieldsRead < kChannelCount) {
       Err(QStringLiteral("sample %1: %2 of 7 fields read\n").arg(sample).arg(out.fieldsRead));
     }

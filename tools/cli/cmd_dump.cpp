@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/output_check.h"
 #include "core/settings.h"
 #include "record/log_reader.h"
 #include "record/record_csv.h"
@@ -54,7 +55,7 @@ void PrintTitles(const LogHeader& h) {
   }
 }
 
-void Write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void Write(const std::string& text) { WriteOut(text.data(), text.size()); }
 
 // How the records are written: plain lines, or a CSV table in one of its layouts.
 struct DumpForm {
@@ -184,7 +185,7 @@ int Run(const Args& args) {
   bool ok = true;
   for (const std::string& file : files) {
     ok = Dump(file, form) && ok;
-    std::fflush(stdout);
+    FinishOutput(0);  // a reader that has gone ends the command here, not after every file
   }
   return ok ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "cli/cli.h"
+#include "cli/output_check.h"
 #include "core/program_info.h"
 
 extern "C" __attribute__((visibility("default"))) int qelvo_cli_main(int argc, char** argv) {
@@ -37,7 +38,7 @@ extern "C" __attribute__((visibility("default"))) int qelvo_cli_main(int argc, c
   const std::string name = argc > 1 ? argv[1] : "";
   for (const auto& command : commands) {
     if (command.name == name) {
-      return command.run(qelvo::cli::Args(argv + 2, argv + argc));
+      return qelvo::cli::FinishOutput(command.run(qelvo::cli::Args(argv + 2, argv + argc)));
     }
   }
   if (!name.empty()) {

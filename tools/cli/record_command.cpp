@@ -6,6 +6,7 @@
 // The port is opened before any file is touched, and the data folder is locked for the whole
 // recording: a start that fails leaves no file behind.
 #include "cli/record_command.h"
+#include "cli/output_check.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -141,7 +142,8 @@ class ConsoleAlarmHost final : public AlarmHost {
   const LoggerSettings& settings_;
 };
 
-// One line per sample: date-time text, channel 1, channel 2, reference value; a sample whose
+// One line per sample: date-time text, channel 1, channel 2, reference value ("-" for one
+// without a valid reading); a sample whose
 // record did not reach the log file carries a fifth field saying so. When standard output is
 // closed (a reader that has gone), printing stops and the recording goes on.
 class SamplePrinter final : public RecordingListener {
@@ -150,8 +152,8 @@ class SamplePrinter final : public RecordingListener {
       : limit_(limit), isKorean_(isKorean) {}
   void CheckSample(const Sample& s) override {
     if (printing_) {
-      QString line = DateTimeText(s.time) +
-                     QFormatC("\t%.1f\t%.1f\t%.6f", s.values[1], s.values[2], s.values[0]);
+      QString line = DateTimeText(s.time) + QLatin1Char('\t') + Reading(s, 1, 1) +
+                     QLatin1Char('\t') + Reading(s, 2, 1) + QLatin1Char('\t') + Reading(s, 0, 6);
       if (!s.stored) {
         line += QLatin1Char('\t') + Pick(texts::kRecordNotWrittenMark, isKorean_);
       }
@@ -167,6 +169,12 @@ class SamplePrinter final : public RecordingListener {
   }
 
  private:
+  // A channel without a valid reading prints "-", never the 0.0 its record stores.
+  static QString Reading(const Sample& s, int channel, int decimals) {
+    const auto i = static_cast<std::size_t>(channel);
+    return s.status[i] != 0 ? QStringLiteral("-") : QFormatC("%.*f", decimals, s.values[i]);
+  }
+
   std::optional<long long> limit_;
   bool isKorean_;
   bool printing_ = true;
@@ -208,6 +216,8 @@ class StopSignals {
 }  // namespace
 
 int RunRecord(const Args& args, const Clock& clock) {
+  // A closed or full standard output only ends the printing (SamplePrinter says so).
+  OutputFailureEndsCommand() = false;
   int exitCode = 0;
   const std::optional<RecordOptions> options = ParseRecordArgs(args, exitCode);
   if (!options) {
@@ -218,12 +228,16 @@ int RunRecord(const Args& args, const Clock& clock) {
   const AppPaths windowFiles = AppPaths::OfWindowIn(QCoreApplication::applicationDirPath());
   const QString settingsPath =
       options->settingsPath.isEmpty() ? windowFiles.SettingsFile : options->settingsPath;
-  if (!LoadSettings(settingsPath, records)) {
+  QString settingsProblem;
+  if (!LoadSettings(settingsPath, records, &settingsProblem)) {
     if (!options->settingsPath.isEmpty()) {
-      return UsageError("cannot read the settings file " + settingsPath.toStdString());
+      return UsageError("cannot read the settings file " +
+                        (settingsProblem.isEmpty() ? settingsPath : settingsProblem).toStdString());
     }
-    Err(QStringLiteral("no settings file ") + settingsPath +
-        QStringLiteral(": the defaults apply\n"));
+    Err(settingsProblem.isEmpty()
+            ? QStringLiteral("no settings file ") + settingsPath +
+                  QStringLiteral(": the defaults apply\n")
+            : Pick(texts::kSettingsFileUnreadable, false) + settingsProblem + QLatin1Char('\n'));
   }
   LoggerSettings& settings = records[0];
   const bool isKorean = settings.English == 0;
@@ -279,6 +293,12 @@ int RunRecord(const Args& args, const Clock& clock) {
                    });
   QObject::connect(&session, &RecordingSession::portMapWarning,
                    [](const QString& warning) { Err(warning + QLatin1Char('\n')); });
+  // Another recorder holds the data folder now: the session has stopped writing; so do we.
+  bool lockLost = false;
+  QObject::connect(&session, &RecordingSession::lockLost, [&lockLost] {
+    lockLost = true;
+    QCoreApplication::quit();
+  });
 
   switch (session.Start(portIndex, RecordingSession::StartOrder::PortFirst)) {
     case RecordingSession::StartResult::Started:
@@ -314,6 +334,9 @@ int RunRecord(const Args& args, const Clock& clock) {
   session.Stop();
   host.ShowStatus(DateTimeText(clock.Now()) + Pick(texts::kRecordingEnd, isKorean));
   const long long lost = session.Engine().RecordsLost();
+  if (lockLost) {
+    return 1;
+  }
   if (lost > 0) {
     Err(QString::number(lost) + Pick(texts::kRecordsOf, isKorean) +
         QString::number(session.Engine().RecordsTaken()) +

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "cli/output_check.h"
 #include "convert/thermocouple.h"
 #include "core/number_text.h"
 
@@ -128,7 +129,7 @@ int EvaluateEach(const std::string& name, int type, Values& values, const char* 
   char* at = out.get();
   for (const double value : numbers) {
     if (static_cast<std::size_t>(at - out.get()) > kBufferSize - kLineMax) {
-      std::fwrite(out.get(), 1, static_cast<std::size_t>(at - out.get()), stdout);
+      WriteOut(out.get(), static_cast<std::size_t>(at - out.get()));
       at = out.get();
     }
     const double result = evaluate(*tc, value);
@@ -140,8 +141,8 @@ int EvaluateEach(const std::string& name, int type, Values& values, const char* 
     }
     *at++ = '\n';
   }
-  std::fwrite(out.get(), 1, static_cast<std::size_t>(at - out.get()), stdout);
-  return 0;
+  WriteOut(out.get(), static_cast<std::size_t>(at - out.get()));
+  return FinishOutput(0);
 }
 
 // `command TYPE VALUE...`, or `command TYPE -` for the values on standard input.

@@ -112,7 +112,13 @@ class Logger {
   }
 
   void SendLine() {
-    const std::string line = LineAt(options_, settings_, Seconds()) + "\n";
+    std::string line = LineAt(options_, settings_, Seconds()) + "\n";
+    if (foreignSeparators_) {
+      // A device that writes the same fields with other separators: "; " for ", ".
+      for (std::size_t at = line.find(", "); at != std::string::npos; at = line.find(", ", at)) {
+        line[at] = ';';
+      }
+    }
     switch (pending_) {
       case Fault::Burst:
         Write(line + LineAt(options_, settings_, Seconds()) + "\n");
@@ -207,7 +213,10 @@ class Logger {
       silentForever_ = !hasSeconds || seconds <= 0;
       silentUntil_ =
           Clock::now() + std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+    } else if (what == "separators") {
+      foreignSeparators_ = true;
     } else if (what == "resume") {
+      foreignSeparators_ = false;
       silentForever_ = false;
       silentUntil_ = Clock::now();
     } else if (what == "hangup") {
@@ -237,6 +246,7 @@ class Logger {
   Fault pending_ = Fault::None;
   bool silentForever_ = false;
   Clock::time_point silentUntil_{};
+  bool foreignSeparators_ = false;
   std::optional<Clock::time_point> reopenAt_;
 };
 

@@ -61,7 +61,8 @@ const char* const kUsage =
     "  PROFILE: 25 | const:25 | ramp:START:PER_MINUTE | sine:MEAN:AMPLITUDE:PERIOD_S |\n"
     "           none (no reading, 7FFFFF) | none-low (800000)\n"
     "  Faults, one per line on standard input: burst | truncate | garbage |\n"
-    "  silence [SECONDS] | resume | hangup | reopen [DELAY_S] | quit\n";
+    "  separators (\"; \" between the fields) | silence [SECONDS] | resume (ends\n"
+    "  silence and separators) | hangup | reopen [DELAY_S] | quit\n";
 
 double Profile::At(double seconds) const {
   switch (kind) {

@@ -58,7 +58,7 @@ void AlarmListener::SetRelay(bool on) {
 bool AlarmListener::AppendEventLog(const QDateTime& when, const QString& text) {
   const EventLogResult result = qelvo::AppendEventLog(dataFolder_, when, text);
   if (!result.written) {
-    host_.ShowStatus(EventLogFailureMessage(result.path, isKorean_));
+    host_.ShowStatus(EventLogFailureMessage(result, isKorean_));
   }
   return result.written;
 }

@@ -107,10 +107,30 @@ TEST(EventLog, AShortWriteIsNotTakenForWritten) {
   rlimit limit = saved;
   limit.rlim_cur = 16;
   setrlimit(RLIMIT_FSIZE, &limit);
-  const bool written = AppendEventLog(dir.path(), kWhen, QStringLiteral("abcdefghij\r\n")).written;
+  const EventLogResult r = AppendEventLog(dir.path(), kWhen, QStringLiteral("abcdefghij\r\n"));
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
-  EXPECT_FALSE(written);
+  EXPECT_FALSE(r.written);
+  // The part that reached the file was taken back (it used to stay, and the next entry read
+  // "abcd[0] ..."), and the message names the real failure, not "Cannot open file".
+  EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("20240131/20240131.eve"))), "0123456789\r\n");
+  EXPECT_EQ(EventLogFailureMessage(r, false), QStringLiteral("Cannot write file ") + r.path +
+                                                  QStringLiteral(": file-size limit reached"));
+  ASSERT_TRUE(AppendEventLog(dir.path(), kWhen, QStringLiteral("next\r\n")).written);
+  EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("20240131/20240131.eve"))),
+            "0123456789\r\nnext\r\n");
+}
+
+// A torn last entry that an earlier failure (or a kill in the middle of a write) left is cut
+// off before the next entry, so every entry starts on a line of its own.
+TEST(EventLog, ATornLastEntryIsCutOffBeforeTheNext) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("20240131/20240131.eve"));
+  ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("20240131")));
+  ASSERT_TRUE(test::WriteAll(path, "[0] first\r\n["));
+  ASSERT_TRUE(AppendEventLog(dir.path(), kWhen, QStringLiteral("[0] second\r\n")).written);
+  EXPECT_EQ(ReadAll(path), "[0] first\r\n[0] second\r\n");
 }
 
 // A link in place of the event log is not followed: the file it points to stays as it was.

@@ -1,0 +1,68 @@
+#pragma once
+// The lock file a recorder holds in its data folder while it records, so that no second
+// recorder (window or command line) writes into the same hour files.
+//
+// The file holds three lines, the holder's process id, program and host, written as soon as
+// the file is created. A lock is stale, and is taken over, when its holder is not running
+// (no such process on this host, or that process id now runs another program), or when it
+// cannot be read at all: an empty or cut file (a power cut between creating and filling it),
+// garbage, or a symbolic link. Only a lock of another live recorder refuses the start.
+//
+// While recording, Check tells whether the file is still ours: a file deleted under the
+// recorder is made again (when nobody else holds the folder now); a file that another
+// recorder created in its place means the folder is no longer ours to write.
+
+#include <QString>
+
+#include <sys/types.h>
+
+namespace qelvo {
+
+class RecordingLock {
+ public:
+  enum class Result {
+    Taken,   // we hold it (TookOver() says whether a stale lock was replaced)
+    Busy,    // another live recorder holds it: HolderPid() and HolderProgram() say who
+    Failed,  // the file cannot be made: Error() says why
+  };
+
+  explicit RecordingLock(QString path);
+  ~RecordingLock();
+  RecordingLock(const RecordingLock&) = delete;
+  RecordingLock& operator=(const RecordingLock&) = delete;
+
+  Result Take();
+  // Still ours (Taken), made again after it was deleted (Taken, Recreated() true), held by
+  // another recorder now (Busy), or it cannot be made again yet (Failed: the next Check
+  // tries again).
+  Result Check();
+  // Removes the file when it is still ours.
+  void Release();
+
+  bool Held() const { return fd_ >= 0; }
+  bool TookOver() const { return tookOver_; }
+  bool Recreated() const { return recreated_; }
+  qint64 HolderPid() const { return holderPid_; }
+  const QString& HolderProgram() const { return holderProgram_; }
+  const QString& Error() const { return error_; }
+  int ErrorCode() const { return errorCode_; }  // errno of the failure, for its reason
+  const QString& Path() const { return path_; }
+
+ private:
+  Result Create();
+  bool HolderIsLive();
+  bool IsOurs() const;
+
+  QString path_;
+  int fd_ = -1;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+  bool tookOver_ = false;
+  bool recreated_ = false;
+  qint64 holderPid_ = 0;
+  QString holderProgram_;
+  QString error_;
+  int errorCode_ = 0;
+};
+
+}  // namespace qelvo
