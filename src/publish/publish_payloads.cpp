@@ -179,11 +179,11 @@ QByteArray AlarmPayload(const AlarmEvent& event) {
   QJsonObject object{
       {QStringLiteral("time"), IsoLocalTime(event.time)},
       {QStringLiteral("event"), QLatin1String(KindName(event.kind))},
-      {QStringLiteral("text"), event.text},
+      {QStringLiteral("text"), event.englishText},
   };
-  if (event.kind == AlarmEventKind::kLow || event.kind == AlarmEventKind::kHigh) {
+  if (event.IsAlarm()) {
     object.insert(QStringLiteral("sample"), event.sample);
-    object.insert(QStringLiteral("channel"), 1);
+    object.insert(QStringLiteral("channel"), event.channel);
     object.insert(QStringLiteral("value"), ValueOrNull(event.value, 0));
     object.insert(QStringLiteral("limit"), ValueOrNull(event.limit, 0));
   }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "core/settings.h"
+#include "record/alarm/alarm_monitor.h"
 #include "record/recording_listener.h"
 
 namespace qelvo {
@@ -39,18 +40,7 @@ class SamplePayloadWriter {
   QByteArray offset_;
 };
 
-// What an alarm event is about.
-enum class AlarmEventKind { kLow, kHigh, kPortLost, kPortReconnected };
-
-struct AlarmEvent {
-  AlarmEventKind kind = AlarmEventKind::kHigh;
-  QDateTime time;
-  int sample = 0;      // the sample that raised it; 0 for a port event
-  double value = 0.0;  // the value the text reports (alarms only)
-  double limit = 0.0;  // the limit crossed (alarms only)
-  QString text;        // the event log's line, in English, without its CR LF
-};
-
+// An entry of the event log, as the alarm check raised it; its text in English.
 QByteArray AlarmPayload(const AlarmEvent& event);
 
 // The logger as its configuration readout left it: model, serial, logger-wide type and, per

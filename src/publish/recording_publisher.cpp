@@ -3,14 +3,12 @@
 #include <QSysInfo>
 #include <QTimer>
 
-#include "core/datetime.h"
 #include "publish/publish_texts.h"
 #include "record/recording_engine.h"
 
 namespace qelvo {
 namespace {
 
-constexpr int kAlarmChannel = 1;
 // Messages handed to the connection per turn of the event loop when a backlog drains.
 constexpr int kPumpBatch = 500;
 const QString kSource = QStringLiteral("MqttPublisher");
@@ -136,47 +134,16 @@ void RecordingPublisher::Close(std::chrono::milliseconds wait) {
 
 void RecordingPublisher::PortOpened() {
   recording_ = true;
-  alarms_.Reset();
   PublishRetained(Topic("status/recording"), "recording");
   PublishConfiguration();
 }
 
-void RecordingPublisher::CheckSample(const Sample& sample) {
+void RecordingPublisher::ListSample(const Sample& sample) {
   Send(sampleTopic_, samples_.Write(sample, record0_));
-
-  // The alarm check's own decision, in English; only its texts are used here.
-  AlarmInput in;
-  in.now = sample.time;
-  in.value = sample.values[kAlarmChannel];
-  in.status = sample.status[kAlarmChannel];
-  in.lowLimit = record0_.LowAlarm[kAlarmChannel];
-  in.highLimit = record0_.HighAlarm[kAlarmChannel];
-  in.interlock = false;
-  in.isKorean = false;
-  in.range = InverseRangeOfType(record0_.ChannelType[kAlarmChannel]);
-  const AlarmActions actions = alarms_.Check(in);
-  if (actions.message.isEmpty()) {
-    return;
-  }
-  AlarmEvent event;
-  event.kind = actions.message.contains(QStringLiteral(" Low Alarm(")) ? AlarmEventKind::kLow
-                                                                       : AlarmEventKind::kHigh;
-  event.time = sample.time;
-  event.sample = sample.count;
-  const bool low = event.kind == AlarmEventKind::kLow;
-  event.limit = low ? in.lowLimit : in.highLimit;
-  event.value = in.value;
-  if (in.status != 0 && in.range) {
-    event.value = low ? in.range->lowest : in.range->highest;
-  }
-  event.text = actions.message;
-  PublishAlarm(event);
 }
 
-void RecordingPublisher::PortLost() { PortEvent(AlarmEventKind::kPortLost, texts::kDaq1PortLost); }
-
-void RecordingPublisher::PortReconnected() {
-  PortEvent(AlarmEventKind::kPortReconnected, texts::kDaq1PortReconnected);
+void RecordingPublisher::AlarmRaised(const AlarmEvent& event) {
+  Send(alarmTopic_, AlarmPayload(event));
 }
 
 void RecordingPublisher::RecordingEnded() {
@@ -194,18 +161,6 @@ void RecordingPublisher::PublishConfiguration() {
 }
 
 // ---- messages ----
-
-void RecordingPublisher::PortEvent(AlarmEventKind kind, const TextPair& text) {
-  AlarmEvent event;
-  event.kind = kind;
-  event.time = clock_.Now();
-  event.text = DateTimeText(event.time) + QLatin1Char(' ') + Pick(text, false);
-  PublishAlarm(event);
-}
-
-void RecordingPublisher::PublishAlarm(const AlarmEvent& event) {
-  Send(alarmTopic_, AlarmPayload(event));
-}
 
 void RecordingPublisher::PublishRetained(const QByteArray& topic, const QByteArray& payload) {
   // Away from the broker the latest state is published when it is back (OnConnected).
@@ -290,22 +245,25 @@ void RecordingPublisher::OnDisconnected(const QString& reason) {
 
 // ---- the window's publisher ----
 
-void AttachPublisher(QObject& owner, RecordingEngine& engine, const QString& portMapPath,
-                     const Clock& clock, const LoggerSettings& record0, RecordingHost& host,
-                     bool isKorean) {
+void AttachPublisher(QObject& owner, RecordingEngine& engine, AlarmListener& alarms,
+                     const QString& portMapPath, const Clock& clock, const LoggerSettings& record0,
+                     RecordingHost& host, bool isKorean) {
   auto* existing = owner.findChild<RecordingPublisher*>(QString(), Qt::FindDirectChildrenOnly);
   if (existing != nullptr) {
     if (existing->Serial() == GetText(record0.SerialNumber).trimmed()) {
       engine.AddListener(existing);
+      alarms.AddEventListener(existing);
       return;
     }
     engine.RemoveListener(existing);
+    alarms.RemoveEventListener(existing);
     delete existing;  // "offline" under the old serial
   }
   std::unique_ptr<RecordingPublisher> publisher =
       RecordingPublisher::FromConfig(portMapPath, QString(), clock, record0, host, isKorean);
   if (publisher) {
     publisher->setParent(&owner);
+    alarms.AddEventListener(publisher.get());
     engine.AddListener(publisher.release());
   }
 }

@@ -3,7 +3,8 @@
 // window and the headless recorder. Under `<prefix>/<serial number>/`:
 //
 //   sample            one JSON object per sample (QoS of publish.conf)
-//   alarm             one JSON object per event the event log writes, its text in English
+//   alarm             one JSON object per event the event log writes, its text in English:
+//                     the alarm check's own events (AlarmEventListener), never decided again
 //   status            retained "online" / "offline"; "offline" is also the last will
 //   status/recording  retained "recording" / "stopped"
 //   config            retained: model, serial, types and ranges (at Start, after a readout)
@@ -27,14 +28,16 @@
 #include "publish/mqtt_connection.h"
 #include "publish/publish_config.h"
 #include "publish/publish_payloads.h"
-#include "record/alarm/alarm_monitor.h"
+#include "record/alarm/alarm_listener.h"
 #include "record/recording_listener.h"
 
 namespace qelvo {
 
 class RecordingEngine;
 
-class RecordingPublisher final : public QObject, public RecordingListener {
+class RecordingPublisher final : public QObject,
+                                 public RecordingListener,
+                                 public AlarmEventListener {
   Q_OBJECT
 
  public:
@@ -61,10 +64,12 @@ class RecordingPublisher final : public QObject, public RecordingListener {
 
   // The recording's stages.
   void PortOpened() override;
-  void CheckSample(const Sample& sample) override;
-  void PortLost() override;
-  void PortReconnected() override;
+  // The sample goes out before the alarm check of the same sample raises anything.
+  void ListSample(const Sample& sample) override;
   void RecordingEnded() override;
+
+  // An entry of the event log (an alarm, the port lost or back).
+  void AlarmRaised(const AlarmEvent& event) override;
 
   // The logger's configuration, retained (after a readout).
   void PublishConfiguration();
@@ -89,8 +94,6 @@ class RecordingPublisher final : public QObject, public RecordingListener {
 
   void Send(QByteArray topic, QByteArray payload);
   void PublishRetained(const QByteArray& topic, const QByteArray& payload);
-  void PublishAlarm(const AlarmEvent& event);
-  void PortEvent(AlarmEventKind kind, const TextPair& text);
   void OnConnected();
   void OnDisconnected(const QString& reason);
   void Pump();
@@ -113,15 +116,15 @@ class RecordingPublisher final : public QObject, public RecordingListener {
   long long droppedInOutage_ = 0;
   long long droppedTotal_ = 0;
   SamplePayloadWriter samples_;
-  AlarmMonitor alarms_;  // the same decisions as the alarm check, for the English texts
 };
 
 // The window's publisher, kept as a child of `owner` from one Start to the next: created from
-// the configuration at the first Start (or again when the logger's serial number changed) and
-// added to `engine`. Does nothing when nothing is to be published.
-void AttachPublisher(QObject& owner, RecordingEngine& engine, const QString& portMapPath,
-                     const Clock& clock, const LoggerSettings& record0, RecordingHost& host,
-                     bool isKorean);
+// the configuration at the first Start (or again when the logger's serial number changed),
+// added to `engine` and to the events of `alarms`. Does nothing when nothing is to be
+// published.
+void AttachPublisher(QObject& owner, RecordingEngine& engine, AlarmListener& alarms,
+                     const QString& portMapPath, const Clock& clock, const LoggerSettings& record0,
+                     RecordingHost& host, bool isKorean);
 // After a configuration readout: the child publisher of `owner`, if any, publishes it.
 void PublishConfigurationOf(QObject& owner);
 

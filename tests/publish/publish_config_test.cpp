@@ -245,10 +245,12 @@ TEST(PublishPayloadTest, AlarmAndConfig) {
   e.sample = 7;
   e.value = -101.3;
   e.limit = -100.0;
-  e.text = QStringLiteral("[0] 2024-01-31 14:03:22 CH1 Low Alarm(-101.300), Min is -100.000. ");
+  e.englishText =
+      QStringLiteral("[0] 2024-01-31 14:03:22 CH1 Low Alarm(-101.300), Min is -100.000. ");
+  e.text = QStringLiteral("[0] 2024-01-31 14:03:22 CH1 하한 알람(-101.300), 하한치: -100.000. ");
   const QJsonObject a = QJsonDocument::fromJson(AlarmPayload(e)).object();
   EXPECT_EQ(a[QStringLiteral("event")].toString(), QStringLiteral("low"));
-  EXPECT_EQ(a[QStringLiteral("text")].toString(), e.text);
+  EXPECT_EQ(a[QStringLiteral("text")].toString(), e.englishText);
   EXPECT_EQ(a[QStringLiteral("value")].toDouble(), -101.3);
   EXPECT_EQ(a[QStringLiteral("limit")].toDouble(), -100.0);
   EXPECT_EQ(a[QStringLiteral("sample")].toInt(), 7);

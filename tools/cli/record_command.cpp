@@ -273,6 +273,7 @@ int RunRecord(const Args& args, const Clock& clock) {
   const std::unique_ptr<RecordingPublisher> publisher = RecordingPublisher::FromConfig(
       publishConfigMap, options->publishUrl, clock, settings, host, isKorean);
   session.AddListener(publisher.get());
+  alarms.AddEventListener(publisher.get());
   QObject::connect(&session, &RecordingSession::portLost,
                    [](const QString& name, const QString& reason) {
                      Err(name + QStringLiteral(": ") + reason + QLatin1Char('\n'));
