@@ -93,6 +93,8 @@ void AppendReading(QByteArray& out, double value, int status) {
   AppendInt(out, status);
 }
 
+const char* UnitJson(bool millivolts) { return millivolts ? "\"mV\"" : "\"\u00b0C\""; }
+
 constexpr qint64 kMsPerQuarterHour = 15 * 60 * 1000;
 
 }  // namespace
@@ -159,15 +161,21 @@ QByteArray SamplePayloadWriter::Write(const Sample& sample, const LoggerSettings
   out += Offset(sample.time);
   out += "\",\"sample\":";
   AppendInt(out, sample.count);
-  out += record0.TcType == kTypeMv ? ",\"unit\":\"mV\"" : ",\"unit\":\"\u00b0C\"";
+  // The units of this sample's conversion, not of the settings as they stand now.
+  out += ",\"unit\":";
+  out += UnitJson(sample.millivolts[1]);
   for (int channel : {1, 2}) {
     out += channel == 1 ? ",\"ch1\":{\"title\":" : ",\"ch2\":{\"title\":";
     out += Title(channel, record0);
+    out += ",\"unit\":";
+    out += UnitJson(sample.millivolts[static_cast<std::size_t>(channel)]);
     out += ',';
     AppendReading(out, sample.values[channel], sample.status[channel]);
     out += '}';
   }
-  out += ",\"reference\":{";
+  out += ",\"reference\":{\"unit\":";
+  out += UnitJson(sample.millivolts[0]);
+  out += ',';
   AppendReading(out, sample.values[0], sample.status[0]);
   out += "},\"high_limit\":";
   AppendNumber(out, sample.highAlarm, 0);

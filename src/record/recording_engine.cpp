@@ -138,6 +138,7 @@ void RecordingEngine::TakeSample() {
   sample.values = converted.values;
   sample.status = converted.status;
   sample.overRange = converted.overRange;
+  sample.millivolts = converted.millivolts;
   sample.highAlarm = settings_.HighAlarm[1];
   sample.count = sampleCount_ + 1;
   sampleTime_ = sample.time;

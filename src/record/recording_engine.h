@@ -37,6 +37,7 @@ struct ConvertedLine {
   PerChannel<double> values{};
   PerChannel<int> status{};
   PerChannel<OverRange> overRange{};  // the markers' side, for the alarm check
+  PerChannel<bool> millivolts{};      // the channels converted to mV (else deg C)
   // The cold-junction override was checked without a number in it: the sample was
   // compensated with the measured temperature instead, and the status line says so.
   bool trefNotANumber = false;

@@ -31,6 +31,8 @@ struct Sample {
   // For the alarm check: the side of its input range a thermocouple channel without a
   // reading is past (the logger's markers); kNone otherwise. Not stored.
   PerChannel<OverRange> overRange{};
+  // The unit of each value as this sample's conversion gave it: mV when set, else deg C.
+  PerChannel<bool> millivolts{};
   // Its record reached the log file (known from ClearChart on; false before the append).
   bool stored = false;
 

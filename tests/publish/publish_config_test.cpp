@@ -200,13 +200,40 @@ TEST(PublishPayloadTest, SampleCarriesValuesAndNullForANoReading) {
   EXPECT_EQ(o[QStringLiteral("reference")].toObject()[QStringLiteral("value")].toDouble(), 21.5);
   EXPECT_EQ(o[QStringLiteral("high_limit")].toDouble(), 150.0);
 
-  LoggerSettings mv = Record0();
-  mv.TcType = kTypeMv;
   s.values[1] = std::nan("");  // not a number: null as well, JSON has no NaN
-  const QJsonObject o2 = QJsonDocument::fromJson(SamplePayload(s, mv)).object();
-  EXPECT_EQ(o2[QStringLiteral("unit")].toString(), QStringLiteral("mV"));
+  const QJsonObject o2 = QJsonDocument::fromJson(SamplePayload(s, Record0())).object();
   EXPECT_TRUE(o2[QStringLiteral("ch1")].toObject()[QStringLiteral("value")].isNull());
 }
+
+// The units are those of the sample's own conversion: a readout that switched record 0 to mV
+// during a recording converted at start-up in deg C does not relabel its samples, nor the
+// other way round.
+TEST(PublishPayloadTest, UnitsFollowTheSamplesConversionNotTheRecord) {
+  Sample s;
+  s.time = QDateTime(QDate(2024, 1, 31), QTime(14, 3, 22), QTimeZone(0));
+  s.values = {25.0, 100.0, 1.5, 0, 0, 0, 0};
+  LoggerSettings readOutAsMv = Record0();
+  readOutAsMv.TcType = kTypeMv;
+  readOutAsMv.ChannelType.fill(kTypeMv);
+  const QJsonObject celsius = QJsonDocument::fromJson(SamplePayload(s, readOutAsMv)).object();
+  EXPECT_EQ(celsius[QStringLiteral("unit")].toString(), QStringLiteral("°C"));
+  EXPECT_EQ(celsius[QStringLiteral("ch1")].toObject()[QStringLiteral("unit")].toString(),
+            QStringLiteral("°C"));
+
+  s.millivolts = {true, true, true, true, true, true, true};
+  const QJsonObject mv = QJsonDocument::fromJson(SamplePayload(s, Record0())).object();
+  EXPECT_EQ(mv[QStringLiteral("unit")].toString(), QStringLiteral("mV"));
+  EXPECT_EQ(mv[QStringLiteral("reference")].toObject()[QStringLiteral("unit")].toString(),
+            QStringLiteral("mV"));
+
+  s.millivolts = {false, false, true, false, false, false, false};  // a voltage channel 2
+  const QJsonObject mixed = QJsonDocument::fromJson(SamplePayload(s, Record0())).object();
+  EXPECT_EQ(mixed[QStringLiteral("ch1")].toObject()[QStringLiteral("unit")].toString(),
+            QStringLiteral("°C"));
+  EXPECT_EQ(mixed[QStringLiteral("ch2")].toObject()[QStringLiteral("unit")].toString(),
+            QStringLiteral("mV"));
+}
+
 
 // Titles are text of the user's: quotes, backslashes, control characters and Hangul survive,
 // and a title edited during the recording shows in the next sample.
