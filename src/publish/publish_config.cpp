@@ -23,6 +23,18 @@ std::optional<int> ParseWhole(const QString& text, int lowest, int highest) {
   return n;
 }
 
+// The line without an end-of-line comment: a '#' after a blank (space or tab) and what follows
+// it. A '#' inside a value (a client id "kiln#3", a path) stays.
+QString WithoutComment(const QString& line) {
+  for (qsizetype i = 1; i < line.size(); ++i) {
+    if (line[i] == QLatin1Char('#') &&
+        (line[i - 1] == QLatin1Char(' ') || line[i - 1] == QLatin1Char('\t'))) {
+      return line.left(i).trimmed();
+    }
+  }
+  return line;
+}
+
 }  // namespace
 
 bool ParseBrokerUrl(const QString& url, PublishConfig& config, QString* error) {
@@ -51,7 +63,7 @@ ParsedPublishFile ParsePublishConfig(const QByteArray& text, const QString& file
   PublishConfig& c = out.config;
   const QList<QByteArray> lines = text.split('\n');
   for (qsizetype i = 0; i < lines.size(); ++i) {
-    const QString line = QString::fromUtf8(lines[i]).trimmed();
+    const QString line = WithoutComment(QString::fromUtf8(lines[i]).trimmed());
     if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) {
       continue;
     }

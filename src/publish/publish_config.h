@@ -3,7 +3,7 @@
 // the folder of the port map, one key=value a line:
 //
 //   # comments and blank lines are ignored
-//   url=mqtts://broker.example.org:8883
+//   url=mqtts://broker.example.org:8883   # so is a '#' after a blank, to the end of the line
 //   topic=plant/qelvo
 //   client_id=kiln-3
 //   username=qelvo

@@ -94,6 +94,39 @@ TEST(PublishConfigTest, ReadsEveryKeyAndNotesWhatItIgnores) {
   EXPECT_FALSE(warnings.join(QString()).contains(QStringLiteral("hunter2")));
 }
 
+// The README's publish.conf, comments after the values and all, read as a user would copy it:
+// every value without its comment, nothing ignored.
+TEST(PublishConfigTest, TheReadmeExampleReadsAsItSays) {
+  QFile readme(QStringLiteral(QELVO_TEST_DATA "/../../README.md"));
+  ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(readme.readAll());
+  const qsizetype start = text.indexOf(QStringLiteral("```\nurl="));
+  ASSERT_GE(start, 0) << "the README has no publish.conf example";
+  const qsizetype end = text.indexOf(QStringLiteral("```"), start + 3);
+  const QByteArray example = text.mid(start + 4, end - start - 4).toUtf8();
+  QStringList warnings;
+  const ParsedPublishFile parsed =
+      ParsePublishConfig(example, QStringLiteral("publish.conf"), &warnings);
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(parsed.url, QStringLiteral("mqtts://broker.plant.lan:8883"));
+  EXPECT_EQ(parsed.config.topicPrefix, QStringLiteral("plant/qelvo"));
+  EXPECT_EQ(parsed.config.clientId, QStringLiteral("kiln-3"));
+  EXPECT_EQ(parsed.config.username, QStringLiteral("qelvo"));
+  EXPECT_EQ(parsed.config.passwordFile, QStringLiteral("/home/op/.qelvo-mqtt"));
+  EXPECT_EQ(parsed.config.caFile, QStringLiteral("/etc/qelvo/broker-ca.pem"));
+  EXPECT_EQ(parsed.config.qos, 1);
+  EXPECT_EQ(parsed.config.queueLimit, 86400);
+}
+
+TEST(PublishConfigTest, EndOfLineCommentsNeedABlankBeforeTheHash) {
+  QStringList warnings;
+  const ParsedPublishFile parsed = ParsePublishConfig(
+      "client_id=kiln#3\t# the third kiln\ntopic=lab #\nqos=0#1\n", QStringLiteral("p"), &warnings);
+  EXPECT_EQ(parsed.config.clientId, QStringLiteral("kiln#3"));
+  EXPECT_EQ(parsed.config.topicPrefix, QStringLiteral("lab"));
+  EXPECT_EQ(warnings.size(), 1);  // "0#1" is no qos
+}
+
 TEST(PublishConfigTest, NothingWithoutAUrlAndTheCommandLineWins) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
