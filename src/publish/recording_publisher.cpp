@@ -103,7 +103,7 @@ bool RecordingPublisher::Open(QString* error) {
   connect(connection_.get(), &MqttConnection::disconnected, this,
           &RecordingPublisher::OnDisconnected);
   connect(connection_.get(), &MqttConnection::delivered, this, [this] {
-    if (!waiting_.empty()) {
+    if (Waiting() > 0) {
       Pump();
     }
   });
@@ -119,10 +119,10 @@ void RecordingPublisher::Close(std::chrono::milliseconds wait) {
     return;
   }
   if (connection_->Connected()) {
-    while (!waiting_.empty() &&
-           connection_->Publish(waiting_.front().topic, waiting_.front().payload, config_.qos,
-                                false)) {
-      waiting_.pop_front();
+    for (const Message* next = NextWaiting();
+         next != nullptr && connection_->Publish(next->topic, next->payload, config_.qos, false);
+         next = NextWaiting()) {
+      PopNextWaiting();
     }
     connection_->Publish(Topic("status"), "offline", 1, true);
   }
@@ -139,11 +139,11 @@ void RecordingPublisher::PortOpened() {
 }
 
 void RecordingPublisher::ListSample(const Sample& sample) {
-  Send(sampleTopic_, samples_.Write(sample, record0_));
+  Send(sampleTopic_, samples_.Write(sample, record0_), false);
 }
 
 void RecordingPublisher::AlarmRaised(const AlarmEvent& event) {
-  Send(alarmTopic_, AlarmPayload(event));
+  Send(alarmTopic_, AlarmPayload(event), true);
 }
 
 void RecordingPublisher::RecordingEnded() {
@@ -169,7 +169,7 @@ void RecordingPublisher::PublishRetained(const QByteArray& topic, const QByteArr
   }
 }
 
-void RecordingPublisher::Send(QByteArray topic, QByteArray payload) {
+void RecordingPublisher::Send(QByteArray topic, QByteArray payload, bool event) {
   if (!connection_) {
     return;
   }
@@ -179,35 +179,70 @@ void RecordingPublisher::Send(QByteArray topic, QByteArray payload) {
     }
     return;  // at most once: nothing waits
   }
-  if (Connected() && waiting_.empty() && connection_->Publish(topic, payload, 1, false)) {
+  if (Connected() && Waiting() == 0 && connection_->Publish(topic, payload, 1, false)) {
     return;
   }
-  waiting_.push_back({std::move(topic), std::move(payload)});
-  if (static_cast<long long>(waiting_.size()) > config_.queueLimit) {
-    waiting_.pop_front();
-    ++droppedTotal_;
-    if (droppedInOutage_++ == 0) {
-      const QString text = Pick(texts::kPublishQueueFull, isKorean_).arg(config_.queueLimit);
-      host_.ShowStatus(text);
-      host_.LogError(kSource, text);
-    }
+  (event ? waitingEvents_ : waitingSamples_)
+      .push_back({std::move(topic), std::move(payload), nextOrder_++});
+  if (static_cast<long long>(Waiting()) > config_.queueLimit) {
+    DropOldest();
   }
   if (Connected()) {
     Pump();
   }
 }
 
+const RecordingPublisher::Message* RecordingPublisher::NextWaiting() const {
+  if (waitingSamples_.empty()) {
+    return waitingEvents_.empty() ? nullptr : &waitingEvents_.front();
+  }
+  if (waitingEvents_.empty() || waitingSamples_.front().order < waitingEvents_.front().order) {
+    return &waitingSamples_.front();
+  }
+  return &waitingEvents_.front();
+}
+
+void RecordingPublisher::PopNextWaiting() {
+  const Message* next = NextWaiting();
+  if (next == nullptr) {
+    return;
+  }
+  if (!waitingEvents_.empty() && next == &waitingEvents_.front()) {
+    waitingEvents_.pop_front();
+  } else {
+    waitingSamples_.pop_front();
+  }
+}
+
+void RecordingPublisher::DropOldest() {
+  // An alarm event tells more than any sample: samples go first.
+  if (!waitingSamples_.empty()) {
+    waitingSamples_.pop_front();
+    ++samplesDroppedInOutage_;
+  } else {
+    waitingEvents_.pop_front();
+    ++eventsDroppedInOutage_;
+  }
+  ++droppedTotal_;
+  if (!queueFullReported_) {
+    queueFullReported_ = true;
+    const QString text = Pick(texts::kPublishQueueFull, isKorean_).arg(config_.queueLimit);
+    host_.ShowStatus(text);
+    host_.LogError(kSource, text);
+  }
+}
+
 void RecordingPublisher::Pump() {
   int handed = 0;
-  while (Connected() && !waiting_.empty() && handed < kPumpBatch) {
-    const Message& next = waiting_.front();
-    if (!connection_->Publish(next.topic, next.payload, 1, false)) {
+  for (const Message* next = NextWaiting(); Connected() && next != nullptr && handed < kPumpBatch;
+       next = NextWaiting()) {
+    if (!connection_->Publish(next->topic, next->payload, 1, false)) {
       break;
     }
-    waiting_.pop_front();
+    PopNextWaiting();
     ++handed;
   }
-  if (Connected() && !waiting_.empty() && !pumpScheduled_) {
+  if (Connected() && Waiting() > 0 && !pumpScheduled_) {
     pumpScheduled_ = true;
     QTimer::singleShot(0, this, [this] {
       pumpScheduled_ = false;
@@ -222,11 +257,15 @@ void RecordingPublisher::OnConnected() {
     host_.LogError(kSource, text);
   }
   host_.ShowStatus(text);
-  if (droppedInOutage_ > 0) {
-    host_.LogError(kSource, Pick(texts::kPublishSamplesDropped, isKorean_).arg(droppedInOutage_));
+  if (samplesDroppedInOutage_ + eventsDroppedInOutage_ > 0) {
+    host_.LogError(kSource, Pick(texts::kPublishMessagesDropped, isKorean_)
+                                .arg(samplesDroppedInOutage_)
+                                .arg(eventsDroppedInOutage_));
   }
   outageReported_ = false;
-  droppedInOutage_ = 0;
+  queueFullReported_ = false;
+  samplesDroppedInOutage_ = 0;
+  eventsDroppedInOutage_ = 0;
   connection_->Publish(Topic("status"), "online", 1, true);
   connection_->Publish(Topic("status/recording"), recording_ ? "recording" : "stopped", 1, true);
   PublishConfiguration();

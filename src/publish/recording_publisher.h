@@ -10,9 +10,11 @@
 //   config            retained: model, serial, types and ranges (at Start, after a readout)
 //
 // Publishing never holds up a sample: messages are handed to the connection's own thread.
-// While the broker cannot be reached, QoS 1 samples and alarm events wait in memory, oldest
-// first, up to the bound of publish.conf; past it the oldest are dropped. A broker that is
-// away or refuses the login is reported once (status line, error log) until it is back.
+// While the broker cannot be reached, QoS 1 samples and alarm events wait in memory and go
+// out in the order they came, up to the bound of publish.conf; past it the oldest sample is
+// dropped, an alarm event only when no sample is left to drop. A broker that is away or
+// refuses the login is reported once (status line, error log) until it is back, with the
+// samples and the events dropped meanwhile counted apart.
 
 #include <QByteArray>
 #include <QObject>
@@ -80,7 +82,7 @@ class RecordingPublisher final : public QObject,
   const PublishConfig& Config() const { return config_; }
   bool Connected() const { return connection_ && connection_->Connected(); }
   // Messages waiting for the broker, and those dropped past the bound since the start.
-  std::size_t Waiting() const { return waiting_.size(); }
+  std::size_t Waiting() const { return waitingSamples_.size() + waitingEvents_.size(); }
   long long Dropped() const { return droppedTotal_; }
 
   // The default client id: "qelvo-<host name>-<serial>".
@@ -90,9 +92,14 @@ class RecordingPublisher final : public QObject,
   struct Message {
     QByteArray topic;
     QByteArray payload;
+    long long order = 0;  // the order of hand-over across both queues
   };
 
-  void Send(QByteArray topic, QByteArray payload);
+  void Send(QByteArray topic, QByteArray payload, bool event);
+  // The oldest waiting message of both queues, and taking it off; null when none waits.
+  const Message* NextWaiting() const;
+  void PopNextWaiting();
+  void DropOldest();
   void PublishRetained(const QByteArray& topic, const QByteArray& payload);
   void OnConnected();
   void OnDisconnected(const QString& reason);
@@ -109,11 +116,15 @@ class RecordingPublisher final : public QObject,
   QByteArray alarmTopic_;
   std::unique_ptr<MqttConnection> connection_;
 
-  std::deque<Message> waiting_;
+  std::deque<Message> waitingSamples_;
+  std::deque<Message> waitingEvents_;
+  long long nextOrder_ = 0;
   bool pumpScheduled_ = false;
   bool recording_ = false;
   bool outageReported_ = false;
-  long long droppedInOutage_ = 0;
+  bool queueFullReported_ = false;
+  long long samplesDroppedInOutage_ = 0;
+  long long eventsDroppedInOutage_ = 0;
   long long droppedTotal_ = 0;
   SamplePayloadWriter samples_;
 };

@@ -334,10 +334,49 @@ TEST_F(CliPublishTest, PastTheBoundTheOldestSamplesAreDropped) {
   for (std::size_t i = 1; i < numbers.size(); ++i) {
     EXPECT_EQ(numbers[i], numbers[i - 1] + 1);
   }
-  EXPECT_EQ(err_.count(QStringLiteral("MQTT queue full (2 samples)")), 1) << err_.toStdString();
-  EXPECT_TRUE(err_.contains(QStringLiteral("samples dropped while the MQTT broker was away")));
+  EXPECT_EQ(err_.count(QStringLiteral("MQTT queue full (2 messages)")), 1) << err_.toStdString();
+  EXPECT_TRUE(err_.contains(
+      QStringLiteral("samples and 0 alarm events dropped while the MQTT broker was away")));
   // The recording itself lost nothing.
   EXPECT_EQ(AllRecords().size(), static_cast<std::size_t>(Printed()));
+}
+
+// A small bound and an alarm at every sample: the samples make room, every alarm event of the
+// outage arrives, and the report counts each kind.
+TEST_F(CliPublishTest, AlarmEventsOutliveSamplesInAFullQueue) {
+  ASSERT_TRUE(StartBroker());
+  {
+    Subscriber first("qelvo-test-alarms-kept");
+    ASSERT_TRUE(first.Subscribe(port_, kPrefix + "#"));
+  }
+  broker_->Stop();
+  StartLogger(90.0);  // 100 deg C: a high alarm at every sample
+  // Samples are dropped from the 21st on; the reconnect comes at the latest about 31 s after
+  // the start (pauses of 1, 2, 4, 8, 16 s), with fewer than 40 alarm events waiting.
+  WritePublishConf(QStringLiteral("url=%1\nqueue_limit=40\n").arg(Url()).toUtf8());
+  StartRecorder({});
+  ASSERT_TRUE(WaitPrinted(22, 60000));
+  ASSERT_TRUE(StartBroker());
+  Subscriber sub("qelvo-test-alarms-kept");
+  ASSERT_TRUE(sub.Subscribe(port_, kPrefix + "#"));
+  const int atRestart = Printed();
+  ASSERT_TRUE(WaitUntil(20000, [&] {
+    const std::vector<Received> got = sub.On(kPrefix + "alarm");
+    return !got.empty() && SampleNumbers(got).back() >= atRestart + 1;
+  })) << err_.toStdString();
+  EndRecorder();
+
+  // Every alarm from the first sample on; the samples lost their oldest.
+  const std::vector<int> alarms = SampleNumbers(sub.On(kPrefix + "alarm"));
+  for (std::size_t i = 0; i < alarms.size(); ++i) {
+    EXPECT_EQ(alarms[i], static_cast<int>(i) + 1);
+  }
+  const std::vector<int> samples = SampleNumbers(sub.On(kPrefix + "sample"));
+  ASSERT_FALSE(samples.empty());
+  EXPECT_GT(samples.front(), 1);
+  EXPECT_TRUE(err_.contains(QRegularExpression(
+      QStringLiteral("[1-9]\\d* samples and 0 alarm events dropped while the MQTT broker"))))
+      << err_.toStdString();
 }
 
 // A certificate for 127.0.0.1 signed by itself, made with the openssl tool.
