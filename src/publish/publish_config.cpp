@@ -37,7 +37,19 @@ QString WithoutComment(const QString& line) {
 
 }  // namespace
 
+bool UrlHasLogin(const QString& url) {
+  // Whatever stands before an '@' of the address is a user name and perhaps a password.
+  return url.contains(QLatin1Char('@'));
+}
+
 bool ParseBrokerUrl(const QString& url, PublishConfig& config, QString* error) {
+  if (UrlHasLogin(url)) {
+    // Said without the address: it holds a password.
+    if (error) {
+      *error = kLoginInUrlRefused;
+    }
+    return false;
+  }
   const QUrl parsed(url.trimmed(), QUrl::StrictMode);
   const QString scheme = parsed.scheme().toLower();
   const bool known = scheme == QStringLiteral("mqtt") || scheme == QStringLiteral("mqtts");
@@ -84,6 +96,13 @@ ParsedPublishFile ParsePublishConfig(const QByteArray& text, const QString& file
       PublishConfig probe;
       if (ParseBrokerUrl(value, probe, nullptr)) {
         out.url = value;
+      } else if (UrlHasLogin(value)) {
+        if (warnings) {
+          warnings->append(QStringLiteral("%1 line %2 ignored: %3")
+                               .arg(fileName)
+                               .arg(i + 1)
+                               .arg(kLoginInUrlRefused));
+        }
       } else {
         ignore(QStringLiteral("not mqtt://host[:port] or mqtts://host[:port]"));
       }

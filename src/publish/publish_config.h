@@ -37,8 +37,13 @@ struct PublishConfig {
 };
 
 // The broker address "mqtt://host[:port]" or "mqtts://host[:port]" into `config`; false with
-// `error` for anything else.
+// `error` for anything else. An address with a login ("user:password@") is refused, and its
+// error never repeats the address.
 bool ParseBrokerUrl(const QString& url, PublishConfig& config, QString* error);
+bool UrlHasLogin(const QString& url);
+inline const QString kLoginInUrlRefused = QStringLiteral(
+    "a user name or password in the broker address is refused: name the user with username= "
+    "and the password's file with password_file= in publish.conf");
 
 // The lines of publish.conf. `url` stays empty when the file names none.
 struct ParsedPublishFile {

@@ -252,11 +252,12 @@ void RecordingPublisher::Pump() {
 }
 
 void RecordingPublisher::OnConnected() {
+  // The status line first: the headless recorder then does not repeat it as an error-log line.
   const QString text = Pick(texts::kBrokerConnected, isKorean_).arg(BrokerName());
+  host_.ShowStatus(text);
   if (outageReported_) {
     host_.LogError(kSource, text);
   }
-  host_.ShowStatus(text);
   if (samplesDroppedInOutage_ + eventsDroppedInOutage_ > 0) {
     host_.LogError(kSource, Pick(texts::kPublishMessagesDropped, isKorean_)
                                 .arg(samplesDroppedInOutage_)

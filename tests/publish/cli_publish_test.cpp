@@ -302,7 +302,9 @@ TEST_F(CliPublishTest, SamplesOfABrokerOutageArriveInOrderOnce) {
   // The outage was reported once, however often the reconnect was tried (the error log's
   // copy of a status message is not repeated on standard error).
   EXPECT_EQ(err_.count(QStringLiteral("unreachable")), 1) << err_.toStdString();
-  EXPECT_TRUE(err_.contains(QStringLiteral("MQTT broker 127.0.0.1:%1 connected").arg(port_)));
+  // Connected at the start, and again once after the outage.
+  EXPECT_EQ(err_.count(QStringLiteral("MQTT broker 127.0.0.1:%1 connected").arg(port_)), 2)
+      << err_.toStdString();
 }
 
 TEST_F(CliPublishTest, PastTheBoundTheOldestSamplesAreDropped) {
@@ -377,6 +379,29 @@ TEST_F(CliPublishTest, AlarmEventsOutliveSamplesInAFullQueue) {
   EXPECT_TRUE(err_.contains(QRegularExpression(
       QStringLiteral("[1-9]\\d* samples and 0 alarm events dropped while the MQTT broker"))))
       << err_.toStdString();
+}
+
+// A --publish that is no broker address is a usage error before anything starts; a login in
+// it is refused without being repeated, pointing to where a password belongs.
+TEST_F(CliPublishTest, APublishUrlThatIsNoBrokerIsAUsageError) {
+  StartLogger(150.0);
+  struct UrlCase {
+    const char* url;
+    const char* said;
+  };
+  for (const UrlCase& c : {UrlCase{"http://127.0.0.1:1883", "not a broker address"},
+                           UrlCase{"mqtt://op:s3cret@127.0.0.1", "password_file="}}) {
+    out_.clear();
+    err_.clear();
+    StartRecorder({QStringLiteral("--publish"), QString::fromUtf8(c.url)});
+    ASSERT_TRUE(cli_.waitForFinished(10000));
+    Printed();
+    EXPECT_EQ(cli_.exitCode(), 2) << c.url;
+    EXPECT_TRUE(err_.contains(QLatin1String(c.said))) << err_.toStdString();
+    EXPECT_FALSE(err_.contains(QStringLiteral("s3cret"))) << err_.toStdString();
+    EXPECT_TRUE(out_.isEmpty());
+    EXPECT_FALSE(QDir(Path("data")).exists()) << "nothing recorded";
+  }
 }
 
 // A certificate for 127.0.0.1 signed by itself, made with the openssl tool.

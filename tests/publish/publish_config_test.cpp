@@ -36,6 +36,10 @@ TEST_P(BrokerUrlTest, ParsesOrRefuses) {
     EXPECT_EQ(config.host, QString::fromUtf8(c.host));
     EXPECT_EQ(config.port, c.port);
     EXPECT_EQ(config.tls, c.tls);
+  } else if (QString::fromUtf8(c.url).contains(QLatin1Char('@'))) {
+    // A login is refused without repeating it, pointing to where a password belongs.
+    EXPECT_FALSE(error.contains(QStringLiteral("pw"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("password_file="))) << error.toStdString();
   } else {
     EXPECT_TRUE(error.contains(QString::fromUtf8(c.url))) << error.toStdString();
   }
@@ -52,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"NoHost", "mqtt://", false, "", 0, false},
                       UrlCase{"WithPath", "mqtt://broker.lan/topic", false, "", 0, false},
                       UrlCase{"WithLogin", "mqtt://user:pw@broker.lan", false, "", 0, false},
+                      UrlCase{"LoginAndOtherScheme", "http://user:pw@x", false, "", 0, false},
                       UrlCase{"NoScheme", "broker.lan:1883", false, "", 0, false},
                       UrlCase{"PortTooLarge", "mqtt://broker.lan:99999", false, "", 0, false}),
     [](const ::testing::TestParamInfo<UrlCase>& table) { return std::string(table.param.name); });
@@ -73,7 +78,8 @@ TEST(PublishConfigTest, ReadsEveryKeyAndNotesWhatItIgnores) {
       "qos=2\n"
       "topic=plant/#\n"
       "password=hunter2\n"
-      "queue_limit=-4\n";
+      "queue_limit=-4\n"
+      "url=mqtt://op:hunter2@broker.lan\n";
   QStringList warnings;
   const ParsedPublishFile parsed =
       ParsePublishConfig(text, QStringLiteral("publish.conf"), &warnings);
@@ -85,7 +91,7 @@ TEST(PublishConfigTest, ReadsEveryKeyAndNotesWhatItIgnores) {
   EXPECT_EQ(parsed.config.caFile, QStringLiteral("/etc/ca.pem"));
   EXPECT_EQ(parsed.config.qos, 0);
   EXPECT_EQ(parsed.config.queueLimit, 100);
-  ASSERT_EQ(warnings.size(), 6) << warnings.join(QLatin1Char('\n')).toStdString();
+  ASSERT_EQ(warnings.size(), 7) << warnings.join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("publish.conf line 11 ignored")));
   EXPECT_TRUE(warnings[0].contains(QStringLiteral("colour=blue")));
   EXPECT_TRUE(warnings[1].contains(QStringLiteral("line 12")));
@@ -266,7 +272,6 @@ TEST(PublishPayloadTest, UnitsFollowTheSamplesConversionNotTheRecord) {
   EXPECT_EQ(mixed[QStringLiteral("ch2")].toObject()[QStringLiteral("unit")].toString(),
             QStringLiteral("mV"));
 }
-
 
 // Titles are text of the user's: quotes, backslashes, control characters and Hangul survive,
 // and a title edited during the recording shows in the next sample.

@@ -89,6 +89,14 @@ std::optional<RecordOptions> ParseRecordArgs(const Args& args, int& exitCode) {
     exitCode = UsageError("record needs a port: COMn or a device path");
     return std::nullopt;
   }
+  if (!o.publishUrl.isEmpty()) {
+    PublishConfig probe;
+    QString error;
+    if (!ParseBrokerUrl(o.publishUrl, probe, &error)) {
+      exitCode = UsageError("--publish: " + error.toStdString());
+      return std::nullopt;
+    }
+  }
   return o;
 }
 
