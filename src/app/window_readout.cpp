@@ -48,9 +48,7 @@ void WindowReadout::End() { page_.Port().SetReadoutRunning(false); }
 
 void WindowReadout::ApplyReply(const ConfigurationReply& reply) {
   LoggerSettings& r = window_.Settings()[0];
-  ApplyConfigurationReply(reply, r);
-  r.RecordIndex = 0;
-  r.PortIndex = portIndex_;
+  StoreConfigurationReadout(reply, portIndex_, r);
 
   page_.ShowReply(r);
   window_.ShowStatus(window_.Text(texts::kReadoutOk));

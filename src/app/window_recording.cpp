@@ -92,8 +92,9 @@ void WindowRecording::Start() {
   window_.AlarmCheck().AttachTo(session_.Engine(),
                                 &session_.Link());  // the alarm check of every sample
   // MQTT publishing, when publish.conf beside the port map names a broker.
-  AttachPublisher(window_, session_.Engine(), window_.AlarmCheck().Listener(),
-                  window_.Paths().PortMap, window_.SystemTime(), record0, *this, globals.IsKorean);
+  const QString notPublished = AttachPublisher(
+      window_, session_.Engine(), window_.AlarmCheck().Listener(), window_.Paths().PortMap,
+      window_.SystemTime(), record0, *this, globals.IsKorean);
   // The data folder's lock, SampleCount 0, the hour's log file and header, no line ready,
   // then the port with its after-open steps (status, link indicator, alarm reset, relay off,
   // countdown, the sampling timer).
@@ -124,7 +125,8 @@ void WindowRecording::Start() {
   chartPage_.Grid().SetGridArchiveBusy(false);
   const QDateTime now = window_.SystemTime().Now();
   chartPage_.HistoryRange().SetStart(now);
-  window_.ShowStatus(DateTimeText(now) + window_.Text(texts::kRecordingStart));
+  window_.ShowStatus(DateTimeText(now) + window_.Text(texts::kRecordingStart) +
+                     (notPublished.isEmpty() ? QString() : QStringLiteral(" - ") + notPublished));
 }
 
 void WindowRecording::Stop() {

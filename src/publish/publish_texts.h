@@ -17,6 +17,13 @@ inline constexpr TextPair kPublishQueueFull{
 inline constexpr TextPair kPublishMessagesDropped{
     "MQTT 브로커가 없는 동안 샘플 %1개와 알람 이벤트 %2개를 버렸습니다",
     "%1 samples and %2 alarm events dropped while the MQTT broker was away"};
+// Why nothing is published: the logger's identity is not known.
+inline constexpr TextPair kPublishNoReadout{
+    "로거의 구성을 읽지 못했습니다. --serial로 로거를 지정하십시오",
+    "the logger's configuration could not be read; name the logger with --serial"};
+inline constexpr TextPair kPublishNoReadoutWindow{
+    "로거의 구성을 아직 읽지 않았습니다 (Get Configure)",
+    "no configuration read from the logger yet (Get Configure)"};
 // %1 the reason (a refused password file, a bad TLS set-up).
 inline constexpr TextPair kPublishingOff{"MQTT 발행 안 함: %1", "MQTT publishing off: %1"};
 

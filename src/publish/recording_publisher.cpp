@@ -285,19 +285,33 @@ void RecordingPublisher::OnDisconnected(const QString& reason) {
 
 // ---- the window's publisher ----
 
-void AttachPublisher(QObject& owner, RecordingEngine& engine, AlarmListener& alarms,
-                     const QString& portMapPath, const Clock& clock, const LoggerSettings& record0,
-                     RecordingHost& host, bool isKorean) {
+bool SerialReadFromLogger(const LoggerSettings& record0) {
+  SettingsRecords fresh;
+  ApplyDefaults(fresh);
+  const QString serial = GetText(record0.SerialNumber).trimmed();
+  return !serial.isEmpty() && serial != GetText(fresh[0].SerialNumber).trimmed();
+}
+
+QString AttachPublisher(QObject& owner, RecordingEngine& engine, AlarmListener& alarms,
+                        const QString& portMapPath, const Clock& clock,
+                        const LoggerSettings& record0, RecordingHost& host, bool isKorean) {
   auto* existing = owner.findChild<RecordingPublisher*>(QString(), Qt::FindDirectChildrenOnly);
   if (existing != nullptr) {
     if (existing->Serial() == GetText(record0.SerialNumber).trimmed()) {
       engine.AddListener(existing);
       alarms.AddEventListener(existing);
-      return;
+      return QString();
     }
     engine.RemoveListener(existing);
     alarms.RemoveEventListener(existing);
     delete existing;  // "offline" under the old serial
+  }
+  if (!PublishConfigured(portMapPath, QString())) {
+    return QString();
+  }
+  if (!SerialReadFromLogger(record0)) {
+    return Pick(texts::kPublishingOff, isKorean)
+        .arg(Pick(texts::kPublishNoReadoutWindow, isKorean));
   }
   std::unique_ptr<RecordingPublisher> publisher =
       RecordingPublisher::FromConfig(portMapPath, QString(), clock, record0, host, isKorean);
@@ -306,6 +320,7 @@ void AttachPublisher(QObject& owner, RecordingEngine& engine, AlarmListener& ala
     alarms.AddEventListener(publisher.get());
     engine.AddListener(publisher.release());
   }
+  return QString();
 }
 
 void PublishConfigurationOf(QObject& owner) {

@@ -129,13 +129,18 @@ class RecordingPublisher final : public QObject,
   SamplePayloadWriter samples_;
 };
 
+// Whether record 0 names its logger: a readout stored its serial number. A new settings file's
+// default serial is shared by every fresh installation and names no logger.
+bool SerialReadFromLogger(const LoggerSettings& record0);
+
 // The window's publisher, kept as a child of `owner` from one Start to the next: created from
 // the configuration at the first Start (or again when the logger's serial number changed),
 // added to `engine` and to the events of `alarms`. Does nothing when nothing is to be
-// published.
-void AttachPublisher(QObject& owner, RecordingEngine& engine, AlarmListener& alarms,
-                     const QString& portMapPath, const Clock& clock, const LoggerSettings& record0,
-                     RecordingHost& host, bool isKorean);
+// published. Before a readout stored the logger's serial nothing is published, and the
+// returned text says why (empty otherwise).
+QString AttachPublisher(QObject& owner, RecordingEngine& engine, AlarmListener& alarms,
+                        const QString& portMapPath, const Clock& clock,
+                        const LoggerSettings& record0, RecordingHost& host, bool isKorean);
 // After a configuration readout: the child publisher of `owner`, if any, publishes it.
 void PublishConfigurationOf(QObject& owner);
 

@@ -404,6 +404,70 @@ TEST_F(CliPublishTest, APublishUrlThatIsNoBrokerIsAUsageError) {
   }
 }
 
+// Topics are keyed by the serial number each logger answers, never by the settings file's
+// (the default every fresh installation shares): two recorders with the same settings and two
+// loggers publish apart, and a logger that does not answer is recorded but not published.
+TEST_F(CliPublishTest, EachLoggerPublishesUnderItsOwnSerialAndAnUnknownOneNotAtAll) {
+  ASSERT_TRUE(StartBroker());
+  StartLogger(150.0);  // settings: serial A30000; this simulator answers Q1 below
+  sim_ = std::make_unique<test::LoggerSimulator>(
+      QStringList{QStringLiteral("--serial"), QStringLiteral("Q1")},
+      test::PlaceInFolder(dir_.path(), QStringLiteral("COM7")));
+  test::LoggerSimulator second({QStringLiteral("--serial"), QStringLiteral("Q2")},
+                               test::PlaceInFolder(dir_.path(), QStringLiteral("COM8")));
+  ASSERT_FALSE(second.Device().isEmpty());
+  Subscriber sub;
+  ASSERT_TRUE(sub.Subscribe(port_, "qelvo/#"));
+
+  const auto recorder = [&](QProcess& p, const char* data, const char* port,
+                            const QStringList& extra) {
+    p.setProgram(kBin + QStringLiteral("/qelvo-cli"));
+    p.setArguments(QStringList{QStringLiteral("record"), QStringLiteral("--settings"),
+                               Path("qelvo.DAT"), QStringLiteral("--data"), Path(data),
+                               QStringLiteral("--ports"), Path("ports.conf"),
+                               QStringLiteral("--publish"), Url()} +
+                   extra + QStringList{QLatin1String(port)});
+    p.start();
+  };
+  QProcess one;
+  QProcess two;
+  recorder(one, "data1", "COM7", {QStringLiteral("--samples"), QStringLiteral("2")});
+  recorder(two, "data2", "COM8", {QStringLiteral("--samples"), QStringLiteral("2")});
+  ASSERT_TRUE(one.waitForFinished(30000));
+  ASSERT_TRUE(two.waitForFinished(30000));
+  EXPECT_EQ(one.exitCode(), 0) << one.readAllStandardError().toStdString();
+  EXPECT_EQ(two.exitCode(), 0) << two.readAllStandardError().toStdString();
+  ASSERT_TRUE(WaitUntil(5000, [&] {
+    return sub.On("qelvo/Q1/sample").size() >= 2 && sub.On("qelvo/Q2/sample").size() >= 2;
+  }));
+  EXPECT_EQ(Json(sub.On("qelvo/Q1/config").back())[QStringLiteral("serial")].toString(),
+            QStringLiteral("Q1"));
+
+  // A logger that answers nothing: recorded, not published, and said why.
+  ASSERT_TRUE(second.Request("silence"));
+  QProcess silent;
+  recorder(silent, "data3", "COM8", {});
+  ASSERT_TRUE(test::WaitFor(silent, 20000, [&] {
+    err_ += QString::fromUtf8(silent.readAllStandardError());
+    return err_.contains(QStringLiteral("--serial"));
+  })) << err_.toStdString();
+  EXPECT_TRUE(err_.contains(QStringLiteral("MQTT publishing off"))) << err_.toStdString();
+  EXPECT_EQ(silent.state(), QProcess::Running);  // recording goes on
+  ::kill(static_cast<pid_t>(silent.processId()), SIGINT);
+  ASSERT_TRUE(silent.waitForFinished(10000));
+  for (const Received& r : sub.Messages()) {
+    EXPECT_TRUE(r.topic.rfind("qelvo/Q1/", 0) == 0 || r.topic.rfind("qelvo/Q2/", 0) == 0)
+        << r.topic;
+  }
+
+  // --serial names the logger without a readout.
+  QProcess named;
+  recorder(named, "data4", "COM8", {QStringLiteral("--serial"), QStringLiteral("kiln-9")});
+  ASSERT_TRUE(WaitUntil(10000, [&] { return !sub.On("qelvo/kiln-9/status").empty(); }));
+  ::kill(static_cast<pid_t>(named.processId()), SIGINT);
+  ASSERT_TRUE(named.waitForFinished(10000));
+}
+
 // A certificate for 127.0.0.1 signed by itself, made with the openssl tool.
 bool MakeCertificate(const QString& folder, const QString& stem) {
   QProcess openssl;
