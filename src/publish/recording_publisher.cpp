@@ -24,6 +24,18 @@ QString TopicLevel(QString text) {
   return text.isEmpty() ? QStringLiteral("unknown") : text;
 }
 
+const char* LinkText(LinkState state) {
+  switch (state) {
+    case LinkState::kOk:
+      return "ok";
+    case LinkState::kSilent:
+      return "silent";
+    case LinkState::kLost:
+      return "lost";
+  }
+  return "";
+}
+
 }  // namespace
 
 std::unique_ptr<RecordingPublisher> RecordingPublisher::FromConfig(
@@ -153,6 +165,11 @@ void RecordingPublisher::RecordingEnded() {
   }
 }
 
+void RecordingPublisher::LinkChanged(LinkState state) {
+  link_ = state;
+  PublishRetained(Topic("status/link"), LinkText(state));
+}
+
 void RecordingPublisher::PublishConfiguration() {
   // A readout of another logger is published under its own serial from the next Start on.
   if (GetText(record0_.SerialNumber).trimmed() == serial_) {
@@ -269,6 +286,9 @@ void RecordingPublisher::OnConnected() {
   eventsDroppedInOutage_ = 0;
   connection_->Publish(Topic("status"), "online", 1, true);
   connection_->Publish(Topic("status/recording"), recording_ ? "recording" : "stopped", 1, true);
+  if (recording_) {
+    connection_->Publish(Topic("status/link"), LinkText(link_), 1, true);
+  }
   PublishConfiguration();
   Pump();
 }

@@ -7,6 +7,8 @@
 //                     the alarm check's own events (AlarmEventListener), never decided again
 //   status            retained "online" / "offline"; "offline" is also the last will
 //   status/recording  retained "recording" / "stopped"
+//   status/link       retained "ok" / "silent" / "lost": the logger's line, as the status
+//                     line reports it
 //   config            retained: model, serial, types and ranges (at Start, after a readout)
 //
 // Publishing never holds up a sample: messages are handed to the connection's own thread.
@@ -69,6 +71,7 @@ class RecordingPublisher final : public QObject,
   // The sample goes out before the alarm check of the same sample raises anything.
   void ListSample(const Sample& sample) override;
   void RecordingEnded() override;
+  void LinkChanged(LinkState state) override;
 
   // An entry of the event log (an alarm, the port lost or back).
   void AlarmRaised(const AlarmEvent& event) override;
@@ -121,6 +124,7 @@ class RecordingPublisher final : public QObject,
   long long nextOrder_ = 0;
   bool pumpScheduled_ = false;
   bool recording_ = false;
+  LinkState link_ = LinkState::kOk;
   bool outageReported_ = false;
   bool queueFullReported_ = false;
   long long samplesDroppedInOutage_ = 0;

@@ -72,6 +72,8 @@ void RecordingEngine::PortOpened() {
   awaitingFirstLine_ = false;
   ticksWithoutLine_ = 0;
   ForEachListener([](RecordingListener& l) { l.PortOpened(); });
+  linkState_ = LinkState::kSilent;  // told as ok below, whatever it was
+  SetLinkState(LinkState::kOk);
   if (link_ != nullptr) {
     link_->SetRelay(false);
   }
@@ -106,6 +108,9 @@ void RecordingEngine::LineArrived(std::string_view line) {
     awaitingFirstLine_ = false;
     Status(Pick(texts::kDaq1PortReconnected, isKorean_));
     ForEachListener([](RecordingListener& l) { l.PortReconnected(); });
+  }
+  if (recording_) {
+    SetLinkState(LinkState::kOk);
   }
 }
 
@@ -171,6 +176,7 @@ void RecordingEngine::PortLost() {
   ticksToReconnect_ = kReconnectSeconds;
   Status(Pick(texts::kDaq1PortLost, isKorean_));
   ForEachListener([](RecordingListener& l) { l.PortLost(); });
+  SetLinkState(LinkState::kLost);
 }
 
 void RecordingEngine::TryReconnect() {
@@ -204,6 +210,15 @@ void RecordingEngine::WatchSilence() {
   if (host_ != nullptr) {
     host_->LogError(QStringLiteral("RecordingEngine"), silenceStatus_);
   }
+  SetLinkState(LinkState::kSilent);
+}
+
+void RecordingEngine::SetLinkState(LinkState state) {
+  if (state == linkState_) {
+    return;
+  }
+  linkState_ = state;
+  ForEachListener([state](RecordingListener& l) { l.LinkChanged(state); });
 }
 
 void RecordingEngine::MarkLogHeaderOutdated() {

@@ -128,6 +128,7 @@ class RecordingEngine {
   void WriteFailed(const QString& error);
   void TryReconnect();
   void Status(const QString& text);
+  void SetLinkState(LinkState state);
   template <typename Stage>
   void ForEachListener(Stage stage);
 
@@ -154,6 +155,7 @@ class RecordingEngine {
   int lastLineGap_ = 0;       // ticks between the last two lines
   bool lineSinceTick_ = false;
   bool silent_ = false;
+  LinkState linkState_ = LinkState::kOk;
   QString silenceStatus_;
 
   long long recordsTaken_ = 0;

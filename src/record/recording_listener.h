@@ -43,6 +43,13 @@ struct Sample {
   }
 };
 
+// How the logger's line stands, as the status line reports it.
+enum class LinkState {
+  kOk,      // lines arrive
+  kSilent,  // no line for the silence time ("no data from the logger for N s")
+  kLost,    // the port vanished; it is retried
+};
+
 class RecordingListener {
  public:
   virtual ~RecordingListener() = default;
@@ -66,6 +73,10 @@ class RecordingListener {
   // recording goes on as it was (countdown, alarm state and relay untouched). A relay that
   // the alarm switched on may be sent again.
   virtual void PortReconnected() {}
+
+  // The link changed, at the moment the status line says so: ok when the port opens and when
+  // lines come back, silent, lost.
+  virtual void LinkChanged(LinkState /*state*/) {}
 
   // Stop (confirmed) or the end of a headless recording: no more samples until the next Start.
   virtual void RecordingEnded() {}

@@ -468,6 +468,31 @@ TEST_F(CliPublishTest, EachLoggerPublishesUnderItsOwnSerialAndAnUnknownOneNotAtA
   ASSERT_TRUE(named.waitForFinished(10000));
 }
 
+// The logger's line as the status line reports it, retained: ok, silent while the logger
+// sends nothing, ok again when it is back.
+TEST_F(CliPublishTest, LinkStateFollowsTheLoggersSilence) {
+  ASSERT_TRUE(StartBroker());
+  StartLogger(150.0);
+  Subscriber sub;
+  ASSERT_TRUE(sub.Subscribe(port_, kPrefix + "status/link"));
+  StartRecorder({QStringLiteral("--publish"), Url()});
+  const auto last = [&] {
+    const std::vector<Received> got = sub.On(kPrefix + "status/link");
+    return got.empty() ? QByteArray() : got.back().payload;
+  };
+  ASSERT_TRUE(WaitUntil(20000, [&] { return last() == "ok"; }));
+  ASSERT_TRUE(sim_->Request("silence"));
+  ASSERT_TRUE(test::WaitFor(cli_, 30000, [&] { return last() == "silent"; }));
+  Printed();
+  EXPECT_TRUE(err_.contains(QStringLiteral("no data from the logger"))) << err_.toStdString();
+  ASSERT_TRUE(sim_->Request("resume"));
+  ASSERT_TRUE(test::WaitFor(cli_, 20000, [&] { return last() == "ok"; }));
+  EndRecorder();
+  std::vector<QByteArray> states;
+  for (const Received& r : sub.On(kPrefix + "status/link")) states.push_back(r.payload);
+  EXPECT_EQ(states, (std::vector<QByteArray>{"ok", "silent", "ok"}));
+}
+
 // A certificate for 127.0.0.1 signed by itself, made with the openssl tool.
 bool MakeCertificate(const QString& folder, const QString& stem) {
   QProcess openssl;
