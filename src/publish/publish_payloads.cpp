@@ -3,9 +3,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSysInfo>
 
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace qelvo {
 namespace {
@@ -55,6 +57,31 @@ void AppendNumber(QByteArray& out, double value, int status) {
   out.append(buffer, r.ptr - buffer);
 }
 
+// A value to `decimals` places, without trailing zeros (a whole number keeps one: 25.0), or
+// null without a valid reading.
+void AppendRounded(QByteArray& out, double value, int status, int decimals) {
+  if (status != 0 || !std::isfinite(value)) {
+    out += "null";
+    return;
+  }
+  char buffer[64];
+  const std::to_chars_result r =
+      std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, decimals);
+  if (r.ec != std::errc()) {
+    AppendNumber(out, value, 0);
+    return;
+  }
+  const char* end = r.ptr;
+  while (end[-1] == '0' && end - 2 > buffer && end[-2] != '.') {
+    --end;
+  }
+  if (std::string_view(buffer, static_cast<std::size_t>(end - buffer)) == "-0.0") {
+    out += "0.0";  // a negative zero says nothing a reader needs
+    return;
+  }
+  out.append(buffer, end - buffer);
+}
+
 void AppendInt(QByteArray& out, long long value) {
   char buffer[24];
   const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof(buffer), value);
@@ -86,14 +113,19 @@ void AppendTwoDigits(QByteArray& out, int n) {
   out += static_cast<char>('0' + n % 10);
 }
 
-void AppendReading(QByteArray& out, double value, int status) {
+void AppendReading(QByteArray& out, double value, int status, int decimals) {
   out += "\"value\":";
-  AppendNumber(out, value, status);
+  AppendRounded(out, value, status, decimals);
   out += ",\"status\":";
   AppendInt(out, status);
 }
 
 const char* UnitJson(bool millivolts) { return millivolts ? "\"mV\"" : "\"\u00b0C\""; }
+
+// The resolution values are written to: channels 1 and 2 as the conversion truncates them,
+// the reference input finer than its sensor's accuracy.
+constexpr int kChannelDecimals = 1;
+constexpr int kReferenceDecimals = 3;
 
 constexpr qint64 kMsPerQuarterHour = 15 * 60 * 1000;
 
@@ -110,8 +142,11 @@ QString UnitOf(const LoggerSettings& record0) {
   return record0.TcType == kTypeMv ? QStringLiteral("mV") : QStringLiteral("°C");
 }
 
-QByteArray SamplePayload(const Sample& sample, const LoggerSettings& record0) {
-  return SamplePayloadWriter().Write(sample, record0);
+QByteArray SamplePayload(const Sample& sample, const LoggerSettings& record0,
+                         const QByteArray& run) {
+  SamplePayloadWriter writer;
+  writer.SetRun(run);
+  return writer.Write(sample, record0);
 }
 
 const QByteArray& SamplePayloadWriter::Title(int channel, const LoggerSettings& record0) {
@@ -124,10 +159,10 @@ const QByteArray& SamplePayloadWriter::Title(int channel, const LoggerSettings& 
   return titles_[slot];
 }
 
-const QByteArray& SamplePayloadWriter::Offset(const QDateTime& time) {
+const QByteArray& SamplePayloadWriter::Offset(const QDateTime& time, qint64 epochMs) {
   // UTC offsets change on quarter hours at most (in every zone in use), so one reading of the
   // time zone serves every sample of the same quarter hour.
-  const qint64 slot = time.toMSecsSinceEpoch() / kMsPerQuarterHour;
+  const qint64 slot = epochMs / kMsPerQuarterHour;
   if (slot != offsetSlot_) {
     offsetSlot_ = slot;
     const int offset = time.offsetFromUtc();
@@ -158,8 +193,17 @@ QByteArray SamplePayloadWriter::Write(const Sample& sample, const LoggerSettings
   AppendTwoDigits(out, time.minute());
   out += ':';
   AppendTwoDigits(out, time.second());
-  out += Offset(sample.time);
-  out += "\",\"sample\":";
+  // A local time's epoch milliseconds ask the time zone: once per sample.
+  const qint64 epochMs = sample.time.toMSecsSinceEpoch();
+  out += Offset(sample.time, epochMs);
+  out += "\",\"ts\":";
+  AppendInt(out, epochMs);
+  if (!run_.isEmpty()) {
+    out += ",\"run\":\"";
+    out += run_;
+    out += '"';
+  }
+  out += ",\"sample\":";
   AppendInt(out, sample.count);
   // The units of this sample's conversion, not of the settings as they stand now.
   out += ",\"unit\":";
@@ -170,22 +214,23 @@ QByteArray SamplePayloadWriter::Write(const Sample& sample, const LoggerSettings
     out += ",\"unit\":";
     out += UnitJson(sample.millivolts[static_cast<std::size_t>(channel)]);
     out += ',';
-    AppendReading(out, sample.values[channel], sample.status[channel]);
+    AppendReading(out, sample.values[channel], sample.status[channel], kChannelDecimals);
     out += '}';
   }
   out += ",\"reference\":{\"unit\":";
   out += UnitJson(sample.millivolts[0]);
   out += ',';
-  AppendReading(out, sample.values[0], sample.status[0]);
+  AppendReading(out, sample.values[0], sample.status[0], kReferenceDecimals);
   out += "},\"high_limit\":";
   AppendNumber(out, sample.highAlarm, 0);
   out += '}';
   return out;
 }
 
-QByteArray AlarmPayload(const AlarmEvent& event) {
+QByteArray AlarmPayload(const AlarmEvent& event, const QByteArray& run) {
   QJsonObject object{
       {QStringLiteral("time"), IsoLocalTime(event.time)},
+      {QStringLiteral("ts"), event.time.toMSecsSinceEpoch()},
       {QStringLiteral("event"), QLatin1String(KindName(event.kind))},
       {QStringLiteral("text"), event.englishText},
   };
@@ -194,6 +239,9 @@ QByteArray AlarmPayload(const AlarmEvent& event) {
     object.insert(QStringLiteral("channel"), event.channel);
     object.insert(QStringLiteral("value"), ValueOrNull(event.value, 0));
     object.insert(QStringLiteral("limit"), ValueOrNull(event.limit, 0));
+  }
+  if (!run.isEmpty()) {
+    object.insert(QStringLiteral("run"), QString::fromLatin1(run));
   }
   return Compact(object);
 }
@@ -212,6 +260,7 @@ QByteArray ConfigPayload(const LoggerSettings& record0) {
       {QStringLiteral("type"), TypeLetter(record0.TcType)},
       {QStringLiteral("unit"), UnitOf(record0)},
       {QStringLiteral("channels"), channels},
+      {QStringLiteral("host"), QSysInfo::machineHostName()},
   });
 }
 

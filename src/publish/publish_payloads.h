@@ -1,7 +1,10 @@
 #pragma once
 // The JSON the recording publishes, one compact object per message. Times are local
-// ISO 8601 with their UTC offset ("2024-01-31T14:03:22+01:00"); a channel without a valid
-// reading has "value": null and its nonzero status, never a marker number.
+// ISO 8601 with their UTC offset ("2024-01-31T14:03:22+01:00") in "time", and UTC epoch
+// milliseconds in "ts"; "run" names the recording (one per Start). A channel without a valid
+// reading has "value": null and its nonzero status, never a marker number. Values are written
+// to the logger's resolution: channels 1 and 2 to 0.1 as converted, the reference input to
+// 0.001, never with the noise of binary fractions (240.6, not 240.60000000000002).
 
 #include <QByteArray>
 #include <QDateTime>
@@ -21,30 +24,35 @@ QString UnitOf(const LoggerSettings& record0);
 
 // One sample: time, sample number, unit, channels 1 and 2 with title, value and status, the
 // reference input and the high limit of channel 1.
-QByteArray SamplePayload(const Sample& sample, const LoggerSettings& record0);
+QByteArray SamplePayload(const Sample& sample, const LoggerSettings& record0,
+                         const QByteArray& run = {});
 
 // The same, written by hand for the sampling cycle: it keeps the titles and the UTC offset of
 // the latest sample, so that a sample costs a few microseconds.
 class SamplePayloadWriter {
  public:
+  // The recording the samples belong to, from its Start on.
+  void SetRun(const QByteArray& run) { run_ = run; }
   QByteArray Write(const Sample& sample, const LoggerSettings& record0);
 
  private:
   const QByteArray& Title(int channel, const LoggerSettings& record0);
-  const QByteArray& Offset(const QDateTime& time);
+  // The offset of `time`, whose UTC epoch milliseconds are `epochMs`.
+  const QByteArray& Offset(const QDateTime& time, qint64 epochMs);
 
   TextField<21> titleFields_[2]{};
   QByteArray titles_[2];
   bool titlesKnown_[2] = {false, false};
   qint64 offsetSlot_ = -1;  // the quarter hour (UTC) whose offset is kept
   QByteArray offset_;
+  QByteArray run_;
 };
 
 // An entry of the event log, as the alarm check raised it; its text in English.
-QByteArray AlarmPayload(const AlarmEvent& event);
+QByteArray AlarmPayload(const AlarmEvent& event, const QByteArray& run = {});
 
 // The logger as its configuration readout left it: model, serial, logger-wide type and, per
-// channel, type letter and range in mV.
+// channel, type letter and range in mV; and the host name of the PC that records it.
 QByteArray ConfigPayload(const LoggerSettings& record0);
 
 }  // namespace qelvo

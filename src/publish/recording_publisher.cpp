@@ -2,6 +2,7 @@
 
 #include <QSysInfo>
 #include <QTimer>
+#include <QUuid>
 
 #include "publish/publish_texts.h"
 #include "record/recording_engine.h"
@@ -146,6 +147,8 @@ void RecordingPublisher::Close(std::chrono::milliseconds wait) {
 
 void RecordingPublisher::PortOpened() {
   recording_ = true;
+  run_ = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+  samples_.SetRun(run_);
   PublishRetained(Topic("status/recording"), "recording");
   PublishConfiguration();
 }
@@ -155,7 +158,7 @@ void RecordingPublisher::ListSample(const Sample& sample) {
 }
 
 void RecordingPublisher::AlarmRaised(const AlarmEvent& event) {
-  Send(alarmTopic_, AlarmPayload(event), true);
+  Send(alarmTopic_, AlarmPayload(event, run_), true);
 }
 
 void RecordingPublisher::RecordingEnded() {

@@ -84,6 +84,8 @@ class RecordingPublisher final : public QObject,
   const QString& Serial() const { return serial_; }
   const PublishConfig& Config() const { return config_; }
   bool Connected() const { return connection_ && connection_->Connected(); }
+  // The id of the recording since the latest Start (a new one at each Start).
+  const QByteArray& Run() const { return run_; }
   // Messages waiting for the broker, and those dropped past the bound since the start.
   std::size_t Waiting() const { return waitingSamples_.size() + waitingEvents_.size(); }
   long long Dropped() const { return droppedTotal_; }
@@ -131,6 +133,7 @@ class RecordingPublisher final : public QObject,
   long long eventsDroppedInOutage_ = 0;
   long long droppedTotal_ = 0;
   SamplePayloadWriter samples_;
+  QByteArray run_;  // the recording since the latest Start
 };
 
 // Whether record 0 names its logger: a readout stored its serial number. A new settings file's

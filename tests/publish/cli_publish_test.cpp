@@ -197,8 +197,8 @@ TEST_F(CliPublishTest, SamplesAlarmsStatusAndConfigReachTheSubscriber) {
     EXPECT_EQ(ch1[QStringLiteral("title")].toString(), QStringLiteral("kiln"));
     EXPECT_EQ(ch1[QStringLiteral("value")].toDouble(), records[i].Channel1);
     EXPECT_EQ(ch2[QStringLiteral("value")].toDouble(), records[i].Channel2);
-    EXPECT_EQ(s[QStringLiteral("reference")].toObject()[QStringLiteral("value")].toDouble(),
-              records[i].Reference);
+    EXPECT_NEAR(s[QStringLiteral("reference")].toObject()[QStringLiteral("value")].toDouble(),
+                records[i].Reference, 0.0005);  // to 0.001
     EXPECT_EQ(ch1[QStringLiteral("status")].toInt(), 0);
     EXPECT_EQ(s[QStringLiteral("high_limit")].toDouble(), 90.0);
     EXPECT_NEAR(ch1[QStringLiteral("value")].toDouble(), 100.0, 0.2);
@@ -208,7 +208,13 @@ TEST_F(CliPublishTest, SamplesAlarmsStatusAndConfigReachTheSubscriber) {
     ASSERT_TRUE(parsed.isValid()) << time.toStdString();
     EXPECT_EQ(DateTimeText(parsed.toLocalTime()), printed[static_cast<int>(i)].section('\t', 0, 0));
     EXPECT_TRUE(time.contains(QRegularExpression(QStringLiteral("[+-]\\d\\d:\\d\\d$"))));
+    // The same moment to the millisecond.
+    EXPECT_EQ(s[QStringLiteral("ts")].toInteger() / 1000, parsed.toSecsSinceEpoch());
+    // One recording, one run id.
+    EXPECT_EQ(s[QStringLiteral("run")].toString(),
+              Json(samples[0])[QStringLiteral("run")].toString());
   }
+  EXPECT_FALSE(Json(samples[0])[QStringLiteral("run")].toString().isEmpty());
 
   // The alarm events are the event log's lines, word for word.
   const std::vector<Received> alarms = sub.On(kPrefix + "alarm");
@@ -221,6 +227,7 @@ TEST_F(CliPublishTest, SamplesAlarmsStatusAndConfigReachTheSubscriber) {
     EXPECT_EQ(a[QStringLiteral("event")].toString(), QStringLiteral("high"));
     EXPECT_EQ(a[QStringLiteral("limit")].toDouble(), 90.0);
     EXPECT_EQ(a[QStringLiteral("sample")].toInt(), static_cast<int>(i) + 1);
+    EXPECT_EQ(a[QStringLiteral("run")], Json(samples[0])[QStringLiteral("run")]);
   }
 
   // Status: online, recording ... stopped, offline at the clean end.
@@ -250,6 +257,7 @@ TEST_F(CliPublishTest, SamplesAlarmsStatusAndConfigReachTheSubscriber) {
   EXPECT_EQ(config[QStringLiteral("serial")].toString(), QStringLiteral("A30000"));
   EXPECT_EQ(config[QStringLiteral("type")].toString(), QStringLiteral("K"));
   EXPECT_EQ(config[QStringLiteral("channels")].toArray().size(), 7);
+  EXPECT_FALSE(config[QStringLiteral("host")].toString().isEmpty());
 }
 
 TEST_F(CliPublishTest, LastWillSaysOfflineWhenTheRecorderIsKilled) {

@@ -231,7 +231,7 @@ TEST(PublishPayloadTest, SampleCarriesValuesAndNullForANoReading) {
   EXPECT_EQ(o[QStringLiteral("unit")].toString(), QStringLiteral("°C"));
   const QJsonObject ch1 = o[QStringLiteral("ch1")].toObject();
   EXPECT_EQ(ch1[QStringLiteral("title")].toString(), QStringLiteral("kiln"));
-  EXPECT_EQ(ch1[QStringLiteral("value")].toDouble(), 123.456789012345);  // exact round trip
+  EXPECT_EQ(ch1[QStringLiteral("value")].toDouble(), 123.5);  // to the channel's 0.1
   EXPECT_EQ(ch1[QStringLiteral("status")].toInt(), 0);
   const QJsonObject ch2 = o[QStringLiteral("ch2")].toObject();
   EXPECT_TRUE(ch2[QStringLiteral("value")].isNull());
@@ -271,6 +271,32 @@ TEST(PublishPayloadTest, UnitsFollowTheSamplesConversionNotTheRecord) {
             QStringLiteral("°C"));
   EXPECT_EQ(mixed[QStringLiteral("ch2")].toObject()[QStringLiteral("unit")].toString(),
             QStringLiteral("mV"));
+}
+
+// Each payload says its moment twice (local time for people, UTC milliseconds for machines)
+// and its recording; values carry no binary-fraction noise.
+TEST(PublishPayloadTest, TimeStampRunAndValuesToTheResolution) {
+  Sample s;
+  s.time = QDateTime(QDate(2024, 1, 31), QTime(14, 3, 22), QTimeZone(3600));
+  s.values = {21.50000000000001, 240.60000000000002, -0.04, 0, 0, 0, 0};
+  const QByteArray json = SamplePayload(s, Record0(), "run-7");
+  EXPECT_TRUE(json.contains("\"ch1\":{\"title\":\"kiln\",\"unit\":\"\u00b0C\",\"value\":240.6,"))
+      << json.constData();
+  EXPECT_TRUE(json.contains("\"value\":0.0,")) << json.constData();  // -0.04 to 0.1
+  EXPECT_TRUE(json.contains("\"reference\":{\"unit\":\"\u00b0C\",\"value\":21.5,"))
+      << json.constData();
+  const QJsonObject o = QJsonDocument::fromJson(json).object();
+  EXPECT_EQ(o[QStringLiteral("ts")].toInteger(), s.time.toMSecsSinceEpoch());
+  EXPECT_EQ(o[QStringLiteral("ts")].toInteger(), 1706706202000);
+  EXPECT_EQ(o[QStringLiteral("run")].toString(), QStringLiteral("run-7"));
+
+  AlarmEvent e;
+  e.time = s.time;
+  const QJsonObject a = QJsonDocument::fromJson(AlarmPayload(e, "run-7")).object();
+  EXPECT_EQ(a[QStringLiteral("ts")].toInteger(), 1706706202000);
+  EXPECT_EQ(a[QStringLiteral("run")].toString(), QStringLiteral("run-7"));
+  const QJsonObject c = QJsonDocument::fromJson(ConfigPayload(Record0())).object();
+  EXPECT_FALSE(c[QStringLiteral("host")].toString().isEmpty());
 }
 
 // Titles are text of the user's: quotes, backslashes, control characters and Hangul survive,
