@@ -19,15 +19,6 @@ QString TypeLetter(int index) {
   return IsTypeIndex(index) ? QString(QLatin1Char(kTypeLetters[index])) : QStringLiteral("?");
 }
 
-// A value, or null when the channel has no valid reading (or the number is not finite, which
-// JSON cannot carry).
-QJsonValue ValueOrNull(double value, int status) {
-  if (status != 0 || !std::isfinite(value)) {
-    return QJsonValue(QJsonValue::Null);
-  }
-  return value;
-}
-
 QByteArray Compact(const QJsonObject& object) {
   return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
@@ -176,11 +167,9 @@ const QByteArray& SamplePayloadWriter::Offset(const QDateTime& time, qint64 epoc
   return offset_;
 }
 
-QByteArray SamplePayloadWriter::Write(const Sample& sample, const LoggerSettings& record0) {
-  QByteArray out;
-  out.reserve(320);
-  const QDate date = sample.time.date();
-  const QTime time = sample.time.time();
+void SamplePayloadWriter::AppendTimeAndRun(QByteArray& out, const QDateTime& when) {
+  const QDate date = when.date();
+  const QTime time = when.time();
   out += "{\"time\":\"";
   AppendInt(out, date.year());
   out += '-';
@@ -193,9 +182,9 @@ QByteArray SamplePayloadWriter::Write(const Sample& sample, const LoggerSettings
   AppendTwoDigits(out, time.minute());
   out += ':';
   AppendTwoDigits(out, time.second());
-  // A local time's epoch milliseconds ask the time zone: once per sample.
-  const qint64 epochMs = sample.time.toMSecsSinceEpoch();
-  out += Offset(sample.time, epochMs);
+  // A local time's epoch milliseconds ask the time zone: once per message.
+  const qint64 epochMs = when.toMSecsSinceEpoch();
+  out += Offset(when, epochMs);
   out += "\",\"ts\":";
   AppendInt(out, epochMs);
   if (!run_.isEmpty()) {
@@ -203,6 +192,34 @@ QByteArray SamplePayloadWriter::Write(const Sample& sample, const LoggerSettings
     out += run_;
     out += '"';
   }
+}
+
+QByteArray SamplePayloadWriter::WriteAlarm(const AlarmEvent& event) {
+  QByteArray out;
+  out.reserve(256);
+  AppendTimeAndRun(out, event.time);
+  out += ",\"event\":\"";
+  out += KindName(event.kind);
+  out += "\",\"text\":";
+  out += JsonString(event.englishText);
+  if (event.IsAlarm()) {
+    out += ",\"sample\":";
+    AppendInt(out, event.sample);
+    out += ",\"channel\":";
+    AppendInt(out, event.channel);
+    out += ",\"value\":";
+    AppendNumber(out, event.value, 0);
+    out += ",\"limit\":";
+    AppendNumber(out, event.limit, 0);
+  }
+  out += '}';
+  return out;
+}
+
+QByteArray SamplePayloadWriter::Write(const Sample& sample, const LoggerSettings& record0) {
+  QByteArray out;
+  out.reserve(320);
+  AppendTimeAndRun(out, sample.time);
   out += ",\"sample\":";
   AppendInt(out, sample.count);
   // The units of this sample's conversion, not of the settings as they stand now.
@@ -228,22 +245,9 @@ QByteArray SamplePayloadWriter::Write(const Sample& sample, const LoggerSettings
 }
 
 QByteArray AlarmPayload(const AlarmEvent& event, const QByteArray& run) {
-  QJsonObject object{
-      {QStringLiteral("time"), IsoLocalTime(event.time)},
-      {QStringLiteral("ts"), event.time.toMSecsSinceEpoch()},
-      {QStringLiteral("event"), QLatin1String(KindName(event.kind))},
-      {QStringLiteral("text"), event.englishText},
-  };
-  if (event.IsAlarm()) {
-    object.insert(QStringLiteral("sample"), event.sample);
-    object.insert(QStringLiteral("channel"), event.channel);
-    object.insert(QStringLiteral("value"), ValueOrNull(event.value, 0));
-    object.insert(QStringLiteral("limit"), ValueOrNull(event.limit, 0));
-  }
-  if (!run.isEmpty()) {
-    object.insert(QStringLiteral("run"), QString::fromLatin1(run));
-  }
-  return Compact(object);
+  SamplePayloadWriter writer;
+  writer.SetRun(run);
+  return writer.WriteAlarm(event);
 }
 
 QByteArray ConfigPayload(const LoggerSettings& record0) {

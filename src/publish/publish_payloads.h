@@ -34,9 +34,13 @@ class SamplePayloadWriter {
   // The recording the samples belong to, from its Start on.
   void SetRun(const QByteArray& run) { run_ = run; }
   QByteArray Write(const Sample& sample, const LoggerSettings& record0);
+  // An event-log entry, as AlarmPayload writes it.
+  QByteArray WriteAlarm(const AlarmEvent& event);
 
  private:
   const QByteArray& Title(int channel, const LoggerSettings& record0);
+  // "{"time":...,"ts":...[,"run":...]": the start of every payload.
+  void AppendTimeAndRun(QByteArray& out, const QDateTime& when);
   // The offset of `time`, whose UTC epoch milliseconds are `epochMs`.
   const QByteArray& Offset(const QDateTime& time, qint64 epochMs);
 

@@ -158,7 +158,7 @@ void RecordingPublisher::ListSample(const Sample& sample) {
 }
 
 void RecordingPublisher::AlarmRaised(const AlarmEvent& event) {
-  Send(alarmTopic_, AlarmPayload(event, run_), true);
+  Send(alarmTopic_, samples_.WriteAlarm(event), true);
 }
 
 void RecordingPublisher::RecordingEnded() {
