@@ -1,7 +1,9 @@
 // bench_publish: figures of publishing to MQTT, printed (never asserted).
-//   1. One sample of the headless engine without a publisher, then with one connected to a
-//      mosquitto broker on a loopback port (started here when mosquitto is installed): the
-//      difference is what publishing adds to a sample (payload, alarm text, hand-over).
+//   1. One sample of the headless engine with its alarm check without a publisher, then with
+//      one connected to a mosquitto broker on a loopback port (started here when mosquitto is
+//      installed) and fed by the alarm check's events: the difference is what publishing adds
+//      to a sample (payloads, hand-over). Once with channel 1 inside its limits, once above
+//      the high limit (an alarm at every sample, in the event log and published too).
 //   2. The same with the broker unreachable: the sample waits in the queue.
 //   Samples are spaced by 0.3 ms (untimed) as real ones are spaced by a second: the network
 //   thread and the broker run between them, as they do in a recording.
@@ -23,6 +25,7 @@
 #include "core/settings.h"
 #include "publish/broker_helpers.h"
 #include "publish/recording_publisher.h"
+#include "record/alarm/alarm_listener.h"
 #include "record/recording_engine.h"
 #include "recording_bench_setup.h"
 
@@ -30,16 +33,19 @@ using namespace qelvo;
 
 namespace {
 
-class SilentHost final : public RecordingHost {
+class SilentHost final : public RecordingHost, public AlarmHost {
  public:
   void ShowStatus(const QString&) override {}
   void ClearStatus(const QString&) override {}
   void LogError(const QString&, const QString&) override {}
+  bool Interlock() const override { return false; }
+  int RelayDelayMinutes() const override { return 0; }
 };
 
 SettingsRecords Records() {
   SettingsRecords records = bench::TypeKRecords();
-  SetText(records[0].SerialNumber, QStringLiteral("A30000"));
+  SetText(records[0].SerialNumber, QStringLiteral("Q12345"));
+  records[0].HighAlarm[1] = 150.0;  // the bench line's channel 1 (about 122 deg C) is inside
   return records;
 }
 
@@ -61,9 +67,18 @@ void Print(const char* what, std::vector<double> us) {
 }
 
 // Samples of the headless engine, timed one by one; `publisher` is attached when given.
-std::vector<double> EngineSamples(int count, RecordingPublisher* publisher, bool paced = true) {
-  bench::HeadlessEngine headless(Records()[0]);
+// `highLimit` 50 puts the bench line's channel 1 above it: an alarm at every sample.
+std::vector<double> EngineSamples(int count, RecordingPublisher* publisher, bool paced = true,
+                                  double highLimit = 150.0) {
+  LoggerSettings record0 = Records()[0];
+  record0.HighAlarm[1] = highLimit;
+  bench::HeadlessEngine headless(record0);
+  SilentHost alarmHost;
+  AlarmListener alarms(headless.clock, headless.settings, alarmHost);
+  alarms.SetDataFolder(headless.dir.path());
+  headless.engine.AddListener(&alarms);
   headless.engine.AddListener(publisher);
+  alarms.AddEventListener(publisher);
   headless.Start();
   std::vector<double> us;
   for (int i = 0; i < count + 3; ++i) {
@@ -125,6 +140,8 @@ int main(int argc, char** argv) {
 
   const std::vector<double> plain = EngineSamples(kSamples, nullptr);
   Print("sample without publishing", plain);
+  const std::vector<double> plainAlarm = EngineSamples(kSamples, nullptr, true, 50.0);
+  Print("sample with an alarm, without publishing", plainAlarm);
 
   QTemporaryDir brokerDir;
   const int port = test::FreeLoopbackPort();
@@ -146,6 +163,12 @@ int main(int argc, char** argv) {
             "publishing adds %.1f us per sample on average, %.1f us at the median "
             "(target: under 50 us)\n",
             Mean(published) - Mean(plain), Median(published) - Median(plain));
+        const std::vector<double> alarm = EngineSamples(kSamples, publisher.get(), true, 50.0);
+        Print("sample with an alarm published", alarm);
+        std::printf(
+            "publishing a sample and its alarm adds %.1f us on average, %.1f us at the "
+            "median\n",
+            Mean(alarm) - Mean(plainAlarm), Median(alarm) - Median(plainAlarm));
       }
     }
   }

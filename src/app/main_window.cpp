@@ -124,6 +124,7 @@ void MainWindow::ConnectHandlers() {
   connect(recording_.get(), &WindowRecording::attachingAlarmCheck, this,
           [this](RecordingEngine* engine, AcquisitionLink* link) {
             AlarmCheck().AttachTo(*engine, link);
+            recording_->UseAlarmEvents(AlarmCheck().Listener());
           });
   connect(history_, &WindowHistory::stopWanted, recording_.get(), &WindowRecording::ConfirmStop);
   connect(&settings_, &SettingsStore::logHeaderOutdated, recording_.get(),

@@ -44,10 +44,7 @@ void SettingsStore::SetLowLimit(int channel, double limit) {
 }
 
 void SettingsStore::ApplyReply(const ConfigurationReply& reply, int portIndex) {
-  LoggerSettings& r = records_[0];
-  ApplyConfigurationReply(reply, r);
-  r.RecordIndex = 0;
-  r.PortIndex = portIndex;
+  StoreConfigurationReadout(reply, portIndex, records_[0]);
 }
 
 bool SettingsStore::ReadPage(const ConfigurationValues& values) {

@@ -99,8 +99,11 @@ void WindowRecording::Start() {
   session_.SetKorean(run.IsKorean);
   emit attachingAlarmCheck(&session_.Engine(), &session_.Link());  // the check of every sample
   // MQTT publishing, when publish.conf beside the port map names a broker.
-  AttachPublisher(publisherOwner_, session_.Engine(), portMapPath_, clock_, record0, *this,
-                  run.IsKorean);
+  // Its alarm events are those of the check just attached (useAlarmEvents, from the slot).
+  const QString notPublished =
+      alarmEvents_ == nullptr ? QString()
+                              : AttachPublisher(publisherOwner_, session_.Engine(), *alarmEvents_,
+                                                portMapPath_, clock_, record0, *this, run.IsKorean);
   // The data folder's lock, SampleCount 0, the hour's log file and header, no line ready,
   // then the port with its after-open steps (status, link indicator, alarm reset, relay off,
   // countdown, the sampling timer).
@@ -131,7 +134,8 @@ void WindowRecording::Start() {
   chartPage_.Grid().SetGridArchiveBusy(false);
   const QDateTime now = clock_.Now();
   chartPage_.HistoryRange().SetStart(now);
-  status_.ShowStatus(DateTimeText(now) + settings_.Text(texts::kRecordingStart));
+  status_.ShowStatus(DateTimeText(now) + settings_.Text(texts::kRecordingStart) +
+                     (notPublished.isEmpty() ? QString() : QStringLiteral(" - ") + notPublished));
 }
 
 void WindowRecording::Stop() {

@@ -21,6 +21,7 @@ namespace qelvo {
 
 class AcquisitionLink;
 class AcquisitionPort;
+class AlarmListener;
 class ChartPage;
 class Clock;
 class ConfigurationPage;
@@ -64,6 +65,9 @@ class WindowRecording final : public QObject, public RecordingHost {
   // The window's after-open step: the red pair of the link indicator becomes current.
   void onPortOpened();
   void onLineAccepted();  // a line was accepted: the link indicator flips
+  // The alarm check's events, which a publisher attached at Start publishes. Given by the
+  // receiver of attachingAlarmCheck(), before Start goes on.
+  void UseAlarmEvents(AlarmListener& events) { alarmEvents_ = &events; }
 
  signals:
   // Start was clicked; nothing of the new recording has happened yet.
@@ -84,6 +88,7 @@ class WindowRecording final : public QObject, public RecordingHost {
   ChartPage& chartPage_;
   QObject& publisherOwner_;
   QString portMapPath_;
+  AlarmListener* alarmEvents_ = nullptr;
   RecordingSession session_;
   SampleView view_;
 };

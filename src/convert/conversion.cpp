@@ -157,6 +157,7 @@ ConversionResult ConvertLatestLine(std::string_view line, const LoggerSettings& 
                              (state.setup.millivoltMode || PlausibleSupply(record0.SupplyVoltage));
   const double r0 = static_cast<double>(fields.raw[0]) * scale[0];
   std::optional<double> coldJunction;
+  result.millivolts[0] = state.setup.millivoltMode;
   if (state.setup.millivoltMode) {
     if (referenceRead && std::isfinite(r0)) {
       values[0] = r0;
@@ -186,11 +187,12 @@ ConversionResult ConvertLatestLine(std::string_view line, const LoggerSettings& 
 
   for (int ch = 1; ch < kReadingCount; ++ch) {
     const auto i = static_cast<std::size_t>(ch);
+    const bool millivolts = state.setup.millivoltMode || record0.ChannelType[i] == kTypeMv;
+    result.millivolts[i] = millivolts;
     if (ch >= fields.count || IsNoReading(fields.raw[i]) || !PlausibleCountScale(scale[i])) {
       values[i] = InvalidReading;
       status[i] = kReadingInvalid;
-      const bool thermocouple = !state.setup.millivoltMode && record0.ChannelType[i] != kTypeMv;
-      if (ch < fields.count && thermocouple) {
+      if (ch < fields.count && !millivolts) {
         result.overRange[i] = fields.raw[i] == kRawNoReadingHigh  ? OverRange::kAbove
                               : fields.raw[i] == kRawNoReadingLow ? OverRange::kBelow
                                                                   : OverRange::kNone;
@@ -201,7 +203,7 @@ ConversionResult ConvertLatestLine(std::string_view line, const LoggerSettings& 
     const double y = record0.ConvT1[i] * mv + record0.ConvT0[i];
 
     const int type = record0.ChannelType[i];
-    if (state.setup.millivoltMode || type == kTypeMv) {
+    if (millivolts) {
       if (StoreSmoothed(values[i], y, inputs)) {
         status[i] = kReadingValid;
       } else {

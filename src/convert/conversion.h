@@ -92,6 +92,10 @@ struct ConversionResult {
   // Thermocouple channels (status 1) whose field was a marker: the side of the input range
   // the emf is past. kNone on every other channel.
   ChannelOverRangeArray overRange{};
+  // The channels this conversion gave in millivolts (the logger in mV mode, or a voltage
+  // channel); every other channel is in deg C. Fixed per sample: a readout during a recording
+  // changes the types of later samples only as far as the conversion itself follows it.
+  std::array<bool, kReadingCount> millivolts{};
 };
 
 // Converts one acquisition line with logger record 0. Updates state (values, statuses,

@@ -234,6 +234,15 @@ ReplyDecodeResult DecodeConfigurationReply(std::string_view bytes) {
   return result;
 }
 
+void StoreConfigurationReadout(const ConfigurationReply& reply, int portIndex,
+                               LoggerSettings& record0) {
+  ApplyConfigurationReply(reply, record0);
+  record0.RecordIndex = 0;
+  if (portIndex > 0) {
+    record0.PortIndex = portIndex;
+  }
+}
+
 void ApplyConfigurationReply(const ConfigurationReply& reply, LoggerSettings& record) {
   SetTextBytes(record.ModelName, reply.modelName);
   SetTextBytes(record.SerialNumber, reply.serialNumber);

@@ -99,6 +99,12 @@ ReplyDecodeResult DecodeConfigurationReply(std::string_view reply);
 // RecordIndex and PortIndex are the caller's to set (0 and the port the reply came from).
 void ApplyConfigurationReply(const ConfigurationReply& reply, LoggerSettings& record);
 
+// What a readout stores into record 0, in the window's Get Configure and in qelvo-cli probe
+// --save alike: the reply, RecordIndex 0 and the port it came from (1..10; a device path
+// outside the COMn numbers leaves PortIndex as it was).
+void StoreConfigurationReadout(const ConfigurationReply& reply, int portIndex,
+                               LoggerSettings& record0);
+
 // ---- acquisition line ----
 
 // A complete line is 55 bytes before its LF: seven 6-digit fields, six ", " separators, CR.

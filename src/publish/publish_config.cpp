@@ -25,9 +25,33 @@ std::optional<int> ParseWhole(const QString& text, int lowest, int highest) {
   return n;
 }
 
+// The line without an end-of-line comment: a '#' after a blank (space or tab) and what follows
+// it. A '#' inside a value (a client id "kiln#3", a path) stays.
+QString WithoutComment(const QString& line) {
+  for (qsizetype i = 1; i < line.size(); ++i) {
+    if (line[i] == QLatin1Char('#') &&
+        (line[i - 1] == QLatin1Char(' ') || line[i - 1] == QLatin1Char('\t'))) {
+      return line.left(i).trimmed();
+    }
+  }
+  return line;
+}
+
 }  // namespace
 
+bool UrlHasLogin(const QString& url) {
+  // Whatever stands before an '@' of the address is a user name and perhaps a password.
+  return url.contains(QLatin1Char('@'));
+}
+
 bool ParseBrokerUrl(const QString& url, PublishConfig& config, QString* error) {
+  if (UrlHasLogin(url)) {
+    // Said without the address: it holds a password.
+    if (error) {
+      *error = kLoginInUrlRefused;
+    }
+    return false;
+  }
   const QUrl parsed(url.trimmed(), QUrl::StrictMode);
   const QString scheme = parsed.scheme().toLower();
   const bool known = scheme == QStringLiteral("mqtt") || scheme == QStringLiteral("mqtts");
@@ -53,7 +77,7 @@ ParsedPublishFile ParsePublishConfig(const QByteArray& text, const QString& file
   PublishConfig& c = out.config;
   const QList<QByteArray> lines = text.split('\n');
   for (qsizetype i = 0; i < lines.size(); ++i) {
-    const QString line = QString::fromUtf8(lines[i]).trimmed();
+    const QString line = WithoutComment(QString::fromUtf8(lines[i]).trimmed());
     if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) {
       continue;
     }
@@ -74,6 +98,13 @@ ParsedPublishFile ParsePublishConfig(const QByteArray& text, const QString& file
       PublishConfig probe;
       if (ParseBrokerUrl(value, probe, nullptr)) {
         out.url = value;
+      } else if (UrlHasLogin(value)) {
+        if (warnings) {
+          warnings->append(QStringLiteral("%1 line %2 ignored: %3")
+                               .arg(fileName)
+                               .arg(i + 1)
+                               .arg(kLoginInUrlRefused));
+        }
       } else {
         ignore(QStringLiteral("not mqtt://host[:port] or mqtts://host[:port]"));
       }
@@ -163,6 +194,10 @@ std::optional<PublishConfig> LoadPublishConfig(const QString& path, const QStrin
     return std::nullopt;
   }
   return parsed.config;
+}
+
+bool PublishConfigured(const QString& portMapPath, const QString& urlOverride) {
+  return LoadPublishConfig(PublishConfigPath(portMapPath), urlOverride, nullptr).has_value();
 }
 
 std::optional<QByteArray> ReadPasswordFile(const QString& path, QString* error) {

@@ -3,7 +3,7 @@
 // the folder of the port map, one key=value a line:
 //
 //   # comments and blank lines are ignored
-//   url=mqtts://broker.example.org:8883
+//   url=mqtts://broker.example.org:8883   # so is a '#' after a blank, to the end of the line
 //   topic=plant/qelvo
 //   client_id=kiln-3
 //   username=qelvo
@@ -37,8 +37,13 @@ struct PublishConfig {
 };
 
 // The broker address "mqtt://host[:port]" or "mqtts://host[:port]" into `config`; false with
-// `error` for anything else.
+// `error` for anything else. An address with a login ("user:password@") is refused, and its
+// error never repeats the address.
 bool ParseBrokerUrl(const QString& url, PublishConfig& config, QString* error);
+bool UrlHasLogin(const QString& url);
+inline const QString kLoginInUrlRefused = QStringLiteral(
+    "a user name or password in the broker address is refused: name the user with username= "
+    "and the password's file with password_file= in publish.conf");
 
 // The lines of publish.conf. `url` stays empty when the file names none.
 struct ParsedPublishFile {
@@ -56,6 +61,9 @@ QString PublishConfigPath(const QString& portMapPath);
 // `warnings`.
 std::optional<PublishConfig> LoadPublishConfig(const QString& path, const QString& urlOverride,
                                                QStringList* warnings);
+
+// Whether the file or `urlOverride` names a broker, without a word about what is wrong.
+bool PublishConfigured(const QString& portMapPath, const QString& urlOverride);
 
 // The broker's password: the first line of `path`, which must be a regular file that only its
 // owner may read or write. Nothing, with `error`, otherwise; the password is never put into an

@@ -3,9 +3,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSysInfo>
 
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace qelvo {
 namespace {
@@ -15,15 +17,6 @@ constexpr char kTypeLetters[] = "VKRJSTBH";
 
 QString TypeLetter(int index) {
   return IsTypeIndex(index) ? QString(QLatin1Char(kTypeLetters[index])) : QStringLiteral("?");
-}
-
-// A value, or null when the channel has no valid reading (or the number is not finite, which
-// JSON cannot carry).
-QJsonValue ValueOrNull(double value, int status) {
-  if (status != 0 || !std::isfinite(value)) {
-    return QJsonValue(QJsonValue::Null);
-  }
-  return value;
 }
 
 QByteArray Compact(const QJsonObject& object) {
@@ -53,6 +46,31 @@ void AppendNumber(QByteArray& out, double value, int status) {
   char buffer[32];
   const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof(buffer), value);
   out.append(buffer, r.ptr - buffer);
+}
+
+// A value to `decimals` places, without trailing zeros (a whole number keeps one: 25.0), or
+// null without a valid reading.
+void AppendRounded(QByteArray& out, double value, int status, int decimals) {
+  if (status != 0 || !std::isfinite(value)) {
+    out += "null";
+    return;
+  }
+  char buffer[64];
+  const std::to_chars_result r =
+      std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, decimals);
+  if (r.ec != std::errc()) {
+    AppendNumber(out, value, 0);
+    return;
+  }
+  const char* end = r.ptr;
+  while (end[-1] == '0' && end - 2 > buffer && end[-2] != '.') {
+    --end;
+  }
+  if (std::string_view(buffer, static_cast<std::size_t>(end - buffer)) == "-0.0") {
+    out += "0.0";  // a negative zero says nothing a reader needs
+    return;
+  }
+  out.append(buffer, end - buffer);
 }
 
 void AppendInt(QByteArray& out, long long value) {
@@ -86,12 +104,19 @@ void AppendTwoDigits(QByteArray& out, int n) {
   out += static_cast<char>('0' + n % 10);
 }
 
-void AppendReading(QByteArray& out, double value, int status) {
+void AppendReading(QByteArray& out, double value, int status, int decimals) {
   out += "\"value\":";
-  AppendNumber(out, value, status);
+  AppendRounded(out, value, status, decimals);
   out += ",\"status\":";
   AppendInt(out, status);
 }
+
+const char* UnitJson(bool millivolts) { return millivolts ? "\"mV\"" : "\"\u00b0C\""; }
+
+// The resolution values are written to: channels 1 and 2 as the conversion truncates them,
+// the reference input finer than its sensor's accuracy.
+constexpr int kChannelDecimals = 1;
+constexpr int kReferenceDecimals = 3;
 
 constexpr qint64 kMsPerQuarterHour = 15 * 60 * 1000;
 
@@ -108,8 +133,11 @@ QString UnitOf(const LoggerSettings& record0) {
   return record0.TcType == kTypeMv ? QStringLiteral("mV") : QStringLiteral("°C");
 }
 
-QByteArray SamplePayload(const Sample& sample, const LoggerSettings& record0) {
-  return SamplePayloadWriter().Write(sample, record0);
+QByteArray SamplePayload(const Sample& sample, const LoggerSettings& record0,
+                         const QByteArray& run) {
+  SamplePayloadWriter writer;
+  writer.SetRun(run);
+  return writer.Write(sample, record0);
 }
 
 const QByteArray& SamplePayloadWriter::Title(int channel, const LoggerSettings& record0) {
@@ -122,10 +150,10 @@ const QByteArray& SamplePayloadWriter::Title(int channel, const LoggerSettings& 
   return titles_[slot];
 }
 
-const QByteArray& SamplePayloadWriter::Offset(const QDateTime& time) {
+const QByteArray& SamplePayloadWriter::Offset(const QDateTime& time, qint64 epochMs) {
   // UTC offsets change on quarter hours at most (in every zone in use), so one reading of the
   // time zone serves every sample of the same quarter hour.
-  const qint64 slot = time.toMSecsSinceEpoch() / kMsPerQuarterHour;
+  const qint64 slot = epochMs / kMsPerQuarterHour;
   if (slot != offsetSlot_) {
     offsetSlot_ = slot;
     const int offset = time.offsetFromUtc();
@@ -139,11 +167,9 @@ const QByteArray& SamplePayloadWriter::Offset(const QDateTime& time) {
   return offset_;
 }
 
-QByteArray SamplePayloadWriter::Write(const Sample& sample, const LoggerSettings& record0) {
-  QByteArray out;
-  out.reserve(320);
-  const QDate date = sample.time.date();
-  const QTime time = sample.time.time();
+void SamplePayloadWriter::AppendTimeAndRun(QByteArray& out, const QDateTime& when) {
+  const QDate date = when.date();
+  const QTime time = when.time();
   out += "{\"time\":\"";
   AppendInt(out, date.year());
   out += '-';
@@ -156,38 +182,72 @@ QByteArray SamplePayloadWriter::Write(const Sample& sample, const LoggerSettings
   AppendTwoDigits(out, time.minute());
   out += ':';
   AppendTwoDigits(out, time.second());
-  out += Offset(sample.time);
-  out += "\",\"sample\":";
+  // A local time's epoch milliseconds ask the time zone: once per message.
+  const qint64 epochMs = when.toMSecsSinceEpoch();
+  out += Offset(when, epochMs);
+  out += "\",\"ts\":";
+  AppendInt(out, epochMs);
+  if (!run_.isEmpty()) {
+    out += ",\"run\":\"";
+    out += run_;
+    out += '"';
+  }
+}
+
+QByteArray SamplePayloadWriter::WriteAlarm(const AlarmEvent& event) {
+  QByteArray out;
+  out.reserve(256);
+  AppendTimeAndRun(out, event.time);
+  out += ",\"event\":\"";
+  out += KindName(event.kind);
+  out += "\",\"text\":";
+  out += JsonString(event.englishText);
+  if (event.IsAlarm()) {
+    out += ",\"sample\":";
+    AppendInt(out, event.sample);
+    out += ",\"channel\":";
+    AppendInt(out, event.channel);
+    out += ",\"value\":";
+    AppendNumber(out, event.value, 0);
+    out += ",\"limit\":";
+    AppendNumber(out, event.limit, 0);
+  }
+  out += '}';
+  return out;
+}
+
+QByteArray SamplePayloadWriter::Write(const Sample& sample, const LoggerSettings& record0) {
+  QByteArray out;
+  out.reserve(320);
+  AppendTimeAndRun(out, sample.time);
+  out += ",\"sample\":";
   AppendInt(out, sample.count);
-  out += record0.TcType == kTypeMv ? ",\"unit\":\"mV\"" : ",\"unit\":\"\u00b0C\"";
+  // The units of this sample's conversion, not of the settings as they stand now.
+  out += ",\"unit\":";
+  out += UnitJson(sample.millivolts[1]);
   for (int channel : {1, 2}) {
     out += channel == 1 ? ",\"ch1\":{\"title\":" : ",\"ch2\":{\"title\":";
     out += Title(channel, record0);
+    out += ",\"unit\":";
+    out += UnitJson(sample.millivolts[static_cast<std::size_t>(channel)]);
     out += ',';
-    AppendReading(out, sample.values[channel], sample.status[channel]);
+    AppendReading(out, sample.values[channel], sample.status[channel], kChannelDecimals);
     out += '}';
   }
-  out += ",\"reference\":{";
-  AppendReading(out, sample.values[0], sample.status[0]);
+  out += ",\"reference\":{\"unit\":";
+  out += UnitJson(sample.millivolts[0]);
+  out += ',';
+  AppendReading(out, sample.values[0], sample.status[0], kReferenceDecimals);
   out += "},\"high_limit\":";
   AppendNumber(out, sample.highAlarm, 0);
   out += '}';
   return out;
 }
 
-QByteArray AlarmPayload(const AlarmEvent& event) {
-  QJsonObject object{
-      {QStringLiteral("time"), IsoLocalTime(event.time)},
-      {QStringLiteral("event"), QLatin1String(KindName(event.kind))},
-      {QStringLiteral("text"), event.text},
-  };
-  if (event.kind == AlarmEventKind::kLow || event.kind == AlarmEventKind::kHigh) {
-    object.insert(QStringLiteral("sample"), event.sample);
-    object.insert(QStringLiteral("channel"), 1);
-    object.insert(QStringLiteral("value"), ValueOrNull(event.value, 0));
-    object.insert(QStringLiteral("limit"), ValueOrNull(event.limit, 0));
-  }
-  return Compact(object);
+QByteArray AlarmPayload(const AlarmEvent& event, const QByteArray& run) {
+  SamplePayloadWriter writer;
+  writer.SetRun(run);
+  return writer.WriteAlarm(event);
 }
 
 QByteArray ConfigPayload(const LoggerSettings& record0) {
@@ -204,6 +264,7 @@ QByteArray ConfigPayload(const LoggerSettings& record0) {
       {QStringLiteral("type"), TypeLetter(record0.TcType)},
       {QStringLiteral("unit"), UnitOf(record0)},
       {QStringLiteral("channels"), channels},
+      {QStringLiteral("host"), QSysInfo::machineHostName()},
   });
 }
 

@@ -1,13 +1,17 @@
 #pragma once
 // The JSON the recording publishes, one compact object per message. Times are local
-// ISO 8601 with their UTC offset ("2024-01-31T14:03:22+01:00"); a channel without a valid
-// reading has "value": null and its nonzero status, never a marker number.
+// ISO 8601 with their UTC offset ("2024-01-31T14:03:22+01:00") in "time", and UTC epoch
+// milliseconds in "ts"; "run" names the recording (one per Start). A channel without a valid
+// reading has "value": null and its nonzero status, never a marker number. Values are written
+// to the logger's resolution: channels 1 and 2 to 0.1 as converted, the reference input to
+// 0.001, never with the noise of binary fractions (240.6, not 240.60000000000002).
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
 #include "core/settings.h"
+#include "record/alarm/alarm_monitor.h"
 #include "record/recording_listener.h"
 
 namespace qelvo {
@@ -20,41 +24,39 @@ QString UnitOf(const LoggerSettings& record0);
 
 // One sample: time, sample number, unit, channels 1 and 2 with title, value and status, the
 // reference input and the high limit of channel 1.
-QByteArray SamplePayload(const Sample& sample, const LoggerSettings& record0);
+QByteArray SamplePayload(const Sample& sample, const LoggerSettings& record0,
+                         const QByteArray& run = {});
 
 // The same, written by hand for the sampling cycle: it keeps the titles and the UTC offset of
 // the latest sample, so that a sample costs a few microseconds.
 class SamplePayloadWriter {
  public:
+  // The recording the samples belong to, from its Start on.
+  void SetRun(const QByteArray& run) { run_ = run; }
   QByteArray Write(const Sample& sample, const LoggerSettings& record0);
+  // An event-log entry, as AlarmPayload writes it.
+  QByteArray WriteAlarm(const AlarmEvent& event);
 
  private:
   const QByteArray& Title(int channel, const LoggerSettings& record0);
-  const QByteArray& Offset(const QDateTime& time);
+  // "{"time":...,"ts":...[,"run":...]": the start of every payload.
+  void AppendTimeAndRun(QByteArray& out, const QDateTime& when);
+  // The offset of `time`, whose UTC epoch milliseconds are `epochMs`.
+  const QByteArray& Offset(const QDateTime& time, qint64 epochMs);
 
   TextField<21> titleFields_[2]{};
   QByteArray titles_[2];
   bool titlesKnown_[2] = {false, false};
   qint64 offsetSlot_ = -1;  // the quarter hour (UTC) whose offset is kept
   QByteArray offset_;
+  QByteArray run_;
 };
 
-// What an alarm event is about.
-enum class AlarmEventKind { kLow, kHigh, kPortLost, kPortReconnected };
-
-struct AlarmEvent {
-  AlarmEventKind kind = AlarmEventKind::kHigh;
-  QDateTime time;
-  int sample = 0;      // the sample that raised it; 0 for a port event
-  double value = 0.0;  // the value the text reports (alarms only)
-  double limit = 0.0;  // the limit crossed (alarms only)
-  QString text;        // the event log's line, in English, without its CR LF
-};
-
-QByteArray AlarmPayload(const AlarmEvent& event);
+// An entry of the event log, as the alarm check raised it; its text in English.
+QByteArray AlarmPayload(const AlarmEvent& event, const QByteArray& run = {});
 
 // The logger as its configuration readout left it: model, serial, logger-wide type and, per
-// channel, type letter and range in mV.
+// channel, type letter and range in mV; and the host name of the PC that records it.
 QByteArray ConfigPayload(const LoggerSettings& record0);
 
 }  // namespace qelvo

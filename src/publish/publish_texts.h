@@ -9,14 +9,21 @@ namespace qelvo::texts {
 inline constexpr TextPair kBrokerUnreachable{"MQTT 브로커 %1 연결 실패: %2",
                                              "MQTT broker %1 unreachable: %2"};
 inline constexpr TextPair kBrokerConnected{"MQTT 브로커 %1 연결됨", "MQTT broker %1 connected"};
-// %1 the bound in samples.
+// %1 the bound in messages.
 inline constexpr TextPair kPublishQueueFull{
-    "MQTT 대기열이 가득 찼습니다 (%1개): 가장 오래된 샘플을 버립니다",
-    "MQTT queue full (%1 samples): the oldest samples are dropped"};
-// %1 the number of samples dropped during the outage.
-inline constexpr TextPair kPublishSamplesDropped{
-    "MQTT 브로커가 없는 동안 샘플 %1개를 버렸습니다",
-    "%1 samples dropped while the MQTT broker was away"};
+    "MQTT 대기열이 가득 찼습니다 (%1개): 가장 오래된 샘플부터 버리고, 알람은 마지막에 버립니다",
+    "MQTT queue full (%1 messages): the oldest samples are dropped, alarm events last"};
+// %1 the samples, %2 the alarm events dropped during the outage.
+inline constexpr TextPair kPublishMessagesDropped{
+    "MQTT 브로커가 없는 동안 샘플 %1개와 알람 이벤트 %2개를 버렸습니다",
+    "%1 samples and %2 alarm events dropped while the MQTT broker was away"};
+// Why nothing is published: the logger's identity is not known.
+inline constexpr TextPair kPublishNoReadout{
+    "로거의 구성을 읽지 못했습니다. --serial로 로거를 지정하십시오",
+    "the logger's configuration could not be read; name the logger with --serial"};
+inline constexpr TextPair kPublishNoReadoutWindow{
+    "로거의 구성을 아직 읽지 않았습니다 (Get Configure)",
+    "no configuration read from the logger yet (Get Configure)"};
 // %1 the reason (a refused password file, a bad TLS set-up).
 inline constexpr TextPair kPublishingOff{"MQTT 발행 안 함: %1", "MQTT publishing off: %1"};
 

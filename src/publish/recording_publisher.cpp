@@ -2,15 +2,14 @@
 
 #include <QSysInfo>
 #include <QTimer>
+#include <QUuid>
 
-#include "core/datetime.h"
 #include "publish/publish_texts.h"
 #include "record/recording_engine.h"
 
 namespace qelvo {
 namespace {
 
-constexpr int kAlarmChannel = 1;
 // Messages handed to the connection per turn of the event loop when a backlog drains.
 constexpr int kPumpBatch = 500;
 const QString kSource = QStringLiteral("MqttPublisher");
@@ -24,6 +23,20 @@ QString TopicLevel(QString text) {
     }
   }
   return text.isEmpty() ? QStringLiteral("unknown") : text;
+}
+
+const char* LinkText(LinkState state) {
+  switch (state) {
+    case LinkState::kOk:
+      return "ok";
+    case LinkState::kSilent:
+      return "silent";
+    case LinkState::kUnreadable:
+      return "unreadable";
+    case LinkState::kLost:
+      return "lost";
+  }
+  return "";
 }
 
 }  // namespace
@@ -105,7 +118,7 @@ bool RecordingPublisher::Open(QString* error) {
   connect(connection_.get(), &MqttConnection::disconnected, this,
           &RecordingPublisher::OnDisconnected);
   connect(connection_.get(), &MqttConnection::delivered, this, [this] {
-    if (!waiting_.empty()) {
+    if (Waiting() > 0) {
       Pump();
     }
   });
@@ -121,10 +134,10 @@ void RecordingPublisher::Close(std::chrono::milliseconds wait) {
     return;
   }
   if (connection_->Connected()) {
-    while (!waiting_.empty() &&
-           connection_->Publish(waiting_.front().topic, waiting_.front().payload, config_.qos,
-                                false)) {
-      waiting_.pop_front();
+    for (const Message* next = NextWaiting();
+         next != nullptr && connection_->Publish(next->topic, next->payload, config_.qos, false);
+         next = NextWaiting()) {
+      PopNextWaiting();
     }
     connection_->Publish(Topic("status"), "offline", 1, true);
   }
@@ -136,47 +149,18 @@ void RecordingPublisher::Close(std::chrono::milliseconds wait) {
 
 void RecordingPublisher::PortOpened() {
   recording_ = true;
-  alarms_.Reset();
+  run_ = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+  samples_.SetRun(run_);
   PublishRetained(Topic("status/recording"), "recording");
   PublishConfiguration();
 }
 
-void RecordingPublisher::CheckSample(const Sample& sample) {
-  Send(sampleTopic_, samples_.Write(sample, record0_));
-
-  // The alarm check's own decision, in English; only its texts are used here.
-  AlarmInput in;
-  in.now = sample.time;
-  in.value = sample.values[kAlarmChannel];
-  in.status = sample.status[kAlarmChannel];
-  in.lowLimit = record0_.LowAlarm[kAlarmChannel];
-  in.highLimit = record0_.HighAlarm[kAlarmChannel];
-  in.interlock = false;
-  in.isKorean = false;
-  in.range = InverseRangeOfType(record0_.ChannelType[kAlarmChannel]);
-  const AlarmActions actions = alarms_.Check(in);
-  if (actions.message.isEmpty()) {
-    return;
-  }
-  AlarmEvent event;
-  event.kind = actions.message.contains(QStringLiteral(" Low Alarm(")) ? AlarmEventKind::kLow
-                                                                       : AlarmEventKind::kHigh;
-  event.time = sample.time;
-  event.sample = sample.count;
-  const bool low = event.kind == AlarmEventKind::kLow;
-  event.limit = low ? in.lowLimit : in.highLimit;
-  event.value = in.value;
-  if (in.status != 0 && in.range) {
-    event.value = low ? in.range->lowest : in.range->highest;
-  }
-  event.text = actions.message;
-  PublishAlarm(event);
+void RecordingPublisher::ListSample(const Sample& sample) {
+  Send(sampleTopic_, samples_.Write(sample, record0_), false);
 }
 
-void RecordingPublisher::PortLost() { PortEvent(AlarmEventKind::kPortLost, texts::kDaq1PortLost); }
-
-void RecordingPublisher::PortReconnected() {
-  PortEvent(AlarmEventKind::kPortReconnected, texts::kDaq1PortReconnected);
+void RecordingPublisher::AlarmRaised(const AlarmEvent& event) {
+  Send(alarmTopic_, samples_.WriteAlarm(event), true);
 }
 
 void RecordingPublisher::RecordingEnded() {
@@ -184,6 +168,11 @@ void RecordingPublisher::RecordingEnded() {
     recording_ = false;
     PublishRetained(Topic("status/recording"), "stopped");
   }
+}
+
+void RecordingPublisher::LinkChanged(LinkState state) {
+  link_ = state;
+  PublishRetained(Topic("status/link"), LinkText(state));
 }
 
 void RecordingPublisher::PublishConfiguration() {
@@ -195,18 +184,6 @@ void RecordingPublisher::PublishConfiguration() {
 
 // ---- messages ----
 
-void RecordingPublisher::PortEvent(AlarmEventKind kind, const TextPair& text) {
-  AlarmEvent event;
-  event.kind = kind;
-  event.time = clock_.Now();
-  event.text = DateTimeText(event.time) + QLatin1Char(' ') + Pick(text, false);
-  PublishAlarm(event);
-}
-
-void RecordingPublisher::PublishAlarm(const AlarmEvent& event) {
-  Send(alarmTopic_, AlarmPayload(event));
-}
-
 void RecordingPublisher::PublishRetained(const QByteArray& topic, const QByteArray& payload) {
   // Away from the broker the latest state is published when it is back (OnConnected).
   if (Connected()) {
@@ -214,7 +191,7 @@ void RecordingPublisher::PublishRetained(const QByteArray& topic, const QByteArr
   }
 }
 
-void RecordingPublisher::Send(QByteArray topic, QByteArray payload) {
+void RecordingPublisher::Send(QByteArray topic, QByteArray payload, bool event) {
   if (!connection_) {
     return;
   }
@@ -224,35 +201,70 @@ void RecordingPublisher::Send(QByteArray topic, QByteArray payload) {
     }
     return;  // at most once: nothing waits
   }
-  if (Connected() && waiting_.empty() && connection_->Publish(topic, payload, 1, false)) {
+  if (Connected() && Waiting() == 0 && connection_->Publish(topic, payload, 1, false)) {
     return;
   }
-  waiting_.push_back({std::move(topic), std::move(payload)});
-  if (static_cast<long long>(waiting_.size()) > config_.queueLimit) {
-    waiting_.pop_front();
-    ++droppedTotal_;
-    if (droppedInOutage_++ == 0) {
-      const QString text = Pick(texts::kPublishQueueFull, isKorean_).arg(config_.queueLimit);
-      host_.ShowStatus(text);
-      host_.LogError(kSource, text);
-    }
+  (event ? waitingEvents_ : waitingSamples_)
+      .push_back({std::move(topic), std::move(payload), nextOrder_++});
+  if (static_cast<long long>(Waiting()) > config_.queueLimit) {
+    DropOldest();
   }
   if (Connected()) {
     Pump();
   }
 }
 
+const RecordingPublisher::Message* RecordingPublisher::NextWaiting() const {
+  if (waitingSamples_.empty()) {
+    return waitingEvents_.empty() ? nullptr : &waitingEvents_.front();
+  }
+  if (waitingEvents_.empty() || waitingSamples_.front().order < waitingEvents_.front().order) {
+    return &waitingSamples_.front();
+  }
+  return &waitingEvents_.front();
+}
+
+void RecordingPublisher::PopNextWaiting() {
+  const Message* next = NextWaiting();
+  if (next == nullptr) {
+    return;
+  }
+  if (!waitingEvents_.empty() && next == &waitingEvents_.front()) {
+    waitingEvents_.pop_front();
+  } else {
+    waitingSamples_.pop_front();
+  }
+}
+
+void RecordingPublisher::DropOldest() {
+  // An alarm event tells more than any sample: samples go first.
+  if (!waitingSamples_.empty()) {
+    waitingSamples_.pop_front();
+    ++samplesDroppedInOutage_;
+  } else {
+    waitingEvents_.pop_front();
+    ++eventsDroppedInOutage_;
+  }
+  ++droppedTotal_;
+  if (!queueFullReported_) {
+    queueFullReported_ = true;
+    const QString text = Pick(texts::kPublishQueueFull, isKorean_).arg(config_.queueLimit);
+    host_.ShowStatus(text);
+    host_.LogError(kSource, text);
+  }
+}
+
 void RecordingPublisher::Pump() {
   int handed = 0;
-  while (Connected() && !waiting_.empty() && handed < kPumpBatch) {
-    const Message& next = waiting_.front();
-    if (!connection_->Publish(next.topic, next.payload, 1, false)) {
+  for (const Message* next = NextWaiting(); Connected() && next != nullptr && handed < kPumpBatch;
+       next = NextWaiting()) {
+    if (!connection_->Publish(next->topic, next->payload, 1, false)) {
       break;
     }
-    waiting_.pop_front();
+    PopNextWaiting();
     ++handed;
   }
-  if (Connected() && !waiting_.empty() && !pumpScheduled_) {
+  if (Connected() && Waiting() > 0 && !pumpScheduled_) {
     pumpScheduled_ = true;
     QTimer::singleShot(0, this, [this] {
       pumpScheduled_ = false;
@@ -262,18 +274,26 @@ void RecordingPublisher::Pump() {
 }
 
 void RecordingPublisher::OnConnected() {
+  // The status line first: the headless recorder then does not repeat it as an error-log line.
   const QString text = Pick(texts::kBrokerConnected, isKorean_).arg(BrokerName());
+  host_.ShowStatus(text);
   if (outageReported_) {
     host_.LogError(kSource, text);
   }
-  host_.ShowStatus(text);
-  if (droppedInOutage_ > 0) {
-    host_.LogError(kSource, Pick(texts::kPublishSamplesDropped, isKorean_).arg(droppedInOutage_));
+  if (samplesDroppedInOutage_ + eventsDroppedInOutage_ > 0) {
+    host_.LogError(kSource, Pick(texts::kPublishMessagesDropped, isKorean_)
+                                .arg(samplesDroppedInOutage_)
+                                .arg(eventsDroppedInOutage_));
   }
   outageReported_ = false;
-  droppedInOutage_ = 0;
+  queueFullReported_ = false;
+  samplesDroppedInOutage_ = 0;
+  eventsDroppedInOutage_ = 0;
   connection_->Publish(Topic("status"), "online", 1, true);
   connection_->Publish(Topic("status/recording"), recording_ ? "recording" : "stopped", 1, true);
+  if (recording_) {
+    connection_->Publish(Topic("status/link"), LinkText(link_), 1, true);
+  }
   PublishConfiguration();
   Pump();
 }
@@ -290,24 +310,42 @@ void RecordingPublisher::OnDisconnected(const QString& reason) {
 
 // ---- the window's publisher ----
 
-void AttachPublisher(QObject& owner, RecordingEngine& engine, const QString& portMapPath,
-                     const Clock& clock, const LoggerSettings& record0, RecordingHost& host,
-                     bool isKorean) {
+bool SerialReadFromLogger(const LoggerSettings& record0) {
+  SettingsRecords fresh;
+  ApplyDefaults(fresh);
+  const QString serial = GetText(record0.SerialNumber).trimmed();
+  return !serial.isEmpty() && serial != GetText(fresh[0].SerialNumber).trimmed();
+}
+
+QString AttachPublisher(QObject& owner, RecordingEngine& engine, AlarmListener& alarms,
+                        const QString& portMapPath, const Clock& clock,
+                        const LoggerSettings& record0, RecordingHost& host, bool isKorean) {
   auto* existing = owner.findChild<RecordingPublisher*>(QString(), Qt::FindDirectChildrenOnly);
   if (existing != nullptr) {
     if (existing->Serial() == GetText(record0.SerialNumber).trimmed()) {
       engine.AddListener(existing);
-      return;
+      alarms.AddEventListener(existing);
+      return QString();
     }
     engine.RemoveListener(existing);
+    alarms.RemoveEventListener(existing);
     delete existing;  // "offline" under the old serial
+  }
+  if (!PublishConfigured(portMapPath, QString())) {
+    return QString();
+  }
+  if (!SerialReadFromLogger(record0)) {
+    return Pick(texts::kPublishingOff, isKorean)
+        .arg(Pick(texts::kPublishNoReadoutWindow, isKorean));
   }
   std::unique_ptr<RecordingPublisher> publisher =
       RecordingPublisher::FromConfig(portMapPath, QString(), clock, record0, host, isKorean);
   if (publisher) {
     publisher->setParent(&owner);
+    alarms.AddEventListener(publisher.get());
     engine.AddListener(publisher.release());
   }
+  return QString();
 }
 
 void PublishConfigurationOf(QObject& owner) {

@@ -3,15 +3,20 @@
 // window and the headless recorder. Under `<prefix>/<serial number>/`:
 //
 //   sample            one JSON object per sample (QoS of publish.conf)
-//   alarm             one JSON object per event the event log writes, its text in English
+//   alarm             one JSON object per event the event log writes, its text in English:
+//                     the alarm check's own events (AlarmEventListener), never decided again
 //   status            retained "online" / "offline"; "offline" is also the last will
 //   status/recording  retained "recording" / "stopped"
+//   status/link       retained "ok" / "silent" / "lost": the logger's line, as the status
+//                     line reports it
 //   config            retained: model, serial, types and ranges (at Start, after a readout)
 //
 // Publishing never holds up a sample: messages are handed to the connection's own thread.
-// While the broker cannot be reached, QoS 1 samples and alarm events wait in memory, oldest
-// first, up to the bound of publish.conf; past it the oldest are dropped. A broker that is
-// away or refuses the login is reported once (status line, error log) until it is back.
+// While the broker cannot be reached, QoS 1 samples and alarm events wait in memory and go
+// out in the order they came, up to the bound of publish.conf; past it the oldest sample is
+// dropped, an alarm event only when no sample is left to drop. A broker that is away or
+// refuses the login is reported once (status line, error log) until it is back, with the
+// samples and the events dropped meanwhile counted apart.
 
 #include <QByteArray>
 #include <QObject>
@@ -27,14 +32,16 @@
 #include "publish/mqtt_connection.h"
 #include "publish/publish_config.h"
 #include "publish/publish_payloads.h"
-#include "record/alarm/alarm_monitor.h"
+#include "record/alarm/alarm_listener.h"
 #include "record/recording_listener.h"
 
 namespace qelvo {
 
 class RecordingEngine;
 
-class RecordingPublisher final : public QObject, public RecordingListener {
+class RecordingPublisher final : public QObject,
+                                 public RecordingListener,
+                                 public AlarmEventListener {
   Q_OBJECT
 
  public:
@@ -61,10 +68,13 @@ class RecordingPublisher final : public QObject, public RecordingListener {
 
   // The recording's stages.
   void PortOpened() override;
-  void CheckSample(const Sample& sample) override;
-  void PortLost() override;
-  void PortReconnected() override;
+  // The sample goes out before the alarm check of the same sample raises anything.
+  void ListSample(const Sample& sample) override;
   void RecordingEnded() override;
+  void LinkChanged(LinkState state) override;
+
+  // An entry of the event log (an alarm, the port lost or back).
+  void AlarmRaised(const AlarmEvent& event) override;
 
   // The logger's configuration, retained (after a readout).
   void PublishConfiguration();
@@ -74,8 +84,10 @@ class RecordingPublisher final : public QObject, public RecordingListener {
   const QString& Serial() const { return serial_; }
   const PublishConfig& Config() const { return config_; }
   bool Connected() const { return connection_ && connection_->Connected(); }
+  // The id of the recording since the latest Start (a new one at each Start).
+  const QByteArray& Run() const { return run_; }
   // Messages waiting for the broker, and those dropped past the bound since the start.
-  std::size_t Waiting() const { return waiting_.size(); }
+  std::size_t Waiting() const { return waitingSamples_.size() + waitingEvents_.size(); }
   long long Dropped() const { return droppedTotal_; }
 
   // The default client id: "qelvo-<host name>-<serial>".
@@ -85,12 +97,15 @@ class RecordingPublisher final : public QObject, public RecordingListener {
   struct Message {
     QByteArray topic;
     QByteArray payload;
+    long long order = 0;  // the order of hand-over across both queues
   };
 
-  void Send(QByteArray topic, QByteArray payload);
+  void Send(QByteArray topic, QByteArray payload, bool event);
+  // The oldest waiting message of both queues, and taking it off; null when none waits.
+  const Message* NextWaiting() const;
+  void PopNextWaiting();
+  void DropOldest();
   void PublishRetained(const QByteArray& topic, const QByteArray& payload);
-  void PublishAlarm(const AlarmEvent& event);
-  void PortEvent(AlarmEventKind kind, const TextPair& text);
   void OnConnected();
   void OnDisconnected(const QString& reason);
   void Pump();
@@ -106,22 +121,33 @@ class RecordingPublisher final : public QObject, public RecordingListener {
   QByteArray alarmTopic_;
   std::unique_ptr<MqttConnection> connection_;
 
-  std::deque<Message> waiting_;
+  std::deque<Message> waitingSamples_;
+  std::deque<Message> waitingEvents_;
+  long long nextOrder_ = 0;
   bool pumpScheduled_ = false;
   bool recording_ = false;
+  LinkState link_ = LinkState::kOk;
   bool outageReported_ = false;
-  long long droppedInOutage_ = 0;
+  bool queueFullReported_ = false;
+  long long samplesDroppedInOutage_ = 0;
+  long long eventsDroppedInOutage_ = 0;
   long long droppedTotal_ = 0;
   SamplePayloadWriter samples_;
-  AlarmMonitor alarms_;  // the same decisions as the alarm check, for the English texts
+  QByteArray run_;  // the recording since the latest Start
 };
 
+// Whether record 0 names its logger: a readout stored its serial number. A new settings file's
+// default serial is shared by every fresh installation and names no logger.
+bool SerialReadFromLogger(const LoggerSettings& record0);
+
 // The window's publisher, kept as a child of `owner` from one Start to the next: created from
-// the configuration at the first Start (or again when the logger's serial number changed) and
-// added to `engine`. Does nothing when nothing is to be published.
-void AttachPublisher(QObject& owner, RecordingEngine& engine, const QString& portMapPath,
-                     const Clock& clock, const LoggerSettings& record0, RecordingHost& host,
-                     bool isKorean);
+// the configuration at the first Start (or again when the logger's serial number changed),
+// added to `engine` and to the events of `alarms`. Does nothing when nothing is to be
+// published. Before a readout stored the logger's serial nothing is published, and the
+// returned text says why (empty otherwise).
+QString AttachPublisher(QObject& owner, RecordingEngine& engine, AlarmListener& alarms,
+                        const QString& portMapPath, const Clock& clock,
+                        const LoggerSettings& record0, RecordingHost& host, bool isKorean);
 // After a configuration readout: the child publisher of `owner`, if any, publishes it.
 void PublishConfigurationOf(QObject& owner);
 

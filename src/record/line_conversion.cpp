@@ -21,6 +21,7 @@ LineConverter MakeLineConverter(const LoggerSettings& record0, ConversionState& 
       out.values[ch] = result.ChannelValues[ch];
       out.status[ch] = result.ChannelStatus[ch];
       out.overRange[ch] = result.overRange[ch];
+      out.millivolts[ch] = result.millivolts[ch];
     }
     out.trefNotANumber = result.trefNotANumber;
     return out;

@@ -71,6 +71,8 @@ void RecordingEngine::PortOpened() {
   awaitingFirstLine_ = false;
   ticksWithoutLine_ = 0;
   ForEachListener([](RecordingListener& l) { l.PortOpened(); });
+  linkState_ = LinkState::kSilent;  // told as ok below, whatever it was
+  SetLinkState(LinkState::kOk);
   if (link_ != nullptr) {
     link_->SetRelay(false);
   }
@@ -98,12 +100,16 @@ void RecordingEngine::LineArrived(std::string_view line) {
   lineSinceTick_ = true;
   ticksWithoutLine_ = 0;
   ClearLineProblem(silent_, silenceStatus_);
-  WatchReadability(DecodeAcquisitionLine(line).count == kReadingCount);
+  const bool readable = DecodeAcquisitionLine(line).count == kReadingCount;
+  WatchReadability(readable);
   if (awaitingFirstLine_) {
     // Only a line proves that the reopened port is the logger again.
     awaitingFirstLine_ = false;
     Status(Pick(texts::kDaq1PortReconnected, isKorean_));
     ForEachListener([](RecordingListener& l) { l.PortReconnected(); });
+  }
+  if (recording_ && readable) {
+    SetLinkState(LinkState::kOk);
   }
 }
 
@@ -140,6 +146,7 @@ void RecordingEngine::TakeSample() {
   sample.values = converted.values;
   sample.status = converted.status;
   sample.overRange = converted.overRange;
+  sample.millivolts = converted.millivolts;
   sample.highAlarm = settings_.HighAlarm[1];
   sample.count = sampleCount_ + 1;
   sampleTime_ = sample.time;
@@ -172,6 +179,7 @@ void RecordingEngine::PortLost() {
   ticksToReconnect_ = kReconnectSeconds;
   Status(Pick(texts::kDaq1PortLost, isKorean_));
   ForEachListener([](RecordingListener& l) { l.PortLost(); });
+  SetLinkState(LinkState::kLost);
 }
 
 void RecordingEngine::TryReconnect() {
@@ -205,8 +213,7 @@ void RecordingEngine::WatchSilence() {
   if (host_ != nullptr) {
     host_->LogError(QStringLiteral("RecordingEngine"), silenceStatus_);
   }
-  ForEachListener(
-      [this](RecordingListener& l) { l.LoggerLinesChanged(LoggerLines::Silent, silenceStatus_); });
+  SetLinkState(LinkState::kSilent);
 }
 
 void RecordingEngine::WatchReadability(bool lineReadable) {
@@ -231,9 +238,7 @@ void RecordingEngine::ReportUnreadable() {
   if (host_ != nullptr) {
     host_->LogError(QStringLiteral("RecordingEngine"), unreadableStatus_);
   }
-  ForEachListener([this](RecordingListener& l) {
-    l.LoggerLinesChanged(LoggerLines::Unreadable, unreadableStatus_);
-  });
+  SetLinkState(LinkState::kUnreadable);
 }
 
 void RecordingEngine::ClearLineProblem(bool& flag, const QString& status) {
@@ -244,8 +249,14 @@ void RecordingEngine::ClearLineProblem(bool& flag, const QString& status) {
   if (host_ != nullptr) {
     host_->ClearStatus(status);
   }
-  ForEachListener(
-      [&status](RecordingListener& l) { l.LoggerLinesChanged(LoggerLines::Readable, status); });
+}
+
+void RecordingEngine::SetLinkState(LinkState state) {
+  if (state == linkState_) {
+    return;
+  }
+  linkState_ = state;
+  ForEachListener([state](RecordingListener& l) { l.LinkChanged(state); });
 }
 
 void RecordingEngine::MarkLogHeaderOutdated() {

@@ -17,7 +17,7 @@
 // arrive but whose fields do not decode are no readings: after kUnreadableLines of them in a
 // row (or kSilenceSeconds ticks without a readable one) the same way says "the logger's lines
 // cannot be read", cleared at the next readable line. Listeners hear both through
-// LoggerLinesChanged. A port reopened after a loss counts as reconnected only when its first
+// LinkChanged. A port reopened after a loss counts as reconnected only when its first
 // line arrives.
 
 #include <QDateTime>
@@ -42,6 +42,7 @@ struct ConvertedLine {
   PerChannel<double> values{};
   PerChannel<int> status{};
   PerChannel<OverRange> overRange{};  // the markers' side, for the alarm check
+  PerChannel<bool> millivolts{};      // the channels converted to mV (else deg C)
   // The cold-junction override was checked without a number in it: the sample was
   // compensated with the measured temperature instead, and the status line says so.
   bool trefNotANumber = false;
@@ -139,6 +140,7 @@ class RecordingEngine {
   void WriteFailed(const QString& error);
   void TryReconnect();
   void Status(const QString& text);
+  void SetLinkState(LinkState state);
   template <typename Stage>
   void ForEachListener(Stage stage);
 
@@ -165,6 +167,7 @@ class RecordingEngine {
   int lastLineGap_ = 0;       // ticks between the last two lines
   bool lineSinceTick_ = false;
   bool silent_ = false;
+  LinkState linkState_ = LinkState::kOk;
   QString silenceStatus_;
   int unreadableInRow_ = 0;  // undecodable lines since the last readable one
   int ticksUnreadable_ = 0;  // ticks since the first of them

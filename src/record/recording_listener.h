@@ -31,6 +31,8 @@ struct Sample {
   // For the alarm check: the side of its input range a thermocouple channel without a
   // reading is past (the logger's markers); kNone otherwise. Not stored.
   PerChannel<OverRange> overRange{};
+  // The unit of each value as this sample's conversion gave it: mV when set, else deg C.
+  PerChannel<bool> millivolts{};
   // Its record reached the log file (known from ClearChart on; false before the append).
   bool stored = false;
 
@@ -41,11 +43,12 @@ struct Sample {
   }
 };
 
-// What the logger's lines are like, as the recording reports it.
-enum class LoggerLines {
-  Readable,
-  Silent,      // no line for the silence time ("no data from the logger for N s")
-  Unreadable,  // lines arrive, but their fields do not decode ("the logger's lines cannot be read")
+// How the logger's line stands, as the status line reports it.
+enum class LinkState {
+  kOk,          // readable lines arrive
+  kSilent,      // no line for the silence time ("no data from the logger for N s")
+  kUnreadable,  // lines arrive but their fields do not decode ("the logger's lines cannot be read")
+  kLost,        // the port vanished; it is retried
 };
 
 class RecordingListener {
@@ -72,10 +75,9 @@ class RecordingListener {
   // the alarm switched on may be sent again.
   virtual void PortReconnected() {}
 
-  // The logger's lines stopped (Silent) or arrive but cannot be read (Unreadable), as the
-  // status line and the error log report it (`text`); Readable when readable lines are back
-  // (`text` the message that was cleared). Said once per change.
-  virtual void LoggerLinesChanged(LoggerLines /*state*/, const QString& /*text*/) {}
+  // The link changed, at the moment the status line says so: ok when the port opens and when
+  // readable lines come back, silent, unreadable, lost.
+  virtual void LinkChanged(LinkState /*state*/) {}
 
   // Stop (confirmed) or the end of a headless recording: no more samples until the next Start.
   virtual void RecordingEnded() {}

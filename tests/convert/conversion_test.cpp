@@ -141,11 +141,16 @@ TEST(ConvertLatestLine, MarkersKeepTheirSideOnThermocoupleChannels) {
             (ChannelOverRangeArray{OverRange::kNone, OverRange::kAbove, OverRange::kBelow,
                                    OverRange::kNone, OverRange::kNone, OverRange::kNone,
                                    OverRange::kBelow}));
+  // The unit each value was converted to, for those who publish it.
+  EXPECT_EQ(out.millivolts,
+            (std::array<bool, kReadingCount>{false, false, false, false, true, false, false}));
 
   Session mv(RecordOfType(kTypeMv));
   const ConversionResult volts =
       mv.SampleLine("63369B, 7FFFFF, 800000, 7FFFFF, 800000, 7FFFFF, 800000\r");
   EXPECT_EQ(volts.overRange, ChannelOverRangeArray{});
+  EXPECT_EQ(volts.millivolts,
+            (std::array<bool, kReadingCount>{true, true, true, true, true, true, true}));
 }
 
 // After a no-reading, the next valid value is blended with what the slot holds: 0.0 on

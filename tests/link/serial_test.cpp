@@ -1,6 +1,7 @@
 // The serial ports against the simulated logger on a real pseudo-terminal.
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "convert/conversion.h"
@@ -343,6 +344,39 @@ class SerialTest : public QObject {
       QVERIFY2(out.contains(expected), out.constData());
     }
     QTRY_COMPARE_WITH_TIMEOUT(sim.Commands(), QStringList{"DC"}, 5000);
+  }
+
+  // A PC without a desktop is set up as Get Configure sets up the window: the readout goes into
+  // record 0 of the settings file, what the user chose there stays.
+  void cliProbeSaveStoresTheReadoutIntoRecordZero() {
+    LoggerSimulator sim({"--serial", "Q77", "--model", "QYXR-4402", "--types", "JJJJJJJ"});
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("qelvo.DAT"));
+    qelvo::SettingsRecords before;
+    qelvo::ApplyDefaults(before);
+    qelvo::SetText(before[0].ChannelTitle[1], QStringLiteral("kiln"));
+    before[0].HighAlarm[1] = 321.0;
+    QVERIFY(qelvo::SaveSettingsFile(file, before));
+    QProcess cli;
+    cli.start(QStringLiteral(QELVO_BIN_DIR "/qelvo-cli"),
+              {"probe", "--save", "--settings", file, sim.Device()});
+    QVERIFY(cli.waitForFinished(10000));
+    QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+    qelvo::SettingsRecords after;
+    QVERIFY(qelvo::LoadSettings(file, after));
+    QCOMPARE(qelvo::GetText(after[0].SerialNumber), QStringLiteral("Q77"));
+    QCOMPARE(qelvo::GetText(after[0].ModelName), QStringLiteral("QYXR-4402"));
+    QCOMPARE(after[0].TcType, int{qelvo::kTypeJ});
+    QCOMPARE(after[0].ChannelType[3], int{qelvo::kTypeJ});
+    QCOMPARE(qelvo::GetText(after[0].ChannelTitle[1]), QStringLiteral("kiln"));
+    QCOMPARE(after[0].HighAlarm[1], 321.0);
+    QCOMPARE(after[0].PortIndex, before[0].PortIndex);  // a device path is no COMn
+
+    QProcess misuse;  // --settings without --save would save nothing: a usage error
+    misuse.start(QStringLiteral(QELVO_BIN_DIR "/qelvo-cli"),
+                 {"probe", "--settings", file, sim.Device()});
+    QVERIFY(misuse.waitForFinished(10000));
+    QCOMPARE(misuse.exitCode(), 2);
   }
 
   void cliProbeFailsAfterTheTimeOut() {

@@ -197,8 +197,8 @@ TEST_F(CliPublishTest, SamplesAlarmsStatusAndConfigReachTheSubscriber) {
     EXPECT_EQ(ch1[QStringLiteral("title")].toString(), QStringLiteral("kiln"));
     EXPECT_EQ(ch1[QStringLiteral("value")].toDouble(), records[i].Channel1);
     EXPECT_EQ(ch2[QStringLiteral("value")].toDouble(), records[i].Channel2);
-    EXPECT_EQ(s[QStringLiteral("reference")].toObject()[QStringLiteral("value")].toDouble(),
-              records[i].Reference);
+    EXPECT_NEAR(s[QStringLiteral("reference")].toObject()[QStringLiteral("value")].toDouble(),
+                records[i].Reference, 0.0005);  // to 0.001
     EXPECT_EQ(ch1[QStringLiteral("status")].toInt(), 0);
     EXPECT_EQ(s[QStringLiteral("high_limit")].toDouble(), 90.0);
     EXPECT_NEAR(ch1[QStringLiteral("value")].toDouble(), 100.0, 0.2);
@@ -208,7 +208,13 @@ TEST_F(CliPublishTest, SamplesAlarmsStatusAndConfigReachTheSubscriber) {
     ASSERT_TRUE(parsed.isValid()) << time.toStdString();
     EXPECT_EQ(DateTimeText(parsed.toLocalTime()), printed[static_cast<int>(i)].section('\t', 0, 0));
     EXPECT_TRUE(time.contains(QRegularExpression(QStringLiteral("[+-]\\d\\d:\\d\\d$"))));
+    // The same moment to the millisecond.
+    EXPECT_EQ(s[QStringLiteral("ts")].toInteger() / 1000, parsed.toSecsSinceEpoch());
+    // One recording, one run id.
+    EXPECT_EQ(s[QStringLiteral("run")].toString(),
+              Json(samples[0])[QStringLiteral("run")].toString());
   }
+  EXPECT_FALSE(Json(samples[0])[QStringLiteral("run")].toString().isEmpty());
 
   // The alarm events are the event log's lines, word for word.
   const std::vector<Received> alarms = sub.On(kPrefix + "alarm");
@@ -221,6 +227,7 @@ TEST_F(CliPublishTest, SamplesAlarmsStatusAndConfigReachTheSubscriber) {
     EXPECT_EQ(a[QStringLiteral("event")].toString(), QStringLiteral("high"));
     EXPECT_EQ(a[QStringLiteral("limit")].toDouble(), 90.0);
     EXPECT_EQ(a[QStringLiteral("sample")].toInt(), static_cast<int>(i) + 1);
+    EXPECT_EQ(a[QStringLiteral("run")], Json(samples[0])[QStringLiteral("run")]);
   }
 
   // Status: online, recording ... stopped, offline at the clean end.
@@ -250,6 +257,7 @@ TEST_F(CliPublishTest, SamplesAlarmsStatusAndConfigReachTheSubscriber) {
   EXPECT_EQ(config[QStringLiteral("serial")].toString(), QStringLiteral("A30000"));
   EXPECT_EQ(config[QStringLiteral("type")].toString(), QStringLiteral("K"));
   EXPECT_EQ(config[QStringLiteral("channels")].toArray().size(), 7);
+  EXPECT_FALSE(config[QStringLiteral("host")].toString().isEmpty());
 }
 
 TEST_F(CliPublishTest, LastWillSaysOfflineWhenTheRecorderIsKilled) {
@@ -302,7 +310,9 @@ TEST_F(CliPublishTest, SamplesOfABrokerOutageArriveInOrderOnce) {
   // The outage was reported once, however often the reconnect was tried (the error log's
   // copy of a status message is not repeated on standard error).
   EXPECT_EQ(err_.count(QStringLiteral("unreachable")), 1) << err_.toStdString();
-  EXPECT_TRUE(err_.contains(QStringLiteral("MQTT broker 127.0.0.1:%1 connected").arg(port_)));
+  // Connected at the start, and again once after the outage.
+  EXPECT_EQ(err_.count(QStringLiteral("MQTT broker 127.0.0.1:%1 connected").arg(port_)), 2)
+      << err_.toStdString();
 }
 
 TEST_F(CliPublishTest, PastTheBoundTheOldestSamplesAreDropped) {
@@ -334,10 +344,161 @@ TEST_F(CliPublishTest, PastTheBoundTheOldestSamplesAreDropped) {
   for (std::size_t i = 1; i < numbers.size(); ++i) {
     EXPECT_EQ(numbers[i], numbers[i - 1] + 1);
   }
-  EXPECT_EQ(err_.count(QStringLiteral("MQTT queue full (2 samples)")), 1) << err_.toStdString();
-  EXPECT_TRUE(err_.contains(QStringLiteral("samples dropped while the MQTT broker was away")));
+  EXPECT_EQ(err_.count(QStringLiteral("MQTT queue full (2 messages)")), 1) << err_.toStdString();
+  EXPECT_TRUE(err_.contains(
+      QStringLiteral("samples and 0 alarm events dropped while the MQTT broker was away")));
   // The recording itself lost nothing.
   EXPECT_EQ(AllRecords().size(), static_cast<std::size_t>(Printed()));
+}
+
+// A small bound and an alarm at every sample: the samples make room, every alarm event of the
+// outage arrives, and the report counts each kind.
+TEST_F(CliPublishTest, AlarmEventsOutliveSamplesInAFullQueue) {
+  ASSERT_TRUE(StartBroker());
+  {
+    Subscriber first("qelvo-test-alarms-kept");
+    ASSERT_TRUE(first.Subscribe(port_, kPrefix + "#"));
+  }
+  broker_->Stop();
+  StartLogger(90.0);  // 100 deg C: a high alarm at every sample
+  // Samples are dropped from the 21st on; the reconnect comes at the latest about 31 s after
+  // the start (pauses of 1, 2, 4, 8, 16 s), with fewer than 40 alarm events waiting.
+  WritePublishConf(QStringLiteral("url=%1\nqueue_limit=40\n").arg(Url()).toUtf8());
+  StartRecorder({});
+  ASSERT_TRUE(WaitPrinted(22, 60000));
+  ASSERT_TRUE(StartBroker());
+  Subscriber sub("qelvo-test-alarms-kept");
+  ASSERT_TRUE(sub.Subscribe(port_, kPrefix + "#"));
+  const int atRestart = Printed();
+  ASSERT_TRUE(WaitUntil(20000, [&] {
+    const std::vector<Received> got = sub.On(kPrefix + "alarm");
+    return !got.empty() && SampleNumbers(got).back() >= atRestart + 1;
+  })) << err_.toStdString();
+  EndRecorder();
+
+  // Every alarm from the first sample on; the samples lost their oldest.
+  const std::vector<int> alarms = SampleNumbers(sub.On(kPrefix + "alarm"));
+  for (std::size_t i = 0; i < alarms.size(); ++i) {
+    EXPECT_EQ(alarms[i], static_cast<int>(i) + 1);
+  }
+  const std::vector<int> samples = SampleNumbers(sub.On(kPrefix + "sample"));
+  ASSERT_FALSE(samples.empty());
+  EXPECT_GT(samples.front(), 1);
+  EXPECT_TRUE(err_.contains(QRegularExpression(
+      QStringLiteral("[1-9]\\d* samples and 0 alarm events dropped while the MQTT broker"))))
+      << err_.toStdString();
+}
+
+// A --publish that is no broker address is a usage error before anything starts; a login in
+// it is refused without being repeated, pointing to where a password belongs.
+TEST_F(CliPublishTest, APublishUrlThatIsNoBrokerIsAUsageError) {
+  StartLogger(150.0);
+  struct UrlCase {
+    const char* url;
+    const char* said;
+  };
+  for (const UrlCase& c : {UrlCase{"http://127.0.0.1:1883", "not a broker address"},
+                           UrlCase{"mqtt://op:s3cret@127.0.0.1", "password_file="}}) {
+    out_.clear();
+    err_.clear();
+    StartRecorder({QStringLiteral("--publish"), QString::fromUtf8(c.url)});
+    ASSERT_TRUE(cli_.waitForFinished(10000));
+    Printed();
+    EXPECT_EQ(cli_.exitCode(), 2) << c.url;
+    EXPECT_TRUE(err_.contains(QLatin1String(c.said))) << err_.toStdString();
+    EXPECT_FALSE(err_.contains(QStringLiteral("s3cret"))) << err_.toStdString();
+    EXPECT_TRUE(out_.isEmpty());
+    EXPECT_FALSE(QDir(Path("data")).exists()) << "nothing recorded";
+  }
+}
+
+// Topics are keyed by the serial number each logger answers, never by the settings file's
+// (the default every fresh installation shares): two recorders with the same settings and two
+// loggers publish apart, and a logger that does not answer is recorded but not published.
+TEST_F(CliPublishTest, EachLoggerPublishesUnderItsOwnSerialAndAnUnknownOneNotAtAll) {
+  ASSERT_TRUE(StartBroker());
+  StartLogger(150.0);  // settings: serial A30000; this simulator answers Q1 below
+  sim_ = std::make_unique<test::LoggerSimulator>(
+      QStringList{QStringLiteral("--serial"), QStringLiteral("Q1")},
+      test::PlaceInFolder(dir_.path(), QStringLiteral("COM7")));
+  test::LoggerSimulator second({QStringLiteral("--serial"), QStringLiteral("Q2")},
+                               test::PlaceInFolder(dir_.path(), QStringLiteral("COM8")));
+  ASSERT_FALSE(second.Device().isEmpty());
+  Subscriber sub;
+  ASSERT_TRUE(sub.Subscribe(port_, "qelvo/#"));
+
+  const auto recorder = [&](QProcess& p, const char* data, const char* port,
+                            const QStringList& extra) {
+    p.setProgram(kBin + QStringLiteral("/qelvo-cli"));
+    p.setArguments(QStringList{QStringLiteral("record"), QStringLiteral("--settings"),
+                               Path("qelvo.DAT"), QStringLiteral("--data"), Path(data),
+                               QStringLiteral("--ports"), Path("ports.conf"),
+                               QStringLiteral("--publish"), Url()} +
+                   extra + QStringList{QLatin1String(port)});
+    p.start();
+  };
+  QProcess one;
+  QProcess two;
+  recorder(one, "data1", "COM7", {QStringLiteral("--samples"), QStringLiteral("2")});
+  recorder(two, "data2", "COM8", {QStringLiteral("--samples"), QStringLiteral("2")});
+  ASSERT_TRUE(one.waitForFinished(30000));
+  ASSERT_TRUE(two.waitForFinished(30000));
+  EXPECT_EQ(one.exitCode(), 0) << one.readAllStandardError().toStdString();
+  EXPECT_EQ(two.exitCode(), 0) << two.readAllStandardError().toStdString();
+  ASSERT_TRUE(WaitUntil(5000, [&] {
+    return sub.On("qelvo/Q1/sample").size() >= 2 && sub.On("qelvo/Q2/sample").size() >= 2;
+  }));
+  EXPECT_EQ(Json(sub.On("qelvo/Q1/config").back())[QStringLiteral("serial")].toString(),
+            QStringLiteral("Q1"));
+
+  // A logger that answers nothing: recorded, not published, and said why.
+  ASSERT_TRUE(second.Request("silence"));
+  QProcess silent;
+  recorder(silent, "data3", "COM8", {});
+  ASSERT_TRUE(test::WaitFor(silent, 20000, [&] {
+    err_ += QString::fromUtf8(silent.readAllStandardError());
+    return err_.contains(QStringLiteral("--serial"));
+  })) << err_.toStdString();
+  EXPECT_TRUE(err_.contains(QStringLiteral("MQTT publishing off"))) << err_.toStdString();
+  EXPECT_EQ(silent.state(), QProcess::Running);  // recording goes on
+  ::kill(static_cast<pid_t>(silent.processId()), SIGINT);
+  ASSERT_TRUE(silent.waitForFinished(10000));
+  for (const Received& r : sub.Messages()) {
+    EXPECT_TRUE(r.topic.rfind("qelvo/Q1/", 0) == 0 || r.topic.rfind("qelvo/Q2/", 0) == 0)
+        << r.topic;
+  }
+
+  // --serial names the logger without a readout.
+  QProcess named;
+  recorder(named, "data4", "COM8", {QStringLiteral("--serial"), QStringLiteral("kiln-9")});
+  ASSERT_TRUE(WaitUntil(10000, [&] { return !sub.On("qelvo/kiln-9/status").empty(); }));
+  ::kill(static_cast<pid_t>(named.processId()), SIGINT);
+  ASSERT_TRUE(named.waitForFinished(10000));
+}
+
+// The logger's line as the status line reports it, retained: ok, silent while the logger
+// sends nothing, ok again when it is back.
+TEST_F(CliPublishTest, LinkStateFollowsTheLoggersSilence) {
+  ASSERT_TRUE(StartBroker());
+  StartLogger(150.0);
+  Subscriber sub;
+  ASSERT_TRUE(sub.Subscribe(port_, kPrefix + "status/link"));
+  StartRecorder({QStringLiteral("--publish"), Url()});
+  const auto last = [&] {
+    const std::vector<Received> got = sub.On(kPrefix + "status/link");
+    return got.empty() ? QByteArray() : got.back().payload;
+  };
+  ASSERT_TRUE(WaitUntil(20000, [&] { return last() == "ok"; }));
+  ASSERT_TRUE(sim_->Request("silence"));
+  ASSERT_TRUE(test::WaitFor(cli_, 30000, [&] { return last() == "silent"; }));
+  Printed();
+  EXPECT_TRUE(err_.contains(QStringLiteral("no data from the logger"))) << err_.toStdString();
+  ASSERT_TRUE(sim_->Request("resume"));
+  ASSERT_TRUE(test::WaitFor(cli_, 20000, [&] { return last() == "ok"; }));
+  EndRecorder();
+  std::vector<QByteArray> states;
+  for (const Received& r : sub.On(kPrefix + "status/link")) states.push_back(r.payload);
+  EXPECT_EQ(states, (std::vector<QByteArray>{"ok", "silent", "ok"}));
 }
 
 // A certificate for 127.0.0.1 signed by itself, made with the openssl tool.

@@ -36,6 +36,10 @@ TEST_P(BrokerUrlTest, ParsesOrRefuses) {
     EXPECT_EQ(config.host, QString::fromUtf8(c.host));
     EXPECT_EQ(config.port, c.port);
     EXPECT_EQ(config.tls, c.tls);
+  } else if (QString::fromUtf8(c.url).contains(QLatin1Char('@'))) {
+    // A login is refused without repeating it, pointing to where a password belongs.
+    EXPECT_FALSE(error.contains(QStringLiteral("pw"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("password_file="))) << error.toStdString();
   } else {
     EXPECT_TRUE(error.contains(QString::fromUtf8(c.url))) << error.toStdString();
   }
@@ -52,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"NoHost", "mqtt://", false, "", 0, false},
                       UrlCase{"WithPath", "mqtt://broker.lan/topic", false, "", 0, false},
                       UrlCase{"WithLogin", "mqtt://user:pw@broker.lan", false, "", 0, false},
+                      UrlCase{"LoginAndOtherScheme", "http://user:pw@x", false, "", 0, false},
                       UrlCase{"NoScheme", "broker.lan:1883", false, "", 0, false},
                       UrlCase{"PortTooLarge", "mqtt://broker.lan:99999", false, "", 0, false}),
     [](const ::testing::TestParamInfo<UrlCase>& table) { return std::string(table.param.name); });
@@ -73,7 +78,8 @@ TEST(PublishConfigTest, ReadsEveryKeyAndNotesWhatItIgnores) {
       "qos=2\n"
       "topic=plant/#\n"
       "password=hunter2\n"
-      "queue_limit=-4\n";
+      "queue_limit=-4\n"
+      "url=mqtt://op:hunter2@broker.lan\n";
   QStringList warnings;
   const ParsedPublishFile parsed =
       ParsePublishConfig(text, QStringLiteral("publish.conf"), &warnings);
@@ -85,13 +91,46 @@ TEST(PublishConfigTest, ReadsEveryKeyAndNotesWhatItIgnores) {
   EXPECT_EQ(parsed.config.caFile, QStringLiteral("/etc/ca.pem"));
   EXPECT_EQ(parsed.config.qos, 0);
   EXPECT_EQ(parsed.config.queueLimit, 100);
-  ASSERT_EQ(warnings.size(), 6) << warnings.join(QLatin1Char('\n')).toStdString();
+  ASSERT_EQ(warnings.size(), 7) << warnings.join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("publish.conf line 11 ignored")));
   EXPECT_TRUE(warnings[0].contains(QStringLiteral("colour=blue")));
   EXPECT_TRUE(warnings[1].contains(QStringLiteral("line 12")));
   // A password written into the file is refused without being repeated.
   EXPECT_TRUE(warnings[4].contains(QStringLiteral("password_file")));
   EXPECT_FALSE(warnings.join(QString()).contains(QStringLiteral("hunter2")));
+}
+
+// The README's publish.conf, comments after the values and all, read as a user would copy it:
+// every value without its comment, nothing ignored.
+TEST(PublishConfigTest, TheReadmeExampleReadsAsItSays) {
+  QFile readme(QStringLiteral(QELVO_TEST_DATA "/../../README.md"));
+  ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(readme.readAll());
+  const qsizetype start = text.indexOf(QStringLiteral("```\nurl="));
+  ASSERT_GE(start, 0) << "the README has no publish.conf example";
+  const qsizetype end = text.indexOf(QStringLiteral("```"), start + 3);
+  const QByteArray example = text.mid(start + 4, end - start - 4).toUtf8();
+  QStringList warnings;
+  const ParsedPublishFile parsed =
+      ParsePublishConfig(example, QStringLiteral("publish.conf"), &warnings);
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(parsed.url, QStringLiteral("mqtts://broker.plant.lan:8883"));
+  EXPECT_EQ(parsed.config.topicPrefix, QStringLiteral("plant/qelvo"));
+  EXPECT_EQ(parsed.config.clientId, QStringLiteral("kiln-3"));
+  EXPECT_EQ(parsed.config.username, QStringLiteral("qelvo"));
+  EXPECT_EQ(parsed.config.passwordFile, QStringLiteral("/home/op/.qelvo-mqtt"));
+  EXPECT_EQ(parsed.config.caFile, QStringLiteral("/etc/qelvo/broker-ca.pem"));
+  EXPECT_EQ(parsed.config.qos, 1);
+  EXPECT_EQ(parsed.config.queueLimit, 86400);
+}
+
+TEST(PublishConfigTest, EndOfLineCommentsNeedABlankBeforeTheHash) {
+  QStringList warnings;
+  const ParsedPublishFile parsed = ParsePublishConfig(
+      "client_id=kiln#3\t# the third kiln\ntopic=lab #\nqos=0#1\n", QStringLiteral("p"), &warnings);
+  EXPECT_EQ(parsed.config.clientId, QStringLiteral("kiln#3"));
+  EXPECT_EQ(parsed.config.topicPrefix, QStringLiteral("lab"));
+  EXPECT_EQ(warnings.size(), 1);  // "0#1" is no qos
 }
 
 TEST(PublishConfigTest, NothingWithoutAUrlAndTheCommandLineWins) {
@@ -192,7 +231,7 @@ TEST(PublishPayloadTest, SampleCarriesValuesAndNullForANoReading) {
   EXPECT_EQ(o[QStringLiteral("unit")].toString(), QStringLiteral("°C"));
   const QJsonObject ch1 = o[QStringLiteral("ch1")].toObject();
   EXPECT_EQ(ch1[QStringLiteral("title")].toString(), QStringLiteral("kiln"));
-  EXPECT_EQ(ch1[QStringLiteral("value")].toDouble(), 123.456789012345);  // exact round trip
+  EXPECT_EQ(ch1[QStringLiteral("value")].toDouble(), 123.5);  // to the channel's 0.1
   EXPECT_EQ(ch1[QStringLiteral("status")].toInt(), 0);
   const QJsonObject ch2 = o[QStringLiteral("ch2")].toObject();
   EXPECT_TRUE(ch2[QStringLiteral("value")].isNull());
@@ -200,12 +239,64 @@ TEST(PublishPayloadTest, SampleCarriesValuesAndNullForANoReading) {
   EXPECT_EQ(o[QStringLiteral("reference")].toObject()[QStringLiteral("value")].toDouble(), 21.5);
   EXPECT_EQ(o[QStringLiteral("high_limit")].toDouble(), 150.0);
 
-  LoggerSettings mv = Record0();
-  mv.TcType = kTypeMv;
   s.values[1] = std::nan("");  // not a number: null as well, JSON has no NaN
-  const QJsonObject o2 = QJsonDocument::fromJson(SamplePayload(s, mv)).object();
-  EXPECT_EQ(o2[QStringLiteral("unit")].toString(), QStringLiteral("mV"));
+  const QJsonObject o2 = QJsonDocument::fromJson(SamplePayload(s, Record0())).object();
   EXPECT_TRUE(o2[QStringLiteral("ch1")].toObject()[QStringLiteral("value")].isNull());
+}
+
+// The units are those of the sample's own conversion: a readout that switched record 0 to mV
+// during a recording converted at start-up in deg C does not relabel its samples, nor the
+// other way round.
+TEST(PublishPayloadTest, UnitsFollowTheSamplesConversionNotTheRecord) {
+  Sample s;
+  s.time = QDateTime(QDate(2024, 1, 31), QTime(14, 3, 22), QTimeZone(0));
+  s.values = {25.0, 100.0, 1.5, 0, 0, 0, 0};
+  LoggerSettings readOutAsMv = Record0();
+  readOutAsMv.TcType = kTypeMv;
+  readOutAsMv.ChannelType.fill(kTypeMv);
+  const QJsonObject celsius = QJsonDocument::fromJson(SamplePayload(s, readOutAsMv)).object();
+  EXPECT_EQ(celsius[QStringLiteral("unit")].toString(), QStringLiteral("°C"));
+  EXPECT_EQ(celsius[QStringLiteral("ch1")].toObject()[QStringLiteral("unit")].toString(),
+            QStringLiteral("°C"));
+
+  s.millivolts = {true, true, true, true, true, true, true};
+  const QJsonObject mv = QJsonDocument::fromJson(SamplePayload(s, Record0())).object();
+  EXPECT_EQ(mv[QStringLiteral("unit")].toString(), QStringLiteral("mV"));
+  EXPECT_EQ(mv[QStringLiteral("reference")].toObject()[QStringLiteral("unit")].toString(),
+            QStringLiteral("mV"));
+
+  s.millivolts = {false, false, true, false, false, false, false};  // a voltage channel 2
+  const QJsonObject mixed = QJsonDocument::fromJson(SamplePayload(s, Record0())).object();
+  EXPECT_EQ(mixed[QStringLiteral("ch1")].toObject()[QStringLiteral("unit")].toString(),
+            QStringLiteral("°C"));
+  EXPECT_EQ(mixed[QStringLiteral("ch2")].toObject()[QStringLiteral("unit")].toString(),
+            QStringLiteral("mV"));
+}
+
+// Each payload says its moment twice (local time for people, UTC milliseconds for machines)
+// and its recording; values carry no binary-fraction noise.
+TEST(PublishPayloadTest, TimeStampRunAndValuesToTheResolution) {
+  Sample s;
+  s.time = QDateTime(QDate(2024, 1, 31), QTime(14, 3, 22), QTimeZone(3600));
+  s.values = {21.50000000000001, 240.60000000000002, -0.04, 0, 0, 0, 0};
+  const QByteArray json = SamplePayload(s, Record0(), "run-7");
+  EXPECT_TRUE(json.contains("\"ch1\":{\"title\":\"kiln\",\"unit\":\"\u00b0C\",\"value\":240.6,"))
+      << json.constData();
+  EXPECT_TRUE(json.contains("\"value\":0.0,")) << json.constData();  // -0.04 to 0.1
+  EXPECT_TRUE(json.contains("\"reference\":{\"unit\":\"\u00b0C\",\"value\":21.5,"))
+      << json.constData();
+  const QJsonObject o = QJsonDocument::fromJson(json).object();
+  EXPECT_EQ(o[QStringLiteral("ts")].toInteger(), s.time.toMSecsSinceEpoch());
+  EXPECT_EQ(o[QStringLiteral("ts")].toInteger(), 1706706202000);
+  EXPECT_EQ(o[QStringLiteral("run")].toString(), QStringLiteral("run-7"));
+
+  AlarmEvent e;
+  e.time = s.time;
+  const QJsonObject a = QJsonDocument::fromJson(AlarmPayload(e, "run-7")).object();
+  EXPECT_EQ(a[QStringLiteral("ts")].toInteger(), 1706706202000);
+  EXPECT_EQ(a[QStringLiteral("run")].toString(), QStringLiteral("run-7"));
+  const QJsonObject c = QJsonDocument::fromJson(ConfigPayload(Record0())).object();
+  EXPECT_FALSE(c[QStringLiteral("host")].toString().isEmpty());
 }
 
 // Titles are text of the user's: quotes, backslashes, control characters and Hangul survive,
@@ -245,10 +336,12 @@ TEST(PublishPayloadTest, AlarmAndConfig) {
   e.sample = 7;
   e.value = -101.3;
   e.limit = -100.0;
-  e.text = QStringLiteral("[0] 2024-01-31 14:03:22 CH1 Low Alarm(-101.300), Min is -100.000. ");
+  e.englishText =
+      QStringLiteral("[0] 2024-01-31 14:03:22 CH1 Low Alarm(-101.300), Min is -100.000. ");
+  e.text = QStringLiteral("[0] 2024-01-31 14:03:22 CH1 하한 알람(-101.300), 하한치: -100.000. ");
   const QJsonObject a = QJsonDocument::fromJson(AlarmPayload(e)).object();
   EXPECT_EQ(a[QStringLiteral("event")].toString(), QStringLiteral("low"));
-  EXPECT_EQ(a[QStringLiteral("text")].toString(), e.text);
+  EXPECT_EQ(a[QStringLiteral("text")].toString(), e.englishText);
   EXPECT_EQ(a[QStringLiteral("value")].toDouble(), -101.3);
   EXPECT_EQ(a[QStringLiteral("limit")].toDouble(), -100.0);
   EXPECT_EQ(a[QStringLiteral("sample")].toInt(), 7);

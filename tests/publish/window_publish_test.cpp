@@ -19,6 +19,7 @@ class WindowPublishTest : public QObject {
 
  private slots:
   void StartPublishesSamplesAndStopSaysStopped();
+  void NothingIsPublishedBeforeAReadoutNamedTheLogger();
 };
 
 void WindowPublishTest::StartPublishesSamplesAndStopSaysStopped() {
@@ -43,33 +44,69 @@ void WindowPublishTest::StartPublishesSamplesAndStopSaysStopped() {
 
   SettingsRecords records = TypeKLoggerRecords();
   records[0].PortIndex = 7;
-  SetText(records[0].SerialNumber, QStringLiteral("A30000"));
+  SetText(records[0].SerialNumber, QStringLiteral("Q12345"));  // as a readout stored it
   QVERIFY(SaveSettingsFile(h.paths.SettingsFile, records));
   MainWindow& form = h.Start();
   QObject::connect(&form.Recording().Session().SamplingTimer(), &QTimer::timeout, &form,
                    [&h] { h.clock.AdvanceMs(1000); });
 
   form.Recording().Start();
-  QTRY_VERIFY_WITH_TIMEOUT(sub.On("lab/A30000/sample").size() >= 2, 20000);
+  QTRY_VERIFY_WITH_TIMEOUT(sub.On("lab/Q12345/sample").size() >= 2, 20000);
   const QJsonObject first =
-      QJsonDocument::fromJson(sub.On("lab/A30000/sample").front().payload).object();
+      QJsonDocument::fromJson(sub.On("lab/Q12345/sample").front().payload).object();
   QCOMPARE(first[QStringLiteral("sample")].toInt(), 1);
   QVERIFY(qAbs(first[QStringLiteral("ch1")].toObject()[QStringLiteral("value")].toDouble() -
                120.0) < 0.2);
-  QCOMPARE(sub.On("lab/A30000/status").back().payload, QByteArray("online"));
-  QCOMPARE(sub.On("lab/A30000/status/recording").back().payload, QByteArray("recording"));
-  QVERIFY(!sub.On("lab/A30000/config").empty());
+  QCOMPARE(sub.On("lab/Q12345/status").back().payload, QByteArray("online"));
+  QCOMPARE(sub.On("lab/Q12345/status/recording").back().payload, QByteArray("recording"));
+  QVERIFY(!sub.On("lab/Q12345/config").empty());
 
   h.asker.Answers.push_back(true);  // "Recording Stop?" Yes
   form.Recording().Stop();
   QTRY_VERIFY_WITH_TIMEOUT(
-      !sub.On("lab/A30000/status/recording").empty() &&
-          sub.On("lab/A30000/status/recording").back().payload == QByteArray("stopped"),
+      !sub.On("lab/Q12345/status/recording").empty() &&
+          sub.On("lab/Q12345/status/recording").back().payload == QByteArray("stopped"),
       5000);
   // Closing the window says goodbye: "offline", retained.
   h.form.reset();
-  QTRY_VERIFY_WITH_TIMEOUT(sub.On("lab/A30000/status").back().payload == QByteArray("offline"),
+  QTRY_VERIFY_WITH_TIMEOUT(sub.On("lab/Q12345/status").back().payload == QByteArray("offline"),
                            5000);
+}
+
+// A new settings file's serial number is every fresh installation's: recording goes on, nothing
+// is published under it, and the status line says why.
+void WindowPublishTest::NothingIsPublishedBeforeAReadoutNamedTheLogger() {
+  if (MosquittoPath().isEmpty()) {
+    QSKIP("mosquitto is not installed (scripts/setup.sh installs it)");
+  }
+  WindowHarness h;
+  const int port = FreeLoopbackPort();
+  QVERIFY(QDir().mkpath(h.Path(QStringLiteral("broker"))));
+  Broker broker(h.Path(QStringLiteral("broker")), port);
+  QVERIFY(broker.Start());
+  Subscriber sub;
+  QVERIFY(sub.Subscribe(port, "lab/#"));
+  QVERIFY(WriteAll(QFileInfo(h.paths.PortMap).dir().filePath(QStringLiteral("publish.conf")),
+                   QStringLiteral("url=mqtt://127.0.0.1:%1\ntopic=lab\n").arg(port).toUtf8()));
+  LoggerSimulator sim(
+      {QStringLiteral("--ranges"), QStringLiteral("0,6,6,6,6,6,6")},
+      SimulatorPlace{.port = QStringLiteral("COM7"), .portMap = h.paths.PortMap, .logFile = {}});
+  QVERIFY(!sim.Device().isEmpty());
+  SettingsRecords records = TypeKLoggerRecords();  // the default serial, never read out
+  records[0].PortIndex = 7;
+  records[0].English = 1;
+  QVERIFY(SaveSettingsFile(h.paths.SettingsFile, records));
+  MainWindow& form = h.Start();
+  QObject::connect(&form.Recording().Session().SamplingTimer(), &QTimer::timeout, &form,
+                   [&h] { h.clock.AdvanceMs(1000); });
+
+  form.Recording().Start();
+  QVERIFY2(form.StatusText().contains(QStringLiteral("Get Configure")),
+           qPrintable(form.StatusText()));
+  QTRY_VERIFY_WITH_TIMEOUT(form.Recording().Session().Engine().SampleCount() >= 2, 20000);
+  QVERIFY(sub.Messages().empty());
+  h.asker.Answers.push_back(true);
+  form.Recording().Stop();
 }
 
 QELVO_QTEST_MAIN(WindowPublishTest)

@@ -1,20 +1,22 @@
-// qelvo-cli probe COMn|DEVICE: reads a logger's configuration through the configuration
-// port, as Get Configure does, and prints the values a readout stores, one name=value a
-// line. A failure prints the recorder's own message and exits 1 (no answer: after the
-// 5-second time-out).
+// qelvo-cli probe [--save [--settings FILE]] COMn|DEVICE: reads a logger's configuration
+// through the configuration port, as Get Configure does, and prints the values a readout
+// stores, one name=value a line; --save stores them into record 0 of the settings file as Get
+// Configure does (the window's file unless --settings names one). A failure prints the
+// recorder's own message and exits 1 (no answer: after the 5-second time-out).
 #include <QCoreApplication>
-#include <QEventLoop>
 
 #include "cli/cli.h"
+#include "cli/logger_readout.h"
 #include "core/app_paths.h"
 #include "core/numbers.h"
 #include "core/settings.h"
 #include "core/texts.h"
-#include "link/configuration_port.h"
 #include "link/port_map.h"
 
 namespace qelvo::cli {
 namespace {
+
+constexpr char kProbeUsage[] = "[--save [--settings FILE]] COMn|DEVICE";
 
 QString Number(double v) { return QString::fromStdString(FormatShortest(v)); }
 
@@ -49,60 +51,65 @@ void PrintReply(const ConfigurationReply& reply) {
 }
 
 int Run(const Args& args) {
-  if (args.size() != 1 || IsOption(args[0])) {
+  QString port;
+  QString settingsPath;
+  bool save = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--save") {
+      save = true;
+    } else if (a == "--settings") {
+      if (i + 1 >= args.size()) {
+        return UsageError("probe: --settings needs a file");
+      }
+      settingsPath = QString::fromLocal8Bit(args[++i].c_str());
+    } else if (IsOption(a) || !port.isEmpty()) {
+      return UsageError("probe: " + std::string(kProbeUsage));
+    } else {
+      port = QString::fromLocal8Bit(a.c_str());
+    }
+  }
+  if (port.isEmpty()) {
     return UsageError("probe: give one port, COM1 .. COM255 or a device path");
   }
-  const QString port = QString::fromLocal8Bit(args[0].c_str());
   if (!ComNumber(port) && !port.startsWith(QLatin1Char('/'))) {
-    return UsageError("probe: not a port: " + args[0]);
+    return UsageError("probe: not a port: " + port.toStdString());
+  }
+  if (!settingsPath.isEmpty() && !save) {
+    return UsageError("probe: --settings goes with --save");
   }
   constexpr bool kKorean = false;
-  ConfigurationPort readout;
-  readout.SetPortMapPath(AppPaths::OfWindowIn(QCoreApplication::applicationDirPath()).PortMap);
-  QObject::connect(&readout, &ConfigurationPort::portMapWarning,
-                   [](const QString& warning) { Err(warning + QLatin1Char('\n')); });
-  int exitCode = 1;
-  QEventLoop loop;
-  QObject::connect(&readout, &ConfigurationPort::replyReceived,
-                   [&](const ConfigurationReply& reply) {
-                     PrintReply(reply);
-                     exitCode = 0;
-                   });
-  QObject::connect(&readout, &ConfigurationPort::readoutEvent,
-                   [&](ConfigurationPort::Event event, const QString& detail) {
-                     switch (event) {
-                       case ConfigurationPort::Event::Stored:
-                         loop.quit();
-                         return;
-                       case ConfigurationPort::Event::DecodeFailed:
-                         Err(detail + QLatin1Char('\n'));  // the readout ends when its timer fires
-                         return;
-                       case ConfigurationPort::Event::Rejected:
-                       case ConfigurationPort::Event::Incomplete:
-                         Err(Pick(texts::kIncorrectConfiguration, kKorean) + QLatin1Char('\n'));
-                         break;
-                       case ConfigurationPort::Event::NoAnswer:
-                         Err(Pick(texts::kNoAnswer, kKorean) + QLatin1Char('\n'));
-                         break;
-                     }
-                     exitCode = 1;
-                     loop.quit();
-                   });
-  if (readout.StartReadout(port) != ConfigurationPort::StartResult::Opened) {
-    Err(Pick(texts::kPortOpenFailed, kKorean).arg(port) + QLatin1Char('\n'));
-    if (!readout.LastError().isEmpty()) Err(readout.LastError() + QLatin1Char('\n'));
-    if (readout.AccessDenied()) {
-      Err(Pick(texts::kPortAccessDenied, kKorean).arg(port) + QLatin1Char('\n'));
-    }
+  const AppPaths windowFiles = AppPaths::OfWindowIn(QCoreApplication::applicationDirPath());
+  const LoggerReadout readout = ReadLoggerConfiguration(port, windowFiles.PortMap, kKorean);
+  if (!readout.reply) {
+    Err(readout.problem + QLatin1Char('\n'));
     return 1;
   }
-  loop.exec();
-  readout.Close();
-  return exitCode;
+  PrintReply(*readout.reply);
+  if (save) {
+    // Record 0 as the window's Get Configure leaves it, for a PC without a desktop.
+    if (settingsPath.isEmpty()) {
+      settingsPath = windowFiles.SettingsFile;
+    }
+    SettingsRecords records;
+    if (!LoadSettings(settingsPath, records)) {
+      Err(QStringLiteral("no settings file ") + settingsPath +
+          QStringLiteral(": the defaults with this readout are saved\n"));
+    }
+    StoreConfigurationReadout(*readout.reply, ComNumber(port).value_or(0), records[0]);
+    QString error;
+    if (!SaveSettingsFile(settingsPath, records, &error)) {
+      Err(QStringLiteral("cannot save ") + settingsPath + QStringLiteral(": ") + error +
+          QLatin1Char('\n'));
+      return 1;
+    }
+    Err(QStringLiteral("saved into record 0 of ") + settingsPath + QLatin1Char('\n'));
+  }
+  return 0;
 }
 
 }  // namespace
 
-QELVO_CLI_COMMAND("probe", "COMn|DEVICE", Run);
+QELVO_CLI_COMMAND("probe", kProbeUsage, Run);
 
 }  // namespace qelvo::cli

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "cli/logger_readout.h"
 #include "convert/conversion.h"
 #include "core/app_paths.h"
 #include "core/datetime.h"
@@ -30,6 +31,7 @@
 #include "core/texts.h"
 #include "link/acquisition_port.h"
 #include "link/port_map.h"
+#include "publish/publish_texts.h"
 #include "publish/recording_publisher.h"  // MQTT publishing
 #include "record/alarm/alarm_listener.h"
 #include "record/line_conversion.h"
@@ -45,6 +47,7 @@ struct RecordOptions {
   std::optional<long long> samples;
   QString port;
   QString publishUrl;  // --publish: the broker for this run instead of publish.conf's
+  QString serial;      // --serial: the logger's serial number, published without a readout
 };
 
 std::optional<RecordOptions> ParseRecordArgs(const Args& args, int& exitCode) {
@@ -53,7 +56,7 @@ std::optional<RecordOptions> ParseRecordArgs(const Args& args, int& exitCode) {
     const std::string& a = args[i];
     const bool hasValue = i + 1 < args.size();
     if (a == "--settings" || a == "--data" || a == "--samples" || a == "--ports" ||
-        a == "--publish") {
+        a == "--publish" || a == "--serial") {
       if (!hasValue) {
         exitCode = UsageError(a + " needs a value");
         return std::nullopt;
@@ -67,6 +70,12 @@ std::optional<RecordOptions> ParseRecordArgs(const Args& args, int& exitCode) {
         o.portMapPath = value;
       } else if (a == "--publish") {
         o.publishUrl = value;
+      } else if (a == "--serial") {
+        o.serial = value.trimmed();
+        if (o.serial.isEmpty()) {
+          exitCode = UsageError("--serial needs the logger's serial number");
+          return std::nullopt;
+        }
       } else {
         bool ok = false;
         const long long n = value.toLongLong(&ok);
@@ -89,6 +98,14 @@ std::optional<RecordOptions> ParseRecordArgs(const Args& args, int& exitCode) {
   if (o.port.isEmpty()) {
     exitCode = UsageError("record needs a port: COMn or a device path");
     return std::nullopt;
+  }
+  if (!o.publishUrl.isEmpty()) {
+    PublishConfig probe;
+    QString error;
+    if (!ParseBrokerUrl(o.publishUrl, probe, &error)) {
+      exitCode = UsageError("--publish: " + error.toStdString());
+      return std::nullopt;
+    }
   }
   return o;
 }
@@ -283,10 +300,30 @@ int RunRecord(const Args& args, const Clock& clock) {
   alarms.SetLink(&session.Link());
   session.AddListener(&alarms);
   session.AddListener(&printer);
-  // MQTT publishing, when publish.conf or --publish names a broker.
-  const std::unique_ptr<RecordingPublisher> publisher = RecordingPublisher::FromConfig(
-      publishConfigMap, options->publishUrl, clock, settings, host, isKorean);
+  // MQTT publishing, when publish.conf or --publish names a broker: under the identity the
+  // logger answers on its port (or --serial names), never the settings file's, which a fresh
+  // installation shares with every other.
+  LoggerSettings publishedLogger = settings;
+  bool publishing = PublishConfigured(publishConfigMap, options->publishUrl);
+  if (publishing && !options->serial.isEmpty()) {
+    SetText(publishedLogger.SerialNumber, options->serial);
+  } else if (publishing) {
+    const LoggerReadout readout =
+        ReadLoggerConfiguration(options->port, publishConfigMap, isKorean);
+    if (readout.reply) {
+      ApplyConfigurationReply(*readout.reply, publishedLogger);
+    } else {
+      publishing = false;
+      Err(Pick(texts::kPublishingOff, isKorean).arg(Pick(texts::kPublishNoReadout, isKorean)) +
+          QStringLiteral(" (") + readout.problem.trimmed() + QStringLiteral(")\n"));
+    }
+  }
+  const std::unique_ptr<RecordingPublisher> publisher =
+      publishing ? RecordingPublisher::FromConfig(publishConfigMap, options->publishUrl, clock,
+                                                  publishedLogger, host, isKorean)
+                 : nullptr;
   session.AddListener(publisher.get());
+  alarms.AddEventListener(publisher.get());
   QObject::connect(&session, &RecordingSession::portLost,
                    [](const QString& name, const QString& reason) {
                      Err(name + QStringLiteral(": ") + reason + QLatin1Char('\n'));

@@ -9,7 +9,7 @@ namespace qelvo::cli {
 
 inline constexpr char kRecordUsage[] =
     "[--settings FILE] [--data DIR] [--samples N] [--ports FILE] "
-    "[--publish mqtt[s]://HOST[:PORT]] COMn|DEVICE";
+    "[--publish mqtt[s]://HOST[:PORT]] [--serial TEXT] COMn|DEVICE";
 
 // Needs a QCoreApplication; runs its event loop until --samples N samples were taken or
 // SIGINT / SIGTERM came. Exit code: 0 every record stored, 1 a failed start or records lost,

@@ -1,5 +1,7 @@
 #include "record/alarm/alarm_listener.h"
 
+#include <algorithm>
+
 #include "core/datetime.h"
 #include "core/texts.h"
 #include "record/alarm/event_log.h"
@@ -13,6 +15,18 @@ constexpr int kAlarmChannel = 1;
 
 AlarmListener::AlarmListener(const Clock& clock, const LoggerSettings& record0, AlarmHost& host)
     : clock_(clock), record0_(record0), host_(host) {}
+
+void AlarmListener::AddEventListener(AlarmEventListener* listener) {
+  if (listener != nullptr && std::find(eventListeners_.begin(), eventListeners_.end(), listener) ==
+                                 eventListeners_.end()) {
+    eventListeners_.push_back(listener);
+  }
+}
+
+void AlarmListener::RemoveEventListener(AlarmEventListener* listener) {
+  eventListeners_.erase(std::remove(eventListeners_.begin(), eventListeners_.end(), listener),
+                        eventListeners_.end());
+}
 
 void AlarmListener::PortOpened() {
   const AlarmActions actions = monitor_.Reset();
@@ -33,16 +47,17 @@ void AlarmListener::CheckSample(const Sample& sample) {
   in.delayMin = host_.RelayDelayMinutes();
   in.isKorean = isKorean_;
   in.range = InverseRangeOfType(record0_.ChannelType[kAlarmChannel]);
+  in.sample = sample.count;
   CarryOut(monitor_.Check(in), sample.time);
 }
 
-void AlarmListener::PortLost() { LogPortEvent(Pick(texts::kDaq1PortLost, isKorean_)); }
+void AlarmListener::PortLost() { LogPortEvent(AlarmEventKind::kPortLost, texts::kDaq1PortLost); }
 
 void AlarmListener::PortReconnected() {
   if (monitor_.outputOn() && host_.Interlock()) {
     SetRelay(true);
   }
-  LogPortEvent(Pick(texts::kDaq1PortReconnected, isKorean_));
+  LogPortEvent(AlarmEventKind::kPortReconnected, texts::kDaq1PortReconnected);
 }
 
 void AlarmListener::InterlockChanged(bool checked) {
@@ -82,11 +97,26 @@ void AlarmListener::CarryOut(const AlarmActions& actions, const QDateTime& when)
   if (!actions.eventLogEntry.isEmpty()) {
     AppendEventLog(when, actions.eventLogEntry);
   }
+  if (actions.event) {
+    Announce(*actions.event);
+  }
 }
 
-void AlarmListener::LogPortEvent(const QString& message) {
-  const QDateTime now = clock_.Now();
-  AppendEventLog(now, DateTimeText(now) + QLatin1Char(' ') + message + QStringLiteral("\r\n"));
+void AlarmListener::LogPortEvent(AlarmEventKind kind, const TextPair& message) {
+  AlarmEvent event;
+  event.kind = kind;
+  event.time = clock_.Now();
+  const QString time = DateTimeText(event.time) + QLatin1Char(' ');
+  event.text = time + Pick(message, isKorean_);
+  event.englishText = time + Pick(message, false);
+  AppendEventLog(event.time, event.text + QStringLiteral("\r\n"));
+  Announce(event);
+}
+
+void AlarmListener::Announce(const AlarmEvent& event) {
+  for (AlarmEventListener* listener : eventListeners_) {
+    listener->AlarmRaised(event);
+  }
 }
 
 }  // namespace qelvo

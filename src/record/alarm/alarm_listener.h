@@ -2,13 +2,18 @@
 // The alarm check hung on the recording engine: after every sample it runs the alarm state
 // machine on channel 1 and carries out what it returns that is not the window's own (event
 // log, relay command); the status line, the grid mark, the sound and the link indicator go to
-// the owner through AlarmHost. The window and the headless recorder share it.
+// the owner through AlarmHost. The window and the headless recorder share it. Every entry it
+// writes into the event log also goes, as an AlarmEvent, to its event listeners (the
+// publisher): the one decision, never taken again elsewhere.
 
 #include <QDateTime>
 #include <QString>
 
+#include <vector>
+
 #include "core/clock.h"
 #include "core/settings.h"
+#include "core/texts.h"
 #include "record/alarm/alarm_monitor.h"
 #include "record/recording_listener.h"
 
@@ -32,6 +37,14 @@ class AlarmHost {
   virtual void MakeIndicatorPairCurrent(IndicatorPair /*pair*/) {}
 };
 
+// Receives every entry of the event log as it is written (or was meant to be written: a
+// failing event log does not hold the event back).
+class AlarmEventListener {
+ public:
+  virtual ~AlarmEventListener() = default;
+  virtual void AlarmRaised(const AlarmEvent& event) = 0;
+};
+
 class AlarmListener final : public RecordingListener {
  public:
   // `record0` is logger 0's settings record (limits, channel 1's type), read at every check;
@@ -43,6 +56,9 @@ class AlarmListener final : public RecordingListener {
   void SetKorean(bool isKorean) { isKorean_ = isKorean; }
   // The acquisition port; relay commands go out only while it is open.
   void SetLink(AcquisitionLink* link) { link_ = link; }
+  // Listeners of the events, in the order added; each must outlive its subscription.
+  void AddEventListener(AlarmEventListener* listener);
+  void RemoveEventListener(AlarmEventListener* listener);
 
   // The acquisition port opened: the episode is over, the red pair is current. The engine
   // itself switches the relay off right after.
@@ -67,7 +83,8 @@ class AlarmListener final : public RecordingListener {
 
  private:
   void CarryOut(const AlarmActions& actions, const QDateTime& when);
-  void LogPortEvent(const QString& message);
+  void LogPortEvent(AlarmEventKind kind, const TextPair& message);
+  void Announce(const AlarmEvent& event);
 
   const Clock& clock_;
   const LoggerSettings& record0_;
@@ -76,6 +93,7 @@ class AlarmListener final : public RecordingListener {
   QString dataFolder_;
   bool isKorean_ = false;
   AlarmMonitor monitor_;
+  std::vector<AlarmEventListener*> eventListeners_;
 };
 
 }  // namespace qelvo

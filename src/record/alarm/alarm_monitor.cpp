@@ -98,7 +98,17 @@ AlarmActions AlarmMonitor::Check(const AlarmInput& in) {
     return out;
   }
 
-  out.message = AlarmMessage(crossing->low, in.now, crossing->shown, crossing->limit, in.isKorean);
+  AlarmEvent& event = out.event.emplace();
+  event.kind = crossing->low ? AlarmEventKind::kLow : AlarmEventKind::kHigh;
+  event.time = in.now;
+  event.sample = in.sample;
+  event.value = crossing->shown;
+  event.limit = crossing->limit;
+  event.englishText = AlarmMessage(crossing->low, in.now, crossing->shown, crossing->limit, false);
+  event.text = in.isKorean
+                   ? AlarmMessage(crossing->low, in.now, crossing->shown, crossing->limit, true)
+                   : event.englishText;
+  out.message = event.text;
   out.eventLogEntry = out.message + QStringLiteral("\r\n");
 
   if (in.interlock) {

@@ -44,6 +44,26 @@ struct AlarmInput {
   // Without a reading (status 1): the side of the input range channel 1 is past, from the
   // logger's full-scale markers.
   OverRange overRange = OverRange::kNone;
+  int sample = 0;  // SampleCount of the sample checked, for the event it raises
+};
+
+// What an entry of the event log is about.
+enum class AlarmEventKind { kLow, kHigh, kPortLost, kPortReconnected };
+
+// One entry of the event log, as every listener of the alarm check receives it: the event
+// log, the status line, the relay and the broker all learn the side, the value and the limit
+// from here, never from the text.
+struct AlarmEvent {
+  AlarmEventKind kind = AlarmEventKind::kHigh;
+  int channel = 1;  // the channel checked (alarms only)
+  QDateTime time;
+  int sample = 0;       // the sample that raised it; 0 for a port event
+  double value = 0.0;   // the value the text reports (alarms only)
+  double limit = 0.0;   // the limit crossed (alarms only)
+  QString text;         // the entry in the language of the run, without its CR LF
+  QString englishText;  // the same entry in English
+
+  bool IsAlarm() const { return kind == AlarmEventKind::kLow || kind == AlarmEventKind::kHigh; }
 };
 
 enum class RelayCommand { kNone, kOn, kOff };
@@ -61,6 +81,9 @@ struct AlarmActions {
   RelayCommand relay = RelayCommand::kNone;
   // Make this pair current: hide both images of the current pair, switch, reset the phase.
   std::optional<IndicatorPair> indicator;
+  // The alarm of this check, whenever there is a message: what message and event log entry
+  // say, as data.
+  std::optional<AlarmEvent> event;
 };
 
 // Where an alarm episode stands.

@@ -1,0 +1,279 @@
+// One alarm decision: the headless recording engine with the alarm check and the publisher,
+// fed logger lines made for each case, a real mosquitto broker on a loopback port and a real
+// subscriber. Every line of the day's event log has its published alarm, in the same order,
+// with the same side, value, limit and time; nothing is published that the event log lacks.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "convert/raw_synth.h"
+#include "core/cp949.h"
+#include "core/datetime.h"
+#include "core/settings.h"
+#include "publish/broker_helpers.h"
+#include "publish/recording_publisher.h"
+#include "record/alarm/alarm_listener.h"
+#include "record/alarm/event_log.h"
+#include "record/line_conversion.h"
+#include "record/recording_engine.h"
+#include "support/files.h"
+
+namespace qelvo {
+namespace {
+
+using test::Received;
+using test::Subscriber;
+
+// Channel 1's input for one second of the logger: a temperature, or a marker of its own.
+struct Input {
+  double celsius = 25.0;
+  std::uint32_t marker = 0;  // 0x7FFFFF or 0x800000 in place of the reading
+};
+Input C(double celsius) { return Input{celsius, 0}; }
+const Input kAbove{0.0, kRawNoReadingHigh};
+const Input kBelow{0.0, kRawNoReadingLow};
+
+struct Case {
+  const char* name;
+  int type;  // of every channel
+  double low;
+  double high;
+  bool interlock;
+  int delayMin;
+  bool korean;
+  std::vector<Input> inputs;           // one sample each
+  std::vector<const char*> published;  // the events expected, in order
+  // Before the sample of this index, the high limit becomes `editedHigh`.
+  int editAt = -1;
+  double editedHigh = 0.0;
+};
+
+const std::vector<Case> kCases = {
+    {"high", kTypeK, -100, 100, true, 0, false, {C(25), C(120), C(130), C(25)}, {"high", "high"}},
+    {"low", kTypeK, 0, 100, true, 0, false, {C(25), C(-10), C(25)}, {"low"}},
+    {"markerAbove", kTypeK, -100, 100, true, 0, false, {C(25), kAbove, kAbove}, {"high", "high"}},
+    {"markerBelow", kTypeK, -100, 100, true, 0, false, {kBelow, C(25)}, {"low"}},
+    {"status4", kTypeT, -100, 300, true, 0, false, {C(25), C(450)}, {"high"}},
+    {"status3", kTypeT, -150, 300, true, 0, false, {C(-250), C(25)}, {"low"}},
+    {"delay",
+     kTypeK,
+     -100,
+     100,
+     true,
+     2,
+     false,
+     {C(150), C(150), C(150)},
+     {"high", "high", "high"}},
+    {"interlockOff", kTypeK, -100, 100, false, 0, false, {C(150), C(-150)}, {"high", "low"}},
+    {"limitEdited",
+     kTypeK,
+     -100,
+     100,
+     true,
+     0,
+     false,
+     {C(130), C(130), C(150)},
+     {"high", "high"},
+     1,
+     140.0},
+    {"highKorean", kTypeK, -100, 100, true, 0, true, {C(120), C(25)}, {"high"}},
+    {"lowKorean", kTypeK, 0, 100, true, 0, true, {C(-10)}, {"low"}},
+    {"markersKorean", kTypeK, -100, 100, true, 0, true, {kAbove, kBelow}, {"high", "low"}},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class Host final : public AlarmHost, public RecordingHost {
+ public:
+  bool Interlock() const override { return interlock; }
+  int RelayDelayMinutes() const override { return delay; }
+  void ShowStatus(const QString&) override {}
+  void ClearStatus(const QString&) override {}
+  void LogError(const QString&, const QString&) override {}
+  bool interlock = true;
+  int delay = 0;
+};
+
+StartupConversion DefaultCalibration() {
+  StartupConversion s;
+  s.countScale.fill(39.0625 / 8388607.0);
+  s.countScale[0] = 2500.0 / 8388607.0;
+  return s;
+}
+
+// The line the logger sends: cold junction at 25 deg C, channel 1 as asked, channel 2 at 25.
+std::string Line(const Input& in, const LoggerSettings& record) {
+  const std::uint32_t ch1 = in.marker != 0 ? in.marker : RawForChannel(1, in.celsius, 25.0, record);
+  const auto hex = [](std::uint32_t v) {
+    return QStringLiteral("%1").arg(v, 6, 16, QLatin1Char('0')).toUpper();
+  };
+  return (hex(RawForColdJunction(25.0, record)) + QStringLiteral(", ") + hex(ch1) +
+          QStringLiteral(", ") + hex(RawForChannel(2, 25.0, 25.0, record)) +
+          QStringLiteral(", 800000, 800000, 800000, 800000\r"))
+      .toStdString();
+}
+
+bool WaitProcessing(int timeoutMs, const std::function<bool()>& done) {
+  return test::WaitUntil(timeoutMs, [&] {
+    QCoreApplication::processEvents();
+    return done();
+  });
+}
+
+class AlarmAgreementTest : public ::testing::TestWithParam<Case> {
+ protected:
+  static void SetUpTestSuite() {
+    if (test::MosquittoPath().isEmpty()) {
+      return;
+    }
+    brokerDir_ = new QTemporaryDir;
+    broker_ = new test::Broker(brokerDir_->path(), test::FreeLoopbackPort());
+    if (!broker_->Start()) {
+      delete broker_;
+      broker_ = nullptr;
+    }
+  }
+  static void TearDownTestSuite() {
+    delete broker_;
+    broker_ = nullptr;
+    delete brokerDir_;
+    brokerDir_ = nullptr;
+  }
+
+  static inline QTemporaryDir* brokerDir_ = nullptr;
+  static inline test::Broker* broker_ = nullptr;
+};
+
+// The value, the limit and the time an event log line reports, and its side.
+struct LoggedAlarm {
+  QString event;
+  QString time;
+  QString value;
+  QString limit;
+};
+LoggedAlarm ParseLogLine(const QString& line) {
+  static const QRegularExpression pattern(QStringLiteral(
+      R"(^\[0\] (\S+ \S+) CH1 (High Alarm|Low Alarm|상한 알람|하한 알람)\(([-0-9.]+)\), (?:Max is|Min is|상한치:|하한치:) ([-0-9.]+)\. $)"));
+  const QRegularExpressionMatch m = pattern.match(line);
+  if (!m.hasMatch()) {
+    return {};
+  }
+  const QString side = m.captured(2);
+  const bool low = side == QStringLiteral("Low Alarm") || side == QStringLiteral("하한 알람");
+  return {low ? QStringLiteral("low") : QStringLiteral("high"), m.captured(1), m.captured(3),
+          m.captured(4)};
+}
+
+TEST_P(AlarmAgreementTest, EventLogLinesAndPublishedAlarmsAgreeOneForOne) {
+  if (broker_ == nullptr) {
+    GTEST_SKIP() << "mosquitto is not installed (scripts/setup.sh installs it)";
+  }
+  const Case& c = GetParam();
+  QTemporaryDir data;
+  SettingsRecords records;
+  ApplyDefaults(records);
+  LoggerSettings& record = records[0];
+  record.TcType = c.type;
+  record.ChannelType.fill(c.type);
+  record.SampleIntervalMin = 0;
+  record.Smoothing = 0;  // each sample shows its own line
+  record.English = c.korean ? 0 : 1;
+  record.LowAlarm[1] = c.low;
+  record.HighAlarm[1] = c.high;
+  SetText(record.SerialNumber, QStringLiteral("T1"));
+
+  FakeClock clock(QDateTime(QDate(2024, 1, 31), QTime(10, 0, 0)));
+  Host host;
+  host.interlock = c.interlock;
+  host.delay = c.delayMin;
+  RecordingEngine engine(clock, record, MakeRunLineConverter(record, DefaultCalibration));
+  engine.SetDataFolder(data.path());
+  engine.SetHost(&host);
+  AlarmListener alarms(clock, record, host);
+  alarms.SetDataFolder(data.path());
+  alarms.SetKorean(c.korean);
+
+  PublishConfig config;
+  config.host = QStringLiteral("127.0.0.1");
+  config.port = broker_->Port();
+  config.topicPrefix = QLatin1String(c.name);
+  RecordingPublisher publisher(config, clock, record, host, c.korean);
+  QString error;
+  ASSERT_TRUE(publisher.Open(&error)) << error.toStdString();
+  ASSERT_TRUE(WaitProcessing(10000, [&] { return publisher.Connected(); }));
+  Subscriber sub;
+  const std::string prefix = std::string(c.name) + "/T1/";
+  ASSERT_TRUE(sub.Subscribe(broker_->Port(), prefix + "#"));
+
+  engine.AddListener(&alarms);
+  engine.AddListener(&publisher);
+  alarms.AddEventListener(&publisher);
+  engine.BeginRecording();
+  engine.PortOpened();
+  for (std::size_t i = 0; i < c.inputs.size(); ++i) {
+    if (static_cast<int>(i) == c.editAt) {
+      record.HighAlarm[1] = c.editedHigh;
+    }
+    const int before = engine.SampleCount();
+    while (engine.SampleCount() == before) {
+      clock.AdvanceMs(1000);
+      engine.LineArrived(Line(c.inputs[i], record));
+      engine.Tick();
+    }
+  }
+  engine.EndRecording();
+  const auto samples = static_cast<std::size_t>(engine.SampleCount());
+  ASSERT_TRUE(WaitProcessing(10000, [&] { return sub.On(prefix + "sample").size() >= samples; }));
+  publisher.Close();
+
+  const QStringList logged =
+      FromCp949(test::ReadAll(EventLogPath(data.path(), clock.Now())).toStdString())
+          .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  const std::vector<Received> published = sub.On(prefix + "alarm");
+  ASSERT_EQ(published.size(), c.published.size()) << logged.join('\n').toStdString();
+  ASSERT_EQ(static_cast<std::size_t>(logged.size()), published.size());
+  for (std::size_t i = 0; i < published.size(); ++i) {
+    const QJsonObject a = QJsonDocument::fromJson(published[i].payload).object();
+    const QString line = logged[static_cast<int>(i)];
+    const LoggedAlarm l = ParseLogLine(line);
+    SCOPED_TRACE(line.toStdString());
+    EXPECT_EQ(a[QStringLiteral("event")].toString().toStdString(), c.published[i]);
+    EXPECT_EQ(a[QStringLiteral("event")].toString(), l.event);
+    EXPECT_EQ(QString::asprintf("%.3f", a[QStringLiteral("value")].toDouble()), l.value);
+    EXPECT_EQ(QString::asprintf("%.3f", a[QStringLiteral("limit")].toDouble()), l.limit);
+    EXPECT_EQ(a[QStringLiteral("channel")].toInt(), 1);
+    const QDateTime time = QDateTime::fromString(a[QStringLiteral("time")].toString(), Qt::ISODate);
+    EXPECT_EQ(DateTimeText(time.toLocalTime()), l.time);
+    if (!c.korean) {
+      EXPECT_EQ(a[QStringLiteral("text")].toString(), line);  // word for word
+    }
+    // The sample that raised it went out before it.
+    const int sample = a[QStringLiteral("sample")].toInt();
+    EXPECT_GE(sample, 1);
+    EXPECT_LE(static_cast<std::size_t>(sample), samples);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryAlarmCase, AlarmAgreementTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& row) {
+                           return std::string(row.param.name);
+                         });
+
+}  // namespace
+}  // namespace qelvo
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
