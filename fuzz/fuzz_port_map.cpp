@@ -42,9 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (text.size() <= qelvo::PortMap::kMaxBytes + 100) text += unit;
   }
 
-  QStringList parsed;
-  CheckMap(qelvo::PortMap::Parse(text, QStringLiteral("ports.conf"), &parsed), parsed);
-
   // The file as the bounded reader returns it, without touching the disk: its first kMaxBytes.
   qelvo::BoundedFile file;
   file.outcome = qelvo::BoundedFile::Outcome::Read;
@@ -55,7 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QStringList loaded;
   const qelvo::PortMap map = qelvo::PortMap::FromFile(path, file, &loaded);
   CheckMap(map, loaded);
-  if (!file.cut && loaded != parsed) std::abort();
+  if (!file.cut) {
+    // Within the limit, loading is parsing.
+    QStringList parsed;
+    CheckMap(qelvo::PortMap::Parse(text, QStringLiteral("ports.conf"), &parsed), parsed);
+    if (loaded != parsed) std::abort();
+  }
   // An entry is never taken from beyond the limit.
   for (int com = 1; com <= 255; ++com) {
     if (const auto device = map.Entry(com)) {

@@ -56,6 +56,7 @@ QMetaObject::Connection ConnectGuarded(Sender* sender, Signal signal, Receiver* 
           if constexpr (std::is_member_function_pointer_v<Slot>) {
             std::invoke(slot, receiver, std::forward<decltype(args)>(args)...);
           } else {
+            static_cast<void>(receiver);  // only the connection's context here
             std::invoke(slot, std::forward<decltype(args)>(args)...);
           }
         } catch (...) {

@@ -15,6 +15,8 @@ namespace qelvo {
 namespace {
 
 constexpr int kMaxComNumber = 255;
+// Bad lines named one by one at most; the rest are counted in one more warning.
+constexpr qsizetype kMaxLineWarnings = 20;
 // A warning quotes this much of a bad line at most.
 constexpr qsizetype kMaxQuotedChars = 80;
 
@@ -107,6 +109,7 @@ QString PortMap::DefaultPath() {
 
 PortMap PortMap::Parse(const QByteArray& text, const QString& fileName, QStringList* warnings) {
   PortMap map;
+  qsizetype ignored = 0;
   const QList<QByteArray> lines = text.split('\n');
   for (qsizetype i = 0; i < lines.size(); ++i) {
     const QString line = QString::fromUtf8(lines[i]).trimmed();
@@ -115,13 +118,18 @@ PortMap PortMap::Parse(const QByteArray& text, const QString& fileName, QStringL
     }
     const auto entry = ParseEntry(line);
     if (!entry) {
-      if (warnings) {
+      if (warnings && ++ignored <= kMaxLineWarnings) {
         warnings->append(QStringLiteral("%1 line %2 ignored: %3")
                              .arg(fileName, QString::number(i + 1), Quoted(line)));
       }
       continue;
     }
     map.entries_[entry->first] = entry->second;  // a later entry for the same port wins
+  }
+  if (warnings && ignored > kMaxLineWarnings) {
+    // A file of nothing but bad lines fills no error log: the first few, then how many more.
+    warnings->append(QStringLiteral("%1: %2 more lines ignored")
+                         .arg(fileName, QString::number(ignored - kMaxLineWarnings)));
   }
   return map;
 }

@@ -40,7 +40,8 @@ class PortMap {
 
   // Reads the map file; a missing file is an empty map (no warning). Each malformed line
   // adds a warning such as "ports.conf line 3 ignored: COM=x" (a long line is quoted in
-  // part), and a file longer than kMaxBytes one for the lines not read.
+  // part, control bytes as escapes; past the first 20 such lines one warning counts the
+  // rest), and a file longer than kMaxBytes one for the lines not read.
   static PortMap Load(const QString& path, QStringList* warnings = nullptr,
                       Warn warn = Warn::Always);
   // What Load does with the file at `path` once read (`file`, at most kMaxBytes of it, as

@@ -77,6 +77,21 @@ TEST(PortMap, WarningsQuoteALongLineInPart) {
                              QStringLiteral("... (1005 characters)"));
 }
 
+// A map of nothing but bad lines gave one warning per line (thousands in the error log), and a
+// control byte in a line reached the log raw. Now the first 20 are named, escaped, and the rest
+// counted in one warning.
+TEST(PortMap, ManyBadLinesAreCountedAndControlBytesEscaped) {
+  QByteArray text;
+  for (int i = 0; i < 1000; ++i) {
+    text += "COM\x1b[2J\n";
+  }
+  QStringList warnings;
+  PortMap::Parse(text, QStringLiteral("ports.conf"), &warnings);
+  ASSERT_EQ(warnings.size(), 21);
+  EXPECT_EQ(warnings[0], QStringLiteral("ports.conf line 1 ignored: COM\\x1b[2J"));
+  EXPECT_EQ(warnings[20], QStringLiteral("ports.conf: 980 more lines ignored"));
+}
+
 // Every reopen of a port reloads the map, and every retry after a loss logged the same bad
 // lines again: the ports' warnings come once per distinct content.
 TEST(PortMap, WarningsComeOncePerContent) {
