@@ -33,6 +33,8 @@ const char* KindName(AlarmEventKind kind) {
       return "port_lost";
     case AlarmEventKind::kPortReconnected:
       return "port_reconnected";
+    case AlarmEventKind::kCleared:
+      return "cleared";
   }
   return "";
 }
@@ -212,8 +214,34 @@ QByteArray SamplePayloadWriter::WriteAlarm(const AlarmEvent& event) {
     out += ",\"limit\":";
     AppendNumber(out, event.limit, 0);
   }
+  if (event.since.isValid()) {
+    if (event.kind == AlarmEventKind::kCleared) {
+      out += ",\"sample\":";
+      AppendInt(out, event.sample);
+      out += ",\"channel\":";
+      AppendInt(out, event.channel);
+    }
+    out += ",\"since\":";
+    out += JsonString(IsoLocalTime(event.since));
+  }
   out += '}';
   return out;
+}
+
+QByteArray AlarmStatePayload(const AlarmEvent& event) {
+  QJsonObject object{{QStringLiteral("channel"), event.channel}};
+  if (event.IsAlarm()) {
+    object.insert(QStringLiteral("state"), QLatin1String(KindName(event.kind)));
+    object.insert(QStringLiteral("limit"), event.limit);
+    object.insert(QStringLiteral("since"), IsoLocalTime(event.since));
+    object.insert(QStringLiteral("since_ts"), event.since.toMSecsSinceEpoch());
+  } else {
+    // Normal since this event (the end of an episode, or the Start).
+    object.insert(QStringLiteral("state"), QStringLiteral("normal"));
+    object.insert(QStringLiteral("since"), IsoLocalTime(event.time));
+    object.insert(QStringLiteral("since_ts"), event.time.toMSecsSinceEpoch());
+  }
+  return Compact(object);
 }
 
 QByteArray SamplePayloadWriter::Write(const Sample& sample, const LoggerSettings& record0) {
@@ -240,6 +268,8 @@ QByteArray SamplePayloadWriter::Write(const Sample& sample, const LoggerSettings
   AppendReading(out, sample.values[0], sample.status[0], kReferenceDecimals);
   out += "},\"high_limit\":";
   AppendNumber(out, sample.highAlarm, 0);
+  out += ",\"low_limit\":";
+  AppendNumber(out, record0.LowAlarm[1], 0);
   out += '}';
   return out;
 }

@@ -55,6 +55,10 @@ class SamplePayloadWriter {
 // An entry of the event log, as the alarm check raised it; its text in English.
 QByteArray AlarmPayload(const AlarmEvent& event, const QByteArray& run = {});
 
+// The retained alarm state of channel 1: "high" / "low" with the limit and the episode's start,
+// or "normal" since `event`'s time (a kCleared event, or any other that is no alarm).
+QByteArray AlarmStatePayload(const AlarmEvent& event);
+
 // The logger as its configuration readout left it: model, serial, logger-wide type and, per
 // channel, type letter and range in mV; and the host name of the PC that records it.
 QByteArray ConfigPayload(const LoggerSettings& record0);

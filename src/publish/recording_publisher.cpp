@@ -151,6 +151,10 @@ void RecordingPublisher::PortOpened() {
   recording_ = true;
   run_ = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
   samples_.SetRun(run_);
+  AlarmEvent start;  // the alarm check starts afresh: normal
+  start.kind = AlarmEventKind::kCleared;
+  start.time = clock_.Now();
+  PublishAlarmState(start);
   PublishRetained(Topic("status/recording"), "recording");
   PublishConfiguration();
 }
@@ -161,6 +165,18 @@ void RecordingPublisher::ListSample(const Sample& sample) {
 
 void RecordingPublisher::AlarmRaised(const AlarmEvent& event) {
   Send(alarmTopic_, samples_.WriteAlarm(event), true);
+  if (event.IsAlarm() || event.kind == AlarmEventKind::kCleared) {
+    PublishAlarmState(event);
+  }
+}
+
+void RecordingPublisher::PublishAlarmState(const AlarmEvent& event) {
+  // Once per episode and side: an alarm that goes on keeps its state and its start.
+  QByteArray state = AlarmStatePayload(event);
+  if (state != alarmState_) {
+    alarmState_ = std::move(state);
+    PublishRetained(Topic("alarm/state"), alarmState_);
+  }
 }
 
 void RecordingPublisher::RecordingEnded() {
@@ -293,6 +309,9 @@ void RecordingPublisher::OnConnected() {
   connection_->Publish(Topic("status/recording"), recording_ ? "recording" : "stopped", 1, true);
   if (recording_) {
     connection_->Publish(Topic("status/link"), LinkText(link_), 1, true);
+  }
+  if (!alarmState_.isEmpty()) {
+    connection_->Publish(Topic("alarm/state"), alarmState_, 1, true);
   }
   PublishConfiguration();
   Pump();

@@ -7,6 +7,7 @@
 //                     the alarm check's own events (AlarmEventListener), never decided again
 //   status            retained "online" / "offline"; "offline" is also the last will
 //   status/recording  retained "recording" / "stopped"
+//   alarm/state       retained "normal" / "high" / "low" with the limit and since when
 //   status/link       retained "ok" / "silent" / "lost": the logger's line, as the status
 //                     line reports it
 //   config            retained: model, serial, types and ranges (at Start, after a readout)
@@ -106,6 +107,7 @@ class RecordingPublisher final : public QObject,
   void PopNextWaiting();
   void DropOldest();
   void PublishRetained(const QByteArray& topic, const QByteArray& payload);
+  void PublishAlarmState(const AlarmEvent& event);
   void OnConnected();
   void OnDisconnected(const QString& reason);
   void Pump();
@@ -133,7 +135,8 @@ class RecordingPublisher final : public QObject,
   long long eventsDroppedInOutage_ = 0;
   long long droppedTotal_ = 0;
   SamplePayloadWriter samples_;
-  QByteArray run_;  // the recording since the latest Start
+  QByteArray run_;         // the recording since the latest Start
+  QByteArray alarmState_;  // the latest alarm/state payload
 };
 
 // Whether record 0 names its logger: a readout stored its serial number. A new settings file's

@@ -239,7 +239,27 @@ TEST_P(AlarmAgreementTest, EventLogLinesAndPublishedAlarmsAgreeOneForOne) {
   const QStringList logged =
       FromCp949(test::ReadAll(EventLogPath(data.path(), clock.Now())).toStdString())
           .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-  const std::vector<Received> published = sub.On(prefix + "alarm");
+  // The entries of the event log, and apart from them the ends of the episodes.
+  std::vector<Received> published;
+  int cleared = 0;
+  QString lastKind = QStringLiteral("normal");
+  for (const Received& r : sub.On(prefix + "alarm")) {
+    const QString kind =
+        QJsonDocument::fromJson(r.payload).object()[QStringLiteral("event")].toString();
+    if (kind == QStringLiteral("cleared")) {
+      ++cleared;
+      lastKind = QStringLiteral("normal");
+    } else {
+      published.push_back(r);
+      lastKind = kind;
+    }
+  }
+  // Every episode that ended was cleared once, and the retained state is where the last left.
+  const std::vector<Received> states = sub.On(prefix + "alarm/state");
+  ASSERT_FALSE(states.empty());
+  EXPECT_EQ(QJsonDocument::fromJson(states.back().payload).object()[QStringLiteral("state")],
+            lastKind);
+  EXPECT_LE(cleared, static_cast<int>(c.published.size()));
   ASSERT_EQ(published.size(), c.published.size()) << logged.join('\n').toStdString();
   ASSERT_EQ(static_cast<std::size_t>(logged.size()), published.size());
   for (std::size_t i = 0; i < published.size(); ++i) {

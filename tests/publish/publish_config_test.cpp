@@ -238,6 +238,7 @@ TEST(PublishPayloadTest, SampleCarriesValuesAndNullForANoReading) {
   EXPECT_EQ(ch2[QStringLiteral("status")].toInt(), 2);
   EXPECT_EQ(o[QStringLiteral("reference")].toObject()[QStringLiteral("value")].toDouble(), 21.5);
   EXPECT_EQ(o[QStringLiteral("high_limit")].toDouble(), 150.0);
+  EXPECT_EQ(o[QStringLiteral("low_limit")].toDouble(), Record0().LowAlarm[1]);
 
   s.values[1] = std::nan("");  // not a number: null as well, JSON has no NaN
   const QJsonObject o2 = QJsonDocument::fromJson(SamplePayload(s, Record0())).object();

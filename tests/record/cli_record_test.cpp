@@ -11,11 +11,13 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -181,6 +183,64 @@ TEST_F(CliRecordTest, DevicePathAndSigtermEndCleanly) {
   EXPECT_TRUE(err.contains(QStringLiteral(", Recording End. "))) << err.toStdString();
   // Every sample printed is in the files, and nothing else.
   EXPECT_EQ(AllRecords().size(), static_cast<std::size_t>(StdoutLines().size()));
+}
+
+// The systemd unit's ExecStart, expanded as systemd expands %f for an instance: "/" and the
+// unescaped instance ("-" is "/", "\\xNN" a byte). A port name and an escaped device path
+// both record; the unit does not restart a usage error.
+QString SystemdEscapedPath(const QString& path) {
+  QString out;
+  const QByteArray bytes = path.mid(1).toUtf8();  // without the leading slash
+  for (const char c : bytes) {
+    if (c == '/') {
+      out += QLatin1Char('-');
+    } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == ':') {
+      out += QLatin1Char(c);
+    } else {
+      out += QStringLiteral("\\x%1").arg(static_cast<unsigned char>(c), 2, 16, QLatin1Char('0'));
+    }
+  }
+  return out;
+}
+QString SystemdPathOfInstance(const QString& instance) {
+  QString out = QStringLiteral("/");
+  for (qsizetype i = 0; i < instance.size(); ++i) {
+    if (instance[i] == QLatin1Char('-')) {
+      out += QLatin1Char('/');
+    } else if (instance.mid(i, 2) == QStringLiteral("\\x")) {
+      out += QChar(instance.mid(i + 2, 2).toInt(nullptr, 16));
+      i += 3;
+    } else {
+      out += instance[i];
+    }
+  }
+  return out;
+}
+
+TEST_F(CliRecordTest, SystemdUnitStartsForAPortNameAndAnEscapedDevicePath) {
+  const QString unit = QString::fromUtf8(
+      test::ReadAll(QStringLiteral(QELVO_BIN_DIR "/../packaging/qelvo-record@.service")));
+  ASSERT_FALSE(unit.isEmpty()) << "the unit is configured into build/release/packaging";
+  EXPECT_TRUE(unit.contains(QStringLiteral("\nRestartPreventExitStatus=2\n")));
+  EXPECT_TRUE(unit.contains(QStringLiteral("\nSyslogIdentifier=")));
+  const QRegularExpression execStart(QStringLiteral("\nExecStart=\\S+ record (\\S+)\n"));
+  const QRegularExpressionMatch m = execStart.match(unit);
+  ASSERT_TRUE(m.hasMatch()) << unit.toStdString();
+  ASSERT_EQ(m.captured(1), QStringLiteral("%f"));
+
+  EXPECT_EQ(SystemdPathOfInstance(SystemdEscapedPath(QStringLiteral("/dev/tty-USB0"))),
+            QStringLiteral("/dev/tty-USB0"));
+  for (const QString& instance : {QStringLiteral("COM7"), SystemdEscapedPath(device_)}) {
+    SCOPED_TRACE(instance.toStdString());
+    QProcess unitRun;
+    unitRun.start(kBin + QStringLiteral("/qelvo-cli"),
+                  RecordArguments({QStringLiteral("--samples"), QStringLiteral("1"),
+                                   SystemdPathOfInstance(instance)},
+                                  Path(instance.startsWith(QLatin1Char('C')) ? "d1" : "d2")));
+    ASSERT_TRUE(unitRun.waitForFinished(20000));
+    EXPECT_EQ(unitRun.exitCode(), 0) << unitRun.readAllStandardError().toStdString();
+    EXPECT_EQ(unitRun.readAllStandardOutput().count('\n'), 1);
+  }
 }
 
 TEST_F(CliRecordTest, ReconnectsAfterTheLoggerHangsUp) {

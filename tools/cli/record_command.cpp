@@ -99,6 +99,10 @@ std::optional<RecordOptions> ParseRecordArgs(const Args& args, int& exitCode) {
     exitCode = UsageError("record needs a port: COMn or a device path");
     return std::nullopt;
   }
+  // "/COM1" is COM1: the systemd unit's %f puts a slash before every instance.
+  if (o.port.startsWith(QStringLiteral("/COM")) && ComNumber(o.port.mid(1))) {
+    o.port = o.port.mid(1);
+  }
   if (!o.publishUrl.isEmpty()) {
     PublishConfig probe;
     QString error;

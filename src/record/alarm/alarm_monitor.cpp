@@ -84,6 +84,13 @@ AlarmActions AlarmMonitor::Check(const AlarmInput& in) {
   out.mark = active_;
 
   if (!active_) {
+    if (startTime_.isValid()) {
+      AlarmEvent& cleared = out.event.emplace();
+      cleared.kind = AlarmEventKind::kCleared;
+      cleared.time = in.now;
+      cleared.sample = in.sample;
+      cleared.since = startTime_;
+    }
     startTime_ = QDateTime();
     outputOn_ = false;
     if (in.interlock && outputWasOn_) {
@@ -104,6 +111,7 @@ AlarmActions AlarmMonitor::Check(const AlarmInput& in) {
   event.sample = in.sample;
   event.value = crossing->shown;
   event.limit = crossing->limit;
+  event.since = startTime_;
   event.englishText = AlarmMessage(crossing->low, in.now, crossing->shown, crossing->limit, false);
   event.text = in.isKorean
                    ? AlarmMessage(crossing->low, in.now, crossing->shown, crossing->limit, true)

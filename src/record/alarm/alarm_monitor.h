@@ -48,7 +48,9 @@ struct AlarmInput {
 };
 
 // What an entry of the event log is about.
-enum class AlarmEventKind { kLow, kHigh, kPortLost, kPortReconnected };
+// kCleared ends an alarm episode: it is no entry of the event log, and goes to the event
+// listeners only.
+enum class AlarmEventKind { kLow, kHigh, kPortLost, kPortReconnected, kCleared };
 
 // One entry of the event log, as every listener of the alarm check receives it: the event
 // log, the status line, the relay and the broker all learn the side, the value and the limit
@@ -60,6 +62,7 @@ struct AlarmEvent {
   int sample = 0;       // the sample that raised it; 0 for a port event
   double value = 0.0;   // the value the text reports (alarms only)
   double limit = 0.0;   // the limit crossed (alarms only)
+  QDateTime since;      // when the episode began (alarms and kCleared)
   QString text;         // the entry in the language of the run, without its CR LF
   QString englishText;  // the same entry in English
 
@@ -82,7 +85,7 @@ struct AlarmActions {
   // Make this pair current: hide both images of the current pair, switch, reset the phase.
   std::optional<IndicatorPair> indicator;
   // The alarm of this check, whenever there is a message: what message and event log entry
-  // say, as data.
+  // say, as data; or kCleared at the first check after an episode.
   std::optional<AlarmEvent> event;
 };
 
