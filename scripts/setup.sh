@@ -9,6 +9,7 @@ packages=(
   libqcustomplot-dev libjpeg62-turbo-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk
+  poppler-utils  # the report tests render and read the PDF (pdftoppm, pdftotext)
   qt6-translations-l10n locales
   dpkg-dev fakeroot file lintian desktop-file-utils appstream systemd
   mosquitto mosquitto-clients libmosquitto-dev

@@ -207,5 +207,28 @@ inline constexpr TextPair kExportSaved{"차트가 저장 되었습니다. :%1",
 inline constexpr TextPair kExportError{"%1파일을 저장하는데 에러가 발생하였습니다.",
                                        "There are some errors"};
 
+// ---- report (one page of a stored range) ----
+inline constexpr TextPair kReportHeading{"측정 보고서", "Measurement Report"};
+inline constexpr TextPair kReportLogger{"로거", "Logger"};
+inline constexpr TextPair kReportSerialNumber{"일련번호", "Serial number"};
+inline constexpr TextPair kReportRange{"기간", "Range"};
+inline constexpr TextPair kReportRecords{"데이타 수", "Records"};
+inline constexpr TextPair kReportStatistics{"통계", "Statistics"};
+inline constexpr TextPair kReportChannel{"채널", "Channel"};
+inline constexpr TextPair kReportMinimum{"최소", "Minimum"};
+inline constexpr TextPair kReportMaximum{"최대", "Maximum"};
+inline constexpr TextPair kReportMean{"평균", "Mean"};
+inline constexpr TextPair kReportSamples{"샘플", "Samples"};
+inline constexpr TextPair kReportNoReading{"측정값 없음", "No reading"};
+inline constexpr TextPair kReportAboveHigh{"상한 이상", "Above high"};
+inline constexpr TextPair kReportBelowLow{"하한 이하", "Below low"};
+inline constexpr TextPair kReportHighLimit{"상한", "High limit"};
+inline constexpr TextPair kReportAlarmEvents{"알람 기록", "Alarm events"};
+inline constexpr TextPair kReportNoAlarmEvents{"기간 중 알람 없음", "No alarm in the range"};
+// %1: how many alarm events of the range the page has no room for.
+inline constexpr TextPair kReportMoreAlarmEvents{"... 외 %1건", "... and %1 more"};
+inline constexpr TextPair kReportNoData{"기간 중 데이타 없음", "No data in the range"};
+inline constexpr TextPair kReportCreated{"작성", "Created"};
+
 }  // namespace texts
 }  // namespace qelvo

@@ -1,6 +1,8 @@
 #include "ui/grid_model.h"
 
 #include <QFont>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -127,11 +129,29 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
   return {};
 }
 
+QFont FontFittingHeight(const QFont& font, int height) {
+  constexpr int kSmallestPixelSize = 6;
+  QFont fitting = font;
+  for (int size = QFontInfo(font).pixelSize(); size >= kSmallestPixelSize; --size) {
+    fitting.setPixelSize(size);
+    const QFontMetrics metrics(fitting);
+    if (metrics.ascent() + metrics.descent() <= height) {
+      break;
+    }
+  }
+  return fitting;
+}
+
 void SetupGridView(QTableView* view) {
   QFont bold = view->font();
   bold.setBold(true);
-  view->setFont(bold);
+  // The header keeps the window's size, whatever size the rows take.
+  bold.setPixelSize(QFontInfo(bold).pixelSize());
   view->horizontalHeader()->setFont(bold);
+  // A cell is the row less the grid line drawn under it. Fonts with Hangul have a tall
+  // ascent and descent: at the window's 13 pixels they would need more than a row.
+  constexpr int kGridLine = 1;
+  view->setFont(FontFittingHeight(bold, kGridRowHeight - kGridLine));
   view->setSelectionBehavior(QAbstractItemView::SelectRows);
   view->setSelectionMode(QAbstractItemView::SingleSelection);
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -141,8 +161,8 @@ void SetupGridView(QTableView* view) {
   view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   // The minimum first: the default is clamped to the minimum, which starts out derived
   // from the font (taller than 15 pixels).
-  view->verticalHeader()->setMinimumSectionSize(15);
-  view->verticalHeader()->setDefaultSectionSize(15);
+  view->verticalHeader()->setMinimumSectionSize(kGridRowHeight);
+  view->verticalHeader()->setDefaultSectionSize(kGridRowHeight);
   view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   view->horizontalHeader()->setHighlightSections(false);
   view->horizontalHeader()->setMinimumSectionSize(20);

@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+class QFont;
 class QTableView;
 
 namespace qelvo {
@@ -62,7 +63,15 @@ class GridModel : public QAbstractTableModel {
   int nextRow_ = 0;
 };
 
-// The look of the live grid: column widths 79, 75, 75; 15-pixel rows; whole-row selection; bold.
+// The grid's rows are 15 pixels high, the grid line under each included.
+inline constexpr int kGridRowHeight = 15;
+
+// `font` at the largest pixel size, up to its own, whose ascent and descent together fit
+// `height` pixels, so that no line of text is cut at the bottom of a cell.
+QFont FontFittingHeight(const QFont& font, int height);
+
+// The look of the live grid: column widths 79, 75, 75; 15-pixel rows; whole-row selection; bold,
+// at the size whose text fits a row whole.
 void SetupGridView(QTableView* view);
 
 }  // namespace qelvo

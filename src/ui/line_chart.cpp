@@ -1,12 +1,16 @@
 #include "ui/line_chart.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 
+#include "convert/readings.h"
 #include "core/datetime.h"
 #include "core/texts.h"
+#include "ui/time_axis/time_ticks.h"
 
 namespace qelvo {
 namespace {
@@ -27,80 +31,61 @@ double DateTimeValueOf(double key) {
              : std::numeric_limits<double>::quiet_NaN();
 }
 
-constexpr double kSecondsPerDay = 86'400;
+// A point without a reading is drawn as a gap: the chart holds it as a NaN, which
+// QCustomPlot leaves out of lines, markers and ranges. This NaN's payload marks it as the
+// no-reading marker, so the points read back carry the marker as they were given it, and a
+// NaN from elsewhere stays a NaN.
+constexpr std::uint64_t kNoReadingBits = 0x7FF8'0000'0000'1112ULL;
 
-// Date-time ticks on the wall-clock keys. Tick steps are whole multiples of the smallest
-// unit the label format shows, so "hh:mm" never labels two ticks alike; whole days and
-// months fall on wall-clock midnight.
-class WallClockTicker final : public QCPAxisTickerDateTime {
+double PlottedValueOf(double y) {
+  return y == InvalidReading ? std::bit_cast<double>(kNoReadingBits) : y;
+}
+
+double GivenValueOf(double plotted) {
+  return std::bit_cast<std::uint64_t>(plotted) == kNoReadingBits ? InvalidReading : plotted;
+}
+
+}  // namespace
+
+// Ticks and labels of the time axis as ChooseTimeTicks picks them for the range shown, the
+// axis's length and its label font; the chart's label format gives the time of day.
+class TimeAxisTicker final : public QCPAxisTicker {
  public:
-  WallClockTicker() { setDateTimeSpec(Qt::UTC); }
+  explicit TimeAxisTicker(const QCPAxis& axis) : axis_(axis) {}
 
- protected:
-  double getTickStep(const QCPRange& range) override {
-    double step = QCPAxisTickerDateTime::getTickStep(range);
-    const double unit = SmallestUnitShown();
-    if (unit > 1 && step < kSecondsPerDay * 28) {
-      static const double kSteps[] = {60,    120,   300,   600,   900,    1800,   3600,   7200,
-                                      10800, 21600, 43200, 86400, 172800, 432000, 604800, 1209600};
-      double best = 0;
-      for (const double candidate : kSteps) {
-        if (candidate >= unit &&
-            (best == 0 || std::fabs(candidate - step) < std::fabs(best - step))) {
-          best = candidate;
-        }
-      }
-      step = best;
-      mDateStrategy = step >= kSecondsPerDay ? dsUniformTimeInDay : dsNone;
+  void SetFormat(const QString& format) { format_ = format; }
+  const QString& Format() const { return format_; }
+
+  void generate(const QCPRange& range, const QLocale& /*locale*/, QChar /*formatChar*/,
+                int /*precision*/, QVector<double>& ticks, QVector<double>* subTicks,
+                QVector<QString>* tickLabels) override {
+    TimeLabelRoom room;
+    if (const QCPAxisRect* rect = axis_.axisRect()) {
+      room.axisPixels = axis_.orientation() == Qt::Horizontal ? rect->width() : rect->height();
     }
-    return step;
-  }
-
-  QVector<double> createTickVector(double tickStep, const QCPRange& range) override {
-    QVector<double> ticks = QCPAxisTicker::createTickVector(tickStep, range);
-    if (mDateStrategy == dsUniformTimeInDay) {
-      for (double& tick : ticks) {
-        tick = std::round(tick / kSecondsPerDay) * kSecondsPerDay;
-      }
-    } else if (mDateStrategy == dsUniformDayInMonth) {
-      // The first of the nearest month.
-      for (double& tick : ticks) {
-        QDate date = QDateTime::fromMSecsSinceEpoch(std::llround(tick * 1000.0), Qt::UTC).date();
-        if (date.day() > 15) {
-          date = date.addMonths(1);
-        }
-        tick =
-            static_cast<double>(QDateTime(QDate(date.year(), date.month(), 1), QTime(0, 0), Qt::UTC)
-                                    .toMSecsSinceEpoch()) /
-            1000.0;
+    room.charPixels = QFontMetricsF(axis_.tickLabelFont()).horizontalAdvance(QLatin1Char('0'));
+    const TimeTicks choice = ChooseTimeTicks(range.lower, range.upper, room, format_);
+    ticks.clear();
+    if (tickLabels != nullptr) {
+      tickLabels->clear();
+    }
+    for (const TimeTick& tick : choice.ticks) {
+      ticks.push_back(tick.key);
+      if (tickLabels != nullptr) {
+        tickLabels->push_back(tick.label);
       }
     }
-    ticks.erase(std::unique(ticks.begin(), ticks.end()), ticks.end());
-    return ticks;
-  }
-
-  QString getTickLabel(double tick, const QLocale& locale, QChar, int) override {
-    return locale.toString(QDateTime::fromMSecsSinceEpoch(std::llround(tick * 1000.0), Qt::UTC),
-                           mDateTimeFormat);
+    if (subTicks != nullptr) {
+      subTicks->clear();
+    }
   }
 
  private:
-  // Seconds of the smallest unit in the label format: 1 with seconds (or finer), 60 with
-  // minutes, 3600 with hours, a day otherwise.
-  double SmallestUnitShown() const {
-    const QString& f = mDateTimeFormat;
-    if (f.contains(QLatin1Char('s')) || f.contains(QLatin1Char('z'))) {
-      return 1;
-    }
-    if (f.contains(QLatin1Char('m'))) {
-      return 60;
-    }
-    if (f.contains(QLatin1Char('h')) || f.contains(QLatin1Char('H'))) {
-      return 3600;
-    }
-    return kSecondsPerDay;
-  }
+  const QCPAxis& axis_;
+  QString format_;
 };
+
+namespace {
 
 // A series is dense when its shown points are closer than this on average. Channel 2's
 // circles then merge into a band and cost a circle per point, so they are left out; and
@@ -133,8 +118,8 @@ LineChart::LineChart(QWidget* parent) : QCustomPlot(parent) {
   title_->setTextColor(Qt::blue);
   plotLayout()->addElement(0, 0, title_);
 
-  ticker_.reset(new WallClockTicker);
-  ticker_->setDateTimeFormat(QStringLiteral("yyyy-MM-dd"));
+  ticker_.reset(new TimeAxisTicker(*xAxis));
+  ticker_->SetFormat(QStringLiteral("yyyy-MM-dd"));
   xAxis->setTicker(ticker_);
   bottomCaption_ = Pick(texts::kCapTimeAxis, false);
   xAxis->setLabel(bottomCaption_);
@@ -182,7 +167,7 @@ void LineChart::AddPoint(int series, double dateTimeValue, double y) {
   QCPGraph* g = Series(series);
   const std::optional<double> key = KeyOf(dateTimeValue);
   if (g != nullptr && key) {
-    g->addData(*key, y);
+    g->addData(*key, PlottedValueOf(y));
     replot(QCustomPlot::rpQueuedReplot);
   }
 }
@@ -201,7 +186,7 @@ void LineChart::AddPoints(int series, std::span<const double> dateTimeValues,
   for (std::size_t i = 0; i < n; ++i) {
     if (const std::optional<double> key = KeyOf(dateTimeValues[i])) {
       keys.push_back(*key);
-      values.push_back(ys[i]);
+      values.push_back(PlottedValueOf(ys[i]));
     }
   }
   g->addData(keys, values, std::is_sorted(keys.cbegin(), keys.cend()));
@@ -224,7 +209,7 @@ std::vector<double> LineChart::PointsY(int series) const {
   if (const QCPGraph* g = Series(series)) {
     ys.reserve(static_cast<std::size_t>(g->data()->size()));
     for (auto it = g->data()->constBegin(); it != g->data()->constEnd(); ++it) {
-      ys.push_back(it->value);
+      ys.push_back(GivenValueOf(it->value));
     }
   }
   return ys;
@@ -239,7 +224,9 @@ double LineChart::PointX(int series, int i) const {
   return DateTimeValueOf(Series(series)->data()->at(i)->key);
 }
 
-double LineChart::PointY(int series, int i) const { return Series(series)->data()->at(i)->value; }
+double LineChart::PointY(int series, int i) const {
+  return GivenValueOf(Series(series)->data()->at(i)->value);
+}
 
 void LineChart::SetTitle(const QString& line) {
   title_->setText(line);
@@ -281,11 +268,11 @@ QString LineChart::SeriesTitle(int series) const {
 }
 
 void LineChart::SetBottomLabelFormat(const QString& format) {
-  ticker_->setDateTimeFormat(format);
+  ticker_->SetFormat(format);
   replot(QCustomPlot::rpQueuedReplot);
 }
 
-QString LineChart::BottomLabelFormat() const { return ticker_->dateTimeFormat(); }
+QString LineChart::BottomLabelFormat() const { return ticker_->Format(); }
 
 void LineChart::SetBottomAutoRange() {
   bool found = false;

@@ -2,7 +2,9 @@
 // Chart1: the line chart over time with its three series (0 the high-limit line, 1 and 2
 // the channels), a one-line title, a date-time bottom axis and a manually ranged value
 // axis. X values are date-time values (days since 1899-12-30, local time), y plain numbers;
-// a point whose x is no date-time (NaN, infinite, beyond the year 9999) is not drawn.
+// a point whose x is no date-time (NaN, infinite, beyond the year 9999) is not drawn. A
+// point whose y is the no-reading marker (InvalidReading) is a gap in its line; it keeps
+// the marker as its y for whoever reads the points (the text export writes it as "*").
 
 #include <qcustomplot.h>
 
@@ -12,6 +14,8 @@
 #include <vector>
 
 namespace qelvo {
+
+class TimeAxisTicker;
 
 class LineChart : public QCustomPlot {
   Q_OBJECT
@@ -47,7 +51,9 @@ class LineChart : public QCustomPlot {
   void SetSeriesTitle(int series, const QString& title);
   QString SeriesTitle(int series) const;
 
-  // Label format of the time axis, as QDateTime::toString takes it ("hh:mm", "yyyy-MM-dd").
+  // Label format of the time axis, as QDateTime::toString takes it ("hh:mm", "yyyy-MM-dd"):
+  // the time of day of ranges under a day where it shows hours and minutes; elsewhere the
+  // labels show what tells the ticks apart (seconds, dates; see ui/time_axis/time_ticks.h).
   void SetBottomLabelFormat(const QString& format);
   QString BottomLabelFormat() const;
   // The bottom axis follows the points.
@@ -78,7 +84,7 @@ class LineChart : public QCustomPlot {
   void UpdateDenseSeriesStyle();
 
   QCPTextElement* title_ = nullptr;
-  QSharedPointer<QCPAxisTickerDateTime> ticker_;
+  QSharedPointer<TimeAxisTicker> ticker_;
   double leftMin_ = 0;
   double leftMax_ = 120;
   bool leftAutomatic_ = false;

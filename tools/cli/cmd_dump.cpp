@@ -1,41 +1,26 @@
-// qelvo-cli dump [--csv] FILE.TLG...: the titles and records of hour log files.
+// qelvo-cli dump [--csv [--channels] [--unit TEXT]] FILE.TLG...: the titles and records of
+// hour log files.
 //
 // The plain form prints, per file, its header titles and one line per whole record. With
 // --csv all the files' records form one RFC 4180 table (CR LF line ends) with a header
-// row, for spreadsheets and scripts. A torn last record is skipped with a warning.
+// row, for spreadsheets and scripts: every stored field, or with --channels the table the
+// window's CSV export writes (byte order mark, the first file's channel titles with the
+// unit, "°C" unless --unit names another, empty cells for no reading). A torn last record
+// is skipped with a warning.
 #include <QFileInfo>
 
-#include <array>
-#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/cli.h"
-#include "core/datetime.h"
 #include "core/settings.h"
 #include "record/log_reader.h"
+#include "record/record_csv.h"
 
 namespace qelvo::cli {
 namespace {
-
-// Appends the shortest text that reads back to the same double.
-void AppendShortest(std::string& out, double value) {
-  std::array<char, 32> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  out.append(buffer.data(), result.ptr);
-}
-
-// The local date-time of a stored time stamp in ISO 8601 ("2024-01-31T14:21:00.000");
-// a value that is no date-time of years 1 to 9999 as the number itself.
-void AppendTime(std::string& out, double value) {
-  if (const std::optional<CalendarTime> t = CalendarTimeOf(value)) {
-    AppendIsoDateTime(out, *t);
-  } else {
-    AppendShortest(out, value);
-  }
-}
 
 // Decoded title, control characters escaped C-style so each title stays on its line.
 QString TitleText(std::string_view bytes) {
@@ -71,27 +56,29 @@ void PrintTitles(const LogHeader& h) {
 
 void Write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
-void AppendRecordLine(std::string& out, const LogRecord& r, char separator, const char* end) {
-  AppendTime(out, r.Time);
-  for (const double v : {r.HighAlarm, r.Channel1, r.Channel2, r.Reference}) {
-    out += separator;
-    AppendShortest(out, v);
-  }
-  out += end;
-}
+// How the records are written: plain lines, or a CSV table in one of its layouts.
+struct DumpForm {
+  bool csv = false;
+  CsvLayout layout = CsvLayout::kStoredFields;
+  QString unit = QStringLiteral("°C");
+  bool headWritten = false;  // the CSV table's header, written once before the first row
+};
 
 // Writes the records, read in blocks, through one buffer flushed in large pieces.
-void WriteRecords(LogFileReader& reader, bool csv) {
+void WriteRecords(LogFileReader& reader, const DumpForm& form) {
   constexpr std::size_t kRecordsPerRead = 4096;
   constexpr std::size_t kFlushSize = 1 << 20;
-  const char separator = csv ? ',' : ' ';
-  const char* end = csv ? "\r\n" : "\n";
   std::vector<LogRecord> records;
   std::string out;
   out.reserve(kFlushSize + 4096);
   while (reader.NextRecords(records, kRecordsPerRead) > 0) {
     for (const LogRecord& record : records) {
-      AppendRecordLine(out, record, separator, end);
+      if (form.csv) {
+        AppendCsvRow(out, form.layout, record);
+      } else {
+        AppendStoredFields(out, record, ' ');
+        out += '\n';
+      }
       if (out.size() >= kFlushSize) {
         Write(out);
         out.clear();
@@ -117,7 +104,8 @@ QString NotAFileReason(const QString& path) {
 
 // Dumps one file; false when it cannot be read. File names go into messages as they are,
 // never as a pattern.
-bool Dump(const std::string& name, bool csv) {
+bool Dump(const std::string& name, DumpForm& form) {
+  const bool csv = form.csv;
   LogFileReader reader;
   const QString path = QString::fromLocal8Bit(name.c_str());
   const QString notAFile = NotAFileReason(path);
@@ -137,8 +125,13 @@ bool Dump(const std::string& name, bool csv) {
   if (!csv) {
     PrintTitles(*reader.Header());
     Write("time high_limit channel1 channel2 reference\n");
+  } else if (!form.headWritten) {
+    const LogHeader& header = *reader.Header();
+    Write(CsvHead(form.layout, {FromCp949(TextBytes(header.ChannelTitle[1])),
+                                FromCp949(TextBytes(header.ChannelTitle[2])), form.unit}));
+    form.headWritten = true;
   }
-  WriteRecords(reader, csv);
+  WriteRecords(reader, form);
   if (const std::int64_t torn = reader.TornBytes(); torn > 0) {
     Err(QStringLiteral("qelvo-cli: dump: ") + path +
         QStringLiteral(": skipped a torn last record of ") + QString::number(torn) +
@@ -148,11 +141,21 @@ bool Dump(const std::string& name, bool csv) {
 }
 
 int Run(const Args& args) {
-  bool csv = false;
+  DumpForm form;
+  bool channels = false;
+  std::optional<std::string> unit;
   std::vector<std::string> files;
-  for (const std::string& arg : args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     if (arg == "--csv") {
-      csv = true;
+      form.csv = true;
+    } else if (arg == "--channels") {
+      channels = true;
+    } else if (arg == "--unit") {
+      if (i + 1 == args.size()) {
+        return UsageError("dump: --unit needs a text");
+      }
+      unit = args[++i];
     } else if (IsOption(arg)) {
       return UsageError("dump: unknown option " + arg);
     } else {
@@ -162,18 +165,31 @@ int Run(const Args& args) {
   if (files.empty()) {
     return UsageError("dump: give one or more hour log files");
   }
-  if (csv) {
-    Write("time,high_limit,channel1,channel2,reference\r\n");
+  if ((channels || unit) && !form.csv) {
+    return UsageError("dump: --channels and --unit belong to --csv");
+  }
+  if (unit && !channels) {
+    return UsageError("dump: --unit belongs to --channels");
+  }
+  if (channels) {
+    form.layout = CsvLayout::kChannels;
+  }
+  if (unit) {
+    form.unit = QString::fromLocal8Bit(unit->c_str());
+  }
+  if (form.layout == CsvLayout::kStoredFields && form.csv) {
+    Write(CsvHead(form.layout));  // the header also when no file can be read
+    form.headWritten = true;
   }
   bool ok = true;
   for (const std::string& file : files) {
-    ok = Dump(file, csv) && ok;
+    ok = Dump(file, form) && ok;
     std::fflush(stdout);
   }
   return ok ? 0 : 1;
 }
 
-QELVO_CLI_COMMAND("dump", "[--csv] FILE.TLG...", Run);
+QELVO_CLI_COMMAND("dump", "[--csv [--channels] [--unit TEXT]] FILE.TLG...", Run);
 
 }  // namespace
 }  // namespace qelvo::cli

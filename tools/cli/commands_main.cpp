@@ -1,10 +1,13 @@
 // The commands of qelvo-cli that need Qt (all but emf and temp), in a module that qelvo-cli
 // loads when such a command is asked for.
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include "cli/cli.h"
 #include "core/program_info.h"
@@ -14,7 +17,17 @@ extern "C" __attribute__((visibility("default"))) int qelvo_cli_main(int argc, c
   // on the write, not the end of a recording.
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
-  QCoreApplication app(argc, argv);
+  // The report paints a page with fonts, which takes a GUI application; without a display
+  // an offscreen one.
+  std::unique_ptr<QCoreApplication> app;
+  if (argc > 1 && std::strcmp(argv[1], "report") == 0) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    app = std::make_unique<QGuiApplication>(argc, argv);
+  } else {
+    app = std::make_unique<QCoreApplication>(argc, argv);
+  }
   auto& commands = qelvo::cli::Registry();
   std::sort(commands.begin(), commands.end(),
             [](const auto& a, const auto& b) { return a.name < b.name; });

@@ -1,7 +1,7 @@
 // The chart's time axis under a time zone with daylight saving: points keep their stored
 // wall clock (also in the hour skipped in spring), points that are no time are left out,
-// "hh:mm" labels never repeat, and channel 2's markers and smoothing give way on dense
-// series.
+// labels are always there and never repeat (seconds under a minute, dates over days), and
+// channel 2's markers and smoothing give way on dense series.
 #include <QApplication>
 #include <QTest>
 
@@ -45,8 +45,8 @@ class ChartTimeAxisTest : public QObject {
   void initTestCase();
   void PointsInTheSkippedHourStayThere();
   void PointsThatAreNoTimeAreLeftOut();
-  void HourMinuteLabelsNeverRepeat_data();
-  void HourMinuteLabelsNeverRepeat();
+  void LabelsPresentAndNeverRepeated_data();
+  void LabelsPresentAndNeverRepeated();
   void MarkersGiveWayOnDenseSeries();
 };
 
@@ -93,21 +93,22 @@ void ChartTimeAxisTest::PointsThatAreNoTimeAreLeftOut() {
   QCOMPARE(chart.PointCount(2), 1);
 }
 
-void ChartTimeAxisTest::HourMinuteLabelsNeverRepeat_data() {
+void ChartTimeAxisTest::LabelsPresentAndNeverRepeated_data() {
   QTest::addColumn<QString>("format");
   QTest::addColumn<double>("seconds");
   QTest::addColumn<double>("wholeUnit");
-  QTest::newRow("hh:mm over 40 s") << "hh:mm" << 40.0 << 60.0;
+  QTest::newRow("hh:mm over 40 s") << "hh:mm" << 40.0 << 1.0;
   QTest::newRow("hh:mm over 5 min") << "hh:mm" << 300.0 << 60.0;
   QTest::newRow("hh:mm over 13 min") << "hh:mm" << 780.0 << 60.0;
   QTest::newRow("hh:mm over 3 h") << "hh:mm" << 10800.0 << 60.0;
   QTest::newRow("hh:mm over 20 h") << "hh:mm" << 72000.0 << 60.0;
-  QTest::newRow("yyyy-MM-dd over 6 h") << "yyyy-MM-dd" << 21600.0 << 86400.0;
+  QTest::newRow("hh:mm over 4 days") << "hh:mm" << 345600.0 << 3600.0;
+  QTest::newRow("yyyy-MM-dd over 6 h") << "yyyy-MM-dd" << 21600.0 << 60.0;
   QTest::newRow("yyyy-MM-dd over 9 days") << "yyyy-MM-dd" << 777600.0 << 86400.0;
   QTest::newRow("hh:mm:ss over 20 s") << "hh:mm:ss" << 20.0 << 1.0;
 }
 
-void ChartTimeAxisTest::HourMinuteLabelsNeverRepeat() {
+void ChartTimeAxisTest::LabelsPresentAndNeverRepeated() {
   QFETCH(QString, format);
   QFETCH(double, seconds);
   QFETCH(double, wholeUnit);
@@ -118,7 +119,7 @@ void ChartTimeAxisTest::HourMinuteLabelsNeverRepeat() {
   chart.AddPoint(1, start + seconds / 86400.0, 0);
   chart.SetBottomAutoRange();
   const Ticks ticks = TicksOf(chart);
-  QVERIFY(!ticks.labels.isEmpty() || seconds < wholeUnit);
+  QVERIFY(ticks.labels.size() >= 2);
   const std::set<QString> distinct(ticks.labels.begin(), ticks.labels.end());
   QCOMPARE(distinct.size(), static_cast<std::size_t>(ticks.labels.size()));
   for (const double key : ticks.keys) {

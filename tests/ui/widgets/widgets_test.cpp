@@ -1,12 +1,16 @@
 // The page widgets offscreen: the grid model's rows and header, the chart's points and
-// value axis, the up-down that reports only its arrows, the radio group.
+// value axis, a sample without a reading as a gap in the chart, the up-down that reports only its
+// arrows, the radio group.
 #include <QApplication>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 
 #include "core/datetime.h"
 #include "ui/grid_model.h"
 #include "ui/line_chart.h"
+#include "ui/live_grid.h"
+#include "ui/sample_view.h"
 #include "ui/widgets.h"
 
 using namespace qelvo;
@@ -18,6 +22,7 @@ class WidgetsTest : public QObject {
   void GridResetLeavesTheHeaderAndOneEmptyRow();
   void ChartKeepsDateTimeValuesOfItsPoints();
   void ChartRefusesAMinimumAboveTheMaximum();
+  void NoReadingIsAGapInTheLine();
   void UpDownReportsArrowsOnly();
   void RadioGroupReportsTheUsersChoiceOnly();
 };
@@ -76,6 +81,57 @@ void WidgetsTest::ChartRefusesAMinimumAboveTheMaximum() {
   QVERIFY(chart.SetLeftMin(-20));
   QCOMPARE(chart.yAxis->range().lower, -20.0);
   QCOMPARE(chart.yAxis->range().upper, 50.0);
+}
+
+// Pixels of channel 1's line (pure blue, width 3) in the pixel column x of the plot area.
+int ChannelLinePixelsInColumn(const QImage& image, const QRect& plot, int x) {
+  int count = 0;
+  for (int y = plot.top(); y <= plot.bottom(); ++y) {
+    const QColor c = image.pixelColor(x, y);
+    count += c.blue() > 200 && c.red() < 90 && c.green() < 90 ? 1 : 0;
+  }
+  return count;
+}
+
+void WidgetsTest::NoReadingIsAGapInTheLine() {
+  LineChart chart;
+  chart.resize(600, 400);
+  chart.legend->setVisible(false);
+  QVERIFY(chart.SetLeftRange(-50, 100));
+  GridModel model;
+  QTableView view;
+  view.setModel(&model);
+  LiveGrid grid(model, view);
+  SampleView samples(chart, grid);
+  // Channel 1 reads 50, then nothing (status 1, the value the conversion left: 0), then 50
+  // twice; channel 2 never reads (the marker itself).
+  const QDateTime start(QDate(2024, 1, 31), QTime(14, 0));
+  const int channel1Status[] = {0, 1, 0, 0};
+  for (int i = 0; i < 4; ++i) {
+    Sample sample;
+    sample.time = start.addSecs(60 * i);
+    sample.timeValue = ToDateTimeValue(sample.time);
+    sample.values[1] = channel1Status[i] != 0 ? 0.0 : 50.0;
+    sample.status[1] = channel1Status[i];
+    sample.values[2] = -0.0001112;
+    sample.status[2] = 1;
+    sample.highAlarm = 200;  // above the axis: not drawn
+    samples.PlotSample(sample);
+  }
+  chart.replot();
+  const QImage image = chart.grab().toImage();
+  const QRect plot = chart.axisRect()->rect();
+  const QCPGraphDataContainer& points = *chart.Series(1)->data();
+  const auto column = [&](double key) { return qRound(chart.xAxis->coordToPixel(key)); };
+  const auto between = [&](int a, int b) { return (points.at(a)->key + points.at(b)->key) / 2; };
+  QCOMPARE(ChannelLinePixelsInColumn(image, plot, column(between(0, 1))), 0);
+  QCOMPARE(ChannelLinePixelsInColumn(image, plot, column(points.at(1)->key)), 0);
+  QCOMPARE(ChannelLinePixelsInColumn(image, plot, column(between(1, 2))), 0);
+  QVERIFY(ChannelLinePixelsInColumn(image, plot, column(between(2, 3))) >= 2);
+  // Whoever reads the points (the text export) gets the marker, as before.
+  QCOMPARE(chart.PointY(1, 1), -0.0001112);
+  QCOMPARE(chart.PointsY(2), std::vector<double>(4, -0.0001112));
+  QCOMPARE(chart.PointY(1, 2), 50.0);
 }
 
 void WidgetsTest::UpDownReportsArrowsOnly() {

@@ -1,0 +1,61 @@
+#pragma once
+// Thinning a long series down to what a chart of N pixel columns can show: per column the
+// lowest and the highest reading, so every peak stays visible, and the first sample without
+// a reading, so a gap stays a gap. The points kept come in their original order, at most
+// three per column, plus the nearest point on either side of the time range so the line
+// runs on to the chart's edges. Samples are given in ascending time order, one by one (a
+// range of any length is streamed through it) or as a whole series.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace qelvo {
+
+struct SeriesPoint {
+  double time = 0;  // date-time value
+  double value = 0;
+
+  bool operator==(const SeriesPoint&) const = default;
+};
+
+class ColumnDecimator {
+ public:
+  // Columns cover [from, to] in equal widths; fewer than one column counts as one.
+  ColumnDecimator(double from, double to, int columns);
+
+  void Add(double time, double value);
+  // The points kept so far, in time order.
+  std::vector<SeriesPoint> Points() const;
+
+ private:
+  struct Kept {
+    std::int64_t order = 0;  // position in the input
+    SeriesPoint point;
+    bool set = false;
+  };
+  struct Column {
+    Kept minimum;
+    Kept maximum;
+    Kept noReading;
+  };
+  void CloseColumn();
+
+  double from_;
+  double to_;
+  int columns_;
+  std::int64_t added_ = 0;
+  int current_ = -1;  // the column being filled
+  Column column_;
+  Kept before_;  // the last point before the range
+  Kept after_;   // the first point after it
+  std::vector<SeriesPoint> points_;
+};
+
+// The points of a series (times ascending) that a chart of `columns` pixel columns over
+// [from, to] needs.
+std::vector<SeriesPoint> DecimateToColumns(std::span<const double> times,
+                                           std::span<const double> values, double from, double to,
+                                           int columns);
+
+}  // namespace qelvo

@@ -1,0 +1,378 @@
+#include "ui/report/report_page.h"
+
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPageSize>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "core/datetime.h"
+#include "core/texts.h"
+#include "ui/time_axis/time_ticks.h"
+
+namespace qelvo {
+namespace {
+
+constexpr double kMargin = 36;  // half an inch
+constexpr double kChartHeight = 290;
+constexpr double kValueLabelWidth = 44;
+constexpr double kTimeLabelHeight = 16;
+
+const QColor kChannelColours[2] = {QColor(0x1F, 0x4E, 0xC8), QColor(0x1B, 0x8A, 0x3A)};
+const QColor kHighLimitColour(0xD0, 0x20, 0x20);
+const QColor kGrey(0x60, 0x60, 0x60);
+
+// A font that carries Hangul, at `points`. Unshaped: HarfBuzz gives the digits of a Latin
+// run glyphs that the PDF's text map does not name, so a reader of the PDF would lose them.
+QFont PageFont(double points, bool bold = false) {
+  QFont font;
+  const QStringList families = QFontDatabase::families();
+  for (const char* name : {"Noto Sans CJK KR", "Noto Sans KR", "NanumGothic"}) {
+    if (families.contains(QString::fromLatin1(name))) {
+      font.setFamily(QString::fromLatin1(name));
+      break;
+    }
+  }
+  font.setPointSizeF(points);
+  font.setBold(bold);
+  font.setStyleStrategy(QFont::PreferNoShaping);
+  return font;
+}
+
+QString T(const TextPair& text, const ReportContent& c) { return Pick(text, c.korean); }
+
+QString TimeText(double dateTimeValue) { return DateTimeText(dateTimeValue); }
+
+QString RangeText(const RecordWindow& window) {
+  const auto text = [](double v) {
+    return FromDateTimeValue(v).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+  };
+  return text(window.from) + QStringLiteral(" ~ ") + text(window.to);
+}
+
+QString ValueText(double value) { return QString::number(value, 'f', 2); }
+
+QString DurationText(double seconds) {
+  const auto whole = static_cast<long long>(std::llround(seconds));
+  return QString::asprintf("%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
+}
+
+// The chart's key of a date-time value: wall-clock seconds since 1970, as the time axis
+// counts.
+std::optional<double> KeyOf(double dateTimeValue) {
+  const std::optional<std::int64_t> ms = WallClockMsSince1970(dateTimeValue);
+  return ms ? std::optional<double>(static_cast<double>(*ms) / 1000.0) : std::nullopt;
+}
+
+// Round value ticks, about `wanted` of them over [low, high].
+std::vector<double> ValueTicks(double low, double high, int wanted) {
+  const double raw = (high - low) / std::max(wanted, 1);
+  const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+  double step = magnitude;
+  for (const double factor : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+    step = factor * magnitude;
+    if (step >= raw) {
+      break;
+    }
+  }
+  std::vector<double> ticks;
+  for (double v = std::ceil(low / step) * step; v <= high + step * 1e-9; v += step) {
+    ticks.push_back(std::fabs(v) < step * 1e-9 ? 0.0 : v);
+  }
+  return ticks;
+}
+
+// The value range of the channels' readings, a little wider; none without a reading.
+std::optional<std::pair<double, double>> ValueRange(const ReportContent& c) {
+  std::optional<std::pair<double, double>> range;
+  for (const auto& points : c.channels) {
+    for (const SeriesPoint& p : points) {
+      if (IsNoReadingValue(p.value) || p.time < c.window.from || p.time > c.window.to) {
+        continue;
+      }
+      range =
+          range ? std::make_pair(std::min(range->first, p.value), std::max(range->second, p.value))
+                : std::make_pair(p.value, p.value);
+    }
+  }
+  if (range) {
+    const double pad = std::max((range->second - range->first) * 0.05, 0.5);
+    range->first -= pad;
+    range->second += pad;
+  }
+  return range;
+}
+
+class PagePainter {
+ public:
+  PagePainter(QPainter& painter, const QRectF& page, const ReportContent& content)
+      : p_(painter),
+        c_(content),
+        left_(page.left() + kMargin),
+        right_(page.right() - kMargin),
+        bottom_(page.bottom() - kMargin),
+        y_(page.top() + kMargin) {}
+
+  void Paint() {
+    p_.save();
+    Heading();
+    Chart();
+    Statistics();
+    AlarmEvents();
+    p_.restore();
+  }
+
+ private:
+  double Width() const { return right_ - left_; }
+  // Measured on the page's own device, whose resolution sets the size of a point.
+  QFontMetricsF Metrics(const QFont& font) const { return QFontMetricsF(font, p_.device()); }
+
+  // One line of text at the current position; returns its height.
+  void Line(const QString& text, const QFont& font, const QColor& colour = Qt::black) {
+    p_.setFont(font);
+    p_.setPen(colour);
+    const QFontMetricsF metrics = Metrics(font);
+    p_.drawText(QRectF(left_, y_, Width(), metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                metrics.elidedText(text, Qt::ElideRight, Width()));
+    y_ += metrics.height();
+  }
+
+  void Heading() {
+    Line(T(texts::kReportHeading, c_), PageFont(9), kGrey);
+    Line(c_.jobTitle, PageFont(17, true));
+    y_ += 4;
+    const QFont info = PageFont(9.5);
+    Line(T(texts::kReportLogger, c_) + QStringLiteral(": ") + c_.modelName +
+             QStringLiteral("    ") + T(texts::kReportSerialNumber, c_) + QStringLiteral(": ") +
+             c_.serialNumber,
+         info);
+    Line(T(texts::kReportRange, c_) + QStringLiteral(": ") + RangeText(c_.window), info);
+    Line(T(texts::kReportRecords, c_) + QStringLiteral(": ") + QString::number(c_.records), info);
+    y_ += 8;
+  }
+
+  void Chart() {
+    const QFont titleFont = PageFont(10.5, true);
+    Line(c_.chartTitle, titleFont, Qt::blue);
+    const QFont labelFont = PageFont(7.5);
+    const QFontMetricsF metrics = Metrics(labelFont);
+    const QRectF plot(left_ + kValueLabelWidth, y_ + 4, Width() - kValueLabelWidth,
+                      kChartHeight - kTimeLabelHeight - 4);
+    p_.setFont(labelFont);
+
+    const std::optional<std::pair<double, double>> values = ValueRange(c_);
+    const double low = values ? values->first : 0;
+    const double high = values ? values->second : 100;
+    const double keyFrom = KeyOf(c_.window.from).value_or(0);
+    const double keyTo = KeyOf(c_.window.to).value_or(keyFrom + 1);
+    const auto x = [&](double key) {
+      return plot.left() + (key - keyFrom) / std::max(keyTo - keyFrom, 1e-3) * plot.width();
+    };
+    const auto y = [&](double value) {
+      return plot.bottom() - (value - low) / (high - low) * plot.height();
+    };
+
+    // Grid and labels.
+    p_.setPen(QPen(QColor(0xDD, 0xDD, 0xDD), 0.5));
+    const std::vector<double> valueTicks = ValueTicks(low, high, 6);
+    for (const double v : valueTicks) {
+      p_.setPen(QPen(QColor(0xDD, 0xDD, 0xDD), 0.5));
+      p_.drawLine(QPointF(plot.left(), y(v)), QPointF(plot.right(), y(v)));
+      p_.setPen(Qt::black);
+      p_.drawText(
+          QRectF(left_, y(v) - metrics.height() / 2, kValueLabelWidth - 4, metrics.height()),
+          Qt::AlignRight | Qt::AlignVCenter, QString::number(v, 'g', 6));
+    }
+    const TimeTicks timeTicks = ChooseTimeTicks(
+        keyFrom, keyTo, {plot.width(), metrics.horizontalAdvance(QLatin1Char('0'))});
+    for (const TimeTick& tick : timeTicks.ticks) {
+      p_.setPen(QPen(QColor(0xDD, 0xDD, 0xDD), 0.5));
+      p_.drawLine(QPointF(x(tick.key), plot.top()), QPointF(x(tick.key), plot.bottom()));
+      p_.setPen(Qt::black);
+      const double w = metrics.horizontalAdvance(tick.label);
+      p_.drawText(QRectF(x(tick.key) - w / 2, plot.bottom() + 2, w, metrics.height()),
+                  Qt::AlignCenter, tick.label);
+    }
+    // The value axis title, turned.
+    p_.save();
+    p_.translate(left_ - 2, plot.center().y());
+    p_.rotate(-90);
+    p_.drawText(QRectF(-plot.height() / 2, -metrics.height(), plot.height(), metrics.height()),
+                Qt::AlignCenter, c_.valueAxisTitle);
+    p_.restore();
+
+    // Lines, clipped to the plot; a point without a reading breaks its line.
+    p_.save();
+    p_.setClipRect(plot);
+    p_.setRenderHint(QPainter::Antialiasing);
+    const auto drawSeries = [&](const std::vector<SeriesPoint>& points, const QPen& pen) {
+      p_.setPen(pen);
+      QPolygonF run;
+      const auto flush = [&] {
+        if (run.size() >= 2) {
+          p_.drawPolyline(run);
+        } else if (run.size() == 1) {
+          p_.drawPoint(run.front());
+        }
+        run.clear();
+      };
+      for (const SeriesPoint& point : points) {
+        const std::optional<double> key = KeyOf(point.time);
+        if (!key || IsNoReadingValue(point.value)) {
+          flush();
+          continue;
+        }
+        run << QPointF(x(*key), y(point.value));
+      }
+      flush();
+    };
+    drawSeries(c_.highLimit, QPen(kHighLimitColour, 0.8));
+    drawSeries(c_.channels[0], QPen(kChannelColours[0], 1.4));
+    drawSeries(c_.channels[1], QPen(kChannelColours[1], 1.4, Qt::DashLine));
+    p_.restore();
+    p_.setPen(QPen(Qt::black, 0.8));
+    p_.drawRect(plot);
+    if (!values) {
+      p_.setFont(PageFont(11));
+      p_.setPen(kGrey);
+      p_.drawText(plot, Qt::AlignCenter, T(texts::kReportNoData, c_));
+    }
+    y_ = plot.bottom() + kTimeLabelHeight + 4;
+
+    // Legend.
+    p_.setFont(labelFont);
+    double lx = plot.left();
+    const auto legend = [&](const QString& title, const QPen& pen) {
+      p_.setPen(pen);
+      p_.drawLine(QPointF(lx, y_ + metrics.height() / 2),
+                  QPointF(lx + 24, y_ + metrics.height() / 2));
+      p_.setPen(Qt::black);
+      const double w = metrics.horizontalAdvance(title);
+      p_.drawText(QRectF(lx + 28, y_, w + 2, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                  title);
+      lx += 28 + w + 18;
+    };
+    legend(c_.channelTitles[0], QPen(kChannelColours[0], 1.4));
+    legend(c_.channelTitles[1], QPen(kChannelColours[1], 1.4, Qt::DashLine));
+    legend(T(texts::kReportHighLimit, c_), QPen(kHighLimitColour, 0.8));
+    y_ += metrics.height() + 12;
+  }
+
+  void Statistics() {
+    Line(T(texts::kReportStatistics, c_), PageFont(10.5, true));
+    y_ += 2;
+    const QFont font = PageFont(7.5);
+    const QFont bold = PageFont(7.5, true);
+    const QFontMetricsF metrics = Metrics(font);
+    const double rowHeight = metrics.height() * 2 + 4;
+    const double widths[] = {84, 84, 84, 50, 44, 54, 62, 62};
+    const QString header[] = {T(texts::kReportChannel, c_),   T(texts::kReportMinimum, c_),
+                              T(texts::kReportMaximum, c_),   T(texts::kReportMean, c_),
+                              T(texts::kReportSamples, c_),   T(texts::kReportNoReading, c_),
+                              T(texts::kReportAboveHigh, c_), T(texts::kReportBelowLow, c_)};
+    const auto row = [&](const QString(&cells)[8], const QFont& f, bool shaded) {
+      double cx = left_;
+      const double scale = Width() / 524.0;
+      if (shaded) {
+        p_.fillRect(QRectF(left_, y_, Width(), rowHeight), QColor(0xEE, 0xF1, 0xF8));
+      }
+      p_.setFont(f);
+      p_.setPen(Qt::black);
+      for (int i = 0; i < 8; ++i) {
+        const double w = widths[i] * scale;
+        p_.drawText(QRectF(cx + 3, y_ + 2, w - 6, rowHeight - 4),
+                    (i == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, cells[i]);
+        cx += w;
+      }
+      y_ += rowHeight;
+      p_.setPen(QPen(QColor(0xBB, 0xBB, 0xBB), 0.5));
+      p_.drawLine(QPointF(left_, y_), QPointF(right_, y_));
+    };
+    row(header, bold, true);
+    const QString none = QStringLiteral("-");
+    for (int channel = 0; channel < 2; ++channel) {
+      const ChannelStatistics& s = c_.statistics[static_cast<std::size_t>(channel)];
+      const ChannelLimits& limits = c_.limits[static_cast<std::size_t>(channel)];
+      const auto reading = [&](const std::optional<ReadingAt>& r) {
+        return r ? ValueText(r->value) + QLatin1Char('\n') + TimeText(r->time) : none;
+      };
+      const QString cells[8] = {
+          QStringLiteral("CH%1 ").arg(channel + 1) +
+              c_.channelTitles[static_cast<std::size_t>(channel)],
+          reading(s.minimum),
+          reading(s.maximum),
+          s.mean ? ValueText(*s.mean) : none,
+          QString::number(s.samples),
+          QString::number(s.noReading),
+          limits.high ? DurationText(s.secondsAtHigh) + QLatin1Char('\n') + ValueText(*limits.high)
+                      : none,
+          limits.low ? DurationText(s.secondsAtLow) + QLatin1Char('\n') + ValueText(*limits.low)
+                     : none,
+      };
+      row(cells, font, false);
+    }
+    y_ += 12;
+  }
+
+  void AlarmEvents() {
+    Line(T(texts::kReportAlarmEvents, c_), PageFont(10.5, true));
+    y_ += 2;
+    const QFont font = PageFont(7.5);
+    const double lineHeight = Metrics(font).height();
+    if (c_.alarmEventCount == 0) {
+      Line(T(texts::kReportNoAlarmEvents, c_), font, kGrey);
+      return;
+    }
+    // Room for the lines that fit, the last one kept for "... and N more" when needed.
+    const auto room = static_cast<std::int64_t>(std::floor((bottom_ - y_) / lineHeight));
+    const std::int64_t total = c_.alarmEventCount;
+    const std::int64_t shown = std::min<std::int64_t>(
+        {total <= room ? total : room - 1, static_cast<std::int64_t>(c_.alarmEvents.size())});
+    for (std::int64_t i = 0; i < shown; ++i) {
+      Line(c_.alarmEvents[static_cast<std::size_t>(i)].text, font);
+    }
+    if (shown < total) {
+      Line(T(texts::kReportMoreAlarmEvents, c_).arg(total - shown), font, kGrey);
+    }
+  }
+
+  QPainter& p_;
+  const ReportContent& c_;
+  double left_;
+  double right_;
+  double bottom_;
+  double y_;
+};
+
+}  // namespace
+
+void PaintReportPage(QPainter& painter, const QRectF& page, const ReportContent& content) {
+  PagePainter(painter, page, content).Paint();
+}
+
+std::optional<QString> WriteReportPdf(const QString& path, const ReportContent& content) {
+  QPdfWriter writer(path);
+  writer.setPageSize(QPageSize(QPageSize::A4));
+  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+  writer.setResolution(72);  // painter units are points
+  writer.setTitle(content.jobTitle);
+  writer.setCreator(QStringLiteral("Qelvo"));
+  QPainter painter;
+  if (!painter.begin(&writer)) {
+    return QStringLiteral("cannot write ") + path;
+  }
+  const QRectF page(QPointF(0, 0), QSizeF(writer.width(), writer.height()));
+  PaintReportPage(painter, page, content);
+  if (!painter.end() || QFileInfo(path).size() == 0) {
+    return QStringLiteral("cannot write ") + path;
+  }
+  return std::nullopt;
+}
+
+}  // namespace qelvo

@@ -1,0 +1,189 @@
+// qelvo-cli stats and dump --csv --channels on hour files written by the log store in a
+// temporary data folder.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <vector>
+
+#include "convert/readings.h"
+#include "record/log_store.h"
+#include "record/record_csv.h"
+#include "ui/history/history_fixture.h"
+
+namespace qelvo {
+namespace {
+
+using testing::At;
+using testing::HistoryFolder;
+using testing::Titles;
+
+const QDate kDay(2024, 1, 31);
+
+struct CliRun {
+  int exitCode = -1;
+  QByteArray out;
+  QString err;
+};
+
+CliRun Cli(const QStringList& args) {
+  QProcess process;
+  process.start(QStringLiteral(QELVO_BIN_DIR "/qelvo-cli"), args);
+  if (!process.waitForFinished(60000)) {
+    process.kill();
+    process.waitForFinished();
+  }
+  return {process.exitCode(), process.readAllStandardOutput(),
+          QString::fromUtf8(process.readAllStandardError())};
+}
+
+// An hour file of the given records, written whole at once.
+QString WriteHour(const HistoryFolder& folder, int hour, const LogHeader& header,
+                  const std::vector<LogRecord>& records) {
+  const QString path = folder.HourFile(kDay, hour);
+  QByteArray bytes;
+  const LogHeaderBytes head = EncodeLogHeader(header);
+  bytes.append(head.data(), static_cast<qsizetype>(head.size()));
+  for (const LogRecord& r : records) {
+    const LogRecordBytes b = EncodeLogRecord(r);
+    bytes.append(b.data(), static_cast<qsizetype>(b.size()));
+  }
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+  return path;
+}
+
+LogRecord Record(double time, double channel1, double channel2) {
+  return {time, 150.0, channel1, channel2, 24.5};
+}
+
+// 14:00 to 15:00: the first sample of hour 14 sits at the end of the file of hour 13, and
+// the minute 15:00 counts whole; what lies before and after is left out.
+class RangeOfFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteHour(folder_, 13, Titles("old", "x", "y"),
+              {Record(At(kDay, 13, 59), 500, 500), Record(At(kDay, 14, 0), 20, InvalidReading)});
+    hour14_ = WriteHour(folder_, 14, Titles(QStringLiteral("가마 3호"), "Kiln \"A\"", "실내"),
+                        {Record(At(kDay, 14, 30), 80.5, -3), Record(At(kDay, 14, 59, 59), 20, 5)});
+    hour15_ =
+        WriteHour(folder_, 15, Titles("later", "p", "q"),
+                  {Record(At(kDay, 15, 0, 59, 999), 10, 5), Record(At(kDay, 15, 1), 999, 999)});
+  }
+
+  QStringList Stats(const QStringList& more) const {
+    return QStringList{"stats", "--data",          folder_.Path(), "--from", "2024-01-31 14:00",
+                       "--to",  "2024-01-31 15:00"} +
+           more;
+  }
+
+  HistoryFolder folder_;
+  QString hour14_;
+  QString hour15_;
+};
+
+TEST_F(RangeOfFiles, StatsAsJson) {
+  const CliRun run = Cli(Stats({"--json"}));
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(
+      QString::fromUtf8(run.out),
+      QStringLiteral(
+          R"({"from":"2024-01-31T14:00:00.000","to":"2024-01-31T15:00:59.999","records":4,)"
+          R"("channels":{"1":{"title":"Kiln \"A\"","min":10,"min_time":"2024-01-31T15:00:59.999",)"
+          R"("max":80.5,"max_time":"2024-01-31T14:30:00.000","mean":32.625,"samples":4,"no_reading":0},)"
+          R"("2":{"title":"실내","min":-3,"min_time":"2024-01-31T14:30:00.000","max":5,)"
+          R"("max_time":"2024-01-31T14:59:59.000","mean":2.3333333333333335,"samples":4,"no_reading":1}}})"
+          "\n"));
+  QJsonParseError error;
+  QJsonDocument::fromJson(run.out, &error);
+  EXPECT_EQ(error.error, QJsonParseError::NoError);
+}
+
+TEST_F(RangeOfFiles, StatsAsAlignedTable) {
+  const CliRun run = Cli(Stats({}));
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(
+      run.out.toStdString(),
+      std::string("from     2024-01-31T14:00:00.000\n"
+                  "to       2024-01-31T15:00:59.999\n"
+                  "records  4\n"
+                  "\n"
+                  "channel  title     samples  no_reading  min  min_time                  max  "
+                  "max_time                   mean\n"
+                  "      1  Kiln \"A\"        4           0   10  2024-01-31T15:00:59.999  80.5  "
+                  "2024-01-31T14:30:00.000  32.625\n"
+                  "      2  실내            4           1   -3  2024-01-31T14:30:00.000     5  "
+                  "2024-01-31T14:59:59.000   2.333\n"));
+}
+
+// The window's CSV export and dump --csv --channels are the same bytes for the same records.
+TEST_F(RangeOfFiles, DumpChannelsIsTheChannelTable) {
+  const CliRun run = Cli({"dump", "--csv", "--channels", hour14_, hour15_});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.out, QByteArray("\xEF\xBB\xBF"
+                                "time,\"Kiln \"\"A\"\" (°C)\",실내 (°C)\r\n"
+                                "2024-01-31T14:30:00.000,80.5,-3\r\n"
+                                "2024-01-31T14:59:59.000,20,5\r\n"
+                                "2024-01-31T15:00:59.999,10,5\r\n"
+                                "2024-01-31T15:01:00.000,999,999\r\n"));
+  const std::vector<double> times{At(kDay, 14, 30), At(kDay, 14, 59, 59), At(kDay, 15, 0, 59, 999),
+                                  At(kDay, 15, 1)};
+  const std::string window = ChannelCsvBytes(
+      {QStringLiteral("Kiln \"A\""), QStringLiteral("실내"), QStringLiteral("°C")}, times,
+      std::vector<double>{80.5, 20, 10, 999}, std::vector<double>{-3, 5, 5, 999});
+  EXPECT_EQ(run.out, QByteArray::fromStdString(window));
+  EXPECT_TRUE(Cli({"dump", "--csv", "--channels", "--unit", "mV", hour15_})
+                  .out.startsWith("\xEF\xBB\xBFtime,p (mV),q (mV)\r\n"));
+}
+
+// More records than Draw Chart takes (10,000): stats reads them all.
+TEST(StatsWithoutLimit, ReadsEveryRecordOfTheRange) {
+  HistoryFolder folder;
+  std::vector<LogRecord> records;
+  for (int i = 0; i < 12000; ++i) {
+    records.push_back(Record(At(kDay, 10, 0) + i * 0.25 / 86400.0, i % 2 == 0 ? 10 : 30, 1));
+  }
+  WriteHour(folder, 10, Titles("a", "b", "c"), records);
+  const CliRun run = Cli({"stats", "--json", "--data", folder.Path(), "--from", "2024-01-31 10:00",
+                          "--to", "2024-01-31 10:59"});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QJsonObject result = QJsonDocument::fromJson(run.out).object();
+  EXPECT_EQ(result["records"].toInt(), 12000);
+  const QJsonObject one = result["channels"].toObject()["1"].toObject();
+  EXPECT_EQ(one["samples"].toInt(), 12000);
+  EXPECT_EQ(one["mean"].toDouble(), 20.0);
+}
+
+TEST(StatsWithoutFiles, SaysSoAndGivesEmptyStatistics) {
+  HistoryFolder folder;
+  const CliRun run = Cli({"stats", "--json", "--data", folder.Path(), "--from", "2024-01-31 10:00",
+                          "--to", "2024-01-31 10:59"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.err.contains("no hour file in the range")) << run.err.toStdString();
+  EXPECT_TRUE(run.out.contains(R"("records":0)"));
+  EXPECT_TRUE(run.out.contains(R"({"title":"","min":null,"min_time":null,"max":null,)"
+                               R"("max_time":null,"mean":null,"samples":0,"no_reading":0})"))
+      << run.out.toStdString();
+}
+
+TEST(StatsUsage, WantsAWholeValidRange) {
+  const QStringList range{"--from", "2024-01-31 10:00", "--to", "2024-01-31 11:00"};
+  for (const QStringList& args :
+       {QStringList{"--to", "2024-01-31 11:00"}, QStringList{"--from", "2024-01-31 10:00"},
+        QStringList{"--from", "2024-1-31 10:00", "--to", "2024-01-31 11:00"},
+        QStringList{"--from", "2024-02-30 10:00", "--to", "2024-03-01 11:00"},
+        QStringList{"--from", "2024-01-31 24:00", "--to", "2024-02-01 11:00"},
+        QStringList{"--from", "2024-01-31 11:01", "--to", "2024-01-31 11:00"},
+        range + QStringList{"--csv"}, range + QStringList{"extra"},
+        range + QStringList{"--data"}}) {
+    const CliRun run = Cli(QStringList{"stats"} + args);
+    EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
+    EXPECT_TRUE(run.err.startsWith("qelvo-cli: stats: ")) << run.err.toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace qelvo

@@ -1,0 +1,133 @@
+// qelvo-cli report [--data DIR] [--settings FILE] --from "YYYY-MM-DD hh:mm"
+//                  --to "YYYY-MM-DD hh:mm" -o FILE.pdf:
+// the one-page PDF report of a range of the stored hour files, without a window (for a
+// nightly report from a timer). The page is the window's: titles of the range's first hour
+// file, the logger's model and serial number from the settings file, the chart, the
+// statistics of every record of the range and the range's alarm events. Without --data the
+// data folder is the one in the settings file (the window's unless --settings names one).
+#include <QCoreApplication>
+#include <QDir>
+#include <QRegularExpression>
+
+#include <optional>
+#include <string>
+
+#include "cli/cli.h"
+#include "core/app_paths.h"
+#include "core/folders.h"
+#include "core/settings.h"
+#include "ui/report/report_content.h"
+#include "ui/report/report_page.h"
+
+namespace qelvo::cli {
+namespace {
+
+struct ReportOptions {
+  QString dataFolder;
+  QString settingsFile;
+  QString output;
+  HistoryRange range;
+};
+
+// "YYYY-MM-DD hh:mm" (or with "T" between date and time) into its date, hour and minute.
+bool ParseMinute(const std::string& text, QDate& date, int& hour, int& minute) {
+  static const QRegularExpression pattern(
+      QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})[ T](\\d{2}):(\\d{2})$"));
+  const QRegularExpressionMatch m = pattern.match(QString::fromLocal8Bit(text.c_str()));
+  if (!m.hasMatch()) {
+    return false;
+  }
+  date = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+  hour = m.captured(4).toInt();
+  minute = m.captured(5).toInt();
+  return date.isValid() && hour <= 23 && minute <= 59;
+}
+
+std::optional<ReportOptions> ParseReportArgs(const Args& args) {
+  ReportOptions o;
+  bool hasFrom = false;
+  bool hasTo = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a != "--data" && a != "--settings" && a != "--from" && a != "--to" && a != "-o") {
+      UsageError(IsOption(a) ? "report: unknown option " + a : "report: unexpected argument " + a);
+      return std::nullopt;
+    }
+    if (i + 1 == args.size()) {
+      UsageError("report: " + a + " needs a value");
+      return std::nullopt;
+    }
+    const std::string& value = args[++i];
+    const QString path = QString::fromLocal8Bit(value.c_str());
+    if (a == "--data") {
+      o.dataFolder = QDir(path).absolutePath();
+    } else if (a == "--settings") {
+      o.settingsFile = path;
+    } else if (a == "-o") {
+      o.output = path;
+    } else if (a == "--from") {
+      hasFrom = ParseMinute(value, o.range.startDate, o.range.startHour, o.range.startMinute);
+      if (!hasFrom) {
+        UsageError("report: --from wants \"YYYY-MM-DD hh:mm\", not \"" + value + "\"");
+        return std::nullopt;
+      }
+    } else {
+      hasTo = ParseMinute(value, o.range.endDate, o.range.endHour, o.range.endMinute);
+      if (!hasTo) {
+        UsageError("report: --to wants \"YYYY-MM-DD hh:mm\", not \"" + value + "\"");
+        return std::nullopt;
+      }
+    }
+  }
+  if (!hasFrom || !hasTo) {
+    UsageError("report: give the range with --from and --to");
+    return std::nullopt;
+  }
+  if (o.output.isEmpty()) {
+    UsageError("report: name the PDF file with -o");
+    return std::nullopt;
+  }
+  return o;
+}
+
+int Run(const Args& args) {
+  const std::optional<ReportOptions> o = ParseReportArgs(args);
+  if (!o) {
+    return 2;
+  }
+  const RecordWindow window = RecordWindowOf(o->range);
+  if (window.from > window.to) {
+    return UsageError("report: --from is after --to");
+  }
+  SettingsRecords records;
+  const QString settingsFile =
+      o->settingsFile.isEmpty()
+          ? AppPaths::OfWindowIn(QCoreApplication::applicationDirPath()).SettingsFile
+          : o->settingsFile;
+  LoadSettings(settingsFile, records);  // without a settings file the defaults apply
+  const QString dataFolder =
+      o->dataFolder.isEmpty() ? MapStoredFolder(GetText(records[0].DataFolder)) : o->dataFolder;
+
+  HistoryEnd end = HistoryEnd::kNoFiles;
+  const ReportContent content = GatherReport(dataFolder, o->range, records[0], end);
+  if (end == HistoryEnd::kNoFiles) {
+    Err(QStringLiteral("qelvo-cli: report: no hour file in the range in ") + dataFolder +
+        QLatin1Char('\n'));
+  } else if (end == HistoryEnd::kFirstFileError) {
+    Err(QStringLiteral("qelvo-cli: report: cannot read the range's first hour file in ") +
+        dataFolder + QLatin1Char('\n'));
+  }
+  if (const std::optional<QString> error = WriteReportPdf(o->output, content)) {
+    Err(QStringLiteral("qelvo-cli: report: ") + *error + QLatin1Char('\n'));
+    return 1;
+  }
+  return 0;
+}
+
+QELVO_CLI_COMMAND("report",
+                  "[--data DIR] [--settings FILE] --from \"YYYY-MM-DD hh:mm\" --to \"YYYY-MM-DD "
+                  "hh:mm\" -o FILE.pdf",
+                  Run);
+
+}  // namespace
+}  // namespace qelvo::cli

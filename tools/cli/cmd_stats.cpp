@@ -1,0 +1,327 @@
+// qelvo-cli stats [--data DIR] --from "YYYY-MM-DD hh:mm" --to "YYYY-MM-DD hh:mm" [--json]:
+// the statistics of channels 1 and 2 over a range of the stored hour files.
+//
+// The range is read as Draw Chart reads it (the same hour files, both minutes included
+// whole) but without its 10,000-record limit; the records are streamed, never held. The
+// titles are those of the range's first hour file. Without --data the data folder is the
+// one in the window's settings file. Output: an aligned table, or with --json one object
+// {"from","to","records","channels":{"1":{...},"2":{...}}} whose times are local ISO 8601
+// date-times; a value that does not exist (no reading in the range) is null, or "-" in
+// the table.
+#include <QCoreApplication>
+#include <QDir>
+#include <QRegularExpression>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "core/app_paths.h"
+#include "core/datetime.h"
+#include "core/folders.h"
+#include "core/settings.h"
+#include "record/range_statistics.h"
+#include "ui/history/history_loader.h"
+#include "ui/history/history_range.h"
+
+namespace qelvo::cli {
+namespace {
+
+struct StatsOptions {
+  QString dataFolder;
+  QDate fromDate;
+  int fromHour = 0;
+  int fromMinute = 0;
+  QDate toDate;
+  int toHour = 0;
+  int toMinute = 0;
+  bool json = false;
+};
+
+// "YYYY-MM-DD hh:mm" (or with "T" between date and time) into its date, hour and minute.
+bool ParseMinute(const std::string& text, QDate& date, int& hour, int& minute) {
+  static const QRegularExpression pattern(
+      QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})[ T](\\d{2}):(\\d{2})$"));
+  const QRegularExpressionMatch m = pattern.match(QString::fromLocal8Bit(text.c_str()));
+  if (!m.hasMatch()) {
+    return false;
+  }
+  date = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+  hour = m.captured(4).toInt();
+  minute = m.captured(5).toInt();
+  return date.isValid() && hour <= 23 && minute <= 59;
+}
+
+std::optional<StatsOptions> ParseStatsArgs(const Args& args, int& exitCode) {
+  StatsOptions o;
+  bool hasFrom = false;
+  bool hasTo = false;
+  exitCode = 2;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--json") {
+      o.json = true;
+      continue;
+    }
+    if (a != "--data" && a != "--from" && a != "--to") {
+      UsageError(IsOption(a) ? "stats: unknown option " + a : "stats: unexpected argument " + a);
+      return std::nullopt;
+    }
+    if (i + 1 == args.size()) {
+      UsageError("stats: " + a + " needs a value");
+      return std::nullopt;
+    }
+    const std::string& value = args[++i];
+    if (a == "--data") {
+      o.dataFolder = QDir(QString::fromLocal8Bit(value.c_str())).absolutePath();
+    } else if (a == "--from") {
+      hasFrom = ParseMinute(value, o.fromDate, o.fromHour, o.fromMinute);
+      if (!hasFrom) {
+        UsageError("stats: --from wants \"YYYY-MM-DD hh:mm\", not \"" + value + "\"");
+        return std::nullopt;
+      }
+    } else {
+      hasTo = ParseMinute(value, o.toDate, o.toHour, o.toMinute);
+      if (!hasTo) {
+        UsageError("stats: --to wants \"YYYY-MM-DD hh:mm\", not \"" + value + "\"");
+        return std::nullopt;
+      }
+    }
+  }
+  if (!hasFrom || !hasTo) {
+    UsageError("stats: give the range with --from and --to");
+    return std::nullopt;
+  }
+  return o;
+}
+
+// The statistics of the loaded records and the titles of the range's first file.
+class StatisticsSink : public HistorySink {
+ public:
+  void ShowTitles(const LogHeader& header) override { header_ = header; }
+  void AddRecords(std::span<const LogRecord> records) override { statistics_.Add(records); }
+  bool Pause() override { return true; }
+
+  const LogHeader& Header() const { return header_; }
+  const RecordStatistics& Statistics() const { return statistics_; }
+
+ private:
+  LogHeader header_;
+  RecordStatistics statistics_;
+};
+
+std::string Shortest(double value) {
+  std::array<char, 32> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  return std::string(buffer.data(), result.ptr);
+}
+
+std::string IsoTime(double value) {
+  std::string out;
+  if (const std::optional<CalendarTime> t = CalendarTimeOf(value)) {
+    AppendIsoDateTime(out, *t);
+  } else {
+    out = Shortest(value);
+  }
+  return out;
+}
+
+// ---- JSON ----
+
+void AppendJsonString(std::string& out, const QString& text) {
+  out += '"';
+  for (const char c : text.toUtf8()) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      std::array<char, 8> escaped{};
+      std::snprintf(escaped.data(), escaped.size(), "\\u%04x", u);
+      out += escaped.data();
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+void AppendJsonNumber(std::string& out, std::optional<double> value) {
+  out += value && std::isfinite(*value) ? Shortest(*value) : std::string("null");
+}
+
+void AppendJsonTime(std::string& out, std::optional<double> time) {
+  if (time) {
+    out += '"' + IsoTime(*time) + '"';
+  } else {
+    out += "null";
+  }
+}
+
+void AppendJsonChannel(std::string& out, const QString& title, const ChannelStatistics& s) {
+  const auto value = [](const std::optional<ReadingAt>& r) {
+    return r ? std::optional<double>(r->value) : std::nullopt;
+  };
+  const auto time = [](const std::optional<ReadingAt>& r) {
+    return r ? std::optional<double>(r->time) : std::nullopt;
+  };
+  out += "{\"title\":";
+  AppendJsonString(out, title);
+  out += ",\"min\":";
+  AppendJsonNumber(out, value(s.minimum));
+  out += ",\"min_time\":";
+  AppendJsonTime(out, time(s.minimum));
+  out += ",\"max\":";
+  AppendJsonNumber(out, value(s.maximum));
+  out += ",\"max_time\":";
+  AppendJsonTime(out, time(s.maximum));
+  out += ",\"mean\":";
+  AppendJsonNumber(out, s.mean);
+  out += ",\"samples\":" + std::to_string(s.samples);
+  out += ",\"no_reading\":" + std::to_string(s.noReading) + '}';
+}
+
+// ---- table ----
+
+// Columns a text takes in a terminal: Hangul, CJK and full-width forms take two.
+int DisplayWidth(const QString& text) {
+  int width = 0;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    const bool wide = (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF) ||
+                      (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xF900 && u <= 0xFAFF) ||
+                      (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60) ||
+                      (u >= 0xFFE0 && u <= 0xFFE6);
+    width += wide ? 2 : 1;
+  }
+  return width;
+}
+
+using Row = std::vector<QString>;
+
+// Left-aligned text columns, right-aligned number columns, two spaces apart.
+QString AlignedTable(const std::vector<Row>& rows, const std::vector<bool>& rightAligned) {
+  std::vector<int> widths(rightAligned.size(), 0);
+  for (const Row& row : rows) {
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      widths[c] = std::max(widths[c], DisplayWidth(row[c]));
+    }
+  }
+  QString out;
+  for (const Row& row : rows) {
+    QString line;
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      const QString pad(widths[c] - DisplayWidth(row[c]), QLatin1Char(' '));
+      if (c > 0) {
+        line += QStringLiteral("  ");
+      }
+      line += rightAligned[c] ? pad + row[c] : row[c] + pad;
+    }
+    while (line.endsWith(QLatin1Char(' '))) {
+      line.chop(1);
+    }
+    out += line + QLatin1Char('\n');
+  }
+  return out;
+}
+
+QString Text(const std::string& s) { return QString::fromStdString(s); }
+
+Row TableRow(int channel, const QString& title, const ChannelStatistics& s) {
+  const QString none = QStringLiteral("-");
+  const auto value = [&](const std::optional<ReadingAt>& r) {
+    return r ? Text(Shortest(r->value)) : none;
+  };
+  const auto time = [&](const std::optional<ReadingAt>& r) {
+    return r ? Text(IsoTime(r->time)) : none;
+  };
+  return {QString::number(channel),
+          title,
+          QString::number(s.samples),
+          QString::number(s.noReading),
+          value(s.minimum),
+          time(s.minimum),
+          value(s.maximum),
+          time(s.maximum),
+          s.mean && std::isfinite(*s.mean) ? QString::number(*s.mean, 'f', 3) : none};
+}
+
+int Run(const Args& args) {
+  int exitCode = 0;
+  const std::optional<StatsOptions> o = ParseStatsArgs(args, exitCode);
+  if (!o) {
+    return exitCode;
+  }
+  const HistoryRange range{o->fromDate, o->fromHour, o->fromMinute,
+                           o->toDate,   o->toHour,   o->toMinute};
+  const RecordWindow window = RecordWindowOf(range);
+  if (window.from > window.to) {
+    return UsageError("stats: --from is after --to");
+  }
+  QString dataFolder = o->dataFolder;
+  if (dataFolder.isEmpty()) {
+    SettingsRecords records;
+    LoadSettings(AppPaths::OfWindowIn(QCoreApplication::applicationDirPath()).SettingsFile,
+                 records);  // without a settings file the default folder applies
+    dataFolder = MapStoredFolder(GetText(records[0].DataFolder));
+  }
+
+  StatisticsSink sink;
+  HistoryLoader loader(window, sink, std::numeric_limits<int>::max());
+  const HistoryFiles files = CollectHourFiles(dataFolder, range);
+  const HistoryLoadResult result = loader.LoadHistory(files);
+  if (result.end == HistoryEnd::kFirstFileError) {
+    Err(QStringLiteral("qelvo-cli: stats: cannot read ") + files.paths.value(files.titleIndex) +
+        QLatin1Char('\n'));
+    return 1;
+  }
+  if (result.end == HistoryEnd::kNoFiles) {
+    Err(QStringLiteral("qelvo-cli: stats: no hour file in the range in ") + dataFolder +
+        QLatin1Char('\n'));
+  }
+
+  const RecordStatistics& statistics = sink.Statistics();
+  const std::array<QString, 2> titles{GetText(sink.Header().ChannelTitle[1]),
+                                      GetText(sink.Header().ChannelTitle[2])};
+  if (o->json) {
+    std::string out = "{\"from\":";
+    AppendJsonTime(out, window.from);
+    out += ",\"to\":";
+    AppendJsonTime(out, window.to);
+    out += ",\"records\":" + std::to_string(statistics.Records()) + ",\"channels\":{";
+    for (int channel = 1; channel <= 2; ++channel) {
+      out += channel == 1 ? "\"1\":" : ",\"2\":";
+      AppendJsonChannel(out, titles[static_cast<std::size_t>(channel - 1)],
+                        statistics.Channel(channel));
+    }
+    out += "}}\n";
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return 0;
+  }
+  Out(QStringLiteral("from     ") + Text(IsoTime(window.from)) + QStringLiteral("\nto       ") +
+      Text(IsoTime(window.to)) + QStringLiteral("\nrecords  ") +
+      QString::number(statistics.Records()) + QStringLiteral("\n\n"));
+  std::vector<Row> rows{{QStringLiteral("channel"), QStringLiteral("title"),
+                         QStringLiteral("samples"), QStringLiteral("no_reading"),
+                         QStringLiteral("min"), QStringLiteral("min_time"), QStringLiteral("max"),
+                         QStringLiteral("max_time"), QStringLiteral("mean")}};
+  for (int channel = 1; channel <= 2; ++channel) {
+    rows.push_back(TableRow(channel, titles[static_cast<std::size_t>(channel - 1)],
+                            statistics.Channel(channel)));
+  }
+  Out(AlignedTable(rows, {true, false, true, true, true, false, true, false, true}));
+  return 0;
+}
+
+QELVO_CLI_COMMAND("stats",
+                  "[--data DIR] --from \"YYYY-MM-DD hh:mm\" --to \"YYYY-MM-DD hh:mm\" [--json]",
+                  Run);
+
+}  // namespace
+}  // namespace qelvo::cli
