@@ -1,7 +1,7 @@
 // Analysis costs on the 2-core target (goals: statistics of 10,000 records under 2 ms, CSV
 // export of 10,000 records under 30 ms, written to a file): the records are one a second,
 // with a no-reading every 97th sample of channel 2. Also the statistics of a week of hour
-// files read as qelvo-cli stats reads them (warm page cache).
+// files as qelvo-cli stats reads them (warm page cache).
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,16 +10,15 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <vector>
 
+#include "cli/hour_file_statistics.h"
 #include "convert/readings.h"
 #include "core/datetime.h"
 #include "record/column_decimation.h"
 #include "record/log_store.h"
 #include "record/range_statistics.h"
 #include "record/record_csv.h"
-#include "ui/history/history_loader.h"
 
 namespace qelvo {
 namespace {
@@ -85,15 +84,6 @@ void BM_DecimateAWeekTo1600Columns(benchmark::State& bench) {
 }
 BENCHMARK(BM_DecimateAWeekTo1600Columns)->Unit(benchmark::kMillisecond);
 
-// The statistics of the records the loader hands over.
-class StatisticsSink : public HistorySink {
- public:
-  void ShowTitles(const LogHeader& /*header*/) override {}
-  void AddRecords(std::span<const LogRecord> records) override { statistics.Add(records); }
-  bool Pause() override { return true; }
-  RecordStatistics statistics;
-};
-
 // 168 hour files of 3,600 records each (38 MB), written whole.
 void WriteWeek(const QString& data, const std::vector<LogRecord>& records) {
   const LogHeaderBytes header = EncodeLogHeader(LogHeader{});
@@ -118,14 +108,12 @@ void BM_StatisticsOfAWeekOfHourFiles(benchmark::State& bench) {
   WriteWeek(dir.path(), Records(604800));
   const HistoryRange range{QDate(2024, 1, 31), 10, 0, QDate(2024, 2, 7), 9, 59};
   for (auto _ : bench) {
-    StatisticsSink sink;
-    HistoryLoader loader(RecordWindowOf(range), sink, std::numeric_limits<int>::max());
-    const HistoryLoadResult result = loader.LoadHistory(CollectHourFiles(dir.path(), range));
-    if (result.loaded != 604800) {
-      bench.SkipWithError(("read " + std::to_string(result.loaded) + " records").c_str());
+    const cli::HourFileStatistics result = cli::StatisticsOfHourFiles(dir.path(), range);
+    if (result.statistics.Records() != 604800) {
+      bench.SkipWithError("not every record was read");
       break;
     }
-    benchmark::DoNotOptimize(sink.statistics.Channel(1));
+    benchmark::DoNotOptimize(result.statistics.Channel(1));
   }
 }
 BENCHMARK(BM_StatisticsOfAWeekOfHourFiles)->Unit(benchmark::kMillisecond);

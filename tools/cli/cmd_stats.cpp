@@ -1,8 +1,6 @@
 // qelvo-cli stats [--data DIR] --from "YYYY-MM-DD hh:mm" --to "YYYY-MM-DD hh:mm" [--json]:
-// the statistics of channels 1 and 2 over a range of the stored hour files.
-//
-// The range is read as Draw Chart reads it (the same hour files, both minutes included
-// whole) but without its 10,000-record limit; the records are streamed, never held. The
+// the statistics of channels 1 and 2 over a range of the stored hour files
+// (StatisticsOfHourFiles: as Draw Chart reads the range, without its record limit). The
 // titles are those of the range's first hour file. Without --data the data folder is the
 // one in the window's settings file. Output: an aligned table, or with --json one object
 // {"from","to","records","channels":{"1":{...},"2":{...}}} whose times are local ISO 8601
@@ -16,52 +14,54 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/hour_file_statistics.h"
 #include "core/app_paths.h"
 #include "core/datetime.h"
 #include "core/folders.h"
 #include "core/settings.h"
-#include "record/range_statistics.h"
-#include "ui/history/history_loader.h"
-#include "ui/history/history_range.h"
 
 namespace qelvo::cli {
 namespace {
 
+// A minute as --from and --to name it.
+struct RangeMinute {
+  QDate date;
+  int hour = 0;
+  int minute = 0;
+};
+
 struct StatsOptions {
   QString dataFolder;
-  QDate fromDate;
-  int fromHour = 0;
-  int fromMinute = 0;
-  QDate toDate;
-  int toHour = 0;
-  int toMinute = 0;
+  std::optional<RangeMinute> from;
+  std::optional<RangeMinute> to;
   bool json = false;
 };
 
-// "YYYY-MM-DD hh:mm" (or with "T" between date and time) into its date, hour and minute.
-bool ParseMinute(const std::string& text, QDate& date, int& hour, int& minute) {
+// "YYYY-MM-DD hh:mm" (or with "T" between date and time); nothing for another text or a
+// date or time that does not exist.
+std::optional<RangeMinute> ParseMinute(const std::string& text) {
   static const QRegularExpression pattern(
-      QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})[ T](\\d{2}):(\\d{2})$"));
+      QStringLiteral(R"(^(\d{4})-(\d{2})-(\d{2})[ T](\d{2}):(\d{2})$)"));
   const QRegularExpressionMatch m = pattern.match(QString::fromLocal8Bit(text.c_str()));
   if (!m.hasMatch()) {
-    return false;
+    return std::nullopt;
   }
-  date = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-  hour = m.captured(4).toInt();
-  minute = m.captured(5).toInt();
-  return date.isValid() && hour <= 23 && minute <= 59;
+  const RangeMinute minute{
+      QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()),
+      m.captured(4).toInt(), m.captured(5).toInt()};
+  if (!minute.date.isValid() || minute.hour > 23 || minute.minute > 59) {
+    return std::nullopt;
+  }
+  return minute;
 }
 
 std::optional<StatsOptions> ParseStatsArgs(const Args& args, int& exitCode) {
   StatsOptions o;
-  bool hasFrom = false;
-  bool hasTo = false;
   exitCode = 2;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -80,46 +80,26 @@ std::optional<StatsOptions> ParseStatsArgs(const Args& args, int& exitCode) {
     const std::string& value = args[++i];
     if (a == "--data") {
       o.dataFolder = QDir(QString::fromLocal8Bit(value.c_str())).absolutePath();
-    } else if (a == "--from") {
-      hasFrom = ParseMinute(value, o.fromDate, o.fromHour, o.fromMinute);
-      if (!hasFrom) {
-        UsageError("stats: --from wants \"YYYY-MM-DD hh:mm\", not \"" + value + "\"");
-        return std::nullopt;
-      }
     } else {
-      hasTo = ParseMinute(value, o.toDate, o.toHour, o.toMinute);
-      if (!hasTo) {
-        UsageError("stats: --to wants \"YYYY-MM-DD hh:mm\", not \"" + value + "\"");
+      std::optional<RangeMinute>& minute = a == "--from" ? o.from : o.to;
+      minute = ParseMinute(value);
+      if (!minute) {
+        UsageError("stats: " + a + R"( wants "YYYY-MM-DD hh:mm", not ")" + value + '"');
         return std::nullopt;
       }
     }
   }
-  if (!hasFrom || !hasTo) {
+  if (!o.from || !o.to) {
     UsageError("stats: give the range with --from and --to");
     return std::nullopt;
   }
   return o;
 }
 
-// The statistics of the loaded records and the titles of the range's first file.
-class StatisticsSink : public HistorySink {
- public:
-  void ShowTitles(const LogHeader& header) override { header_ = header; }
-  void AddRecords(std::span<const LogRecord> records) override { statistics_.Add(records); }
-  bool Pause() override { return true; }
-
-  const LogHeader& Header() const { return header_; }
-  const RecordStatistics& Statistics() const { return statistics_; }
-
- private:
-  LogHeader header_;
-  RecordStatistics statistics_;
-};
-
 std::string Shortest(double value) {
   std::array<char, 32> buffer{};
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  return std::string(buffer.data(), result.ptr);
+  return {buffer.data(), result.ptr};
 }
 
 std::string IsoTime(double value) {
@@ -258,10 +238,9 @@ int Run(const Args& args) {
   if (!o) {
     return exitCode;
   }
-  const HistoryRange range{o->fromDate, o->fromHour, o->fromMinute,
-                           o->toDate,   o->toHour,   o->toMinute};
-  const RecordWindow window = RecordWindowOf(range);
-  if (window.from > window.to) {
+  const HistoryRange range{o->from->date, o->from->hour, o->from->minute,
+                           o->to->date,   o->to->hour,   o->to->minute};
+  if (const RecordWindow asked = RecordWindowOf(range); asked.from > asked.to) {
     return UsageError("stats: --from is after --to");
   }
   QString dataFolder = o->dataFolder;
@@ -272,13 +251,9 @@ int Run(const Args& args) {
     dataFolder = MapStoredFolder(GetText(records[0].DataFolder));
   }
 
-  StatisticsSink sink;
-  HistoryLoader loader(window, sink, std::numeric_limits<int>::max());
-  const HistoryFiles files = CollectHourFiles(dataFolder, range);
-  const HistoryLoadResult result = loader.LoadHistory(files);
+  const HourFileStatistics result = StatisticsOfHourFiles(dataFolder, range);
   if (result.end == HistoryEnd::kFirstFileError) {
-    Err(QStringLiteral("qelvo-cli: stats: cannot read ") + files.paths.value(files.titleIndex) +
-        QLatin1Char('\n'));
+    Err(QStringLiteral("qelvo-cli: stats: cannot read ") + result.titleFile + QLatin1Char('\n'));
     return 1;
   }
   if (result.end == HistoryEnd::kNoFiles) {
@@ -286,9 +261,10 @@ int Run(const Args& args) {
         QLatin1Char('\n'));
   }
 
-  const RecordStatistics& statistics = sink.Statistics();
-  const std::array<QString, 2> titles{GetText(sink.Header().ChannelTitle[1]),
-                                      GetText(sink.Header().ChannelTitle[2])};
+  const RecordWindow& window = result.window;
+  const RecordStatistics& statistics = result.statistics;
+  const std::array<QString, 2> titles{GetText(result.titles.ChannelTitle[1]),
+                                      GetText(result.titles.ChannelTitle[2])};
   if (o->json) {
     std::string out = "{\"from\":";
     AppendJsonTime(out, window.from);
