@@ -160,6 +160,7 @@ class HistoryWindowTest : public QObject {
   void UntitledHeaderLeavesTheLanguagesTimeAxisCaption();
   void CsvExportIsTheCliDumpOfTheDrawnRecords();
   void ReportOfTheDrawnRangeAsPdfAndPrinted();
+  void ChartMenuViewItemsKeepTheStoredRange();
 };
 
 void HistoryWindowTest::DrawsTheFixtureWithTheFirstFilesTitles() {
@@ -535,6 +536,39 @@ void HistoryWindowTest::ReportOfTheDrawnRangeAsPdfAndPrinted() {
     QVERIFY2(text.contains(QStringLiteral("2024-01-31 10:00")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("39")), qPrintable(text));  // channel 1's maximum
   }
+}
+
+// The Chart menu's view items by their keys and the statistics by the menu: the view moves,
+// the stored value range stays.
+void HistoryWindowTest::ChartMenuViewItemsKeepTheStoredRange() {
+  Window w;
+  w.Write(10, Titles("kiln", "inside", "room"), Minutes(10, 0, 9), 30);
+  w.Range(10, 0, 10, 59);
+  QTest::mouseClick(Control<QPushButton>(w.form(), "drawButton"), Qt::LeftButton);
+  LineChart& chart = *Control<LineChart>(w.form(), "chart");
+  const double storedMin = w.form().Settings()[0].YAxisMin;
+  const double storedMax = w.form().Settings()[0].YAxisMax;
+  w.form().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&w.form()));
+  QTest::keyClick(&w.form(), Qt::Key_0, Qt::ControlModifier);  // Fit All
+  // Both channels (-39 to 39) and the high-limit line (100), with a small margin.
+  QVERIFY2(chart.yAxis->range().lower < -39 && chart.yAxis->range().lower > -50 &&
+               chart.yAxis->range().upper > 100 && chart.yAxis->range().upper < 115,
+           qPrintable(QStringLiteral("%1 .. %2")
+                          .arg(chart.yAxis->range().lower)
+                          .arg(chart.yAxis->range().upper)));
+  QCOMPARE(w.form().Settings()[0].YAxisMin, storedMin);
+  QCOMPARE(w.form().Settings()[0].YAxisMax, storedMax);
+  QTest::keyClick(&w.form(), Qt::Key_R, Qt::ControlModifier);  // Reset
+  QCOMPARE(chart.yAxis->range().lower, chart.LeftMin());
+  QCOMPARE(chart.yAxis->range().upper, chart.LeftMax());
+
+  ClickMenuItem(w.form(), "chartMenu", "statisticsAction");
+  QLabel* panel = Control<QLabel>(w.form(), "statisticsPanel");
+  QTRY_VERIFY(panel->isVisible());
+  QVERIFY2(panel->text().startsWith(QStringLiteral("inside: min 30.0 (")),
+           qPrintable(panel->text()));
+  QVERIFY(panel->text().contains(QStringLiteral("samples 10 (no reading 0)")));
 }
 
 QELVO_QTEST_MAIN(HistoryWindowTest)
