@@ -10,6 +10,9 @@
 #include "app/link_indicator.h"
 #include "core/numbers.h"
 #include "core/texts.h"
+#include "ui/chart_cursor.h"
+#include "ui/chart_navigator.h"
+#include "ui/chart_statistics_panel.h"
 #include "ui/grid_model.h"
 #include "ui/line_chart.h"
 #include "ui/live_grid.h"
@@ -20,6 +23,9 @@ ChartPage::ChartPage(QWidget* parent)
     : QWidget(parent),
       jobTitleEdit_(new QLineEdit(Pick(texts::kCapJobTitleDesign, false), this)),
       chart_(new LineChart(this)),
+      navigator_(new ChartNavigator(*chart_, this)),
+      statisticsPanel_(new ChartStatisticsPanel(*chart_, this)),
+      cursor_(new ChartCursor(*chart_, this)),
       gridModel_(new GridModel(this)),
       sampleGrid_(new QTableView(this)),
       historyRangeBox_(new HistoryRangeBox(this)),
@@ -61,8 +67,14 @@ ChartPage::ChartPage(QWidget* parent)
   bottom->addWidget(startButton_, 0, Qt::AlignVCenter);
   bottom->addWidget(stopButton_, 0, Qt::AlignVCenter);
 
+  statisticsPanel_->setObjectName(QStringLiteral("statisticsPanel"));
+  statisticsPanel_->hide();
+  auto* chartColumn = new QVBoxLayout;
+  chartColumn->setContentsMargins(0, 0, 0, 0);
+  chartColumn->addWidget(chart_, 1);
+  chartColumn->addWidget(statisticsPanel_);
   auto* middle = new QHBoxLayout;
-  middle->addWidget(chart_, 1);
+  middle->addLayout(chartColumn, 1);
   middle->addWidget(sampleGrid_);
 
   auto* page = new QVBoxLayout(this);
@@ -71,7 +83,9 @@ ChartPage::ChartPage(QWidget* parent)
   page->addLayout(middle, 1);
   page->addLayout(bottom);
 
-  ConnectGuarded(chart_, &QCustomPlot::mouseDoubleClick, this, [this] { chart_->UndoZoom(); });
+  ConnectGuarded(chart_, &QCustomPlot::mouseDoubleClick, navigator_, &ChartNavigator::Reset);
+  ConnectGuarded(navigator_, &ChartNavigator::viewChanged, statisticsPanel_,
+                 &ChartStatisticsPanel::Refresh);
   ConnectGuarded(sampleGrid_, &QTableView::clicked, this, &ChartPage::OnSampleGridClicked);
 }
 
@@ -104,6 +118,8 @@ ChartGridSink ChartPage::HistorySink(std::function<bool()> pause) {
 void ChartPage::ApplyKoreanCaptions() {
   chart_->SetBottomTitle(Pick(texts::kCapTimeAxis, true));
   historyRangeBox_->ApplyKoreanCaptions();
+  statisticsPanel_->SetKorean(true);
+  cursor_->SetKorean(true);
   startButton_->setText(Pick(texts::kCapStart, true));
   stopButton_->setText(Pick(texts::kCapStop, true));
 }

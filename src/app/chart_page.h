@@ -19,6 +19,9 @@ class QTableView;
 
 namespace qelvo {
 
+class ChartCursor;
+class ChartNavigator;
+class ChartStatisticsPanel;
 class GridModel;
 class HistoryRangeBox;
 class LineChart;
@@ -32,6 +35,12 @@ class ChartPage : public QWidget {
   explicit ChartPage(QWidget* parent = nullptr);
 
   LineChart& Chart() { return *chart_; }
+  // Zoom and pan of the chart (wheel, middle or Ctrl drag, the Chart menu's view items).
+  ChartNavigator& Navigator() { return *navigator_; }
+  // The statistics of the shown points below the chart; hidden until the Chart menu shows it.
+  ChartStatisticsPanel& Statistics() { return *statisticsPanel_; }
+  // The cursor that follows the pointer over the chart and the second one a click sets.
+  ChartCursor& Cursor() { return *cursor_; }
   // The live grid: its rows (the model), their alarm marks, history mode and the archive.
   LiveGrid& Grid() { return *liveGrid_; }
   HistoryRangeBox& HistoryRange() { return *historyRangeBox_; }
@@ -71,6 +80,9 @@ class ChartPage : public QWidget {
 
   QLineEdit* jobTitleEdit_;
   LineChart* chart_;
+  ChartNavigator* navigator_;
+  ChartStatisticsPanel* statisticsPanel_;
+  ChartCursor* cursor_;
   GridModel* gridModel_;
   QTableView* sampleGrid_;
   HistoryRangeBox* historyRangeBox_;

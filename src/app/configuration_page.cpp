@@ -9,8 +9,10 @@
 
 namespace qelvo {
 namespace {
-// The serial number edit after a stored reply: the colour of an inactive window caption.
+// The serial number edit after a stored reply: the colour of an inactive window caption, with
+// black digits (contrast about 12:1; the disabled grey text would be under 4.5:1).
 const QColor kInactiveCaption(191, 205, 219);
+const QColor kSerialNumberText(Qt::black);
 }  // namespace
 
 ConfigurationPage::ConfigurationPage(QWidget* parent) : QWidget(parent) {
@@ -70,6 +72,8 @@ void ConfigurationPage::KeepReadLogger() {
   QPalette palette = serialNumberEdit_->palette();
   palette.setColor(QPalette::Base, kInactiveCaption);
   palette.setColor(QPalette::Disabled, QPalette::Base, kInactiveCaption);
+  palette.setColor(QPalette::Text, kSerialNumberText);
+  palette.setColor(QPalette::Disabled, QPalette::Text, kSerialNumberText);
   serialNumberEdit_->setPalette(palette);
 }
 

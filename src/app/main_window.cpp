@@ -16,9 +16,11 @@
 #include "app/history_range_box.h"
 #include "app/page_tabs.h"
 #include "app/qelvo_application.h"
+#include "app/recording_status_label.h"
 #include "app/window_alarm_limits.h"
 #include "app/window_alarms.h"
 #include "app/window_chart_menu.h"
+#include "app/window_exports.h"
 #include "app/window_file_menu.h"
 #include "app/window_history.h"
 #include "app/window_readout.h"
@@ -28,6 +30,8 @@
 #include "link/configuration_port.h"
 #include "publish/recording_publisher.h"  // MQTT publishing
 #include "ui/asker.h"
+#include "ui/chart_cursor.h"
+#include "ui/chart_statistics_panel.h"
 
 namespace qelvo {
 namespace {
@@ -97,6 +101,8 @@ void MainWindow::BuildStatusBar() {
   statusLine_->setTextFormat(Qt::PlainText);
   bar->addWidget(statusLine_);
   status_.SetLine(statusLine_);
+  recordingStatus_ = new RecordingStatusLabel(clock_, bar);
+  bar->addPermanentWidget(recordingStatus_);
 }
 
 void MainWindow::ConnectHandlers() {
@@ -106,9 +112,21 @@ void MainWindow::ConnectHandlers() {
                                                  *configurationPage_, *this, paths_.PortMap);
   history_ = new WindowHistory(clock_, settings_, status_, *chartPage_, recording_->Session(),
                                *this, fileMenu_->SavePictureAction(), this);
-  fileMenu_->Connect(*history_);
+  exports_ = new WindowExports(
+      clock_, settings_, status_, *chartPage_, [this] { return history_->DrawRunning(); },
+      fileMenu_->SaveReportAction(), this);
+  fileMenu_->Connect(*history_, *exports_);
   connect(fileMenu_, &WindowFileMenu::exitTriggered, this, &MainWindow::close);
   chartMenu_->Connect(*chartPage_);
+  chartPage_->Cursor().SetUnitSource([this] {
+    return settings_.Run().CurrentTypeName[0] == QStringLiteral("mV") ? QStringLiteral("mV")
+                                                                      : QStringLiteral("°C");
+  });
+  chartPage_->Statistics().SetLimitsSource([this] {
+    const LoggerSettings& record0 = settings_.RecordZero();
+    return std::array<ChannelLimits, 2>{ChannelLimits{record0.HighAlarm[1], record0.LowAlarm[1]},
+                                        ChannelLimits{record0.HighAlarm[2], record0.LowAlarm[2]}};
+  });
 
   configurationPage_->OnOkClicked(this, [this] { close(); });
   configurationPage_->OnThermocoupleTypeClicked(this, &MainWindow::onThermocoupleTypeClicked);
@@ -118,6 +136,7 @@ void MainWindow::ConnectHandlers() {
   configurationPage_->Port().OnGetConfigurationClicked(readout_, &WindowReadout::Start);
   connect(readout_, &WindowReadout::starting, recording_.get(), &WindowRecording::ClosePort);
 
+  recording_->Session().AddListener(recordingStatus_);
   chartPage_->OnStartClicked(recording_.get(), &WindowRecording::Start);
   chartPage_->OnStopClicked(recording_.get(), &WindowRecording::Stop);
   connect(recording_.get(), &WindowRecording::starting, history_, &WindowHistory::EndDraw);

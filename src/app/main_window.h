@@ -39,6 +39,8 @@ class PageTabs;
 class WindowAlarms;
 class WindowChartMenu;
 class WindowFileMenu;
+class RecordingStatusLabel;
+class WindowExports;
 class WindowHistory;
 class WindowReadout;
 class WindowRecording;
@@ -73,6 +75,7 @@ class MainWindow : public QMainWindow {
   // ---- the parts ----
   WindowRecording& Recording() { return *recording_; }
   WindowHistory& History() { return *history_; }
+  WindowExports& Exports() { return *exports_; }
   WindowReadout& Readout() { return *readout_; }
   // The alarm check of channel 1 with the window's side of it (created on first use).
   WindowAlarms& AlarmCheck();
@@ -113,7 +116,8 @@ class MainWindow : public QMainWindow {
   bool firstRun_ = false;
   bool released_ = false;
 
-  QLabel* statusLine_ = nullptr;  // the single 850-pixel panel
+  QLabel* statusLine_ = nullptr;                     // the single 850-pixel panel
+  RecordingStatusLabel* recordingStatus_ = nullptr;  // beside it while recording
   PageTabs* pages_ = nullptr;
   ChartPage* chartPage_ = nullptr;
   ConfigurationPage* configurationPage_ = nullptr;
@@ -125,6 +129,7 @@ class MainWindow : public QMainWindow {
   // Owned here, not as a child: it goes before the pages and the status line it reports to.
   std::unique_ptr<WindowRecording> recording_;
   WindowHistory* history_ = nullptr;
+  WindowExports* exports_ = nullptr;
   WindowReadout* readout_ = nullptr;
   WindowAlarms* alarms_ = nullptr;
 };

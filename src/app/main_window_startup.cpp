@@ -12,6 +12,7 @@
 #include "app/link_indicator.h"
 #include "app/main_window.h"
 #include "app/page_tabs.h"
+#include "app/recording_status_label.h"
 #include "app/window_chart_menu.h"
 #include "app/window_file_menu.h"
 #include "ui/grid_model.h"
@@ -90,6 +91,7 @@ bool MainWindow::InstallQtKoreanTexts() {
 
 void MainWindow::ApplyKoreanCaptions() {
   fileMenu_->ApplyKoreanCaptions();
+  recordingStatus_->SetKorean(true);
   chartMenu_->ApplyKoreanCaptions();
   pages_->ApplyKoreanCaptions();
 }

@@ -2,6 +2,7 @@
 #include "app/window_chart_menu.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -13,6 +14,8 @@
 #include "app/status_sink.h"
 #include "core/guarded_connect.h"
 #include "ui/chart_menu.h"
+#include "ui/chart_navigator.h"
+#include "ui/chart_statistics_panel.h"
 #include "ui/line_chart.h"
 #include "ui/live_grid.h"
 
@@ -31,6 +34,26 @@ WindowChartMenu::WindowChartMenu(SettingsStore& settings, StatusSink& status, Di
   chartTitleAction_->setObjectName(QStringLiteral("chartTitleAction"));
   axisTitleAction_ = menu_->addAction(Pick(texts::kCapYAxisTitle, false));
   axisTitleAction_->setObjectName(QStringLiteral("axisTitleAction"));
+  menu_->addSeparator();
+  const auto addViewItem = [this](const TextPair& caption, const char* name,
+                                  const QKeySequence& keys) {
+    QAction* action = menu_->addAction(Pick(caption, false));
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(keys);
+    return action;
+  };
+  zoomInAction_ = addViewItem(texts::kCapZoomIn, "zoomInAction", QKeySequence::ZoomIn);
+  zoomOutAction_ = addViewItem(texts::kCapZoomOut, "zoomOutAction", QKeySequence::ZoomOut);
+  fitAllAction_ =
+      addViewItem(texts::kCapFitAll, "fitAllAction", QKeySequence(Qt::CTRL | Qt::Key_0));
+  fitValuesAction_ =
+      addViewItem(texts::kCapFitValues, "fitValuesAction", QKeySequence(Qt::CTRL | Qt::Key_9));
+  resetViewAction_ =
+      addViewItem(texts::kCapResetView, "resetViewAction", QKeySequence(Qt::CTRL | Qt::Key_R));
+  menu_->addSeparator();
+  statisticsAction_ =
+      addViewItem(texts::kCapStatistics, "statisticsAction", QKeySequence(Qt::CTRL | Qt::Key_T));
+  statisticsAction_->setCheckable(true);
 }
 
 void WindowChartMenu::Connect(ChartPage& chartPage) {
@@ -41,6 +64,14 @@ void WindowChartMenu::Connect(ChartPage& chartPage) {
                  &WindowChartMenu::onChartTitleTriggered);
   ConnectGuarded(axisTitleAction_, &QAction::triggered, this,
                  &WindowChartMenu::onAxisTitleTriggered);
+  ChartNavigator& navigator = chartPage.Navigator();
+  ConnectGuarded(zoomInAction_, &QAction::triggered, &navigator, &ChartNavigator::ZoomIn);
+  ConnectGuarded(zoomOutAction_, &QAction::triggered, &navigator, &ChartNavigator::ZoomOut);
+  ConnectGuarded(fitAllAction_, &QAction::triggered, &navigator, &ChartNavigator::FitAll);
+  ConnectGuarded(fitValuesAction_, &QAction::triggered, &navigator, &ChartNavigator::FitValues);
+  ConnectGuarded(resetViewAction_, &QAction::triggered, &navigator, &ChartNavigator::Reset);
+  ConnectGuarded(statisticsAction_, &QAction::toggled, &chartPage.Statistics(),
+                 &ChartStatisticsPanel::setVisible);
 }
 
 void WindowChartMenu::ApplyKoreanCaptions() {
@@ -49,6 +80,12 @@ void WindowChartMenu::ApplyKoreanCaptions() {
   axisMinAction_->setText(Pick(texts::kCapYMin, true));
   chartTitleAction_->setText(Pick(texts::kCapChartTitle, true));
   axisTitleAction_->setText(Pick(texts::kCapYAxisTitle, true));
+  zoomInAction_->setText(Pick(texts::kCapZoomIn, true));
+  zoomOutAction_->setText(Pick(texts::kCapZoomOut, true));
+  fitAllAction_->setText(Pick(texts::kCapFitAll, true));
+  fitValuesAction_->setText(Pick(texts::kCapFitValues, true));
+  resetViewAction_->setText(Pick(texts::kCapResetView, true));
+  statisticsAction_->setText(Pick(texts::kCapStatistics, true));
 }
 
 void WindowChartMenu::onChartTitleTriggered() {
@@ -76,13 +113,14 @@ void WindowChartMenu::onAxisTitleTriggered() {
 }
 
 namespace {
-// The error a typed limit that is not a number raises; it goes to the error log only.
+// The error a typed limit that is not a number raises, for the error log.
 QString NotANumber(const QString& answer) {
   return QStringLiteral("'%1' is not a valid floating point value").arg(answer);
 }
 }  // namespace
 
-// A limit that is not a number is logged with the menu item as the object that raised it.
+// A limit that is not a number is logged with the menu item as the object that raised it and
+// said in the status line.
 void WindowChartMenu::onAxisMaxTriggered() {
   LineChart& chart = chartPage_->Chart();
   const InputBoxTexts box = YMaxBox(settings_.Korean(), chart.LeftMax(), chart.LeftMin());
@@ -90,6 +128,7 @@ void WindowChartMenu::onAxisMaxTriggered() {
   const std::optional<double> v = ReadAxisLimit(answer);
   if (!v) {
     status_.LogException(axisMaxAction_, NotANumber(answer));
+    status_.ShowStatus(settings_.Text(texts::kAxisLimitNotANumber).arg(answer));
     return;
   }
   if (*v > chart.LeftMin()) {
@@ -108,6 +147,7 @@ void WindowChartMenu::onAxisMinTriggered() {
   const std::optional<double> v = ReadAxisLimit(answer);
   if (!v) {
     status_.LogException(axisMinAction_, NotANumber(answer));
+    status_.ShowStatus(settings_.Text(texts::kAxisLimitNotANumber).arg(answer));
     return;
   }
   if (*v < chart.LeftMax()) {

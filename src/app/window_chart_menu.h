@@ -1,7 +1,8 @@
 #pragma once
 // WindowChartMenu: the Chart menu of the main window (value-axis maximum and minimum, chart
-// title, value-axis title) and what its items do. The titles go into record 0 of the
-// settings (saved at exit) and mark the log header for rewriting; the value-axis range is
+// title, value-axis title; the view items zoom in, zoom out, fit all, fit values and reset,
+// carried out by the chart page's ChartNavigator) and what its items do. The titles go into record
+// 0 of the settings (saved at exit) and mark the log header for rewriting; the value-axis range is
 // stored too.
 
 #include <QObject>
@@ -44,6 +45,12 @@ class WindowChartMenu final : public QObject {
   QAction* axisMinAction_ = nullptr;
   QAction* chartTitleAction_ = nullptr;
   QAction* axisTitleAction_ = nullptr;
+  QAction* zoomInAction_ = nullptr;
+  QAction* zoomOutAction_ = nullptr;
+  QAction* fitAllAction_ = nullptr;
+  QAction* fitValuesAction_ = nullptr;
+  QAction* resetViewAction_ = nullptr;
+  QAction* statisticsAction_ = nullptr;
 };
 
 }  // namespace qelvo

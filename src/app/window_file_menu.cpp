@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "app/window_exports.h"
 #include "app/window_history.h"
 #include "core/guarded_connect.h"
 #include "core/texts.h"
@@ -17,15 +18,26 @@ WindowFileMenu::WindowFileMenu(QMenuBar& bar, QObject* parent) : QObject(parent)
   saveTextAction_->setObjectName(QStringLiteral("saveTextAction"));
   savePictureAction_ = menu_->addAction(Pick(texts::kCapSaveJpg, false));
   savePictureAction_->setObjectName(QStringLiteral("savePictureAction"));
+  saveCsvAction_ = menu_->addAction(Pick(texts::kCapSaveCsv, false));
+  saveCsvAction_->setObjectName(QStringLiteral("saveCsvAction"));
+  menu_->addSeparator();
+  saveReportAction_ = menu_->addAction(Pick(texts::kCapSaveReport, false));
+  saveReportAction_->setObjectName(QStringLiteral("saveReportAction"));
+  printAction_ = menu_->addAction(Pick(texts::kCapPrintReport, false));
+  printAction_->setObjectName(QStringLiteral("printAction"));
+  printAction_->setShortcut(QKeySequence::Print);
   menu_->addSeparator();
   exitAction_ = menu_->addAction(Pick(texts::kCapExit, false));
   exitAction_->setObjectName(QStringLiteral("exitAction"));
 }
 
-void WindowFileMenu::Connect(WindowHistory& history) {
+void WindowFileMenu::Connect(WindowHistory& history, WindowExports& exports) {
   // Every handler may throw (a conversion, a full disk, memory): see ConnectGuarded.
   ConnectGuarded(saveTextAction_, &QAction::triggered, &history, &WindowHistory::SaveText);
   ConnectGuarded(savePictureAction_, &QAction::triggered, &history, &WindowHistory::SavePicture);
+  ConnectGuarded(saveCsvAction_, &QAction::triggered, &exports, &WindowExports::SaveCsv);
+  ConnectGuarded(saveReportAction_, &QAction::triggered, &exports, &WindowExports::SaveReport);
+  ConnectGuarded(printAction_, &QAction::triggered, &exports, &WindowExports::Print);
   ConnectGuarded(exitAction_, &QAction::triggered, this, [this] { emit exitTriggered(); });
 }
 
@@ -34,6 +46,9 @@ void WindowFileMenu::ApplyKoreanCaptions() {
   exitAction_->setText(Pick(texts::kCapExit, true));
   saveTextAction_->setText(Pick(texts::kCapSaveTxt, true));
   savePictureAction_->setText(Pick(texts::kCapSaveJpg, true));
+  saveCsvAction_->setText(Pick(texts::kCapSaveCsv, true));
+  saveReportAction_->setText(Pick(texts::kCapSaveReport, true));
+  printAction_->setText(Pick(texts::kCapPrintReport, true));
 }
 
 }  // namespace qelvo

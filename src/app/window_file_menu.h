@@ -1,6 +1,7 @@
 #pragma once
-// WindowFileMenu: the File menu of the main window (save the drawn history as text or as a
-// picture, exit). The saves are WindowHistory's; Exit asks the window to close
+// WindowFileMenu: the File menu of the main window (save the drawn history as text, as a
+// picture, as a CSV table, its report as a PDF or on a printer; exit). The text and picture
+// are WindowHistory's, the others WindowExports'; Exit asks the window to close
 // (exitTriggered()), which asks first.
 
 #include <QObject>
@@ -11,6 +12,7 @@ class QMenuBar;
 
 namespace qelvo {
 
+class WindowExports;
 class WindowHistory;
 
 class WindowFileMenu final : public QObject {
@@ -20,12 +22,14 @@ class WindowFileMenu final : public QObject {
   // Adds the menu and its items to `bar` with English captions.
   WindowFileMenu(QMenuBar& bar, QObject* parent = nullptr);
 
-  // Connects the saves to `history`.
-  void Connect(WindowHistory& history);
+  // Connects the saves to `history` and `exports`.
+  void Connect(WindowHistory& history, WindowExports& exports);
   void ApplyKoreanCaptions();
 
   // The item named in the error log when a picture cannot be written.
   QAction& SavePictureAction() { return *savePictureAction_; }
+  // The item named in the error log when a report cannot be written.
+  QAction& SaveReportAction() { return *saveReportAction_; }
 
  signals:
   void exitTriggered();
@@ -34,6 +38,9 @@ class WindowFileMenu final : public QObject {
   QMenu* menu_ = nullptr;
   QAction* saveTextAction_ = nullptr;
   QAction* savePictureAction_ = nullptr;
+  QAction* saveCsvAction_ = nullptr;
+  QAction* saveReportAction_ = nullptr;
+  QAction* printAction_ = nullptr;
   QAction* exitAction_ = nullptr;
 };
 

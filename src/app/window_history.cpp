@@ -4,6 +4,11 @@
 #include <QApplication>
 #include <QScopedValueRollback>
 
+#include <functional>
+#include <limits>
+#include <span>
+#include <utility>
+
 #include "app/chart_page.h"
 #include "app/history_range_box.h"
 #include "app/link_indicator.h"
@@ -20,6 +25,24 @@
 #include "ui/live_grid.h"
 
 namespace qelvo {
+namespace {
+// Counts the records of a range, as a draw without the record limit would take them.
+class RecordCounter final : public HistorySink {
+ public:
+  explicit RecordCounter(std::function<bool()> pause) : pause_(std::move(pause)) {}
+  void ShowTitles(const LogHeader& /*header*/) override {}
+  void AddRecords(std::span<const LogRecord> records) override {
+    count += static_cast<qint64>(records.size());
+  }
+  bool Pause() override { return pause_(); }
+
+  qint64 count = 0;
+
+ private:
+  std::function<bool()> pause_;
+};
+}  // namespace
+
 WindowHistory::WindowHistory(const Clock& clock, const SettingsStore& settings, StatusSink& status,
                              ChartPage& chartPage, const RecordingSession& session, QWidget& window,
                              QAction& savePictureAction, QObject* parent)
@@ -82,7 +105,21 @@ void WindowHistory::Draw() {
       break;
   }
   chartPage_.Chart().UndoZoom();
-  status_.ShowStatus(settings_.Text(texts::kHistoryTotal).arg(result.loaded));
+  QString total = settings_.Text(texts::kHistoryTotal).arg(result.loaded);
+  if (result.end == HistoryEnd::kRecordLimit) {
+    // How much the limit left out: every record of the range, counted without drawing.
+    RecordCounter counter([this] {
+      QApplication::processEvents();
+      return !drawEnd_;
+    });
+    HistoryLoader(RecordWindowOf(range), counter, std::numeric_limits<int>::max())
+        .LoadHistory(files);
+    if (drawEnd_) {
+      return;
+    }
+    total += settings_.Text(texts::kHistoryTruncated).arg(result.loaded).arg(counter.count);
+  }
+  status_.ShowStatus(total);
 }
 
 void WindowHistory::SaveText() {

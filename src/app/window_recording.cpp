@@ -120,12 +120,17 @@ void WindowRecording::Start() {
     case RecordingSession::StartResult::PortFailed:
       // "ComPort1": the name the error log has always used for the acquisition port.
       LogError(QStringLiteral("ComPort1"), session_.StartProblem());
-      if (session_.Port().AccessDenied()) {
-        status_.ShowStatus(
-            settings_.Text(texts::kPortAccessDenied).arg(session_.Port().PortName()));
-      }
+      // Nothing is recording: the lamp goes out, the buttons are free again and the status
+      // line says why instead of announcing a start.
+      chartPage_.Indicator().HideAll();
+      chartPage_.SetStartEnabled(true);
+      chartPage_.HistoryRange().SetDrawEnabled(true);
+      status_.ShowStatus(
+          session_.Port().AccessDenied()
+              ? settings_.Text(texts::kPortAccessDenied).arg(session_.Port().PortName())
+              : settings_.Text(texts::kDaq1OpenFailed));
       asker_.Inform(settings_.Text(texts::kAppTitle), settings_.Text(texts::kDaq1OpenFailed));
-      break;
+      return;
     case RecordingSession::StartResult::Started:
     case RecordingSession::StartResult::NoPort:
       break;

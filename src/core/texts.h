@@ -67,6 +67,9 @@ inline constexpr TextPair kCapFileMenu{"파일", "File"};
 inline constexpr TextPair kCapExit{"종료", "Exit"};
 inline constexpr TextPair kCapSaveTxt{"텍스트 파일로  저장", "Save To TXT"};
 inline constexpr TextPair kCapSaveJpg{"그림 저장(JPG)", "Save To JPG"};
+inline constexpr TextPair kCapSaveCsv{"CSV 파일로 저장", "Save To CSV"};
+inline constexpr TextPair kCapSaveReport{"보고서 저장(PDF)", "Save Report (PDF)"};
+inline constexpr TextPair kCapPrintReport{"보고서 인쇄...", "Print..."};
 inline constexpr TextPair kCapAlarmSet{"알람설정", "Alarm Set"};
 inline constexpr TextPair kCapStartDate{"시작 날짜 : ", "Start Date : "};
 inline constexpr TextPair kCapEndDate{"종료 날짜 : ", "End Date : "};
@@ -78,6 +81,23 @@ inline constexpr TextPair kCapRelayTime{"시간(분) : ", "Time(min) : "};
 inline constexpr TextPair kCapChartMenu{"차트", "Chart"};
 inline constexpr TextPair kCapYMax{"Y축 최대값", "Y-Axis Max"};
 inline constexpr TextPair kCapYMin{"Y축 최소값", "Y-Axis Min"};
+// The Chart menu's view items (the stored axis range stays as it is).
+inline constexpr TextPair kCapZoomIn{"확대", "Zoom In"};
+inline constexpr TextPair kCapZoomOut{"축소", "Zoom Out"};
+inline constexpr TextPair kCapFitAll{"전체 보기", "Fit All"};
+inline constexpr TextPair kCapFitValues{"값 범위 맞춤", "Fit Values"};
+inline constexpr TextPair kCapResetView{"저장된 범위로", "Reset"};
+inline constexpr TextPair kCapStatistics{"통계 보기", "Statistics"};
+// The chart cursor's read-out: a value that is missing, and a difference to the second cursor.
+inline constexpr TextPair kNoReadingText{"측정값 없음", "no reading"};
+inline constexpr TextPair kCursorDifference{"차이 %1", "difference %1"};
+// One channel of the statistics panel: title, lowest value and time, highest value and time,
+// mean, samples, samples without a reading, time at/above the high and at/below the low limit.
+inline constexpr TextPair kStatisticsLine{
+    "%1: 최저 %2 (%3)  최고 %4 (%5)  평균 %6  샘플 %7 (측정값 없음 %8)  상한 이상 %9  하한 이하 "
+    "%10",
+    "%1: min %2 (%3)  max %4 (%5)  mean %6  samples %7 (no reading %8)  above high %9  below "
+    "low %10"};
 inline constexpr TextPair kCapChartTitle{"차트 제목", "Chart Title"};
 inline constexpr TextPair kCapYAxisTitle{"Y축 제목", "Y-Axis Title"};
 inline constexpr TextPair kCapChartPage{"차트보기", "Chart"};
@@ -116,7 +136,7 @@ inline constexpr TextPair kPermissionDenied{"권한이 없습니다", "permissio
 // ---- link ----
 // "%1" stands for the port name ("COM3"); fill it with QString::arg.
 inline constexpr TextPair kSelectPort{"COM 포트를 선택하세요.", "Select your communication port."};
-inline constexpr TextPair kPortOpenFailed{"%1을(를) 여는데 실패하였습니다.", "Can not open%1"};
+inline constexpr TextPair kPortOpenFailed{"%1을(를) 여는데 실패하였습니다.", "Can not open %1"};
 inline constexpr TextPair kPortIsOpened{"%1을(를) 열었습니다.", "%1 is opened"};
 inline constexpr TextPair kIncorrectConfiguration{"Configuration 정보가 올바르지 않습니다.",
                                                   "Incorrect configuration information"};
@@ -139,6 +159,9 @@ inline constexpr TextPair kTrefNotANumber{"Tref 값이 올바르지 않습니다
 // Start and Stop: the date-time text comes first.
 inline constexpr TextPair kRecordingStart{" 기록이 시작되었습니다.", ", Recording Start. "};
 inline constexpr TextPair kRecordingEnd{" 기록이 종료되었습니다.", ", Recording End. "};
+// The status bar while recording: elapsed time, samples written, time of the last sample.
+inline constexpr TextPair kRecordingProgress{"기록 %1 · 기록된 샘플 %2 · 마지막 %3",
+                                             "recording %1 · %2 samples written · last %3"};
 inline constexpr TextPair kConfirmStopRecording{"기록을 중지하시겠습니까?", "Recording Stop?"};
 // The path follows.
 inline constexpr TextPair kCannotWriteLogFile{"로그 파일을 쓸 수 없습니다 ",
@@ -197,6 +220,10 @@ inline constexpr TextPair kYMaxCaption{"Y축 최대/최소(%1, %2)  ", "Y-Range(
 inline constexpr TextPair kYMaxPrompt{"Y축 최대값을  입력하세요.  ", "Enter Y-Max "};
 inline constexpr TextPair kYMinCaption{"Y축 최대/최소 (%1, %2)  ", "Y-Range (%1, %2)  "};
 inline constexpr TextPair kYMinPrompt{"Y축 최소값을 입력하세요.   ", "Enter Y-Min "};
+// A typed axis limit that is not a number (or too big); "%1" is the answer.
+inline constexpr TextPair kAxisLimitNotANumber{
+    "'%1'은(는) 올바른 축 한계값이 아닙니다. 축 범위는 그대로입니다.",
+    "'%1' is not a valid axis limit; the axis range is unchanged."};
 inline constexpr TextPair kYMaxBelowMin{"Y축 최소치보다 작은 수치입니다!",
                                         "The value is lower than minimum value!"};
 inline constexpr TextPair kYMinAboveMax{"Y축 최대값보다 큰 수치입니다!",
@@ -227,6 +254,8 @@ inline constexpr TextPair kHistoryLoadError{"파일을 로드하는데 에러가
 inline constexpr TextPair kHistoryTooMany{"There are so many data", "There are so many data"};
 // %1: the number of records loaded.
 inline constexpr TextPair kHistoryTotal{"%1개 데이타를 로드하였습니다.", "Total data is %1"};
+// After the total of a draw stopped at the record limit: loaded and all records of the range.
+inline constexpr TextPair kHistoryTruncated{" (전체 %2개 중 %1개)", " (%1 of %2 records)"};
 // A draw or an export asked for while a draw is still loading.
 inline constexpr TextPair kHistoryBusy{"차트를 그리는 중입니다. 끝난 뒤에 다시 하십시오.",
                                        "A chart is being drawn; try again when it is done"};
@@ -236,6 +265,11 @@ inline constexpr TextPair kExportSaved{"차트가 저장 되었습니다. :%1",
 // %1: the file that could not be written (named in Korean only).
 inline constexpr TextPair kExportError{"%1파일을 저장하는데 에러가 발생하였습니다.",
                                        "There are some errors"};
+
+// The report of the drawn range: %1 is the path of the PDF.
+inline constexpr TextPair kReportSaved{"보고서가 저장되었습니다. :%1", "The report is saved as %1"};
+inline constexpr TextPair kReportPrinted{"보고서를 인쇄하였습니다.",
+                                         "The report was sent to the printer"};
 
 // ---- report (one page of a stored range) ----
 inline constexpr TextPair kReportHeading{"측정 보고서", "Measurement Report"};

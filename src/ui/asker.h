@@ -5,9 +5,15 @@
 
 #include <QString>
 
+class QFontMetrics;
 class QWidget;
 
 namespace qelvo {
+
+// The least width of a box whose title bar shows the whole caption (beside the window
+// system's buttons) and whose body shows the whole prompt: the window system sizes a box by
+// its body only, so a long caption ("Y-Range(1200, -200)") would otherwise be cut.
+int DialogWidthFor(const QFontMetrics& metrics, const QString& caption, const QString& prompt);
 
 class Asker {
  public:

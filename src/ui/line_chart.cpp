@@ -351,6 +351,18 @@ void LineChart::UpdateDenseSeriesStyle() {
   }
 }
 
+double LineChart::ShownFrom() const { return DateTimeValueOf(xAxis->range().lower); }
+
+double LineChart::ShownTo() const { return DateTimeValueOf(xAxis->range().upper); }
+
+double LineChart::DateTimeAtPixel(double pixelX) const {
+  return DateTimeValueOf(xAxis->pixelToCoord(pixelX));
+}
+
+double LineChart::KeyOfDateTime(double dateTimeValue) const {
+  return KeyOf(dateTimeValue).value_or(std::numeric_limits<double>::quiet_NaN());
+}
+
 void LineChart::UndoZoom() {
   SetBottomAutoRange();
   ApplyLeftRange();

@@ -71,6 +71,14 @@ class LineChart : public QCustomPlot {
   double LeftMin() const { return leftMin_; }
   double LeftMax() const { return leftMax_; }
 
+  // The ends of the shown time range as date-time values.
+  double ShownFrom() const;
+  double ShownTo() const;
+  // The date-time value under a pixel column of the widget, and the key (the time axis's
+  // coordinate) of a date-time value (NaN for no date-time).
+  double DateTimeAtPixel(double pixelX) const;
+  double KeyOfDateTime(double dateTimeValue) const;
+
   // Back to the whole time range and the value axis's own range.
   void UndoZoom();
 

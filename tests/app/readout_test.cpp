@@ -10,6 +10,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "app/window_harness.h"
@@ -78,6 +80,21 @@ bool WritePortMap(const QString& path, const QString& lines) {
 
 }  // namespace
 
+namespace {
+// The contrast ratio of two colours as the accessibility guidelines define it (1 to 21).
+double ContrastRatio(const QColor& a, const QColor& b) {
+  const auto luminance = [](const QColor& c) {
+    const auto linear = [](double v) {
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+  };
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+}  // namespace
+
 class ReadoutTest : public QObject {
   Q_OBJECT
 
@@ -132,6 +149,13 @@ void ReadoutTest::GetConfigureShowsTheLoggersValues() {
   QCOMPARE(f.Settings()[0].PortIndex, 3);
   QCOMPARE(f.Settings()[0].RecordIndex, 0);
   QCOMPARE(GetText(f.Settings()[0].SerialNumber), QStringLiteral("B71234"));
+  {
+    // The stored serial number stays readable: its digits against its background >= 4.5:1.
+    const QPalette& shown = Control<QLineEdit>(f, "serialNumberEdit")->palette();
+    QVERIFY(!Control<QLineEdit>(f, "serialNumberEdit")->isEnabled());
+    QVERIFY(ContrastRatio(shown.color(QPalette::Disabled, QPalette::Text),
+                          shown.color(QPalette::Disabled, QPalette::Base)) >= 4.5);
+  }
   QCOMPARE(f.Settings()[0].CorrA1, 1.0012);
   // Stored: Get Configure and the port choice stay disabled for the rest of the run.
   QVERIFY(!Control<QPushButton>(f, "getConfigurationButton")->isEnabled());
@@ -175,7 +199,7 @@ void ReadoutTest::PortThatCannotBeOpened() {
   Control<QComboBox>(f, "portCombo")->setCurrentIndex(3);
   for (int attempt = 1; attempt <= 2; ++attempt) {
     f.Readout().Start();
-    QCOMPARE(f.StatusText(), QStringLiteral("Can not openCOM3"));
+    QCOMPARE(f.StatusText(), QStringLiteral("Can not open COM3"));
     QVERIFY(Control<QPushButton>(f, "getConfigurationButton")->isEnabled());
     const QByteArray log = ReadAll(h.paths.ErrorLog);
     QCOMPARE(log.count("PortMap ===> ports.conf line 2 ignored: COM4 /dev/null"), 1);

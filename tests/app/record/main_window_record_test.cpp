@@ -60,7 +60,7 @@ class MainWindowRecordTest : public QObject {
 
  private slots:
   void StartWithoutPortWritesTheHeaderAndStopAsksNothing();
-  void PortThatFailsToOpenIsAMessageAndStartGoesOn();
+  void PortThatFailsToOpenIsAMessageAndNothingStarts();
   void RecordsFromTheSimulatorAndStops();
   void StopAnsweredNoKeepsRecordingWithButtonsFree();
   void PortLostWhileRecordingIsRetriedUntilStop();
@@ -110,7 +110,7 @@ void MainWindowRecordTest::StartWithoutPortWritesTheHeaderAndStopAsksNothing() {
   }
 }
 
-void MainWindowRecordTest::PortThatFailsToOpenIsAMessageAndStartGoesOn() {
+void MainWindowRecordTest::PortThatFailsToOpenIsAMessageAndNothingStarts() {
   WindowHarness h;
   QVERIFY(WriteAll(h.paths.PortMap, "COM5=/dev/qelvo-no-such-device\n"));
   MainWindow& f = Open(h, 5);
@@ -120,8 +120,14 @@ void MainWindowRecordTest::PortThatFailsToOpenIsAMessageAndStartGoesOn() {
   QCOMPARE(h.asker.Boxes[0].text, QStringLiteral("Failed in DAQ1 Port Open"));
   QVERIFY(!f.Recording().PortOpen());
   QVERIFY(!f.Recording().Session().SamplingTimer().isActive());
-  QVERIFY(Control<QLabel>(f, "redLampLit")->isVisible());
-  QVERIFY(f.StatusText().endsWith(QStringLiteral(", Recording Start. ")));
+  // A failed start is not a running recording: no lamp, no "Recording Start", buttons free.
+  for (QLabel* image : {Control<QLabel>(f, "redLampLit"), Control<QLabel>(f, "redLampDark"),
+                        Control<QLabel>(f, "greenLampLit"), Control<QLabel>(f, "greenLampDark")}) {
+    QVERIFY(!image->isVisible());
+  }
+  QCOMPARE(f.StatusText(), QStringLiteral("Failed in DAQ1 Port Open"));
+  QVERIFY(Control<QPushButton>(f, "startButton")->isEnabled());
+  QVERIFY(Control<QPushButton>(f, "drawButton")->isEnabled());
   QVERIFY(ErrorLog(h).contains(QStringLiteral("qelvo-no-such-device")));
 }
 
@@ -185,6 +191,16 @@ void MainWindowRecordTest::RecordsFromTheSimulatorAndStops() {
   const QString heard = sim.Heard();
   QVERIFY2(heard.indexOf(QStringLiteral("DK")) >= 0, qPrintable(heard));
   QVERIFY2(!heard.contains(QStringLiteral("DK\nD0")), qPrintable(heard));
+  // The status bar's recording panel: elapsed time, samples written, the last sample's time.
+  QLabel* progress = Control<QLabel>(f, "recordingStatus");
+  QVERIFY(progress->isVisible());
+  const QString lastTime =
+      FromDateTimeValue(file->records[n - 1].Time).toString(QStringLiteral("hh:mm:ss"));
+  QVERIFY2(progress->text().startsWith(QStringLiteral("recording 0:00:")),
+           qPrintable(progress->text()));
+  QVERIFY2(progress->text().endsWith(
+               QStringLiteral(" · %1 samples written · last %2").arg(n).arg(lastTime)),
+           qPrintable(progress->text()));
 
   // Stop asks, stops the timer, closes the port and presets the end of the history range.
   h.asker.Answers.push_back(true);
@@ -200,6 +216,7 @@ void MainWindowRecordTest::RecordsFromTheSimulatorAndStops() {
   QVERIFY(Control<QPushButton>(f, "startButton")->isEnabled());
   QVERIFY(!Control<QLabel>(f, "redLampLit")->isVisible() &&
           !Control<QLabel>(f, "redLampDark")->isVisible());
+  QVERIFY(!Control<QLabel>(f, "recordingStatus")->isVisible());
 }
 
 void MainWindowRecordTest::StopAnsweredNoKeepsRecordingWithButtonsFree() {
@@ -423,6 +440,10 @@ void MainWindowRecordTest::RangeMenu() {
     QCOMPARE(h.asker.Boxes.back().text, message);
   }
   QCOMPARE(ErrorLog(h).contains(QStringLiteral("is not a valid floating point value")),
+           errorLogged);
+  // A refused answer is said where the user looks, not only in the error log.
+  QCOMPARE(f.StatusText().endsWith(QStringLiteral(" is not a valid axis limit; the axis range is "
+                                                  "unchanged.")),
            errorLogged);
   QVERIFY(!Control<LineChart>(f, "chart")->LeftAutomatic());
 }

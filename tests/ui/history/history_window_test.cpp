@@ -4,12 +4,18 @@
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
 
+#include "app/window_exports.h"
 #include "app/window_harness.h"
 #include "convert/readings.h"
 #include "support/jpeg_decode.h"
@@ -99,6 +105,27 @@ class AtPause : public QObject {
   QTimer timer_;
 };
 
+// Opens `menu` of the menu bar and clicks `item` with the mouse, as a user does.
+void ClickMenuItem(MainWindow& form, const char* menu, const char* item) {
+  auto* shown = Control<QMenu>(form, menu);
+  auto* action = Control<QAction>(form, item);
+  shown->popup(form.menuBar()->mapToGlobal(QPoint(0, form.menuBar()->height())));
+  QVERIFY(QTest::qWaitForWindowExposed(shown));
+  QTest::mouseClick(shown, Qt::LeftButton, {}, shown->actionGeometry(action).center());
+}
+
+// The text of a PDF through poppler's pdftotext; empty when it is not installed.
+QString PdfText(const QString& pdf) {
+  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (pdftotext.isEmpty()) {
+    return {};
+  }
+  QProcess process;
+  process.start(pdftotext, {pdf, QStringLiteral("-")});
+  process.waitForFinished(30000);
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
 std::vector<double> Minutes(int hour, int from, int to, const QDate& day = kDay) {
   std::vector<double> times;
   for (int m = from; m <= to; ++m) {
@@ -131,6 +158,9 @@ class HistoryWindowTest : public QObject {
   void PictureExportIsABaselineJpegOfTheWholeWindow();
   void UntitledHeaderLeavesTheLanguagesTimeAxisCaption_data();
   void UntitledHeaderLeavesTheLanguagesTimeAxisCaption();
+  void CsvExportIsTheCliDumpOfTheDrawnRecords();
+  void ReportOfTheDrawnRangeAsPdfAndPrinted();
+  void ChartMenuViewItemsKeepTheStoredRange();
 };
 
 void HistoryWindowTest::DrawsTheFixtureWithTheFirstFilesTitles() {
@@ -212,7 +242,8 @@ void HistoryWindowTest::StopsAt10000Records() {
   }
   w.Range(9, 0, 11, 59);
   w.form().History().Draw();
-  QCOMPARE(w.Status(), QStringLiteral("Total data is 10000"));
+  // The total keeps its words; how much the limit left out follows.
+  QCOMPARE(w.Status(), QStringLiteral("Total data is 10000 (10000 of 10800 records)"));
   QCOMPARE(Control<LineChart>(w.form(), "chart")->PointCount(1), 10000);
   QCOMPARE(GridOf(w.form())->rowCount(), 10000);
   QCOMPARE(GridOf(w.form())->Cell(9999, 0), QStringLiteral("    11:46"));
@@ -442,6 +473,102 @@ void HistoryWindowTest::UntitledHeaderLeavesTheLanguagesTimeAxisCaption() {
   Control<QPushButton>(w.form(), "drawButton")->click();
   QCOMPARE(chart.PointCount(1), 2);
   QCOMPARE(chart.BottomTitle(), caption);
+}
+
+// The CSV export writes the drawn records in the layout of qelvo-cli dump --csv --channels:
+// the same bytes for the same hour file, a reading's absence an empty cell.
+void HistoryWindowTest::CsvExportIsTheCliDumpOfTheDrawnRecords() {
+  Window w;
+  w.Write(10, Titles("kiln", "노 온도", "room"), Minutes(10, 0, 2), 21.5);
+  {
+    QFile file(w.Hour(10));
+    QVERIFY(file.open(QIODevice::Append));
+    const auto bytes =
+        EncodeLogRecord(LogRecord{At(kDay, 10, 3, 30), 100.0, InvalidReading, 7.25, 24.5});
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  }
+  w.Range(10, 0, 10, 59);
+  QTest::mouseClick(Control<QPushButton>(w.form(), "drawButton"), Qt::LeftButton);
+  QCOMPARE(w.Status(), QStringLiteral("Total data is 4"));
+
+  ClickMenuItem(w.form(), "fileMenu", "saveCsvAction");
+  const QString path = DayFolderPath(w.Data(), kDay) + QStringLiteral("C140309_K.CSV");
+  QCOMPARE(w.Status(), QStringLiteral("The Chart is saved as %1 file").arg(path));
+  const QByteArray csv = ReadAll(path);
+  QVERIFY(csv.startsWith("\xEF\xBB\xBFtime,노 온도 (°C),room (°C)\r\n"));
+  QVERIFY(csv.contains("\r\n2024-01-31T10:00:30.000,21.5,-21.5\r\n"));
+  QVERIFY(csv.endsWith("\r\n2024-01-31T10:03:30.000,,7.25\r\n"));
+
+  QProcess cli;
+  cli.start(
+      QStringLiteral(QELVO_BIN_DIR "/qelvo-cli"),
+      {QStringLiteral("dump"), QStringLiteral("--csv"), QStringLiteral("--channels"), w.Hour(10)});
+  QVERIFY(cli.waitForFinished(30000));
+  QCOMPARE(cli.readAllStandardOutput(), csv);
+}
+
+// Report and Print give the page of the range below the chart: the job title, the range and
+// the statistics of the drawn records.
+void HistoryWindowTest::ReportOfTheDrawnRangeAsPdfAndPrinted() {
+  Window w;
+  w.Write(10, Titles("kiln", "inside", "room"), Minutes(10, 0, 9), 30);
+  w.Range(10, 0, 10, 59);
+  QTest::mouseClick(Control<QPushButton>(w.form(), "drawButton"), Qt::LeftButton);
+  ClickMenuItem(w.form(), "fileMenu", "saveReportAction");
+  const QString path = DayFolderPath(w.Data(), kDay) + QStringLiteral("C140309_K.PDF");
+  QCOMPARE(w.Status(), QStringLiteral("The report is saved as %1").arg(path));
+  QVERIFY(ReadAll(path).startsWith("%PDF"));
+
+  QPrinter printer;
+  const QString printed = w.harness.folder.path() + QStringLiteral("/printed.pdf");
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(printed);
+  QVERIFY(w.form().Exports().PrintOn(printer));
+  QCOMPARE(w.Status(), QStringLiteral("The report was sent to the printer"));
+  QVERIFY(ReadAll(printed).startsWith("%PDF"));
+
+  for (const QString& pdf : {path, printed}) {
+    const QString text = PdfText(pdf);
+    if (text.isEmpty()) {
+      QSKIP("poppler-utils (pdftotext) are not installed");
+    }
+    QVERIFY2(text.contains(QStringLiteral("inside")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("2024-01-31 10:00")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("39")), qPrintable(text));  // channel 1's maximum
+  }
+}
+
+// The Chart menu's view items by their keys and the statistics by the menu: the view moves,
+// the stored value range stays.
+void HistoryWindowTest::ChartMenuViewItemsKeepTheStoredRange() {
+  Window w;
+  w.Write(10, Titles("kiln", "inside", "room"), Minutes(10, 0, 9), 30);
+  w.Range(10, 0, 10, 59);
+  QTest::mouseClick(Control<QPushButton>(w.form(), "drawButton"), Qt::LeftButton);
+  LineChart& chart = *Control<LineChart>(w.form(), "chart");
+  const double storedMin = w.form().Settings()[0].YAxisMin;
+  const double storedMax = w.form().Settings()[0].YAxisMax;
+  w.form().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&w.form()));
+  QTest::keyClick(&w.form(), Qt::Key_0, Qt::ControlModifier);  // Fit All
+  // Both channels (-39 to 39) and the high-limit line (100), with a small margin.
+  QVERIFY2(chart.yAxis->range().lower < -39 && chart.yAxis->range().lower > -50 &&
+               chart.yAxis->range().upper > 100 && chart.yAxis->range().upper < 115,
+           qPrintable(QStringLiteral("%1 .. %2")
+                          .arg(chart.yAxis->range().lower)
+                          .arg(chart.yAxis->range().upper)));
+  QCOMPARE(w.form().Settings()[0].YAxisMin, storedMin);
+  QCOMPARE(w.form().Settings()[0].YAxisMax, storedMax);
+  QTest::keyClick(&w.form(), Qt::Key_R, Qt::ControlModifier);  // Reset
+  QCOMPARE(chart.yAxis->range().lower, chart.LeftMin());
+  QCOMPARE(chart.yAxis->range().upper, chart.LeftMax());
+
+  ClickMenuItem(w.form(), "chartMenu", "statisticsAction");
+  QLabel* panel = Control<QLabel>(w.form(), "statisticsPanel");
+  QTRY_VERIFY(panel->isVisible());
+  QVERIFY2(panel->text().startsWith(QStringLiteral("inside: min 30.0 (")),
+           qPrintable(panel->text()));
+  QVERIFY(panel->text().contains(QStringLiteral("samples 10 (no reading 0)")));
 }
 
 QELVO_QTEST_MAIN(HistoryWindowTest)

@@ -2,11 +2,17 @@
 // value axis, a sample without a reading as a gap in the chart, the up-down that reports only its
 // arrows, the radio group.
 #include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include "core/datetime.h"
+#include "core/texts.h"
+#include "ui/asker.h"
+#include "ui/chart_menu.h"
 #include "ui/grid_model.h"
 #include "ui/line_chart.h"
 #include "ui/live_grid.h"
@@ -25,6 +31,8 @@ class WidgetsTest : public QObject {
   void NoReadingIsAGapInTheLine();
   void UpDownReportsArrowsOnly();
   void RadioGroupReportsTheUsersChoiceOnly();
+  void InputBoxIsWideEnoughForItsCaption_data();
+  void InputBoxIsWideEnoughForItsCaption();
 };
 
 void WidgetsTest::GridResetLeavesTheHeaderAndOneEmptyRow() {
@@ -159,6 +167,39 @@ void WidgetsTest::RadioGroupReportsTheUsersChoiceOnly() {
   QCOMPARE(clicked.at(0).at(0).toInt(), 2);
   group.SetItemIndex(-1);
   QCOMPARE(group.ItemIndex(), -1);
+}
+
+void WidgetsTest::InputBoxIsWideEnoughForItsCaption_data() {
+  QTest::addColumn<bool>("korean");
+  QTest::newRow("English") << false;
+  QTest::newRow("Korean") << true;
+}
+
+// The axis range box shows the current range in its caption: the box is at least as wide as
+// the caption (and the title bar's buttons), so the range can be read; OK returns the answer.
+void WidgetsTest::InputBoxIsWideEnoughForItsCaption() {
+  QFETCH(bool, korean);
+  const InputBoxTexts box = YMaxBox(korean, 1200.5, -200.25);
+  int shownWidth = 0;
+  int captionWidth = 0;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) {
+      return;
+    }
+    shownWidth = dialog->width();
+    captionWidth = dialog->fontMetrics().horizontalAdvance(box.caption);
+    auto* edit = dialog->findChild<QLineEdit*>();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("300"));
+    QTest::keyClick(edit, Qt::Key_Return);
+  });
+  MessageBoxAsker asker;
+  QCOMPARE(asker.Input(nullptr, box.caption, box.prompt, QStringLiteral("1200.5")),
+           QStringLiteral("300"));
+  QVERIFY(captionWidth > 0);
+  QVERIFY2(shownWidth >= captionWidth + 100,
+           qPrintable(QStringLiteral("%1 < %2").arg(shownWidth).arg(captionWidth)));
 }
 
 QTEST_MAIN(WidgetsTest)

@@ -1,0 +1,54 @@
+#include "app/recording_status_label.h"
+
+#include <algorithm>
+
+#include "core/clock.h"
+#include "core/datetime.h"
+#include "core/texts.h"
+
+namespace qelvo {
+namespace {
+constexpr int kTickMs = 1000;
+}  // namespace
+
+RecordingStatusLabel::RecordingStatusLabel(const Clock& clock, QWidget* parent)
+    : QLabel(parent), clock_(clock) {
+  setObjectName(QStringLiteral("recordingStatus"));
+  setTextFormat(Qt::PlainText);
+  tick_.setInterval(kTickMs);
+  connect(&tick_, &QTimer::timeout, this, &RecordingStatusLabel::Show);
+  hide();
+}
+
+void RecordingStatusLabel::PortOpened() {
+  started_ = clock_.Now();
+  lastSample_ = {};
+  written_ = 0;
+  tick_.start();
+  Show();
+  show();
+}
+
+void RecordingStatusLabel::ListSample(const Sample& sample) {
+  if (sample.stored) {
+    ++written_;
+  }
+  lastSample_ = sample.time;
+  Show();
+}
+
+void RecordingStatusLabel::RecordingEnded() {
+  tick_.stop();
+  hide();
+}
+
+void RecordingStatusLabel::Show() {
+  const qint64 seconds = std::max<qint64>(0, started_.secsTo(clock_.Now()));
+  const QString elapsed =
+      QString::asprintf("%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  const QString last = lastSample_.isValid() ? lastSample_.toString(QStringLiteral("hh:mm:ss"))
+                                             : QStringLiteral("-");
+  setText(Pick(texts::kRecordingProgress, korean_).arg(elapsed).arg(written_).arg(last));
+}
+
+}  // namespace qelvo

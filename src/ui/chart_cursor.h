@@ -1,0 +1,61 @@
+#pragma once
+// ChartCursor: a vertical cursor that follows the pointer over a LineChart with a small
+// read-out of its time and the values of channels 1 and 2 at the nearest sample (with the
+// unit; "no reading" where there is none). A click (without dragging) sets a second,
+// fixed cursor; the read-out then also shows the differences in time and values between
+// the two. A second click moves it; leaving the chart hides the moving cursor.
+//
+// The nearest sample is record/nearest_sample.h's.
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QCPItemStraightLine;
+class QCPItemText;
+
+namespace qelvo {
+
+class LineChart;
+
+class ChartCursor final : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit ChartCursor(LineChart& chart, QObject* parent = nullptr);
+
+  void SetKorean(bool korean) { korean_ = korean; }
+  // The unit of the values ("°C", "mV"), read each time the read-out is written.
+  void SetUnitSource(std::function<QString()> unit) { unit_ = std::move(unit); }
+
+  // The read-out as shown (empty while the cursor is hidden).
+  QString ReadOut() const;
+  bool FixedCursorSet() const { return fixedTime_.has_value(); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void MoveTo(double pixelX);
+  void Hide();
+  // The time (date-time value) of the sample nearest to `time` in channel 1 or 2.
+  std::optional<double> NearestTime(double time) const;
+  QString ChannelText(int channel, double time) const;
+  std::optional<double> ValueAt(int channel, double time) const;
+
+  LineChart& chart_;
+  QCPItemStraightLine* movingLine_;
+  QCPItemStraightLine* fixedLine_;
+  QCPItemText* readOut_;
+  std::optional<double> movingTime_;  // the sample under the moving cursor
+  std::optional<double> fixedTime_;   // the sample of the second cursor
+  QPoint pressedAt_;
+  bool pressed_ = false;
+  bool korean_ = false;
+  std::function<QString()> unit_;
+};
+
+}  // namespace qelvo

@@ -1,0 +1,193 @@
+// The chart's tools by real wheel and mouse events, offscreen: zoom and pan and the view
+// commands (the stored value range is never touched), the statistics of the shown points,
+// the cursor read-out with a second cursor.
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "convert/readings.h"
+#include "ui/chart_cursor.h"
+#include "ui/chart_navigator.h"
+#include "ui/chart_statistics_panel.h"
+#include "ui/line_chart.h"
+
+using namespace qelvo;
+
+namespace {
+
+// A shown chart of 61 one-minute points of channel 1 (10 to 16), one without a reading,
+// under the stored value range 0 to 120.
+struct ShownChart {
+  ShownChart() : navigator(chart) {
+    chart.resize(640, 420);
+    for (int m = 0; m <= 60; ++m) {
+      chart.AddPoint(1, 45000.0 + m / 1440.0, m == 30 ? InvalidReading : 10 + m / 10.0);
+    }
+    chart.SetLeftRange(0, 120);
+    chart.UndoZoom();
+    chart.show();
+    chart.replot();
+  }
+  // The chart's inner rectangle, where the points are drawn.
+  QRect Plot() const { return chart.axisRect()->rect(); }
+  void Wheel(QPoint at, int eighths, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWheelEvent event(at, chart.mapToGlobal(at), QPoint(), QPoint(0, eighths), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&chart, &event);
+    chart.replot();
+  }
+
+  LineChart chart;
+  ChartNavigator navigator;
+};
+
+}  // namespace
+
+class ChartToolsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void WheelZoomsTimeAroundThePointer();
+  void ShiftWheelZoomsValues();
+  void MiddleOrCtrlDragPans_data();
+  void MiddleOrCtrlDragPans();
+  void FitAllIgnoresPointsWithoutAReadingAndResetRestoresTheStoredRange();
+  void StatisticsFollowTheShownRange();
+  void CursorReadsTheNearestSampleAndASecondCursorTheDifference();
+};
+
+void ChartToolsTest::WheelZoomsTimeAroundThePointer() {
+  ShownChart c;
+  QVERIFY(QTest::qWaitForWindowExposed(&c.chart));
+  QSignalSpy changed(&c.navigator, &ChartNavigator::viewChanged);
+  const QPoint at(c.Plot().left() + c.Plot().width() / 4, c.Plot().center().y());
+  const double under = c.chart.xAxis->pixelToCoord(at.x());
+  const double span = c.chart.xAxis->range().size();
+  c.Wheel(at, 120);  // one notch away from the user: in
+  QVERIFY(qAbs(c.chart.xAxis->range().size() - span * ChartNavigator::kNotchFactor) < 1e-9);
+  QVERIFY(qAbs(c.chart.xAxis->pixelToCoord(at.x()) - under) < 1e-6);
+  QVERIFY(changed.count() >= 1);
+  c.Wheel(at, -240);  // two notches out
+  QVERIFY(c.chart.xAxis->range().size() > span);
+  QCOMPARE(c.chart.yAxis->range().lower, 0.0);  // the values stay
+  QCOMPARE(c.chart.LeftMax(), 120.0);
+}
+
+void ChartToolsTest::ShiftWheelZoomsValues() {
+  ShownChart c;
+  QVERIFY(QTest::qWaitForWindowExposed(&c.chart));
+  const QCPRange times = c.chart.xAxis->range();
+  c.Wheel(c.Plot().center(), 120, Qt::ShiftModifier);
+  QVERIFY(qAbs(c.chart.yAxis->range().size() - 120 * ChartNavigator::kNotchFactor) < 1e-9);
+  QCOMPARE(c.chart.xAxis->range(), times);
+  QCOMPARE(c.chart.LeftMin(), 0.0);  // the stored range is not the view
+  QCOMPARE(c.chart.LeftMax(), 120.0);
+}
+
+void ChartToolsTest::MiddleOrCtrlDragPans_data() {
+  QTest::addColumn<Qt::MouseButton>("button");
+  QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+  QTest::newRow("middle") << Qt::MiddleButton << Qt::KeyboardModifiers(Qt::NoModifier);
+  QTest::newRow("ctrl left") << Qt::LeftButton << Qt::KeyboardModifiers(Qt::ControlModifier);
+}
+
+void ChartToolsTest::MiddleOrCtrlDragPans() {
+  QFETCH(Qt::MouseButton, button);
+  QFETCH(Qt::KeyboardModifiers, modifiers);
+  ShownChart c;
+  QVERIFY(QTest::qWaitForWindowExposed(&c.chart));
+  const QPoint from = c.Plot().center();
+  const QPoint to = from + QPoint(100, -50);
+  const double pixelTime =
+      c.chart.xAxis->pixelToCoord(from.x()) - c.chart.xAxis->pixelToCoord(to.x());
+  const double pixelValue =
+      c.chart.yAxis->pixelToCoord(from.y()) - c.chart.yAxis->pixelToCoord(to.y());
+  const QCPRange times = c.chart.xAxis->range();
+  QTest::mousePress(&c.chart, button, modifiers, from);
+  QTest::mouseMove(&c.chart, to);
+  QTest::mouseRelease(&c.chart, button, modifiers, to);
+  c.chart.replot();
+  // The points move with the pointer; the spans stay (no rectangle zoom).
+  QVERIFY(qAbs(c.chart.xAxis->range().lower - (times.lower + pixelTime)) < 1e-9);
+  QVERIFY(qAbs(c.chart.xAxis->range().size() - times.size()) < 1e-9);
+  QVERIFY(qAbs(c.chart.yAxis->range().lower - pixelValue) < 1e-9);
+  QCOMPARE(c.chart.LeftMin(), 0.0);
+}
+
+void ChartToolsTest::FitAllIgnoresPointsWithoutAReadingAndResetRestoresTheStoredRange() {
+  ShownChart c;
+  const QCPRange allTimes = c.chart.xAxis->range();
+  c.navigator.FitAll();
+  const QCPRange values = c.chart.yAxis->range();
+  QVERIFY2(values.lower > 9 && values.lower < 10 && values.upper > 16 && values.upper < 17,
+           qPrintable(QStringLiteral("%1 .. %2").arg(values.lower).arg(values.upper)));
+  c.Wheel(c.Plot().center(), 360);
+  c.navigator.ZoomOut();
+  c.navigator.FitValues();
+  QVERIFY(c.chart.yAxis->range().size() < values.size());  // only the shown minutes
+  c.navigator.Reset();
+  QCOMPARE(c.chart.yAxis->range().lower, 0.0);
+  QCOMPARE(c.chart.yAxis->range().upper, 120.0);
+  QCOMPARE(c.chart.xAxis->range(), allTimes);
+}
+
+void ChartToolsTest::StatisticsFollowTheShownRange() {
+  ShownChart c;
+  QVERIFY(QTest::qWaitForWindowExposed(&c.chart));
+  ChartStatisticsPanel panel(c.chart);
+  panel.SetLimitsSource([] {
+    return std::array<ChannelLimits, 2>{ChannelLimits{15.5, 10.5}, ChannelLimits{}};
+  });
+  QObject::connect(&c.navigator, &ChartNavigator::viewChanged, &panel,
+                   &ChartStatisticsPanel::Refresh);
+  c.chart.SetSeriesTitle(1, QStringLiteral("kiln"));
+  panel.show();
+  const ChannelStatistics all = panel.ShownStatistics(1);
+  QCOMPARE(all.samples, 61);
+  QCOMPARE(all.noReading, 1);
+  QCOMPARE(all.maximum->value, 16.0);
+  // The same numbers as range_statistics gives for all points.
+  const ChannelStatistics direct =
+      ChannelStatisticsOf(c.chart.PointsX(1), c.chart.PointsY(1), ChannelLimits{15.5, 10.5});
+  QCOMPARE(all.mean, direct.mean);
+  QCOMPARE(all.secondsAtHigh, direct.secondsAtHigh);
+  QVERIFY2(panel.text().startsWith(QStringLiteral("kiln: min 10.0 (")), qPrintable(panel.text()));
+  QVERIFY(panel.text().contains(QStringLiteral("samples 61 (no reading 1)")));
+  // Zoomed in by the wheel at the left edge: fewer samples, and the text follows.
+  c.Wheel(QPoint(c.Plot().left() + 1, c.Plot().center().y()), 600);
+  const ChannelStatistics shown = panel.ShownStatistics(1);
+  QVERIFY(shown.samples > 0 && shown.samples < 61);
+  QVERIFY(panel.text().contains(QStringLiteral("samples %1 ").arg(shown.samples)));
+}
+
+void ChartToolsTest::CursorReadsTheNearestSampleAndASecondCursorTheDifference() {
+  ShownChart c;
+  c.chart.SetSeriesTitle(1, QStringLiteral("kiln"));
+  c.chart.SetSeriesTitle(2, QStringLiteral("room"));
+  ChartCursor cursor(c.chart);
+  cursor.SetUnitSource([] { return QStringLiteral("°C"); });
+  QVERIFY(QTest::qWaitForWindowExposed(&c.chart));
+  const auto pixelOf = [&](int minute) {
+    return QPoint(static_cast<int>(std::lround(c.chart.xAxis->coordToPixel(
+                      c.chart.KeyOfDateTime(45000.0 + minute / 1440.0)))),
+                  c.Plot().center().y());
+  };
+  QTest::mouseMove(&c.chart, pixelOf(10));
+  QTRY_VERIFY(!cursor.ReadOut().isEmpty());
+  QVERIFY2(cursor.ReadOut().startsWith(
+               QStringLiteral("2023-03-15 00:10:00\nkiln: 11.0 °C\nroom: no reading")),
+           qPrintable(cursor.ReadOut()));
+  QTest::mouseMove(&c.chart, pixelOf(30));
+  QVERIFY(cursor.ReadOut().contains(QStringLiteral("kiln: no reading")));
+  // A click sets the second cursor; moving on shows the differences.
+  QTest::mouseClick(&c.chart, Qt::LeftButton, {}, pixelOf(10));
+  QVERIFY(cursor.FixedCursorSet());
+  QTest::mouseMove(&c.chart, pixelOf(15));
+  QVERIFY2(cursor.ReadOut().contains(QStringLiteral("difference 0:05:00")),
+           qPrintable(cursor.ReadOut()));
+  QVERIFY(cursor.ReadOut().contains(QStringLiteral("kiln: 11.5 °C   difference +0.5 °C")));
+}
+
+QTEST_MAIN(ChartToolsTest)
+#include "chart_tools_test.moc"
