@@ -196,10 +196,6 @@ std::optional<PublishConfig> LoadPublishConfig(const QString& path, const QStrin
   return parsed.config;
 }
 
-bool PublishConfigured(const QString& portMapPath, const QString& urlOverride) {
-  return LoadPublishConfig(PublishConfigPath(portMapPath), urlOverride, nullptr).has_value();
-}
-
 std::optional<QByteArray> ReadPasswordFile(const QString& path, QString* error) {
   const QByteArray name = QFile::encodeName(path);
   struct stat info {};

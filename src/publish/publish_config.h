@@ -62,8 +62,6 @@ QString PublishConfigPath(const QString& portMapPath);
 std::optional<PublishConfig> LoadPublishConfig(const QString& path, const QString& urlOverride,
                                                QStringList* warnings);
 
-// Whether the file or `urlOverride` names a broker, without a word about what is wrong.
-bool PublishConfigured(const QString& portMapPath, const QString& urlOverride);
 
 // The broker's password: the first line of `path`, which must be a regular file that only its
 // owner may read or write. Nothing, with `error`, otherwise; the password is never put into an

@@ -41,15 +41,34 @@ const char* LinkText(LinkState state) {
 
 }  // namespace
 
+namespace {
+
+void LogConfigWarnings(const QStringList& warnings, RecordingHost& host) {
+  for (const QString& warning : warnings) {
+    host.LogError(QStringLiteral("PublishConfig"), warning);
+  }
+}
+
+}  // namespace
+
+bool PublishingConfigured(const QString& portMapPath, const QString& urlOverride,
+                          RecordingHost& host) {
+  QStringList warnings;
+  const bool configured =
+      LoadPublishConfig(PublishConfigPath(portMapPath), urlOverride, &warnings).has_value();
+  if (!configured) {
+    LogConfigWarnings(warnings, host);
+  }
+  return configured;
+}
+
 std::unique_ptr<RecordingPublisher> RecordingPublisher::FromConfig(
     const QString& portMapPath, const QString& urlOverride, const Clock& clock,
     const LoggerSettings& record0, RecordingHost& host, bool isKorean) {
   QStringList warnings;
   const std::optional<PublishConfig> config =
       LoadPublishConfig(PublishConfigPath(portMapPath), urlOverride, &warnings);
-  for (const QString& warning : warnings) {
-    host.LogError(QStringLiteral("PublishConfig"), warning);
-  }
+  LogConfigWarnings(warnings, host);
   if (!config) {
     return nullptr;
   }
@@ -350,7 +369,7 @@ QString AttachPublisher(QObject& owner, RecordingEngine& engine, AlarmListener& 
     alarms.RemoveEventListener(existing);
     delete existing;  // "offline" under the old serial
   }
-  if (!PublishConfigured(portMapPath, QString())) {
+  if (!PublishingConfigured(portMapPath, QString(), host)) {
     return QString();
   }
   if (!SerialReadFromLogger(record0)) {

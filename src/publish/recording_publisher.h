@@ -139,6 +139,12 @@ class RecordingPublisher final : public QObject,
   QByteArray alarmState_;  // the latest alarm/state payload
 };
 
+// Whether publish.conf beside `portMapPath` or `urlOverride` names a broker. When neither does,
+// what was wrong (a file that cannot be read, a refused url) goes to `host`'s error log here:
+// no publisher is made that would say it.
+bool PublishingConfigured(const QString& portMapPath, const QString& urlOverride,
+                          RecordingHost& host);
+
 // Whether record 0 names its logger: a readout stored its serial number. A new settings file's
 // default serial is shared by every fresh installation and names no logger.
 bool SerialReadFromLogger(const LoggerSettings& record0);

@@ -308,7 +308,7 @@ int RunRecord(const Args& args, const Clock& clock) {
   // logger answers on its port (or --serial names), never the settings file's, which a fresh
   // installation shares with every other.
   LoggerSettings publishedLogger = settings;
-  bool publishing = PublishConfigured(publishConfigMap, options->publishUrl);
+  bool publishing = PublishingConfigured(publishConfigMap, options->publishUrl, host);
   if (publishing && !options->serial.isEmpty()) {
     SetText(publishedLogger.SerialNumber, options->serial);
   } else if (publishing) {
