@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qelvo::RecordWindow window;
   std::memcpy(&window.from, data, 8);
   std::memcpy(&window.to, data + 8, 8);
-  std::vector<qelvo::AlarmEvent> events;
+  std::vector<qelvo::EventLogEntry> events;
   std::int64_t count = 0;
   qelvo::CollectAlarmEvents(std::string_view(reinterpret_cast<const char*>(data + 16), size - 16),
                             window, events, count);
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       events.size() > static_cast<std::size_t>(qelvo::kReportAlarmEventsKept)) {
     std::abort();
   }
-  for (const qelvo::AlarmEvent& event : events) {
+  for (const qelvo::EventLogEntry& event : events) {
     if (!window.Contains(event.time)) {
       std::abort();
     }

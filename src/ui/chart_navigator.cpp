@@ -110,32 +110,19 @@ void ChartNavigator::ZoomIn() { ZoomTime(kNotchFactor, chart_.xAxis->range().cen
 void ChartNavigator::ZoomOut() { ZoomTime(1 / kNotchFactor, chart_.xAxis->range().center()); }
 
 void ChartNavigator::FitAll() {
-  // The chart holds a missing reading as NaN, which no range of QCustomPlot takes in.
   chart_.SetBottomAutoRange();
-  bool found = false;
-  QCPRange values;
-  for (int i = 0; i < LineChart::kSeriesCount; ++i) {
-    bool ok = false;
-    const QCPRange r = chart_.Series(i)->getValueRange(ok);
-    if (ok) {
-      values =
-          found ? QCPRange(std::min(values.lower, r.lower), std::max(values.upper, r.upper)) : r;
-      found = true;
-    }
-  }
-  if (found) {
-    chart_.yAxis->setRange(WithMargin(values));
-  }
-  Changed();
+  FitValuesWithin(QCPRange());  // QCustomPlot's empty key range: every point
 }
 
-void ChartNavigator::FitValues() {
+void ChartNavigator::FitValues() { FitValuesWithin(chart_.xAxis->range()); }
+
+void ChartNavigator::FitValuesWithin(const QCPRange& keys) {
+  // The chart holds a missing reading as NaN, which no range of QCustomPlot takes in.
   bool found = false;
   QCPRange values;
-  const QCPRange shown = chart_.xAxis->range();
   for (int i = 0; i < LineChart::kSeriesCount; ++i) {
     bool ok = false;
-    const QCPRange r = chart_.Series(i)->getValueRange(ok, QCP::sdBoth, shown);
+    const QCPRange r = chart_.Series(i)->getValueRange(ok, QCP::sdBoth, keys);
     if (ok) {
       values =
           found ? QCPRange(std::min(values.lower, r.lower), std::max(values.upper, r.upper)) : r;

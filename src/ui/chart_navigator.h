@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPoint>
 
+class QCPRange;
 class QMouseEvent;
 class QWheelEvent;
 
@@ -48,6 +49,8 @@ class ChartNavigator final : public QObject {
   bool Move(QMouseEvent& event);
   bool Release(QMouseEvent& event);
   void ZoomTime(double factor, double center);
+  // The value axis to the points whose time lies in `keys` (every point for an empty range).
+  void FitValuesWithin(const QCPRange& keys);
   void Changed();
 
   LineChart& chart_;

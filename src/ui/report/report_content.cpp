@@ -75,7 +75,7 @@ std::optional<double> EventTimeOf(const QString& line) {
 }  // namespace
 
 void CollectAlarmEvents(std::string_view logBytes, const RecordWindow& window,
-                        std::vector<AlarmEvent>& events, std::int64_t& count) {
+                        std::vector<EventLogEntry>& events, std::int64_t& count) {
   const QStringList lines = FromCp949(logBytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
   for (const QString& line : lines) {
     const std::optional<double> time = EventTimeOf(line);
@@ -89,9 +89,9 @@ void CollectAlarmEvents(std::string_view logBytes, const RecordWindow& window,
   }
 }
 
-std::vector<AlarmEvent> ReadAlarmEvents(const QString& dataFolder, const HistoryRange& range,
+std::vector<EventLogEntry> ReadAlarmEvents(const QString& dataFolder, const HistoryRange& range,
                                         std::int64_t& count) {
-  std::vector<AlarmEvent> events;
+  std::vector<EventLogEntry> events;
   count = 0;
   const RecordWindow window = RecordWindowOf(range);
   for (QDate day = range.startDate; day.isValid() && day <= range.endDate; day = day.addDays(1)) {

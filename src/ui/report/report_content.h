@@ -19,12 +19,13 @@
 
 namespace qelvo {
 
-// One entry of a day's event log, with the time its text starts with.
-struct AlarmEvent {
+// One entry of a day's event log as the report reads it back, with the time its text starts
+// with (the alarm check's own AlarmEvent is what the entry was written from).
+struct EventLogEntry {
   double time = 0;  // date-time value
   QString text;
 
-  bool operator==(const AlarmEvent&) const = default;
+  bool operator==(const EventLogEntry&) const = default;
 };
 
 struct ReportContent {
@@ -41,7 +42,7 @@ struct ReportContent {
   std::array<ChannelStatistics, 2> statistics;
   std::array<std::vector<SeriesPoint>, 2> channels;  // thinned to the chart's columns
   std::vector<SeriesPoint> highLimit;                // channel 1's high limit as recorded
-  std::vector<AlarmEvent> alarmEvents;               // the first kReportAlarmEventsKept
+  std::vector<EventLogEntry> alarmEvents;               // the first kReportAlarmEventsKept
   std::int64_t alarmEventCount = 0;                  // all of the range
 };
 
@@ -54,11 +55,11 @@ inline constexpr int kReportChartColumns = 1000;
 // lines "[n] yyyy-mm-dd hh:mm:ss ..." (the date alone at midnight); other lines are left
 // out. Each is counted in `count`; `events` keeps the first kReportAlarmEventsKept.
 void CollectAlarmEvents(std::string_view logBytes, const RecordWindow& window,
-                        std::vector<AlarmEvent>& events, std::int64_t& count);
+                        std::vector<EventLogEntry>& events, std::int64_t& count);
 
 // The alarm events of the range from the event logs of its day folders, as
 // CollectAlarmEvents takes them; `count` is all of them.
-std::vector<AlarmEvent> ReadAlarmEvents(const QString& dataFolder, const HistoryRange& range,
+std::vector<EventLogEntry> ReadAlarmEvents(const QString& dataFolder, const HistoryRange& range,
                                         std::int64_t& count);
 
 // Everything the page shows, from the hour files and event logs in `dataFolder`, with the

@@ -79,12 +79,12 @@ class StoredHour : public ::testing::Test {
 
 TEST_F(StoredHour, AlarmEventsOfTheRangeOnly) {
   std::int64_t count = 0;
-  const std::vector<AlarmEvent> events = ReadAlarmEvents(folder_.Path(), Hour14(), count);
+  const std::vector<EventLogEntry> events = ReadAlarmEvents(folder_.Path(), Hour14(), count);
   EXPECT_EQ(count, 1);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].text, kAlarmLine.trimmed());
   EXPECT_EQ(events[0].time, At(kDay, 14, 30));
-  const std::vector<AlarmEvent> wider =
+  const std::vector<EventLogEntry> wider =
       ReadAlarmEvents(folder_.Path(), {kDay, 0, 0, kDay.addDays(1), 23, 59}, count);
   EXPECT_EQ(count, 2);
 }
