@@ -70,7 +70,7 @@ ok "desktop entry, metainfo and manual pages validate"
 # The user unit: systemd-analyze checks it against the unpacked tree (the program it
 # starts must exist there), for the instance COM1.
 unit=$root/usr/lib/systemd/user/qelvo-record@.service
-grep -qx 'ExecStart=/usr/bin/qelvo-cli record %I' "$unit" || fail "unit ExecStart"
+grep -qx 'ExecStart=/usr/bin/qelvo-cli record %f' "$unit" || fail "unit ExecStart"
 grep -qx 'Restart=on-failure' "$unit" || fail "unit Restart"
 mkdir -p "$work/units"
 sed "s#^ExecStart=/usr/bin/#ExecStart=$root/usr/bin/#" "$unit" >"$work/units/qelvo-record@.service"
