@@ -62,7 +62,6 @@ QString PublishConfigPath(const QString& portMapPath);
 std::optional<PublishConfig> LoadPublishConfig(const QString& path, const QString& urlOverride,
                                                QStringList* warnings);
 
-
 // The broker's password: the first line of `path`, which must be a regular file that only its
 // owner may read or write. Nothing, with `error`, otherwise; the password is never put into an
 // error text.

@@ -90,7 +90,7 @@ void CollectAlarmEvents(std::string_view logBytes, const RecordWindow& window,
 }
 
 std::vector<EventLogEntry> ReadAlarmEvents(const QString& dataFolder, const HistoryRange& range,
-                                        std::int64_t& count) {
+                                           std::int64_t& count) {
   std::vector<EventLogEntry> events;
   count = 0;
   const RecordWindow window = RecordWindowOf(range);

@@ -42,7 +42,7 @@ struct ReportContent {
   std::array<ChannelStatistics, 2> statistics;
   std::array<std::vector<SeriesPoint>, 2> channels;  // thinned to the chart's columns
   std::vector<SeriesPoint> highLimit;                // channel 1's high limit as recorded
-  std::vector<EventLogEntry> alarmEvents;               // the first kReportAlarmEventsKept
+  std::vector<EventLogEntry> alarmEvents;            // the first kReportAlarmEventsKept
   std::int64_t alarmEventCount = 0;                  // all of the range
 };
 
@@ -60,7 +60,7 @@ void CollectAlarmEvents(std::string_view logBytes, const RecordWindow& window,
 // The alarm events of the range from the event logs of its day folders, as
 // CollectAlarmEvents takes them; `count` is all of them.
 std::vector<EventLogEntry> ReadAlarmEvents(const QString& dataFolder, const HistoryRange& range,
-                                        std::int64_t& count);
+                                           std::int64_t& count);
 
 // Everything the page shows, from the hour files and event logs in `dataFolder`, with the
 // model, serial number, limits and language of `record0`. `end` says how reading ended.
