@@ -51,6 +51,7 @@ bool MqttConnection::Open(QString* error) {
   mosquitto_max_inflight_messages_set(client_, kMaxInflight);
   mosquitto_connect_callback_set(client_, &MqttConnection::OnConnect);
   mosquitto_publish_callback_set(client_, &MqttConnection::OnPublish);
+  mosquitto_message_callback_set(client_, &MqttConnection::OnMessage);
   mosquitto_log_callback_set(client_, &MqttConnection::OnLog);
 
   int rc = MOSQ_ERR_SUCCESS;
@@ -191,7 +192,7 @@ QString MqttConnection::Reason(int code) {
   return reason;
 }
 
-void MqttConnection::OnConnect(mosquitto*, void* self, int code) {
+void MqttConnection::OnConnect(mosquitto* client, void* self, int code) {
   auto* connection = static_cast<MqttConnection*>(self);
   if (code != 0) {
     const std::lock_guard lock(connection->mutex_);
@@ -199,6 +200,10 @@ void MqttConnection::OnConnect(mosquitto*, void* self, int code) {
     return;  // the loop ends with the refusal and reports it
   }
   connection->accepted_ = true;
+  // Queued before the connected() signal lets anything be published on this connection.
+  for (const QByteArray& topic : connection->options_.subscriptions) {
+    mosquitto_subscribe(client, nullptr, topic.constData(), 1);
+  }
   QMetaObject::invokeMethod(
       connection,
       [connection] {
@@ -219,6 +224,19 @@ void MqttConnection::OnPublish(mosquitto*, void* self, int messageId) {
   connection->changed_.notify_all();
   QMetaObject::invokeMethod(
       connection, [connection] { emit connection->delivered(); }, Qt::QueuedConnection);
+}
+
+void MqttConnection::OnMessage(mosquitto*, void* self, const mosquitto_message* message) {
+  auto* connection = static_cast<MqttConnection*>(self);
+  const QByteArray topic(message->topic);
+  const QByteArray payload(static_cast<const char*>(message->payload), message->payloadlen);
+  const bool retained = message->retain;
+  QMetaObject::invokeMethod(
+      connection,
+      [connection, topic, payload, retained] {
+        emit connection->received(topic, payload, retained);
+      },
+      Qt::QueuedConnection);
 }
 
 void MqttConnection::OnLog(mosquitto*, void* self, int level, const char* text) {

@@ -19,8 +19,10 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 struct mosquitto;
+struct mosquitto_message;
 
 namespace qelvo {
 
@@ -34,6 +36,8 @@ struct BrokerOptions {
   QByteArray password;
   QByteArray willTopic;  // sent by the broker, retained, if the connection dies
   QByteArray willPayload;
+  // Subscribed to (QoS 1) at every connection, before anything is published on it.
+  std::vector<QByteArray> subscriptions;
   int keepAliveSeconds = 30;
 };
 
@@ -66,10 +70,13 @@ class MqttConnection : public QObject {
   // The connection could not be made, was refused or broke; `reason` is for the error log.
   void disconnected(const QString& reason);
   void delivered();
+  // A message on one of the subscriptions; `retained` when the broker kept it from before.
+  void received(const QByteArray& topic, const QByteArray& payload, bool retained);
 
  private:
   static void OnConnect(mosquitto* client, void* self, int code);
   static void OnPublish(mosquitto* client, void* self, int messageId);
+  static void OnMessage(mosquitto* client, void* self, const mosquitto_message* message);
   static void OnLog(mosquitto* client, void* self, int level, const char* text);
   void Run();
   QString Reason(int code);

@@ -280,6 +280,63 @@ QByteArray AlarmPayload(const AlarmEvent& event, const QByteArray& run) {
   return writer.WriteAlarm(event);
 }
 
+const char* LinkName(LinkState state) {
+  switch (state) {
+    case LinkState::kOk:
+      return "ok";
+    case LinkState::kSilent:
+      return "silent";
+    case LinkState::kUnreadable:
+      return "unreadable";
+    case LinkState::kLost:
+      return "lost";
+  }
+  return "";
+}
+
+QByteArray StatusPayload(PublisherState state, const QString& clientId,
+                         std::optional<LinkState> link, const QByteArray& run) {
+  QByteArray out("{\"state\":\"");
+  switch (state) {
+    case PublisherState::kRecording:
+      out += "recording";
+      break;
+    case PublisherState::kStopped:
+      out += "stopped";
+      break;
+    case PublisherState::kOffline:
+      out += "offline";
+      break;
+  }
+  out += "\",\"link\":";
+  if (state == PublisherState::kRecording && link) {
+    out += '"';
+    out += LinkName(*link);
+    out += '"';
+  } else {
+    out += "null";
+  }
+  if (state == PublisherState::kRecording && !run.isEmpty()) {
+    out += ",\"run\":\"";
+    out += run;
+    out += '"';
+  }
+  out += ",\"client_id\":";
+  out += JsonString(clientId);
+  out += '}';
+  return out;
+}
+
+std::optional<OtherPublisher> OtherPublisherOf(const QByteArray& statusPayload,
+                                               const QString& ownClientId) {
+  const QJsonObject status = QJsonDocument::fromJson(statusPayload).object();
+  const QString clientId = status.value(QStringLiteral("client_id")).toString();
+  if (clientId.isEmpty() || clientId == ownClientId) {
+    return std::nullopt;
+  }
+  return OtherPublisher{clientId, status.value(QStringLiteral("state")).toString()};
+}
+
 QByteArray ConfigPayload(const LoggerSettings& record0) {
   QJsonArray channels;
   for (int n = 0; n < kChannelCount; ++n) {

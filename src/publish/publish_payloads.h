@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 #include "core/settings.h"
 #include "record/alarm/alarm_monitor.h"
 #include "record/recording_listener.h"
@@ -58,6 +60,28 @@ QByteArray AlarmPayload(const AlarmEvent& event, const QByteArray& run = {});
 // The retained alarm state of channel 1: "high" / "low" with the limit and the episode's start,
 // or "normal" since `event`'s time (a kCleared event, or any other that is no alarm).
 QByteArray AlarmStatePayload(const AlarmEvent& event);
+
+// "ok", "silent", "unreadable" or "lost".
+const char* LinkName(LinkState state);
+
+// The retained state of a logger's publisher, the topic `status`, the one its last will
+// overwrites: so that after a crash no retained topic says that anything is still recorded.
+//   {"state":"recording","link":"ok","run":"…","client_id":"kiln-3"}  recording, and the
+//                                      logger's line as the status line reports it
+//   {"state":"stopped","link":null,"client_id":"kiln-3"}   connected, between two recordings
+//   {"state":"offline","link":null,"client_id":"kiln-3"}   a clean end, and the last will
+enum class PublisherState { kRecording, kStopped, kOffline };
+QByteArray StatusPayload(PublisherState state, const QString& clientId,
+                         std::optional<LinkState> link = std::nullopt, const QByteArray& run = {});
+
+// The other publisher a `status` payload names: its client id and state, when it is another
+// than `ownClientId`. Nothing for our own status or a payload that names no client.
+struct OtherPublisher {
+  QString clientId;
+  QString state;
+};
+std::optional<OtherPublisher> OtherPublisherOf(const QByteArray& statusPayload,
+                                               const QString& ownClientId);
 
 // The logger as its configuration readout left it: model, serial, logger-wide type and, per
 // channel, type letter and range in mV; and the host name of the PC that records it.

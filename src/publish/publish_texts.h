@@ -24,6 +24,10 @@ inline constexpr TextPair kPublishNoReadout{
 inline constexpr TextPair kPublishNoReadoutWindow{
     "로거의 구성을 아직 읽지 않았습니다 (Get Configure)",
     "no configuration read from the logger yet (Get Configure)"};
+// %1 the topics, %2 the other publisher's client id, %3 its state (recording, offline ...).
+inline constexpr TextPair kOtherPublisher{
+    "MQTT 토픽 %1에 다른 발행자가 있습니다 (클라이언트 ID %2, %3)",
+    "another publisher on the MQTT topics %1 (client id %2, %3)"};
 // %1 the reason (a refused password file, a bad TLS set-up).
 inline constexpr TextPair kPublishingOff{"MQTT 발행 안 함: %1", "MQTT publishing off: %1"};
 

@@ -25,20 +25,6 @@ QString TopicLevel(QString text) {
   return text.isEmpty() ? QStringLiteral("unknown") : text;
 }
 
-const char* LinkText(LinkState state) {
-  switch (state) {
-    case LinkState::kOk:
-      return "ok";
-    case LinkState::kSilent:
-      return "silent";
-    case LinkState::kUnreadable:
-      return "unreadable";
-    case LinkState::kLost:
-      return "lost";
-  }
-  return "";
-}
-
 }  // namespace
 
 namespace {
@@ -101,6 +87,7 @@ RecordingPublisher::RecordingPublisher(PublishConfig config, const Clock& clock,
       serial_(GetText(record0.SerialNumber).trimmed()) {
   sampleTopic_ = Topic("sample");
   alarmTopic_ = Topic("alarm");
+  statusTopic_ = Topic("status");
 }
 
 RecordingPublisher::~RecordingPublisher() { Close(); }
@@ -121,7 +108,8 @@ bool RecordingPublisher::Open(QString* error) {
   options.port = config_.port;
   options.tls = config_.tls;
   options.caFile = config_.caFile;
-  options.clientId = config_.clientId.isEmpty() ? DefaultClientId(serial_) : config_.clientId;
+  clientId_ = config_.clientId.isEmpty() ? DefaultClientId(serial_) : config_.clientId;
+  options.clientId = clientId_;
   options.username = config_.username;
   if (!config_.passwordFile.isEmpty()) {
     const std::optional<QByteArray> password = ReadPasswordFile(config_.passwordFile, error);
@@ -130,12 +118,16 @@ bool RecordingPublisher::Open(QString* error) {
     }
     options.password = *password;
   }
-  options.willTopic = Topic("status");
-  options.willPayload = "offline";
+  // The broker's word after a crash: offline, and so no longer recording.
+  options.willTopic = statusTopic_;
+  options.willPayload = StatusPayload(PublisherState::kOffline, clientId_);
+  // A second publisher on these topics shows in their status (retained, or live).
+  options.subscriptions = {statusTopic_};
   connection_ = std::make_unique<MqttConnection>(std::move(options));
   connect(connection_.get(), &MqttConnection::connected, this, &RecordingPublisher::OnConnected);
   connect(connection_.get(), &MqttConnection::disconnected, this,
           &RecordingPublisher::OnDisconnected);
+  connect(connection_.get(), &MqttConnection::received, this, &RecordingPublisher::OnStatusSeen);
   connect(connection_.get(), &MqttConnection::delivered, this, [this] {
     if (Waiting() > 0) {
       Pump();
@@ -158,7 +150,7 @@ void RecordingPublisher::Close(std::chrono::milliseconds wait) {
          next = NextWaiting()) {
       PopNextWaiting();
     }
-    connection_->Publish(Topic("status"), "offline", 1, true);
+    connection_->Publish(statusTopic_, StatusPayload(PublisherState::kOffline, clientId_), 1, true);
   }
   connection_->Close(wait);
   connection_.reset();
@@ -174,7 +166,8 @@ void RecordingPublisher::PortOpened() {
   start.kind = AlarmEventKind::kCleared;
   start.time = clock_.Now();
   PublishAlarmState(start);
-  PublishRetained(Topic("status/recording"), "recording");
+  link_ = LinkState::kOk;  // the port has just opened
+  PublishStatus();
   PublishConfiguration();
 }
 
@@ -201,13 +194,43 @@ void RecordingPublisher::PublishAlarmState(const AlarmEvent& event) {
 void RecordingPublisher::RecordingEnded() {
   if (recording_) {
     recording_ = false;
-    PublishRetained(Topic("status/recording"), "stopped");
+    PublishStatus();
   }
 }
 
 void RecordingPublisher::LinkChanged(LinkState state) {
   link_ = state;
-  PublishRetained(Topic("status/link"), LinkText(state));
+  if (recording_) {
+    PublishStatus();
+  }
+}
+
+QByteArray RecordingPublisher::StatusNow() const {
+  return recording_ ? StatusPayload(PublisherState::kRecording, clientId_, link_, run_)
+                    : StatusPayload(PublisherState::kStopped, clientId_);
+}
+
+void RecordingPublisher::PublishStatus() {
+  QByteArray status = StatusNow();
+  if (status != status_) {
+    status_ = std::move(status);
+    PublishRetained(statusTopic_, status_);
+  }
+}
+
+void RecordingPublisher::OnStatusSeen(const QByteArray& topic, const QByteArray& payload) {
+  if (topic != statusTopic_) {
+    return;
+  }
+  const std::optional<OtherPublisher> other = OtherPublisherOf(payload, clientId_);
+  if (!other || otherPublishers_.contains(other->clientId)) {
+    return;
+  }
+  otherPublishers_.insert(other->clientId);  // said once for each
+  const QString text = Pick(texts::kOtherPublisher, isKorean_)
+                           .arg(QString::fromUtf8(Topic("#")), other->clientId, other->state);
+  host_.ShowStatus(text);
+  host_.LogError(kSource, text);
 }
 
 void RecordingPublisher::PublishConfiguration() {
@@ -324,11 +347,8 @@ void RecordingPublisher::OnConnected() {
   queueFullReported_ = false;
   samplesDroppedInOutage_ = 0;
   eventsDroppedInOutage_ = 0;
-  connection_->Publish(Topic("status"), "online", 1, true);
-  connection_->Publish(Topic("status/recording"), recording_ ? "recording" : "stopped", 1, true);
-  if (recording_) {
-    connection_->Publish(Topic("status/link"), LinkText(link_), 1, true);
-  }
+  status_ = StatusNow();
+  connection_->Publish(statusTopic_, status_, 1, true);
   if (!alarmState_.isEmpty()) {
     connection_->Publish(Topic("alarm/state"), alarmState_, 1, true);
   }

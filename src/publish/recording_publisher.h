@@ -5,11 +5,12 @@
 //   sample            one JSON object per sample (QoS of publish.conf)
 //   alarm             one JSON object per event the event log writes, its text in English:
 //                     the alarm check's own events (AlarmEventListener), never decided again
-//   status            retained "online" / "offline"; "offline" is also the last will
-//   status/recording  retained "recording" / "stopped"
+//   status            retained state: recording (with the logger's line, as the status line
+//                     reports it, and the run), stopped, offline; the last will is offline,
+//                     so that after a crash no retained topic says it is recording. Each
+//                     status names its client id: a status of another client on these topics
+//                     is reported once per client (a second publisher of the same logger)
 //   alarm/state       retained "normal" / "high" / "low" with the limit and since when
-//   status/link       retained "ok" / "silent" / "lost": the logger's line, as the status
-//                     line reports it
 //   config            retained: model, serial, types and ranges (at Start, after a readout)
 //
 // Publishing never holds up a sample: messages are handed to the connection's own thread.
@@ -22,6 +23,8 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+
+#include <QSet>
 
 #include <cstddef>
 #include <deque>
@@ -108,6 +111,9 @@ class RecordingPublisher final : public QObject,
   void DropOldest();
   void PublishRetained(const QByteArray& topic, const QByteArray& payload);
   void PublishAlarmState(const AlarmEvent& event);
+  QByteArray StatusNow() const;
+  void PublishStatus();
+  void OnStatusSeen(const QByteArray& topic, const QByteArray& payload);
   void OnConnected();
   void OnDisconnected(const QString& reason);
   void Pump();
@@ -121,6 +127,8 @@ class RecordingPublisher final : public QObject,
   QString serial_;
   QByteArray sampleTopic_;
   QByteArray alarmTopic_;
+  QByteArray statusTopic_;
+  QString clientId_;
   std::unique_ptr<MqttConnection> connection_;
 
   std::deque<Message> waitingSamples_;
@@ -135,8 +143,10 @@ class RecordingPublisher final : public QObject,
   long long eventsDroppedInOutage_ = 0;
   long long droppedTotal_ = 0;
   SamplePayloadWriter samples_;
-  QByteArray run_;         // the recording since the latest Start
-  QByteArray alarmState_;  // the latest alarm/state payload
+  QByteArray run_;                 // the recording since the latest Start
+  QByteArray alarmState_;          // the latest alarm/state payload
+  QByteArray status_;              // the latest status payload
+  QSet<QString> otherPublishers_;  // client ids already reported
 };
 
 // Whether publish.conf beside `portMapPath` or `urlOverride` names a broker. When neither does,

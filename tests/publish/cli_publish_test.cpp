@@ -40,6 +40,15 @@ using test::WaitUntil;
 
 QJsonObject Json(const Received& r) { return QJsonDocument::fromJson(r.payload).object(); }
 
+// The states of the status messages, in order ("recording", "stopped", "offline").
+std::vector<QString> States(const std::vector<Received>& status) {
+  std::vector<QString> states;
+  for (const Received& r : status) {
+    states.push_back(Json(r)[QStringLiteral("state")].toString());
+  }
+  return states;
+}
+
 std::vector<int> SampleNumbers(const std::vector<Received>& samples) {
   std::vector<int> numbers;
   for (const Received& r : samples) {
@@ -178,7 +187,7 @@ TEST_F(CliPublishTest, SamplesAlarmsStatusAndConfigReachTheSubscriber) {
   ASSERT_TRUE(WaitUntil(5000, [&] { return sub.On(kPrefix + "sample").size() >= 3; }));
   ASSERT_TRUE(WaitUntil(5000, [&] {
     const auto status = sub.On(kPrefix + "status");
-    return !status.empty() && status.back().payload == "offline";
+    return !status.empty() && States(status).back() == QStringLiteral("offline");
   }));
 
   // Each sample as recorded in the hour file and printed on standard output.
@@ -230,16 +239,24 @@ TEST_F(CliPublishTest, SamplesAlarmsStatusAndConfigReachTheSubscriber) {
     EXPECT_EQ(a[QStringLiteral("run")], Json(samples[0])[QStringLiteral("run")]);
   }
 
-  // Status: online, recording ... stopped, offline at the clean end.
-  std::vector<QByteArray> status;
-  for (const Received& r : sub.On(kPrefix + "status")) status.push_back(r.payload);
-  EXPECT_EQ(status, (std::vector<QByteArray>{"online", "offline"}));
-  std::vector<QByteArray> recording;
-  for (const Received& r : sub.On(kPrefix + "status/recording")) recording.push_back(r.payload);
-  ASSERT_FALSE(recording.empty());
-  EXPECT_EQ(recording.back(), QByteArray("stopped"));
-  EXPECT_NE(std::find(recording.begin(), recording.end(), QByteArray("recording")),
-            recording.end());
+  // Status: recording (the logger's line ok, this run) ... stopped, offline at the clean end;
+  // each names the recorder's client id.
+  const std::vector<Received> status = sub.On(kPrefix + "status");
+  const std::vector<QString> states = States(status);
+  ASSERT_GE(states.size(), 3u);
+  EXPECT_EQ(std::vector<QString>(states.end() - 2, states.end()),
+            (std::vector<QString>{QStringLiteral("stopped"), QStringLiteral("offline")}));
+  const auto recording = std::find(states.begin(), states.end(), QStringLiteral("recording"));
+  ASSERT_NE(recording, states.end());
+  const QJsonObject recordingStatus =
+      Json(status[static_cast<std::size_t>(recording - states.begin())]);
+  EXPECT_EQ(recordingStatus[QStringLiteral("link")].toString(), QStringLiteral("ok"));
+  EXPECT_EQ(recordingStatus[QStringLiteral("run")], Json(samples[0])[QStringLiteral("run")]);
+  for (const Received& r : status) {
+    EXPECT_TRUE(
+        Json(r)[QStringLiteral("client_id")].toString().startsWith(QStringLiteral("qelvo-")))
+        << r.payload.toStdString();
+  }
 
   // A dashboard that comes later still finds the retained state and configuration.
   Subscriber late;
@@ -250,8 +267,9 @@ TEST_F(CliPublishTest, SamplesAlarmsStatusAndConfigReachTheSubscriber) {
     EXPECT_TRUE(r.retained) << r.topic;
     retained[r.topic] = r;
   }
-  EXPECT_EQ(retained[kPrefix + "status"].payload, QByteArray("offline"));
-  EXPECT_EQ(retained[kPrefix + "status/recording"].payload, QByteArray("stopped"));
+  EXPECT_EQ(Json(retained[kPrefix + "status"])[QStringLiteral("state")].toString(),
+            QStringLiteral("offline"));
+  EXPECT_TRUE(Json(retained[kPrefix + "status"])[QStringLiteral("link")].isNull());
   const QJsonObject config = Json(retained[kPrefix + "config"]);
   EXPECT_EQ(config[QStringLiteral("model")].toString(), QStringLiteral("QYXR-4400"));
   EXPECT_EQ(config[QStringLiteral("serial")].toString(), QStringLiteral("A30000"));
@@ -260,24 +278,98 @@ TEST_F(CliPublishTest, SamplesAlarmsStatusAndConfigReachTheSubscriber) {
   EXPECT_FALSE(config[QStringLiteral("host")].toString().isEmpty());
 }
 
-TEST_F(CliPublishTest, LastWillSaysOfflineWhenTheRecorderIsKilled) {
+// After a crash the broker's last will corrects the retained state: a dashboard that comes
+// later reads offline, and no retained topic still says that the logger is being recorded.
+TEST_F(CliPublishTest, AfterAKillNoRetainedTopicSaysRecording) {
   ASSERT_TRUE(StartBroker());
   StartLogger(150.0);
   Subscriber sub;
   ASSERT_TRUE(sub.Subscribe(port_, "qelvo/#"));
   StartRecorder({QStringLiteral("--publish"), Url()});
   ASSERT_TRUE(WaitUntil(20000, [&] { return !sub.On(kPrefix + "sample").empty(); }));
-  ASSERT_EQ(sub.On(kPrefix + "status").back().payload, QByteArray("online"));
+  ASSERT_TRUE(WaitUntil(5000, [&] {
+    const std::vector<QString> states = States(sub.On(kPrefix + "status"));
+    return !states.empty() && states.back() == QStringLiteral("recording");
+  }));
+  const QString clientId =
+      Json(sub.On(kPrefix + "status").back())[QStringLiteral("client_id")].toString();
   cli_.kill();  // SIGKILL: no goodbye
   ASSERT_TRUE(cli_.waitForFinished(5000));
+  // The live subscriber sees the will arrive.
+  ASSERT_TRUE(WaitUntil(10000, [&] {
+    return States(sub.On(kPrefix + "status")).back() == QStringLiteral("offline");
+  }));
 
   Subscriber later;
-  ASSERT_TRUE(later.Subscribe(port_, kPrefix + "status"));
-  ASSERT_TRUE(WaitUntil(5000, [&] { return !later.Messages().empty(); }));
-  EXPECT_EQ(later.Messages().back().payload, QByteArray("offline"));
-  EXPECT_TRUE(later.Messages().back().retained);
-  // The live subscriber saw the will arrive too.
-  EXPECT_EQ(sub.On(kPrefix + "status").back().payload, QByteArray("offline"));
+  ASSERT_TRUE(later.Subscribe(port_, "qelvo/#"));
+  ASSERT_TRUE(WaitUntil(5000, [&] { return !later.On(kPrefix + "status").empty(); }));
+  const Received status = later.On(kPrefix + "status").back();
+  EXPECT_TRUE(status.retained);
+  EXPECT_EQ(Json(status)[QStringLiteral("state")].toString(), QStringLiteral("offline"));
+  EXPECT_TRUE(Json(status)[QStringLiteral("link")].isNull());
+  EXPECT_EQ(Json(status)[QStringLiteral("client_id")].toString(), clientId);
+  ASSERT_TRUE(WaitUntil(5000, [&] { return !later.On(kPrefix + "config").empty(); }));
+  for (const Received& r : later.Messages()) {
+    EXPECT_FALSE(r.payload.contains("recording")) << r.topic << " " << r.payload.toStdString();
+  }
+}
+
+// Two recorders publishing the same logger's topics (the same serial, two client ids): each
+// reports the other once, with its client id, and records on.
+TEST_F(CliPublishTest, ASecondPublisherOnTheSameTopicsIsReported) {
+  ASSERT_TRUE(StartBroker());
+  StartLogger(150.0);
+  ASSERT_TRUE(QDir().mkpath(Path("other")));
+  test::LoggerSimulator second({}, test::PlaceInFolder(Path("other"), QStringLiteral("COM7")));
+  ASSERT_FALSE(second.Device().isEmpty());
+  WritePublishConf(QStringLiteral("url=%1\nclient_id=kiln-pc\n").arg(Url()).toUtf8());
+  ASSERT_TRUE(test::WriteAll(QDir(Path("other")).filePath(QStringLiteral("publish.conf")),
+                             QStringLiteral("url=%1\nclient_id=office-pc\n").arg(Url()).toUtf8()));
+  Subscriber sub;
+  ASSERT_TRUE(sub.Subscribe(port_, "qelvo/#"));
+  StartRecorder({QStringLiteral("--serial"), QStringLiteral("A30000")});
+  ASSERT_TRUE(WaitUntil(20000, [&] { return !sub.On(kPrefix + "sample").empty(); }));
+
+  QProcess other;
+  other.setProgram(kBin + QStringLiteral("/qelvo-cli"));
+  other.setArguments({QStringLiteral("record"), QStringLiteral("--settings"), Path("qelvo.DAT"),
+                      QStringLiteral("--data"), Path("data-other"), QStringLiteral("--ports"),
+                      QDir(Path("other")).filePath(QStringLiteral("ports.conf")),
+                      QStringLiteral("--serial"), QStringLiteral("A30000"),
+                      QStringLiteral("COM7")});
+  other.start();
+  QString otherErr;
+  const QString seenByOther = QStringLiteral(
+      "another publisher on the MQTT topics qelvo/A30000/# (client id kiln-pc, recording)");
+  const QString seenByFirst =
+      QStringLiteral("another publisher on the MQTT topics qelvo/A30000/# (client id office-pc, ");
+  ASSERT_TRUE(test::WaitFor(other, 20000, [&] {
+    otherErr += QString::fromUtf8(other.readAllStandardError());
+    return otherErr.contains(seenByOther);
+  })) << otherErr.toStdString();
+  ASSERT_TRUE(test::WaitFor(cli_, 20000, [&] {
+    Printed();
+    return err_.contains(seenByFirst);
+  })) << err_.toStdString();
+  // Both go on recording; more status messages of the other are not said again.
+  const int printed = Printed();
+  ASSERT_TRUE(WaitPrinted(printed + 2, 20000));
+  ::kill(static_cast<pid_t>(other.processId()), SIGINT);
+  ASSERT_TRUE(other.waitForFinished(10000));
+  otherErr += QString::fromUtf8(other.readAllStandardError());
+  EXPECT_EQ(other.exitCode(), 0) << otherErr.toStdString();
+  ASSERT_TRUE(WaitUntil(10000, [&] {
+    for (const Received& r : sub.On(kPrefix + "status")) {
+      if (Json(r)[QStringLiteral("client_id")] == QStringLiteral("office-pc") &&
+          Json(r)[QStringLiteral("state")] == QStringLiteral("offline")) {
+        return true;
+      }
+    }
+    return false;
+  }));
+  EndRecorder();
+  EXPECT_EQ(err_.count(QStringLiteral("another publisher")), 1) << err_.toStdString();
+  EXPECT_EQ(otherErr.count(QStringLiteral("another publisher")), 1) << otherErr.toStdString();
 }
 
 TEST_F(CliPublishTest, SamplesOfABrokerOutageArriveInOrderOnce) {
@@ -476,17 +568,26 @@ TEST_F(CliPublishTest, EachLoggerPublishesUnderItsOwnSerialAndAnUnknownOneNotAtA
   ASSERT_TRUE(named.waitForFinished(10000));
 }
 
-// The logger's line as the status line reports it, retained: ok, silent while the logger
-// sends nothing, ok again when it is back.
+// The logger's line as the status line reports it, in the retained status: ok, silent while the
+// logger sends nothing, ok again when it is back.
 TEST_F(CliPublishTest, LinkStateFollowsTheLoggersSilence) {
   ASSERT_TRUE(StartBroker());
   StartLogger(150.0);
   Subscriber sub;
-  ASSERT_TRUE(sub.Subscribe(port_, kPrefix + "status/link"));
+  ASSERT_TRUE(sub.Subscribe(port_, kPrefix + "status"));
   StartRecorder({QStringLiteral("--publish"), Url()});
+  const auto links = [&] {
+    std::vector<QString> out;
+    for (const Received& r : sub.On(kPrefix + "status")) {
+      if (Json(r)[QStringLiteral("state")] == QStringLiteral("recording")) {
+        out.push_back(Json(r)[QStringLiteral("link")].toString());
+      }
+    }
+    return out;
+  };
   const auto last = [&] {
-    const std::vector<Received> got = sub.On(kPrefix + "status/link");
-    return got.empty() ? QByteArray() : got.back().payload;
+    const std::vector<QString> got = links();
+    return got.empty() ? QString() : got.back();
   };
   ASSERT_TRUE(WaitUntil(20000, [&] { return last() == "ok"; }));
   ASSERT_TRUE(sim_->Request("silence"));
@@ -496,9 +597,8 @@ TEST_F(CliPublishTest, LinkStateFollowsTheLoggersSilence) {
   ASSERT_TRUE(sim_->Request("resume"));
   ASSERT_TRUE(test::WaitFor(cli_, 20000, [&] { return last() == "ok"; }));
   EndRecorder();
-  std::vector<QByteArray> states;
-  for (const Received& r : sub.On(kPrefix + "status/link")) states.push_back(r.payload);
-  EXPECT_EQ(states, (std::vector<QByteArray>{"ok", "silent", "ok"}));
+  EXPECT_EQ(links(), (std::vector<QString>{QStringLiteral("ok"), QStringLiteral("silent"),
+                                           QStringLiteral("ok")}));
 }
 
 // A certificate for 127.0.0.1 signed by itself, made with the openssl tool.

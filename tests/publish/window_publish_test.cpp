@@ -14,6 +14,13 @@
 using namespace qelvo;
 using namespace qelvo::test;
 
+namespace {
+// The state a status message says: recording, stopped, offline.
+QString State(const Received& status) {
+  return QJsonDocument::fromJson(status.payload).object()[QStringLiteral("state")].toString();
+}
+}  // namespace
+
 class WindowPublishTest : public QObject {
   Q_OBJECT
 
@@ -57,19 +64,16 @@ void WindowPublishTest::StartPublishesSamplesAndStopSaysStopped() {
   QCOMPARE(first[QStringLiteral("sample")].toInt(), 1);
   QVERIFY(qAbs(first[QStringLiteral("ch1")].toObject()[QStringLiteral("value")].toDouble() -
                120.0) < 0.2);
-  QCOMPARE(sub.On("lab/Q12345/status").back().payload, QByteArray("online"));
-  QCOMPARE(sub.On("lab/Q12345/status/recording").back().payload, QByteArray("recording"));
+  QCOMPARE(State(sub.On("lab/Q12345/status").back()), QStringLiteral("recording"));
   QVERIFY(!sub.On("lab/Q12345/config").empty());
 
   h.asker.Answers.push_back(true);  // "Recording Stop?" Yes
   form.Recording().Stop();
-  QTRY_VERIFY_WITH_TIMEOUT(
-      !sub.On("lab/Q12345/status/recording").empty() &&
-          sub.On("lab/Q12345/status/recording").back().payload == QByteArray("stopped"),
-      5000);
+  QTRY_VERIFY_WITH_TIMEOUT(State(sub.On("lab/Q12345/status").back()) == QStringLiteral("stopped"),
+                           5000);
   // Closing the window says goodbye: "offline", retained.
   h.form.reset();
-  QTRY_VERIFY_WITH_TIMEOUT(sub.On("lab/Q12345/status").back().payload == QByteArray("offline"),
+  QTRY_VERIFY_WITH_TIMEOUT(State(sub.On("lab/Q12345/status").back()) == QStringLiteral("offline"),
                            5000);
 }
 
