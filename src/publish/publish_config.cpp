@@ -141,6 +141,12 @@ ParsedPublishFile ParsePublishConfig(const QByteArray& text, const QString& file
       } else {
         ignore(QStringLiteral("queue_limit is a number of samples, 1 or more"));
       }
+    } else if (key == QStringLiteral("discovery")) {
+      if (value == QStringLiteral("homeassistant") || value == QStringLiteral("none")) {
+        c.homeAssistantDiscovery = value == QStringLiteral("homeassistant");
+      } else {
+        ignore(QStringLiteral("discovery is homeassistant or none"));
+      }
     } else if (key == QStringLiteral("password")) {
       // Said plainly, without repeating the line: it holds a password.
       if (warnings) {

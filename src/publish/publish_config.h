@@ -11,6 +11,7 @@
 //   ca_file=/etc/ssl/certs/broker-ca.pem
 //   qos=1
 //   queue_limit=86400
+//   discovery=homeassistant               # Home Assistant's MQTT discovery (default none)
 //
 // An unknown key or a malformed line is ignored with a warning for the error log. Without a
 // url (in the file or from the command line) nothing is published. The password never
@@ -34,6 +35,8 @@ struct PublishConfig {
   QString caFile;
   int qos = 1;             // of samples and alarm events: 0 or 1
   int queueLimit = 86400;  // samples kept while the broker is away (24 h at 1 s)
+  // Retained discovery messages for Home Assistant under homeassistant/ (opt-in).
+  bool homeAssistantDiscovery = false;
 };
 
 // The broker address "mqtt://host[:port]" or "mqtts://host[:port]" into `config`; false with

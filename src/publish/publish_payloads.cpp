@@ -337,6 +337,96 @@ std::optional<OtherPublisher> OtherPublisherOf(const QByteArray& statusPayload,
   return OtherPublisher{clientId, status.value(QStringLiteral("state")).toString()};
 }
 
+namespace {
+
+// Home Assistant's ids: letters, digits, '_' and '-' only.
+QString DiscoveryId(const QString& text) {
+  QString out;
+  for (const QChar c : text.trimmed()) {
+    out += (c.isLetterOrNumber() && c.unicode() < 0x80) || c == QLatin1Char('-') ? c
+                                                                                 : QLatin1Char('_');
+  }
+  return out.isEmpty() ? QStringLiteral("unknown") : out;
+}
+
+}  // namespace
+
+std::vector<RetainedMessage> HomeAssistantDiscovery(const QByteArray& topicBase,
+                                                    const LoggerSettings& logger,
+                                                    const Sample& sample) {
+  const QString base = QString::fromUtf8(topicBase);
+  const QString serial = GetText(logger.SerialNumber).trimmed();
+  const QString model = GetText(logger.ModelName).trimmed();
+  const QString node = QStringLiteral("qelvo_") + DiscoveryId(serial);
+  const QJsonObject device{
+      {QStringLiteral("identifiers"), QJsonArray{node}},
+      {QStringLiteral("name"), (model + QLatin1Char(' ') + serial).trimmed()},
+      {QStringLiteral("model"), model},
+      {QStringLiteral("serial_number"), serial},
+  };
+  // Readings are current while the recording hears the logger: "link" is "ok" only then
+  // (null when stopped or offline, the last will included).
+  const QJsonArray availability{QJsonObject{
+      {QStringLiteral("topic"), base + QStringLiteral("/status")},
+      {QStringLiteral("value_template"),
+       QStringLiteral("{{ 'online' if value_json.link == 'ok' else 'offline' }}")},
+  }};
+  const auto entity = [&](const QString& id, const QString& name) {
+    return QJsonObject{
+        {QStringLiteral("name"), name},
+        {QStringLiteral("unique_id"), node + QLatin1Char('_') + id},
+        {QStringLiteral("device"), device},
+        {QStringLiteral("availability"), availability},
+        {QStringLiteral("origin"), QJsonObject{{QStringLiteral("name"), QStringLiteral("Qelvo")}}},
+    };
+  };
+  std::vector<RetainedMessage> out;
+  const auto add = [&](const char* component, const QString& id, const QJsonObject& config) {
+    out.push_back({(QStringLiteral("homeassistant/") + QLatin1String(component) + QLatin1Char('/') +
+                    node + QLatin1Char('/') + id + QStringLiteral("/config"))
+                       .toUtf8(),
+                   Compact(config)});
+  };
+  struct Reading {
+    const char* key;  // in the sample payload
+    int index;        // in the sample's values
+    QString name;
+    int decimals;
+  };
+  const auto titled = [&](int channel) {
+    const QString title = GetText(logger.ChannelTitle[channel]).trimmed();
+    const QString ch = QStringLiteral("CH%1").arg(channel);
+    return title.isEmpty() || title == ch ? ch : ch + QLatin1Char(' ') + title;
+  };
+  for (const Reading& reading :
+       {Reading{"ch1", 1, titled(1), kChannelDecimals},
+        Reading{"ch2", 2, titled(2), kChannelDecimals},
+        Reading{"reference", 0, QStringLiteral("Reference junction"), kReferenceDecimals}}) {
+    const QString key = QLatin1String(reading.key);
+    const bool millivolts = sample.millivolts[static_cast<std::size_t>(reading.index)];
+    QJsonObject config = entity(key, reading.name);
+    config.insert(QStringLiteral("state_topic"), base + QStringLiteral("/sample"));
+    // A reading without a valid value is null, which Home Assistant shows as unknown.
+    config.insert(QStringLiteral("value_template"),
+                  QStringLiteral("{{ value_json.%1.value }}").arg(key));
+    config.insert(QStringLiteral("unit_of_measurement"),
+                  millivolts ? QStringLiteral("mV") : QStringLiteral("°C"));
+    config.insert(QStringLiteral("device_class"),
+                  millivolts ? QStringLiteral("voltage") : QStringLiteral("temperature"));
+    config.insert(QStringLiteral("state_class"), QStringLiteral("measurement"));
+    config.insert(QStringLiteral("suggested_display_precision"), reading.decimals);
+    add("sensor", key, config);
+  }
+  QJsonObject alarm = entity(QStringLiteral("alarm"), QStringLiteral("CH1 alarm"));
+  alarm.insert(QStringLiteral("state_topic"), base + QStringLiteral("/alarm/state"));
+  alarm.insert(QStringLiteral("value_template"),
+               QStringLiteral("{{ 'OFF' if value_json.state == 'normal' else 'ON' }}"));
+  alarm.insert(QStringLiteral("json_attributes_topic"), base + QStringLiteral("/alarm/state"));
+  alarm.insert(QStringLiteral("device_class"), QStringLiteral("problem"));
+  add("binary_sensor", QStringLiteral("alarm"), alarm);
+  return out;
+}
+
 QByteArray ConfigPayload(const LoggerSettings& record0) {
   QJsonArray channels;
   for (int n = 0; n < kChannelCount; ++n) {

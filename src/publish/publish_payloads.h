@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 #include "core/settings.h"
 #include "record/alarm/alarm_monitor.h"
@@ -82,6 +83,20 @@ struct OtherPublisher {
 };
 std::optional<OtherPublisher> OtherPublisherOf(const QByteArray& statusPayload,
                                                const QString& ownClientId);
+
+// Home Assistant's MQTT discovery for one logger: a retained config message per entity under
+// homeassistant/<component>/qelvo_<serial>/<entity>/config: the sensors of channels 1 and 2
+// and of the reference junction (their values from the `sample` topic, in the unit of this
+// sample's conversion), and the alarm of channel 1 as a binary sensor on `alarm/state`. All
+// are available while the `status` says the logger's line is ok, and belong to one device
+// named by the logger's model and serial number. `topicBase` is "<prefix>/<serial>".
+struct RetainedMessage {
+  QByteArray topic;
+  QByteArray payload;
+};
+std::vector<RetainedMessage> HomeAssistantDiscovery(const QByteArray& topicBase,
+                                                    const LoggerSettings& logger,
+                                                    const Sample& sample);
 
 // The logger as its configuration readout left it: model, serial, logger-wide type and, per
 // channel, type letter and range in mV; and the host name of the PC that records it.

@@ -167,12 +167,29 @@ void RecordingPublisher::PortOpened() {
   start.time = clock_.Now();
   PublishAlarmState(start);
   link_ = LinkState::kOk;  // the port has just opened
+  discoveryFresh_ = false;
   PublishStatus();
   PublishConfiguration();
 }
 
 void RecordingPublisher::ListSample(const Sample& sample) {
+  if (config_.homeAssistantDiscovery &&
+      (!discoveryFresh_ || sample.millivolts != discoveryUnits_)) {
+    PublishDiscovery(sample);
+  }
   Send(sampleTopic_, samples_.Write(sample, record0_), false);
+}
+
+void RecordingPublisher::PublishDiscovery(const Sample& sample) {
+  // From a sample: the units are those of its conversion. Again at each Start (the titles).
+  discoveryFresh_ = true;
+  discoveryUnits_ = sample.millivolts;
+  QByteArray base = Topic("");
+  base.chop(1);
+  discovery_ = HomeAssistantDiscovery(base, record0_, sample);
+  for (const RetainedMessage& message : discovery_) {
+    PublishRetained(message.topic, message.payload);
+  }
 }
 
 void RecordingPublisher::AlarmRaised(const AlarmEvent& event) {
@@ -349,6 +366,9 @@ void RecordingPublisher::OnConnected() {
   eventsDroppedInOutage_ = 0;
   status_ = StatusNow();
   connection_->Publish(statusTopic_, status_, 1, true);
+  for (const RetainedMessage& message : discovery_) {
+    connection_->Publish(message.topic, message.payload, 1, true);
+  }
   if (!alarmState_.isEmpty()) {
     connection_->Publish(Topic("alarm/state"), alarmState_, 1, true);
   }

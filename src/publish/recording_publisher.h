@@ -13,6 +13,10 @@
 //   alarm/state       retained "normal" / "high" / "low" with the limit and since when
 //   config            retained: model, serial, types and ranges (at Start, after a readout)
 //
+// With discovery=homeassistant, retained discovery messages under homeassistant/ describe the
+// logger's sensors to Home Assistant, made from the first sample of each recording (and again
+// when a sample's units differ).
+//
 // Publishing never holds up a sample: messages are handed to the connection's own thread.
 // While the broker cannot be reached, QoS 1 samples and alarm events wait in memory and go
 // out in the order they came, up to the bound of publish.conf; past it the oldest sample is
@@ -113,6 +117,7 @@ class RecordingPublisher final : public QObject,
   void PublishAlarmState(const AlarmEvent& event);
   QByteArray StatusNow() const;
   void PublishStatus();
+  void PublishDiscovery(const Sample& sample);
   void OnStatusSeen(const QByteArray& topic, const QByteArray& payload);
   void OnConnected();
   void OnDisconnected(const QString& reason);
@@ -147,6 +152,10 @@ class RecordingPublisher final : public QObject,
   QByteArray alarmState_;          // the latest alarm/state payload
   QByteArray status_;              // the latest status payload
   QSet<QString> otherPublishers_;  // client ids already reported
+  // Home Assistant's discovery, as last published, and the sample units it was made for.
+  std::vector<RetainedMessage> discovery_;
+  decltype(Sample::millivolts) discoveryUnits_{};
+  bool discoveryFresh_ = false;
 };
 
 // Whether publish.conf beside `portMapPath` or `urlOverride` names a broker. When neither does,

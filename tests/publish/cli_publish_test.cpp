@@ -17,6 +17,7 @@
 #include <csignal>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "core/datetime.h"
 #include "core/settings.h"
@@ -599,6 +600,131 @@ TEST_F(CliPublishTest, LinkStateFollowsTheLoggersSilence) {
   EndRecorder();
   EXPECT_EQ(links(), (std::vector<QString>{QStringLiteral("ok"), QStringLiteral("silent"),
                                            QStringLiteral("ok")}));
+}
+
+// Home Assistant's value templates as discovery uses them, rendered against a payload:
+// "{{ value_json.a.b }}" (null renders as None, as Home Assistant's Jinja does) and
+// "{{ 'A' if value_json.a.b == 'X' else 'B' }}". Empty for any other template.
+QString RenderTemplate(const QString& templ, const QByteArray& payload) {
+  const auto lookup = [&](const QString& path) {
+    QJsonValue value = QJsonDocument::fromJson(payload).object();
+    for (const QString& key : path.split(QLatin1Char('.'))) {
+      value = value.toObject().value(key);
+    }
+    return value;
+  };
+  static const QRegularExpression plain(QStringLiteral("^\\{\\{ value_json\\.([\\w.]+) \\}\\}$"));
+  static const QRegularExpression choice(QStringLiteral(
+      "^\\{\\{ '(\\w+)' if value_json\\.([\\w.]+) == '(\\w+)' else '(\\w+)' \\}\\}$"));
+  if (const QRegularExpressionMatch m = plain.match(templ); m.hasMatch()) {
+    const QJsonValue value = lookup(m.captured(1));
+    return value.isNull()     ? QStringLiteral("None")
+           : value.isDouble() ? QString::number(value.toDouble())
+                              : value.toString();
+  }
+  if (const QRegularExpressionMatch m = choice.match(templ); m.hasMatch()) {
+    return lookup(m.captured(2)) == m.captured(3) ? m.captured(1) : m.captured(4);
+  }
+  return {};
+}
+
+// discovery=homeassistant: retained discovery messages for the two channels, the reference
+// junction and the alarm, one device named by the logger; each entity's state topic and value
+// template give the reading of a real sample, its availability follows the status.
+TEST_F(CliPublishTest, HomeAssistantDiscoveryResolvesAgainstRealPayloads) {
+  ASSERT_TRUE(StartBroker());
+  StartLogger(90.0);  // 100 deg C: the alarm is on
+  WritePublishConf(QStringLiteral("url=%1\ndiscovery=homeassistant\n").arg(Url()).toUtf8());
+  Subscriber sub;
+  ASSERT_TRUE(sub.Subscribe(port_, "#"));
+  StartRecorder({QStringLiteral("--samples"), QStringLiteral("3")});
+  ASSERT_TRUE(cli_.waitForFinished(30000));
+  Printed();
+  ASSERT_EQ(cli_.exitCode(), 0) << err_.toStdString();
+  ASSERT_TRUE(WaitUntil(5000, [&] {
+    const std::vector<QString> states = States(sub.On(kPrefix + "status"));
+    return !states.empty() && states.back() == QStringLiteral("offline");
+  }));
+
+  // A dashboard that comes later finds the discovery retained.
+  Subscriber later;
+  ASSERT_TRUE(later.Subscribe(port_, "homeassistant/#"));
+  ASSERT_TRUE(WaitUntil(5000, [&] { return later.Messages().size() >= 4; }));
+  std::map<std::string, QJsonObject> configs;
+  for (const Received& r : later.Messages()) {
+    EXPECT_TRUE(r.retained) << r.topic;
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(r.payload, &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << r.payload.toStdString();
+    configs[r.topic] = document.object();
+  }
+  const std::string node = "qelvo_A30000";
+  ASSERT_EQ(configs.size(), 4u);
+  const Received sample = sub.On(kPrefix + "sample").back();
+  const QJsonObject sampleJson = Json(sample);
+  struct Entity {
+    std::string topic;
+    double expected;
+  };
+  std::set<QString> uniqueIds;
+  for (const Entity& e :
+       {Entity{"homeassistant/sensor/" + node + "/ch1/config",
+               sampleJson[QStringLiteral("ch1")][QStringLiteral("value")].toDouble()},
+        Entity{"homeassistant/sensor/" + node + "/ch2/config",
+               sampleJson[QStringLiteral("ch2")][QStringLiteral("value")].toDouble()},
+        Entity{"homeassistant/sensor/" + node + "/reference/config",
+               sampleJson[QStringLiteral("reference")][QStringLiteral("value")].toDouble()}}) {
+    SCOPED_TRACE(e.topic);
+    ASSERT_EQ(configs.count(e.topic), 1u);
+    const QJsonObject c = configs[e.topic];
+    EXPECT_EQ(c[QStringLiteral("state_topic")].toString().toStdString(), kPrefix + "sample");
+    EXPECT_EQ(c[QStringLiteral("unit_of_measurement")].toString(), QStringLiteral("°C"));
+    EXPECT_EQ(c[QStringLiteral("device_class")].toString(), QStringLiteral("temperature"));
+    const QString rendered =
+        RenderTemplate(c[QStringLiteral("value_template")].toString(), sample.payload);
+    ASSERT_FALSE(rendered.isEmpty())
+        << c[QStringLiteral("value_template")].toString().toStdString();
+    EXPECT_EQ(rendered.toDouble(), e.expected);
+    uniqueIds.insert(c[QStringLiteral("unique_id")].toString());
+  }
+  EXPECT_NEAR(
+      RenderTemplate(
+          configs["homeassistant/sensor/" + node + "/ch1/config"][QStringLiteral("value_template")]
+              .toString(),
+          sample.payload)
+          .toDouble(),
+      100.0, 0.2);
+  const QJsonObject alarm = configs["homeassistant/binary_sensor/" + node + "/alarm/config"];
+  ASSERT_FALSE(alarm.isEmpty());
+  EXPECT_EQ(alarm[QStringLiteral("state_topic")].toString().toStdString(), kPrefix + "alarm/state");
+  EXPECT_EQ(RenderTemplate(alarm[QStringLiteral("value_template")].toString(),
+                           sub.On(kPrefix + "alarm/state").back().payload),
+            QStringLiteral("ON"));
+  uniqueIds.insert(alarm[QStringLiteral("unique_id")].toString());
+  EXPECT_EQ(uniqueIds.size(), 4u);
+
+  // One device, the logger; available while the recording hears it, not after its end.
+  const auto recording = [&] {
+    for (const Received& r : sub.On(kPrefix + "status")) {
+      if (Json(r)[QStringLiteral("state")] == QStringLiteral("recording")) return r.payload;
+    }
+    return QByteArray();
+  }();
+  ASSERT_FALSE(recording.isEmpty());
+  for (const auto& [topic, c] : configs) {
+    SCOPED_TRACE(topic);
+    const QJsonObject device = c[QStringLiteral("device")].toObject();
+    EXPECT_EQ(device[QStringLiteral("serial_number")].toString(), QStringLiteral("A30000"));
+    EXPECT_EQ(device[QStringLiteral("model")].toString(), QStringLiteral("QYXR-4400"));
+    EXPECT_EQ(device[QStringLiteral("identifiers")].toArray().first().toString(),
+              QString::fromStdString(node));
+    const QJsonObject availability = c[QStringLiteral("availability")].toArray().first().toObject();
+    EXPECT_EQ(availability[QStringLiteral("topic")].toString().toStdString(), kPrefix + "status");
+    const QString templ = availability[QStringLiteral("value_template")].toString();
+    EXPECT_EQ(RenderTemplate(templ, recording), QStringLiteral("online"));
+    EXPECT_EQ(RenderTemplate(templ, sub.On(kPrefix + "status").back().payload),
+              QStringLiteral("offline"));
+  }
 }
 
 // A certificate for 127.0.0.1 signed by itself, made with the openssl tool.

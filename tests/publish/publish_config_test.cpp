@@ -124,6 +124,23 @@ TEST(PublishConfigTest, TheReadmeExampleReadsAsItSays) {
   EXPECT_EQ(parsed.config.queueLimit, 86400);
 }
 
+TEST(PublishConfigTest, DiscoveryIsHomeAssistantOrNone) {
+  QStringList warnings;
+  EXPECT_FALSE(
+      ParsePublishConfig("", QStringLiteral("p"), &warnings).config.homeAssistantDiscovery);
+  EXPECT_TRUE(ParsePublishConfig("discovery=homeassistant   # Home Assistant\n",
+                                 QStringLiteral("p"), &warnings)
+                  .config.homeAssistantDiscovery);
+  EXPECT_FALSE(ParsePublishConfig("discovery=homeassistant\ndiscovery=none\n", QStringLiteral("p"),
+                                  &warnings)
+                   .config.homeAssistantDiscovery);
+  EXPECT_TRUE(warnings.isEmpty());
+  EXPECT_FALSE(ParsePublishConfig("discovery=openhab\n", QStringLiteral("p"), &warnings)
+                   .config.homeAssistantDiscovery);
+  ASSERT_EQ(warnings.size(), 1);
+  EXPECT_TRUE(warnings[0].contains(QStringLiteral("discovery is homeassistant or none")));
+}
+
 TEST(PublishConfigTest, EndOfLineCommentsNeedABlankBeforeTheHash) {
   QStringList warnings;
   const ParsedPublishFile parsed = ParsePublishConfig(
