@@ -1,6 +1,8 @@
 #include "app/run_qelvo.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <exception>
 
@@ -28,11 +30,20 @@ std::string WindowHelp() {
   // Asked before the application object exists: the executable from the system.
   const AppPaths paths =
       AppPaths::ForExecutable(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
+  // The alarm plays a WAV file only where one was put (the package ships none), else a tone.
+  const QString ownSound =
+      QFileInfo(paths.SettingsFile).dir().filePath(QFileInfo(paths.AlarmSound).fileName());
+  const QString alarm =
+      QFileInfo(paths.AlarmSound).isFile()
+          ? paths.AlarmSound
+          : QStringLiteral("a tone of its own (a WAV file saved as %1 replaces it)").arg(ownSound);
   const QString files =
       QStringLiteral(
-          "Files of this copy:\n  settings   %1\n  port map   %2\n  error log  %3\n"
-          "  alarm      %4\n")
-          .arg(paths.SettingsFile, paths.PortMap, paths.ErrorLog, paths.AlarmSound);
+          "Files of this copy:\n  settings   %1\n  port map   %2\n  publish    %3\n"
+          "  error log  %4\n  alarm      %5\n")
+          .arg(paths.SettingsFile, paths.PortMap,
+               QFileInfo(paths.PortMap).dir().filePath(QStringLiteral("publish.conf")),
+               paths.ErrorLog, alarm);
   return "Usage: qelvo [OPTION]\n"
          "Record a QYXR-4400 thermocouple data logger on a serial port, watch the\n"
          "readings live and draw stored history.\n"

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -725,6 +726,48 @@ TEST_F(CliPublishTest, HomeAssistantDiscoveryResolvesAgainstRealPayloads) {
     EXPECT_EQ(RenderTemplate(templ, sub.On(kPrefix + "status").back().payload),
               QStringLiteral("offline"));
   }
+}
+
+// The installed schema document names every topic a recording publishes and every field of
+// its payloads (nested ones included).
+TEST_F(CliPublishTest, TheSchemaDocumentNamesEveryTopicAndField) {
+  const QString schema = QString::fromUtf8(
+      test::ReadAll(QStringLiteral(QELVO_TEST_DATA "/../../docs/mqtt-schema.md")));
+  ASSERT_FALSE(schema.isEmpty());
+  ASSERT_TRUE(StartBroker());
+  StartLogger(90.0);  // alarms too
+  WritePublishConf(QStringLiteral("url=%1\ndiscovery=homeassistant\n").arg(Url()).toUtf8());
+  Subscriber sub;
+  ASSERT_TRUE(sub.Subscribe(port_, "#"));
+  StartRecorder({QStringLiteral("--samples"), QStringLiteral("2")});
+  ASSERT_TRUE(cli_.waitForFinished(30000));
+  ASSERT_TRUE(WaitUntil(5000, [&] {
+    const std::vector<QString> states = States(sub.On(kPrefix + "status"));
+    return !states.empty() && states.back() == QStringLiteral("offline");
+  }));
+  std::set<std::string> topics;
+  for (const Received& r : sub.Messages()) {
+    const QString topic = QString::fromStdString(r.topic);
+    if (topic.startsWith(QStringLiteral("homeassistant/"))) {
+      continue;  // documented by their pattern
+    }
+    topics.insert(r.topic);
+    EXPECT_TRUE(schema.contains(
+        QLatin1Char('`') + topic.mid(static_cast<qsizetype>(kPrefix.size())) + QLatin1Char('`')))
+        << r.topic;
+    std::function<void(const QJsonObject&)> fields = [&](const QJsonObject& object) {
+      for (auto it = object.begin(); it != object.end(); ++it) {
+        EXPECT_TRUE(schema.contains(QLatin1Char('`') + it.key() + QLatin1Char('`')) ||
+                    schema.contains(QStringLiteral("`….") + it.key() + QLatin1Char('`')))
+            << r.topic << " field " << it.key().toStdString();
+        if (it->isObject()) fields(it->toObject());
+        if (it->isArray() && it->toArray().first().isObject())
+          fields(it->toArray().first().toObject());
+      }
+    };
+    fields(Json(r));
+  }
+  EXPECT_EQ(topics.size(), 5u);  // sample, alarm, status, alarm/state, config
 }
 
 // A certificate for 127.0.0.1 signed by itself, made with the openssl tool.
