@@ -12,6 +12,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -240,6 +241,69 @@ TEST_F(CliRecordTest, SystemdUnitStartsForAPortNameAndAnEscapedDevicePath) {
     ASSERT_TRUE(unitRun.waitForFinished(20000));
     EXPECT_EQ(unitRun.exitCode(), 0) << unitRun.readAllStandardError().toStdString();
     EXPECT_EQ(unitRun.readAllStandardOutput().count('\n'), 1);
+  }
+}
+
+// What systemd itself makes of the unit: systemd-escape names the instance of a device path as
+// the expansion above does and gives back the path %f stands for, and systemd-analyze verify
+// loads the instance (its ExecStart pointing to the built qelvo-cli) without a complaint.
+QString RunTool(const QString& tool, const QStringList& arguments,
+                const QProcessEnvironment& environment, QString* errors, int* exitCode) {
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.start(tool, arguments);
+  if (!process.waitForFinished(60000)) {
+    process.kill();
+    process.waitForFinished();
+  }
+  *errors = QString::fromUtf8(process.readAllStandardError());
+  *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+TEST_F(CliRecordTest, SystemdVerifiesTheUnitForAnEscapedDevicePath) {
+  const QString analyze = QStandardPaths::findExecutable(QStringLiteral("systemd-analyze"));
+  const QString escape = QStandardPaths::findExecutable(QStringLiteral("systemd-escape"));
+  if (analyze.isEmpty() || escape.isEmpty()) {
+    GTEST_SKIP() << "systemd-analyze or systemd-escape is not installed";
+  }
+  QString unit = QString::fromUtf8(
+      test::ReadAll(QStringLiteral(QELVO_BIN_DIR "/../packaging/qelvo-record@.service")));
+  ASSERT_FALSE(unit.isEmpty()) << "the unit is configured into build/release/packaging";
+  unit.replace(QRegularExpression(QStringLiteral("\nExecStart=\\S+ ")),
+               QStringLiteral("\nExecStart=") + kBin + QStringLiteral("/qelvo-cli "));
+  ASSERT_TRUE(QDir().mkpath(Path("units")));
+  ASSERT_TRUE(test::WriteAll(Path("units/qelvo-record@.service"), unit.toUtf8()));
+  // The user manager's runtime folder, which verify --user asks for.
+  ASSERT_TRUE(QDir().mkpath(Path("run")));
+  ASSERT_EQ(::chmod(QFile::encodeName(Path("run")).constData(), 0700), 0);
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Path("run"));
+
+  for (const QString& port : {QStringLiteral("/dev/ttyUSB0"), device_}) {
+    SCOPED_TRACE(port.toStdString());
+    QString errors;
+    int exitCode = 0;
+    const QString instance =
+        RunTool(escape,
+                {QStringLiteral("--template"), QStringLiteral("qelvo-record@.service"),
+                 QStringLiteral("--path"), port},
+                environment, &errors, &exitCode);
+    ASSERT_EQ(exitCode, 0) << errors.toStdString();
+    EXPECT_EQ(instance, QStringLiteral("qelvo-record@") + SystemdEscapedPath(port) +
+                            QStringLiteral(".service"));
+    const QString unescaped = RunTool(
+        escape, {QStringLiteral("--unescape"), QStringLiteral("--path"), SystemdEscapedPath(port)},
+        environment, &errors, &exitCode);
+    EXPECT_EQ(unescaped, SystemdPathOfInstance(SystemdEscapedPath(port)));
+    EXPECT_EQ(unescaped, port);
+
+    RunTool(analyze,
+            {QStringLiteral("verify"), QStringLiteral("--user"), QStringLiteral("--man=no"),
+             QDir(Path("units")).filePath(instance)},
+            environment, &errors, &exitCode);
+    EXPECT_EQ(exitCode, 0) << errors.toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
   }
 }
 
