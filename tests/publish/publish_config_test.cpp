@@ -9,6 +9,7 @@
 #include <QTimeZone>
 
 #include <cmath>
+#include <map>
 
 #include "publish/publish_config.h"
 #include "publish/publish_payloads.h"
@@ -289,6 +290,69 @@ TEST(PublishPayloadTest, UnitsFollowTheSamplesConversionNotTheRecord) {
             QStringLiteral("°C"));
   EXPECT_EQ(mixed[QStringLiteral("ch2")].toObject()[QStringLiteral("unit")].toString(),
             QStringLiteral("mV"));
+}
+
+// The status names its state and client; the link and run only while recording. A status of
+// another client id is another publisher; our own, or one naming none, is not.
+TEST(PublishPayloadTest, StatusAndTheOtherPublisherItNames) {
+  const QJsonObject recording = QJsonDocument::fromJson(StatusPayload(PublisherState::kRecording,
+                                                                      QStringLiteral("kiln \"3\""),
+                                                                      LinkState::kSilent, "run-7"))
+                                    .object();
+  EXPECT_EQ(recording[QStringLiteral("state")].toString(), QStringLiteral("recording"));
+  EXPECT_EQ(recording[QStringLiteral("link")].toString(), QStringLiteral("silent"));
+  EXPECT_EQ(recording[QStringLiteral("run")].toString(), QStringLiteral("run-7"));
+  EXPECT_EQ(recording[QStringLiteral("client_id")].toString(), QStringLiteral("kiln \"3\""));
+  const QByteArray will = StatusPayload(PublisherState::kOffline, QStringLiteral("kiln-3"));
+  EXPECT_EQ(will, QByteArray(R"({"state":"offline","link":null,"client_id":"kiln-3"})"));
+  EXPECT_EQ(
+      StatusPayload(PublisherState::kStopped, QStringLiteral("kiln-3"), LinkState::kOk, "run-7"),
+      QByteArray(R"({"state":"stopped","link":null,"client_id":"kiln-3"})"));
+
+  EXPECT_FALSE(OtherPublisherOf(will, QStringLiteral("kiln-3")));
+  const std::optional<OtherPublisher> other = OtherPublisherOf(will, QStringLiteral("office"));
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->clientId, QStringLiteral("kiln-3"));
+  EXPECT_EQ(other->state, QStringLiteral("offline"));
+  for (const QByteArray& nobody :
+       {QByteArray("online"), QByteArray("{}"), QByteArray("{\"client_id\":7}")}) {
+    EXPECT_FALSE(OtherPublisherOf(nobody, QStringLiteral("office"))) << nobody.toStdString();
+  }
+}
+
+// Home Assistant's discovery: the units of the sample's conversion, ids that Home Assistant
+// takes from any serial number, the channel titles in the names.
+TEST(PublishPayloadTest, HomeAssistantDiscoveryFollowsTheSampleAndTheLogger) {
+  LoggerSettings logger = Record0();
+  SetText(logger.SerialNumber, QStringLiteral("A/3 0"));
+  SetText(logger.ModelName, QStringLiteral("QYXR-4400"));
+  SetText(logger.ChannelTitle[1], QStringLiteral("Kiln"));
+  SetText(logger.ChannelTitle[2], QString());
+  Sample s;
+  s.millivolts = {false, false, true, false, false, false, false};  // a voltage channel 2
+  const std::vector<RetainedMessage> messages = HomeAssistantDiscovery("plant/A_3 0", logger, s);
+  ASSERT_EQ(messages.size(), 4u);
+  std::map<QByteArray, QJsonObject> configs;
+  for (const RetainedMessage& m : messages) {
+    configs[m.topic] = QJsonDocument::fromJson(m.payload).object();
+  }
+  const QJsonObject ch1 = configs["homeassistant/sensor/qelvo_A_3_0/ch1/config"];
+  const QJsonObject ch2 = configs["homeassistant/sensor/qelvo_A_3_0/ch2/config"];
+  const QJsonObject reference = configs["homeassistant/sensor/qelvo_A_3_0/reference/config"];
+  const QJsonObject alarm = configs["homeassistant/binary_sensor/qelvo_A_3_0/alarm/config"];
+  EXPECT_EQ(ch1[QStringLiteral("name")].toString(), QStringLiteral("CH1 Kiln"));
+  EXPECT_EQ(ch1[QStringLiteral("unit_of_measurement")].toString(), QStringLiteral("°C"));
+  EXPECT_EQ(ch2[QStringLiteral("name")].toString(), QStringLiteral("CH2"));
+  EXPECT_EQ(ch2[QStringLiteral("unit_of_measurement")].toString(), QStringLiteral("mV"));
+  EXPECT_EQ(ch2[QStringLiteral("device_class")].toString(), QStringLiteral("voltage"));
+  EXPECT_EQ(reference[QStringLiteral("state_topic")].toString(),
+            QStringLiteral("plant/A_3 0/sample"));
+  EXPECT_EQ(alarm[QStringLiteral("state_topic")].toString(),
+            QStringLiteral("plant/A_3 0/alarm/state"));
+  EXPECT_EQ(ch1[QStringLiteral("unique_id")].toString(), QStringLiteral("qelvo_A_3_0_ch1"));
+  const QJsonObject device = alarm[QStringLiteral("device")].toObject();
+  EXPECT_EQ(device[QStringLiteral("name")].toString(), QStringLiteral("QYXR-4400 A/3 0"));
+  EXPECT_EQ(device[QStringLiteral("serial_number")].toString(), QStringLiteral("A/3 0"));
 }
 
 // Each payload says its moment twice (local time for people, UTC milliseconds for machines)
