@@ -1,2 +1,4 @@
 # publish.conf as the recorders read it.
 qelvo_add_fuzzer(fuzz_publish_config SOURCES fuzz_publish_config.cpp LIBS qelvo_publish)
+# A status another client retained on a logger's topics, as the publisher reads it.
+qelvo_add_fuzzer(fuzz_publisher_status SOURCES fuzz_publisher_status.cpp LIBS qelvo_publish)
