@@ -107,15 +107,21 @@ RecordingLock::Result RecordingLock::Take() {
   // released or replaced while it was being opened.
   for (int round = 0; round < 8; ++round) {
     bool created = true;
+    bool writable = true;
     int fd = ::open(native.constData(),
                     O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0 && errno == EEXIST) {
       created = false;
       fd = ::open(native.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0 && (errno == EACCES || errno == EPERM)) {
+        // Another user's lock: read (and flocked) all the same, to name its holder.
+        writable = false;
+        fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      }
     }
     if (fd < 0) {
       const int code = errno;
-      if (code == ENOENT) {
+      if (code == ENOENT && !created) {
         continue;  // released between the two opens
       }
       if (code != ELOOP && code != EISDIR && code != ENXIO) {
@@ -166,6 +172,16 @@ RecordingLock::Result RecordingLock::Take() {
       holderPid_ = 0;
       holderProgram_.clear();
       tookOver_ = true;  // its holder ended, or it cannot be read: ours now
+      if (!writable) {
+        // Not ours to fill: removed while its flock is held, and made anew in the next round.
+        const int removed = ::unlink(native.constData());
+        const int code = errno;
+        ::close(fd);
+        if (removed != 0 && code != ENOENT) {
+          return Fail(code);
+        }
+        continue;
+      }
     }
     errno = 0;
     if (::ftruncate(fd, 0) != 0 ||

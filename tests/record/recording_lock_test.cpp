@@ -2,10 +2,12 @@
 // left by a recorder that ended is taken over by exactly one of them.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <cerrno>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -64,6 +66,24 @@ TEST(RecordingLock, StartersRacingForAStaleLockHaveOneWinner) {
     locks.clear();  // the winner gives the folder back
     EXPECT_FALSE(QFileInfo::exists(path));
   }
+}
+
+// The whole data folder removed under a recording: the lock cannot be made again yet (never
+// taken for another recorder's), and is made again once the folder is back.
+TEST(RecordingLock, DataFolderRemovedIsAFailureUntilItIsBack) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString data = dir.filePath(QStringLiteral("data"));
+  ASSERT_TRUE(QDir().mkpath(data));
+  RecordingLock lock(data + QStringLiteral("/qelvo-recording.lock"));
+  ASSERT_EQ(lock.Take(), RecordingLock::Result::Taken);
+  ASSERT_TRUE(QDir(data).removeRecursively());
+  EXPECT_EQ(lock.Check(), RecordingLock::Result::Failed);
+  EXPECT_EQ(lock.ErrorCode(), ENOENT);
+  ASSERT_TRUE(QDir().mkpath(data));
+  EXPECT_EQ(lock.Check(), RecordingLock::Result::Taken);
+  EXPECT_TRUE(lock.Recreated());
+  EXPECT_FALSE(lock.TookOver());
 }
 
 }  // namespace
