@@ -55,6 +55,15 @@ void RangeGroup::ShowReply(const LoggerSettings& record) {
   }
 }
 
+void RangeGroup::ShowImpossible(const ImpossibleFields& fields, bool korean) {
+  const QString problem = Pick(texts::kInputRangeImpossible, korean);
+  ShowFieldError(range0Label_, fields.Range[0] ? problem : QString());
+  for (int n = 1; n < kChannelCount; ++n) {
+    ShowFieldError(rangeCombos_[n],
+                   fields.Range[static_cast<std::size_t>(n)] ? problem : QString());
+  }
+}
+
 // ---- ConversionGroup ----
 
 ConversionGroup::ConversionGroup(QWidget* parent)

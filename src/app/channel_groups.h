@@ -25,6 +25,8 @@ class RangeGroup : public QGroupBox {
   void ReadInto(ConfigurationValues& values) const;
   // The ranges of a readout's reply, R0 among them.
   void ShowReply(const LoggerSettings& record);
+  // The ranges no logger can have in error (R0 among them), the others clear.
+  void ShowImpossible(const ImpossibleFields& fields, bool korean);
 
  private:
   QLabel* range0Label_;

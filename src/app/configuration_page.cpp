@@ -35,6 +35,8 @@ void ConfigurationPage::ShowValues(const ConfigurationValues& v) {
   alarmGroup_->Show(v);
   channelTitle1Edit_->setText(v.Title1);
   channelTitle2Edit_->setText(v.Title2);
+  impossible_ = v.Impossible;
+  ShowImpossibleFields();
 }
 
 void ConfigurationPage::ShowEnglish(bool english) { englishCheck_->setChecked(english); }
@@ -65,6 +67,14 @@ void ConfigurationPage::ShowReply(const LoggerSettings& r) {
   correctionA0Edit_->setText(QFormatC("%f", r.CorrA0));
   supplyVoltageEdit_->setText(QFormatC("%f", r.SupplyVoltage));
   rangeGroup_->ShowReply(r);
+  impossible_ = ImpossibleFieldsOf(r);
+  ShowImpossibleFields();
+}
+
+void ConfigurationPage::ShowImpossibleFields() {
+  ShowFieldError(supplyVoltageEdit_,
+                 impossible_.Supply ? Pick(texts::kSupplyVoltageImpossible, korean_) : QString());
+  rangeGroup_->ShowImpossible(impossible_, korean_);
 }
 
 void ConfigurationPage::KeepReadLogger() {
@@ -106,6 +116,8 @@ void ConfigurationPage::ApplyKoreanCaptions() {
   coldJunctionGroup_->setTitle(korean(texts::kCapColdJunction));
   okButton_->setText(korean(texts::kCapOk));
   alarmGroup_->setTitle(korean(texts::kCapAlarmSet));
+  korean_ = true;
+  ShowImpossibleFields();
 }
 
 }  // namespace qelvo

@@ -39,6 +39,8 @@ class ConfigurationPage : public QWidget {
   ConfigurationValues Values() const;
   // The record after a readout stored the logger's reply into it.
   void ShowReply(const LoggerSettings& record);
+  // Both show a supply voltage or an input range that no logger can have in error (the
+  // conversion gives no reading for it), and clear the mark of a field that is possible again.
   // The readout's reply was stored: the logger stays chosen for this run.
   void KeepReadLogger();
 
@@ -84,6 +86,11 @@ class ConfigurationPage : public QWidget {
  private:
   void BuildControls();  // configuration_page_build.cpp
   void LayOut();
+  // Marks the fields of impossible_ in error, in the page's language, and clears the others.
+  void ShowImpossibleFields();
+
+  ImpossibleFields impossible_;
+  bool korean_ = false;
 
   QLabel* modelCaption_ = nullptr;
   QLabel* modelLabel_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "convert/conversion.h"
 #include "core/numbers.h"
 #include "link/protocol.h"
 
@@ -20,6 +21,15 @@ int RangeIndexOf(double x) {
   if (x < 630) return 2;
   if (x < 1260) return 1;
   return 0;
+}
+
+ImpossibleFields ImpossibleFieldsOf(const LoggerSettings& r) {
+  ImpossibleFields fields;
+  fields.Supply = !PlausibleSupply(r.SupplyVoltage);
+  for (std::size_t i = 0; i < fields.Range.size(); ++i) {
+    fields.Range[i] = !PlausibleRange(r.RangeMv[i]);
+  }
+  return fields;
 }
 
 ConfigurationValues PageValuesFromRecord(const LoggerSettings& r) {
@@ -51,6 +61,7 @@ ConfigurationValues PageValuesFromRecord(const LoggerSettings& r) {
   v.English = r.English != 0;
   v.Title1 = GetText(r.ChannelTitle[1]);
   v.Title2 = GetText(r.ChannelTitle[2]);
+  v.Impossible = ImpossibleFieldsOf(r);
   return v;
 }
 

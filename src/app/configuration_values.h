@@ -17,6 +17,14 @@ int RangeIndexOf(double millivolts);
 // The range lists' items, in RangeTable order, each ten characters.
 extern const std::array<const char*, 8> kRangeItems;
 
+// The fields of record 0 that hold a value no logger can have, as the conversion decides
+// (its readings are no readings): the page shows them in error.
+struct ImpossibleFields {
+  bool Supply = false;
+  std::array<bool, kChannelCount> Range{};  // index 0: R0, the reference input
+};
+ImpossibleFields ImpossibleFieldsOf(const LoggerSettings& record);
+
 // Everything the page shows of record 0; per-channel entries use index 1..6.
 struct ConfigurationValues {
   QString ModelName;
@@ -33,6 +41,7 @@ struct ConfigurationValues {
   bool Smoothing = false;
   bool English = false;
   QString Title1, Title2;
+  ImpossibleFields Impossible;
 };
 
 // The page as start-up fills it: "%f" for the coefficients, the general form for the limits.

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QStringList>
 
 #include <array>
@@ -58,6 +59,33 @@ inline QLineEdit* NewEdit(const QString& text, QWidget* parent) {
   auto* edit = new QLineEdit(text, parent);
   edit->setMinimumWidth(60);
   return edit;
+}
+
+// A field in error: light red behind it, dark red text and a tool tip that names the
+// problem, in every state of the field (most of the page's fields are disabled). An empty
+// problem gives the field its normal look back.
+inline void ShowFieldError(QWidget* field, const QString& problem) {
+  field->setToolTip(problem);
+  if (problem.isEmpty()) {
+    field->setAutoFillBackground(false);
+    field->setPalette(QPalette());  // the inherited palette again
+    return;
+  }
+  const QColor background(255, 205, 205);
+  const QColor text(150, 0, 0);
+  QPalette palette = field->palette();
+  for (const QPalette::ColorGroup group :
+       {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window}) {
+      palette.setColor(group, role, background);
+    }
+    for (const QPalette::ColorRole role :
+         {QPalette::Text, QPalette::ButtonText, QPalette::WindowText}) {
+      palette.setColor(group, role, text);
+    }
+  }
+  field->setAutoFillBackground(true);
+  field->setPalette(palette);
 }
 
 }  // namespace qelvo

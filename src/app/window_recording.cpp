@@ -61,8 +61,10 @@ WindowRecording::WindowRecording(const Clock& clock, const SettingsStore& settin
                  &WindowRecording::onLineAccepted);
   ConnectGuarded(&session_, &RecordingSession::portMapWarning, this,
                  [this](const QString& warning) { LogError(QStringLiteral("PortMap"), warning); });
-  // Another recorder took the data folder: the session has stopped; the page shows it stopped.
+  // Another recorder took the data folder: the session has stopped and said why; the page
+  // shows it stopped, as after Stop.
   ConnectGuarded(&session_, &RecordingSession::lockLost, this, [this] {
+    chartPage_.HistoryRange().SetEnd(clock_.Now());
     chartPage_.Indicator().HideAll();
     chartPage_.HistoryRange().SetDrawEnabled(true);
     chartPage_.SetStartEnabled(true);

@@ -11,18 +11,9 @@
 namespace qelvo {
 namespace {
 
-// What a logger can be set to: its supply voltage (Vapp) and its widest input range. A
-// settings value outside (infinity, 1e308 mV from a damaged file) gives no reading, never a
-// plausible number.
+// What a logger can be set to: its supply voltage (Vapp) and its widest input range.
 constexpr double kMaxSupplyVolts = 100.0;
 constexpr double kMaxRangeMv = RangeTable[0];
-
-bool PlausibleSupply(double volts) { return volts > 0.0 && volts <= kMaxSupplyVolts; }
-
-// mV per count of a range the logger can have (NaN fails every comparison).
-bool PlausibleCountScale(double mvPerCount) {
-  return mvPerCount > 0.0 && mvPerCount <= kMaxRangeMv / kFullScaleCount;
-}
 
 // Every field is a 24-bit reading; anything wider did not come from the converter.
 constexpr std::uint32_t kRawMax = 0xFFFFFF;
@@ -90,6 +81,15 @@ double FilterColdJunctionStep(double cj, int sampleCount, ConversionState& state
 }
 
 }  // namespace
+
+bool PlausibleSupply(double volts) { return volts > 0.0 && volts <= kMaxSupplyVolts; }
+
+// NaN fails every comparison.
+bool PlausibleCountScale(double mvPerCount) {
+  return mvPerCount > 0.0 && mvPerCount <= kMaxRangeMv / kFullScaleCount;
+}
+
+bool PlausibleRange(double millivolts) { return PlausibleCountScale(millivolts / kFullScaleCount); }
 
 double ColdJunctionOfField(std::uint32_t raw0, double supplyVoltage, double countScale0) {
   const double r0 = static_cast<double>(raw0) * countScale0;

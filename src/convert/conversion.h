@@ -28,6 +28,15 @@ inline constexpr double ColdJunctionOffset = 85.0 - 3288.0 * ColdJunctionSlope;
 inline constexpr double kColdJunctionStepLimit = 10.0;
 inline constexpr int kColdJunctionSettleReadings = 3;
 
+// What a logger can be set to. A settings value outside (a supply voltage of infinity, a range
+// of 1e308 mV from a damaged file) gives no reading on the channels it concerns, never a
+// plausible number; the Configuration page marks such a field with the same decision.
+// PlausibleSupply: the supply voltage (Vapp, volts). PlausibleCountScale: mV per count of a
+// channel (CountScale). PlausibleRange: an input range in mV, as its count scale.
+bool PlausibleSupply(double volts);
+bool PlausibleCountScale(double mvPerCount);
+bool PlausibleRange(double millivolts);
+
 // The cold-junction temperature of field 0 (before the step filter): `countScale0` is mV per
 // count of channel 0, `supplyVoltage` the logger's Vapp. Not finite for a zero supply.
 double ColdJunctionOfField(std::uint32_t raw0, double supplyVoltage, double countScale0);

@@ -154,6 +154,17 @@ inline constexpr TextPair kPortAccessDenied{
 
 // ---- conversion ----
 inline constexpr TextPair kTrefNotANumber{"Tref 값이 올바르지 않습니다.", "Tref is not a number"};
+// The Configuration page's tool tip of a field that holds a value no logger can have.
+inline constexpr TextPair kSupplyVoltageImpossible{
+    "불가능한 인가 전압: 이런 값을 가진 로거는 없으므로 이 값에 따르는 측정값은 모두 무효입니다. "
+    "프로그램 초기화로 로거의 값을 읽으십시오.",
+    "Impossible supply voltage: no logger has it, so every reading that depends on it is no "
+    "reading. Get Configure reads the logger's own."};
+inline constexpr TextPair kInputRangeImpossible{
+    "불가능한 측정 범위: 이런 값을 가진 로거는 없으므로 이 채널은 측정값이 없습니다. "
+    "프로그램 초기화로 로거의 값을 읽으십시오.",
+    "Impossible input range: no logger has it, so this channel has no reading. Get Configure "
+    "reads the logger's own."};
 
 // ---- recording ----
 // Start and Stop: the date-time text comes first.

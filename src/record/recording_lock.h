@@ -3,10 +3,15 @@
 // recorder (window or command line) writes into the same hour files.
 //
 // The file holds three lines, the holder's process id, program and host, written as soon as
-// the file is created. A lock is stale, and is taken over, when its holder is not running
-// (no such process on this host, or that process id now runs another program), or when it
-// cannot be read at all: an empty or cut file (a power cut between creating and filling it),
-// garbage, or a symbolic link. Only a lock of another live recorder refuses the start.
+// the file is held. The holder also keeps an flock(2) on it for the whole recording, and only
+// the one that holds the flock judges the file: so when several recorders start at once, one
+// of them takes the folder and the others are refused, even over a stale lock. A lock is
+// stale, and is taken over (emptied and filled again, never removed and made anew, which
+// could remove another starter's fresh lock), when its holder is not running (no such
+// process on this host, or that process id now runs another program), or when it cannot be
+// read at all: an empty or cut file (a power cut between creating and filling it) or garbage.
+// A symbolic link or any other kind of file in its place is removed (a link is never
+// followed). Only a lock of another live recorder refuses the start.
 //
 // While recording, Check tells whether the file is still ours: a file deleted under the
 // recorder is made again (when nobody else holds the folder now); a file that another
@@ -49,8 +54,9 @@ class RecordingLock {
   const QString& Path() const { return path_; }
 
  private:
-  Result Create();
-  bool HolderIsLive();
+  Result Fail(int code);  // Failed, with the reason of `code`
+  // Whether the holder a lock names is running; notes it as HolderPid and HolderProgram.
+  bool HolderIsLive(qint64 pid, const QString& program, const QString& host);
   bool IsOurs() const;
 
   QString path_;

@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "app/window_harness.h"
+#include "core/texts.h"
 #include "link/configuration_port.h"
 #include "support/logger_simulator.h"
 #include "support/qelvo_test_main.h"
@@ -107,6 +109,8 @@ class ReadoutTest : public QObject {
   void ShortReplyIsRejectedAndGetConfigureFreed();
   void IncompleteReplyEndsWithTheReplyTimeOut();
   void UndecodableNumberGoesToTheErrorLog();
+  void ImpossibleSupplyOrRangeIsShownInError_data();
+  void ImpossibleSupplyOrRangeIsShownInError();
 };
 
 void ReadoutTest::GetConfigureShowsTheLoggersValues() {
@@ -309,6 +313,105 @@ void ReadoutTest::UndecodableNumberGoesToTheErrorLog() {
   f.Readout().onTimeout();  // the time-out ends the readout and frees Get Configure
   QCOMPARE(f.StatusText(), QStringLiteral("Incorrect configuration information"));
   QVERIFY(Control<QPushButton>(f, "getConfigurationButton")->isEnabled());
+}
+
+namespace {
+// The tool tip of a Configuration page field, and whether it is shown in error: its own
+// background and text colours instead of the page's, in the disabled state the fields have.
+struct FieldLook {
+  QString toolTip;
+  bool marked = false;
+};
+FieldLook LookOf(const QWidget& field) {
+  const QPalette& own = field.palette();
+  const QPalette& page = field.parentWidget()->palette();
+  bool marked = field.autoFillBackground();
+  for (const QPalette::ColorRole role :
+       {QPalette::Base, QPalette::Button, QPalette::Window, QPalette::Text}) {
+    marked = marked && own.color(QPalette::Disabled, role) != page.color(QPalette::Disabled, role);
+  }
+  return {field.toolTip(), marked};
+}
+
+}  // namespace
+
+// Which fields are in error: supply voltage, R0, R1, R2.
+using FieldErrors = std::array<bool, 4>;
+Q_DECLARE_METATYPE(FieldErrors)
+
+// A supply voltage or an input range that no logger can have gives no reading (the
+// conversion decides); the page shows such a field in error, from the settings file at start
+// and after a readout, and gives it its normal look back once a readout brings a possible one.
+void ReadoutTest::ImpossibleSupplyOrRangeIsShownInError_data() {
+  QTest::addColumn<bool>("english");
+  QTest::addColumn<double>("storedSupply");
+  QTest::addColumn<double>("storedRange0");
+  QTest::addColumn<double>("storedRange2");
+  QTest::addColumn<QString>("repliedSupply");
+  QTest::addColumn<FieldErrors>("atStart");
+  QTest::addColumn<FieldErrors>("afterReadout");
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  QTest::newRow("damaged file, English")
+      << true << inf << 1e308 << 1e308 << QStringLiteral("5")
+      << FieldErrors{true, true, false, true} << FieldErrors{false, false, false, false};
+  QTest::newRow("damaged file, Korean")
+      << false << nan << 2500.0 << -39.0625 << QStringLiteral("4.98")
+      << FieldErrors{true, false, false, true} << FieldErrors{false, false, false, false};
+  QTest::newRow("possible file, reply without a supply")
+      << true << 5.0 << 2500.0 << 39.0625 << QStringLiteral("0")
+      << FieldErrors{false, false, false, false} << FieldErrors{true, false, false, false};
+  QTest::newRow("supply past every logger's")
+      << true << 5.0 << 2500.0 << 39.0625 << QStringLiteral("250")
+      << FieldErrors{false, false, false, false} << FieldErrors{true, false, false, false};
+}
+
+void ReadoutTest::ImpossibleSupplyOrRangeIsShownInError() {
+  QFETCH(bool, english);
+  QFETCH(double, storedSupply);
+  QFETCH(double, storedRange0);
+  QFETCH(double, storedRange2);
+  QFETCH(QString, repliedSupply);
+  QFETCH(FieldErrors, atStart);
+  QFETCH(FieldErrors, afterReadout);
+
+  WindowHarness h;
+  SettingsRecords records;
+  ApplyDefaults(records);
+  records[0].English = english ? 1 : 0;
+  records[0].SupplyVoltage = storedSupply;
+  records[0].RangeMv[0] = storedRange0;
+  records[0].RangeMv[2] = storedRange2;
+  QVERIFY(WriteAll(h.paths.SettingsFile, SettingsFileBytes(records)));
+  LoggerSimulator sim(
+      {QStringLiteral("--vapp"), repliedSupply},
+      SimulatorPlace{.port = QStringLiteral("COM3"), .portMap = h.paths.PortMap, .logFile = {}});
+  QVERIFY(!sim.Device().isEmpty());
+  MainWindow& f = h.Start();
+  f.RevealConfigurationPage();
+
+  const std::array<QWidget*, 4> fields{
+      Control<QLineEdit>(f, "supplyVoltageEdit"), Control<QLabel>(f, "range0Label"),
+      ChannelControl<QComboBox>(f, "rangeCombo", 1), ChannelControl<QComboBox>(f, "rangeCombo", 2)};
+  const auto expect = [&](const FieldErrors& errors, const char* when) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      const QString problem = !errors[i] ? QString()
+                              : i == 0   ? Pick(texts::kSupplyVoltageImpossible, !english)
+                                         : Pick(texts::kInputRangeImpossible, !english);
+      const FieldLook look = LookOf(*fields[i]);
+      const QByteArray where = QByteArray(when) + ", " + fields[i]->objectName().toUtf8();
+      QVERIFY2(look.toolTip == problem, where + ": " + look.toolTip.toUtf8());
+      QVERIFY2(look.marked == errors[i], where.constData());
+    }
+  };
+  expect(atStart, "at start");
+  if (QTest::currentTestFailed()) return;
+
+  Control<QComboBox>(f, "portCombo")->setCurrentIndex(3);
+  QTest::mouseClick(Control<QPushButton>(f, "getConfigurationButton"), Qt::LeftButton);
+  // The reply is stored (and shown) at once.
+  QTRY_COMPARE_WITH_TIMEOUT(f.Settings()[0].SupplyVoltage, repliedSupply.toDouble(), 4000);
+  expect(afterReadout, "after the readout");
 }
 
 QELVO_QTEST_MAIN(ReadoutTest)

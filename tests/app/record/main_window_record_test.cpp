@@ -9,10 +9,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
+#include <QProcess>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+
+#include <cstdio>
 
 #include "app/window_harness.h"
 #include "core/cp949.h"
@@ -65,6 +69,7 @@ class MainWindowRecordTest : public QObject {
   void StopAnsweredNoKeepsRecordingWithButtonsFree();
   void PortLostWhileRecordingIsRetriedUntilStop();
   void DataFolderHeldByAnotherRecorderRefusesStart();
+  void LockTakenByAnotherRecorderStopsTheRecording();
   void GridRowsAndTheirMarks();
   void GridArchiveAfterFifteenHundredRows();
   void GridArchiveThatCannotBeWrittenKeepsTheRows();
@@ -300,6 +305,64 @@ void MainWindowRecordTest::DataFolderHeldByAnotherRecorderRefusesStart() {
   f.Recording().Start();
   QCOMPARE(int(h.asker.Boxes.size()), 1);
   QCOMPARE(QFileInfo(h.Path(QStringLiteral("Qelvo/20240131/14.TLG"))).size(), qint64(501));
+}
+
+// The lock file is replaced under a running recording by one of another live recorder (what
+// `rm` of the folder's files and a second recorder starting leave): the window stops writing
+// at its next tick, says why in the status line and the error log, and shows it stopped.
+void MainWindowRecordTest::LockTakenByAnotherRecorderStopsTheRecording() {
+  WindowHarness h;
+  Simulator sim(h);
+  QVERIFY(sim.ready);
+  MainWindow& f = Open(h, 7);
+  f.Recording().Start();
+  QTRY_VERIFY_WITH_TIMEOUT(f.Recording().Engine().SampleCount() >= 1, 8000);
+  QVERIFY(Control<QLabel>(f, "redLampLit")->isVisible() ||
+          Control<QLabel>(f, "redLampDark")->isVisible());
+  QVERIFY(!Control<QPushButton>(f, "startButton")->isEnabled());
+
+  // The other recorder: a live process of another program, named in its lock file, which
+  // takes the place of ours in one step (the window never sees the folder without a lock).
+  QProcess other;
+  other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+  QVERIFY(other.waitForStarted());
+  const QString lock = h.Path(QStringLiteral("Qelvo/qelvo-recording.lock"));
+  const QByteArray holder = QByteArray::number(other.processId()) + "\nsleep\n" +
+                            QSysInfo::machineHostName().toUtf8() + '\n';
+  QVERIFY(WriteAll(lock + QStringLiteral(".new"), holder));
+  h.clock.Set(QDateTime(QDate(2024, 1, 31), QTime(14, 41, 0)));  // the same hour file
+  QVERIFY(::rename(QFile::encodeName(lock + QStringLiteral(".new")).constData(),
+                   QFile::encodeName(lock).constData()) == 0);
+
+  QTRY_VERIFY_WITH_TIMEOUT(!f.Recording().Session().SamplingTimer().isActive(), 4000);
+  const QString stopped = QStringLiteral(
+                              "Recording stopped. Another recorder is writing into "
+                              "the data folder %1 (process %2, sleep)")
+                              .arg(h.Path(QStringLiteral("Qelvo")))
+                              .arg(other.processId());
+  QCOMPARE(f.StatusText(), stopped);
+  QVERIFY2(ErrorLog(h).contains(stopped), qPrintable(ErrorLog(h)));
+  QVERIFY(!f.Recording().PortOpen());
+  for (QLabel* image : {Control<QLabel>(f, "redLampLit"), Control<QLabel>(f, "redLampDark"),
+                        Control<QLabel>(f, "greenLampLit"), Control<QLabel>(f, "greenLampDark")}) {
+    QVERIFY(!image->isVisible());
+  }
+  QVERIFY(!Control<QLabel>(f, "recordingStatus")->isVisible());
+  QVERIFY(Control<QPushButton>(f, "startButton")->isEnabled());
+  QVERIFY(Control<QPushButton>(f, "drawButton")->isEnabled());
+  // The end of the history range is the stop, as after Stop.
+  QCOMPARE(Control<StepSpinBox>(f, "endHourBox")->value(), 14);
+  QCOMPARE(Control<StepSpinBox>(f, "endMinuteBox")->value(), 41);
+  // The other recorder's lock stays, and nothing more is written.
+  QCOMPARE(ReadAll(lock), holder);
+  const qint64 written = QFileInfo(f.Recording().Engine().LogFilePath()).size();
+  QCOMPARE(written, 501 + 64 * qint64(f.Recording().Engine().SampleCount()));
+  // Stop has nothing left to ask about.
+  f.Recording().Stop();
+  QVERIFY(h.asker.Boxes.empty());
+  QCOMPARE(ReadAll(lock), holder);
+  other.kill();
+  other.waitForFinished();
 }
 
 void MainWindowRecordTest::GridRowsAndTheirMarks() {

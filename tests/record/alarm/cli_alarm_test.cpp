@@ -4,13 +4,19 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <functional>
 #include <memory>
 
 #include "core/cp949.h"
 #include "core/settings.h"
+#include "record/log_reader.h"
 #include "support/files.h"
 #include "support/logger_simulator.h"
 #include "support/settings_file.h"
@@ -43,7 +49,9 @@ class CliAlarmTest : public ::testing::Test {
     ASSERT_FALSE(sim_->Device().isEmpty());
   }
 
-  void Record(int samples) {
+  // `childSetup` runs in the recorder's process before it starts (a file-size limit).
+  void Record(int samples, std::function<void()> childSetup = {}) {
+    cli_.setChildProcessModifier(std::move(childSetup));
     cli_.setProgram(kBin + QStringLiteral("/qelvo-cli"));
     cli_.setArguments({QStringLiteral("record"), QStringLiteral("--settings"), Path("qelvo.DAT"),
                        QStringLiteral("--data"), Path("data"), QStringLiteral("--ports"),
@@ -107,6 +115,62 @@ TEST_F(CliAlarmTest, InsideTheLimitsNothingIsLoggedAndNoRelayGoesOut) {
   EXPECT_TRUE(RelayCommands().isEmpty()) << Heard().toStdString();
   EXPECT_TRUE(EventLogs().isEmpty());
   EXPECT_FALSE(err_.contains(QStringLiteral("Alarm(")));
+}
+
+// The event log at a file-size limit: the entry that does not fit used to stay as its first
+// bytes, so that the next entry read "[[0] ..." and the message said "Cannot open file". Now
+// every entry in the file is whole, the message names the limit, and the hour file keeps
+// whole records only.
+TEST_F(CliAlarmTest, EventLogAtAFileSizeLimitKeepsWholeEntriesAndSaysWhy) {
+  // Room for the hour file's header and 3 records (501 + 3 x 64 = 693) and for about ten
+  // event log entries; the recorder ignores SIGXFSZ itself, a write past the limit is short.
+  constexpr qint64 kLimit = 700;
+  StartLogger(QStringLiteral("250"), 0);  // above the high limit (200) at every sample
+  Record(14, [] {
+    const rlimit limit{kLimit, kLimit};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, SIG_IGN);
+  });
+  ASSERT_TRUE(cli_.waitForFinished(60000));
+  EXPECT_EQ(cli_.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(cli_.exitCode(), 1);  // records were lost
+  err_ = QString::fromUtf8(cli_.readAllStandardError());
+
+  const QByteArray log = EventLogs();
+  ASSERT_FALSE(log.isEmpty()) << err_.toStdString();
+  EXPECT_TRUE(log.endsWith("\r\n")) << log.constData();
+  QList<QByteArray> entries = log.split('\n');
+  entries.removeLast();  // after the last line end
+  for (const QByteArray& entry : entries) {
+    EXPECT_TRUE(entry.startsWith("[0] 20") && entry.endsWith("), Max is 200.000. \r"))
+        << entry.constData();
+  }
+  // The entry that did not fit was begun (the limit lies inside it) and taken back.
+  const qint64 entrySize = log.size() / entries.size();
+  EXPECT_EQ(log.size(), entrySize * entries.size());
+  EXPECT_LT(log.size(), kLimit);
+  EXPECT_GT(log.size() + entrySize, kLimit);
+  // Every sample was checked: the entries that did not fit are said with the reason.
+  EXPECT_EQ(err_.count(QStringLiteral(" CH1 High Alarm(")), 14) << err_.toStdString();
+  EXPECT_TRUE(err_.contains(QStringLiteral("Cannot write file ")) &&
+              err_.contains(QStringLiteral(".eve: file-size limit reached\n")))
+      << err_.toStdString();
+  EXPECT_FALSE(err_.contains(QStringLiteral("Cannot open file"))) << err_.toStdString();
+
+  // The hour file holds whole records only.
+  QDirIterator hours(Path("data"), {QStringLiteral("*.TLG")}, QDir::Files,
+                     QDirIterator::Subdirectories);
+  int hourFiles = 0;
+  while (hours.hasNext()) {
+    const QString path = hours.next();
+    ++hourFiles;
+    const qint64 size = QFileInfo(path).size();
+    EXPECT_EQ((size - 501) % 64, 0) << size;
+    const std::optional<ParsedLogFile> file = ReadLogFile(path);
+    ASSERT_TRUE(file && file->header);
+    EXPECT_EQ(qint64(file->records.size()), (size - 501) / 64);
+  }
+  EXPECT_GE(hourFiles, 1);
 }
 
 }  // namespace
