@@ -29,6 +29,8 @@ class WindowChartMenu final : public QObject {
   // Connects the items to their handlers, which act on the chart of `chartPage`.
   void Connect(ChartPage& chartPage);
   void ApplyKoreanCaptions();
+  // Overview: the whole range below the chart (carried out by WindowOverview).
+  QAction& OverviewAction() { return *overviewAction_; }
 
   void onAxisMaxTriggered();
   void onAxisMinTriggered();
@@ -45,6 +47,7 @@ class WindowChartMenu final : public QObject {
   QAction* axisMinAction_ = nullptr;
   QAction* chartTitleAction_ = nullptr;
   QAction* axisTitleAction_ = nullptr;
+  QAction* overviewAction_ = nullptr;
   QAction* zoomInAction_ = nullptr;
   QAction* zoomOutAction_ = nullptr;
   QAction* fitAllAction_ = nullptr;
