@@ -92,7 +92,8 @@ int OverviewLoader::ColumnOf(double time) const {
     return 0;
   }
   const double position = std::floor((time - window_.from) / width * columns_);
-  return static_cast<int>(std::clamp(position, 0.0, static_cast<double>(columns_ - 1)));
+  return position >= 0 ? static_cast<int>(std::min(position, static_cast<double>(columns_ - 1)))
+                       : 0;
 }
 
 std::int64_t OverviewLoader::RecordsWithin(double from, double to) const {

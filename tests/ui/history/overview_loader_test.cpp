@@ -232,5 +232,21 @@ TEST(OverviewLoader, RecordsWithinAPartOfTheRange) {
   EXPECT_EQ(loader.RecordsWithin(At(kDay, 11, 0), At(kDay, 12, 0)), 0);
 }
 
+// A window without ends (no range the controls give, but any a caller may) puts every
+// record in the first column instead of no column at all.
+TEST(OverviewLoader, AnEndlessWindowCountsEveryRecord) {
+  HistoryFolder folder;
+  WriteHour(folder, kDay, 10, "kiln", 60, 60, [](int i) { return i; });
+  const HistoryRange range{kDay, 10, 0, kDay, 10, 59};
+  const double endless = std::numeric_limits<double>::infinity();
+  OverviewLoader loader(CollectHourFiles(folder.Path(), range), RecordWindow{-endless, endless},
+                        10);
+  while (loader.Step(7)) {
+  }
+  EXPECT_EQ(loader.Records(), 60);
+  EXPECT_EQ(loader.RecordsWithin(-endless, endless), 60);
+  EXPECT_EQ(ReadingsOf(loader.Points().channel1, RecordWindow{-endless, endless}).max, 59);
+}
+
 }  // namespace
 }  // namespace qelvo
