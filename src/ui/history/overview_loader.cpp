@@ -16,7 +16,8 @@ OverviewLoader::OverviewLoader(const HistoryFiles& files, const RecordWindow& wi
       channel1_(window.from, window.to, columns_),
       channel2_(window.from, window.to, columns_) {
   for (const QString& path : files_.paths) {
-    totalBytes_ += QFileInfo(path).size();
+    fileBytes_.push_back(QFileInfo(path).size());
+    totalBytes_ += fileBytes_.back();
   }
 }
 
@@ -32,14 +33,15 @@ bool OverviewLoader::OpenNext() {
   while (next_ < files_.paths.size()) {
     const qsizetype index = next_++;
     if (!reader_.Open(files_.paths[index])) {
-      continue;  // vanished or unreadable: skipped, as Draw Chart skips it
-    }
-    bytesRead_ += static_cast<std::int64_t>(kLogHeaderSize);
-    const std::optional<LogHeader>& header = reader_.Header();
-    if (!header) {
-      reader_.Close();  // shorter than its header
+      CloseFile();  // vanished or unreadable: skipped, as Draw Chart skips it
       continue;
     }
+    const std::optional<LogHeader>& header = reader_.Header();
+    if (!header) {
+      CloseFile();  // shorter than its header
+      continue;
+    }
+    bytesRead_ += static_cast<std::int64_t>(kLogHeaderSize);
     // The first file of the range proper gives the titles, else the next with a header;
     // the file of the hour before only when the range itself has none.
     if (!titles_ && index >= files_.titleIndex) {
@@ -55,6 +57,13 @@ bool OverviewLoader::OpenNext() {
   return false;
 }
 
+// The file being read is done with: its bytes, as listed, count as read.
+void OverviewLoader::CloseFile() {
+  reader_.Close();
+  doneBytes_ += fileBytes_[static_cast<std::size_t>(next_ - 1)];
+  bytesRead_ = doneBytes_;
+}
+
 bool OverviewLoader::Step(std::size_t records) {
   if (cancelled_) {
     return false;
@@ -67,7 +76,7 @@ bool OverviewLoader::Step(std::size_t records) {
     batch_.clear();
     const std::size_t got = reader_.NextRecords(batch_, left);
     if (got == 0) {
-      reader_.Close();
+      CloseFile();
       continue;
     }
     left -= got;

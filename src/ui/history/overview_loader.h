@@ -64,6 +64,7 @@ class OverviewLoader {
  private:
   int ColumnOf(double time) const;
   bool OpenNext();
+  void CloseFile();
 
   HistoryFiles files_;
   RecordWindow window_;
@@ -74,6 +75,8 @@ class OverviewLoader {
   bool cancelled_ = false;
   std::optional<LogHeader> titles_;
   std::optional<LogHeader> earlierTitles_;  // of the hour before the range
+  std::vector<std::int64_t> fileBytes_;     // of each file when listed
+  std::int64_t doneBytes_ = 0;              // of the files read to their end
   std::int64_t bytesRead_ = 0;
   std::int64_t totalBytes_ = 0;
   std::int64_t records_ = 0;

@@ -119,6 +119,7 @@ const OverviewCase kCases[] = {
      [](const HistoryFolder& f) {
        WriteHour(f, kDay, 10, "ten", 60, 60, [](int i) { return i; });
        WriteHour(f, kDay, 13, "thirteen", 60, 60, [](int i) { return 1000.0 + i; });
+       HistoryFolder::AppendBytes(f.HourFile(kDay, 12), QByteArray(100, 'x'));  // no header
      },
      {kDay, 11, 0, kDay, 14, 59},
      40,
