@@ -1,9 +1,9 @@
 #pragma once
 // WindowChartMenu: the Chart menu of the main window (value-axis maximum and minimum, chart
 // title, value-axis title; the view items zoom in, zoom out, fit all, fit values and reset,
-// carried out by the chart page's ChartNavigator) and what its items do. The titles go into record
-// 0 of the settings (saved at exit) and mark the log header for rewriting; the value-axis range is
-// stored too.
+// carried out by the chart page's ChartNavigator; Overview, carried out by WindowOverview) and what
+// its items do. The titles go into record 0 of the settings (saved at exit) and mark the log header
+// for rewriting; the value-axis range is stored too.
 
 #include <QObject>
 
