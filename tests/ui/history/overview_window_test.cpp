@@ -44,17 +44,17 @@ double Channel1(const QDate& day, int hour, int i) {
   return 20.0 + i % 60;
 }
 
-QByteArray EnglishSettings() {
+QByteArray Settings(bool korean) {
   SettingsRecords records;
   ApplyDefaults(records);
-  records[0].English = 1;
+  records[0].English = korean ? 0 : 1;
   records[0].TcType = kTypeK;
   return test::SettingsFileBytes(records);
 }
 
 struct Window {
-  Window() {
-    WriteAll(harness.paths.SettingsFile, EnglishSettings());
+  explicit Window(bool korean = false) {
+    WriteAll(harness.paths.SettingsFile, Settings(korean));
     harness.Start();
   }
   MainWindow& form() { return *harness.form; }
@@ -130,6 +130,8 @@ class OverviewWindowTest : public QObject {
   void DrawsTheWholeRangeThinnedWithItsPeaks();
   void ZoomingInReloadsAtFullResolution();
   void CancelAndANewRequestEndTheReading();
+  void MenuCaptionsInBothLanguages_data();
+  void MenuCaptionsInBothLanguages();
 };
 
 // Three days in one chart: the shown time range is the range below the chart, the points
@@ -201,6 +203,8 @@ void OverviewWindowTest::CancelAndANewRequestEndTheReading() {
   w.Overview();
   auto* progress = Control<QProgressDialog>(w.form(), "overviewProgress");
   QVERIFY(w.form().Overview().Loading());
+  QCOMPARE(progress->minimumDuration(), WindowOverview::kProgressDelayMs);
+  QVERIFY(!progress->isVisible());  // not before the reading has run 300 ms
   progress->findChild<QPushButton*>()->click();
   QCOMPARE(w.form().StatusText(), QStringLiteral("The overview was cancelled"));
   QVERIFY(!w.form().Overview().Loading());
@@ -216,6 +220,26 @@ void OverviewWindowTest::CancelAndANewRequestEndTheReading() {
   QTest::mouseClick(Control<QPushButton>(w.form(), "drawButton"), Qt::LeftButton);
   QVERIFY(!w.form().Overview().Shown());
   QCOMPARE(w.chart().PointCount(1), 10000);  // Draw Chart's own draw
+}
+
+void OverviewWindowTest::MenuCaptionsInBothLanguages_data() {
+  QTest::addColumn<bool>("korean");
+  QTest::addColumn<QStringList>("captions");
+  QTest::newRow("English") << false << QStringList{"Overview", "Save To CSV…", "Report…", "Print…"};
+  QTest::newRow("Korean") << true
+                          << QStringList{"전체 기간 보기", "CSV 파일로 저장…", "보고서…", "인쇄…"};
+}
+
+// The Overview in the Chart menu; the CSV table, the report and its print in the File menu.
+void OverviewWindowTest::MenuCaptionsInBothLanguages() {
+  QFETCH(bool, korean);
+  QFETCH(QStringList, captions);
+  Window w(korean);
+  const QStringList shown{Control<QAction>(w.form(), "overviewAction")->text(),
+                          Control<QAction>(w.form(), "saveCsvAction")->text(),
+                          Control<QAction>(w.form(), "saveReportAction")->text(),
+                          Control<QAction>(w.form(), "printAction")->text()};
+  QCOMPARE(shown, captions);
 }
 
 QELVO_QTEST_MAIN(OverviewWindowTest)
