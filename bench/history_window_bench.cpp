@@ -34,6 +34,9 @@ class SilentAsker final : public qelvo::Asker {
   QString Input(QWidget*, const QString&, const QString&, const QString& text) override {
     return text;
   }
+  QString SaveFileName(QWidget*, const QString&, const QString& path, const QString&) override {
+    return path;
+  }
   void Beep() override {}
 };
 

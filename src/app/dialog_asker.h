@@ -29,6 +29,10 @@ class DialogAsker {
   QString Input(const QString& caption, const QString& prompt, const QString& defaultText) {
     return asker_.Input(&parent_, caption, prompt, defaultText);
   }
+  // The chosen path, or an empty text for Cancel.
+  QString SaveFileName(const QString& caption, const QString& proposedPath, const QString& filter) {
+    return asker_.SaveFileName(&parent_, caption, proposedPath, filter);
+  }
   void Beep() { asker_.Beep(); }
 
  private:

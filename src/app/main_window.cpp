@@ -23,6 +23,7 @@
 #include "app/window_exports.h"
 #include "app/window_file_menu.h"
 #include "app/window_history.h"
+#include "app/window_overview.h"
 #include "app/window_readout.h"
 #include "app/window_recording.h"
 #include "app/window_title_edits.h"
@@ -112,8 +113,12 @@ void MainWindow::ConnectHandlers() {
                                                  *configurationPage_, *this, paths_.PortMap);
   history_ = new WindowHistory(clock_, settings_, status_, *chartPage_, recording_->Session(),
                                *this, fileMenu_->SavePictureAction(), this);
+  overview_ = new WindowOverview(
+      settings_, status_, *chartPage_, recording_->Session(),
+      [this] { return history_->DrawRunning(); }, *this, this);
   exports_ = new WindowExports(
-      clock_, settings_, status_, *chartPage_, [this] { return history_->DrawRunning(); },
+      clock_, settings_, status_, asker_, *chartPage_,
+      [this] { return history_->DrawRunning() || overview_->Loading(); },
       fileMenu_->SaveReportAction(), this);
   fileMenu_->Connect(*history_, *exports_);
   connect(fileMenu_, &WindowFileMenu::exitTriggered, this, &MainWindow::close);
@@ -146,6 +151,12 @@ void MainWindow::ConnectHandlers() {
             recording_->UseAlarmEvents(AlarmCheck().Listener());
           });
   connect(history_, &WindowHistory::stopWanted, recording_.get(), &WindowRecording::ConfirmStop);
+  // The overview: its own stop question; Draw Chart and Start end it, as a new request does.
+  connect(overview_, &WindowOverview::stopWanted, recording_.get(), &WindowRecording::ConfirmStop);
+  connect(history_, &WindowHistory::stopWanted, overview_, &WindowOverview::Cancel);
+  connect(recording_.get(), &WindowRecording::starting, overview_, &WindowOverview::Cancel);
+  ConnectGuarded(&chartMenu_->OverviewAction(), &QAction::triggered, overview_,
+                 &WindowOverview::Show);
   connect(&settings_, &SettingsStore::logHeaderOutdated, recording_.get(),
           &WindowRecording::MarkLogHeader);
   new WindowTitleEdits(settings_, *chartPage_, *configurationPage_, this);
@@ -229,6 +240,7 @@ void MainWindow::ReleaseResources() {
   released_ = true;
   SaveSettings();
   history_->EndDraw();
+  overview_->Cancel();
   recording_->ClosePort();
   readout_->ClosePort();
 }

@@ -42,6 +42,7 @@ class WindowFileMenu;
 class RecordingStatusLabel;
 class WindowExports;
 class WindowHistory;
+class WindowOverview;
 class WindowReadout;
 class WindowRecording;
 
@@ -76,6 +77,7 @@ class MainWindow : public QMainWindow {
   WindowRecording& Recording() { return *recording_; }
   WindowHistory& History() { return *history_; }
   WindowExports& Exports() { return *exports_; }
+  WindowOverview& Overview() { return *overview_; }
   WindowReadout& Readout() { return *readout_; }
   // The alarm check of channel 1 with the window's side of it (created on first use).
   WindowAlarms& AlarmCheck();
@@ -130,6 +132,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<WindowRecording> recording_;
   WindowHistory* history_ = nullptr;
   WindowExports* exports_ = nullptr;
+  WindowOverview* overview_ = nullptr;
   WindowReadout* readout_ = nullptr;
   WindowAlarms* alarms_ = nullptr;
 };

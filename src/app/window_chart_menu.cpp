@@ -42,6 +42,8 @@ WindowChartMenu::WindowChartMenu(SettingsStore& settings, StatusSink& status, Di
     action->setShortcut(keys);
     return action;
   };
+  overviewAction_ = addViewItem(texts::kCapOverview, "overviewAction",
+                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
   zoomInAction_ = addViewItem(texts::kCapZoomIn, "zoomInAction", QKeySequence::ZoomIn);
   zoomOutAction_ = addViewItem(texts::kCapZoomOut, "zoomOutAction", QKeySequence::ZoomOut);
   fitAllAction_ =
@@ -80,6 +82,7 @@ void WindowChartMenu::ApplyKoreanCaptions() {
   axisMinAction_->setText(Pick(texts::kCapYMin, true));
   chartTitleAction_->setText(Pick(texts::kCapChartTitle, true));
   axisTitleAction_->setText(Pick(texts::kCapYAxisTitle, true));
+  overviewAction_->setText(Pick(texts::kCapOverview, true));
   zoomInAction_->setText(Pick(texts::kCapZoomIn, true));
   zoomOutAction_->setText(Pick(texts::kCapZoomOut, true));
   fitAllAction_->setText(Pick(texts::kCapFitAll, true));

@@ -1,9 +1,9 @@
 #pragma once
 // WindowChartMenu: the Chart menu of the main window (value-axis maximum and minimum, chart
 // title, value-axis title; the view items zoom in, zoom out, fit all, fit values and reset,
-// carried out by the chart page's ChartNavigator) and what its items do. The titles go into record
-// 0 of the settings (saved at exit) and mark the log header for rewriting; the value-axis range is
-// stored too.
+// carried out by the chart page's ChartNavigator; Overview, carried out by WindowOverview) and what
+// its items do. The titles go into record 0 of the settings (saved at exit) and mark the log header
+// for rewriting; the value-axis range is stored too.
 
 #include <QObject>
 
@@ -29,6 +29,8 @@ class WindowChartMenu final : public QObject {
   // Connects the items to their handlers, which act on the chart of `chartPage`.
   void Connect(ChartPage& chartPage);
   void ApplyKoreanCaptions();
+  // Overview: the whole range below the chart (carried out by WindowOverview).
+  QAction& OverviewAction() { return *overviewAction_; }
 
   void onAxisMaxTriggered();
   void onAxisMinTriggered();
@@ -45,6 +47,7 @@ class WindowChartMenu final : public QObject {
   QAction* axisMinAction_ = nullptr;
   QAction* chartTitleAction_ = nullptr;
   QAction* axisTitleAction_ = nullptr;
+  QAction* overviewAction_ = nullptr;
   QAction* zoomInAction_ = nullptr;
   QAction* zoomOutAction_ = nullptr;
   QAction* fitAllAction_ = nullptr;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/chart_page.h"
+#include "app/dialog_asker.h"
 #include "app/history_range_box.h"
 #include "app/settings_store.h"
 #include "app/status_sink.h"
@@ -35,12 +36,14 @@ constexpr double kPointsPerInch = 72.0;
 }  // namespace
 
 WindowExports::WindowExports(const Clock& clock, const SettingsStore& settings, StatusSink& status,
-                             ChartPage& chartPage, std::function<bool()> historyBusy,
-                             QAction& reportAction, QObject* parent)
+                             DialogAsker& asker, ChartPage& chartPage,
+                             std::function<bool()> historyBusy, QAction& reportAction,
+                             QObject* parent)
     : QObject(parent),
       clock_(clock),
       settings_(settings),
       status_(status),
+      asker_(asker),
       chartPage_(chartPage),
       historyBusy_(std::move(historyBusy)),
       reportAction_(reportAction) {}
@@ -60,6 +63,12 @@ QString WindowExports::ExportFilePath(const QString& extension) const {
                     extension);
 }
 
+QString WindowExports::AskSavePath(const TextPair& caption, const TextPair& fileType,
+                                   const QString& extension) {
+  return asker_.SaveFileName(settings_.Text(caption), ExportFilePath(extension),
+                             settings_.Text(fileType));
+}
+
 void WindowExports::SaveCsv() {
   const LineChart& chart = chartPage_.Chart();
   if (chart.PointCount(kChannel1Series) == 0 || Refused()) {
@@ -72,7 +81,11 @@ void WindowExports::SaveCsv() {
   const std::vector<double> times = chart.PointsX(kChannel1Series);
   const std::vector<double> values1 = chart.PointsY(kChannel1Series);
   const std::vector<double> values2 = chart.PointsY(kChannel2Series);
-  const QString path = ExportFilePath(QStringLiteral(".CSV"));
+  const QString path =
+      AskSavePath(texts::kSaveCsvCaption, texts::kCsvFileType, QStringLiteral(".CSV"));
+  if (path.isEmpty()) {
+    return;
+  }
   QString error;
   if (!WriteCsvFile(path, ChannelCsvBytes(head, times, values1, values2), &error)) {
     status_.ShowStatus(run.IsKorean ? settings_.Text(texts::kExportError).arg(path)
@@ -94,7 +107,11 @@ void WindowExports::SaveReport() {
   if (Refused()) {
     return;
   }
-  const QString path = ExportFilePath(QStringLiteral(".PDF"));
+  const QString path =
+      AskSavePath(texts::kSaveReportCaption, texts::kPdfFileType, QStringLiteral(".PDF"));
+  if (path.isEmpty()) {
+    return;
+  }
   if (const std::optional<QString> error =
           WriteReportPdf(path, GatherShownRange(settings_, chartPage_))) {
     status_.LogException(&reportAction_, *error);

@@ -4,11 +4,15 @@
 //
 // The CSV table is the channel layout of record/record_csv.h, from the chart's points as
 // drawn; the report is ui/report's page of the range below the chart, the one qelvo-cli
-// report writes. Both are refused while a draw is loading (historyBusy says so).
+// report writes. Both ask where to write in a save box, which proposes the name the text
+// export would take in the data folder. All are refused while a draw is loading
+// (historyBusy says so).
 
 #include <QObject>
 
 #include <functional>
+
+#include "core/texts.h"
 
 class QAction;
 class QPrinter;
@@ -17,6 +21,7 @@ namespace qelvo {
 
 class ChartPage;
 class Clock;
+class DialogAsker;
 class SettingsStore;
 class StatusSink;
 
@@ -27,12 +32,14 @@ class WindowExports final : public QObject {
   // `historyBusy` is true while a draw is loading; `reportAction` is named in the error log
   // when a report cannot be written.
   WindowExports(const Clock& clock, const SettingsStore& settings, StatusSink& status,
-                ChartPage& chartPage, std::function<bool()> historyBusy, QAction& reportAction,
-                QObject* parent = nullptr);
+                DialogAsker& asker, ChartPage& chartPage, std::function<bool()> historyBusy,
+                QAction& reportAction, QObject* parent = nullptr);
 
-  // The drawn records into "<stem>_K.CSV" beside the text export.
+  // The drawn records into the file the save box names ("<stem>_K.CSV" beside the text
+  // export proposed).
   void SaveCsv();
-  // The report of the range below the chart into "<stem>_K.PDF".
+  // The report of the range below the chart into the file the save box names
+  // ("<stem>_K.PDF" proposed).
   void SaveReport();
   // Asks for a printer, then prints the report on it.
   void Print();
@@ -42,10 +49,13 @@ class WindowExports final : public QObject {
  private:
   bool Refused();
   QString ExportFilePath(const QString& extension) const;
+  // The path the save box gives for the proposed file; empty for Cancel.
+  QString AskSavePath(const TextPair& caption, const TextPair& fileType, const QString& extension);
 
   const Clock& clock_;
   const SettingsStore& settings_;
   StatusSink& status_;
+  DialogAsker& asker_;
   ChartPage& chartPage_;
   std::function<bool()> historyBusy_;
   QAction& reportAction_;

@@ -67,9 +67,9 @@ inline constexpr TextPair kCapFileMenu{"파일", "File"};
 inline constexpr TextPair kCapExit{"종료", "Exit"};
 inline constexpr TextPair kCapSaveTxt{"텍스트 파일로  저장", "Save To TXT"};
 inline constexpr TextPair kCapSaveJpg{"그림 저장(JPG)", "Save To JPG"};
-inline constexpr TextPair kCapSaveCsv{"CSV 파일로 저장", "Save To CSV"};
-inline constexpr TextPair kCapSaveReport{"보고서 저장(PDF)", "Save Report (PDF)"};
-inline constexpr TextPair kCapPrintReport{"보고서 인쇄...", "Print..."};
+inline constexpr TextPair kCapSaveCsv{"CSV 파일로 저장…", "Save To CSV…"};
+inline constexpr TextPair kCapSaveReport{"보고서…", "Report…"};
+inline constexpr TextPair kCapPrintReport{"인쇄…", "Print…"};
 inline constexpr TextPair kCapAlarmSet{"알람설정", "Alarm Set"};
 inline constexpr TextPair kCapStartDate{"시작 날짜 : ", "Start Date : "};
 inline constexpr TextPair kCapEndDate{"종료 날짜 : ", "End Date : "};
@@ -281,6 +281,22 @@ inline constexpr TextPair kExportError{"%1파일을 저장하는데 에러가 �
 inline constexpr TextPair kReportSaved{"보고서가 저장되었습니다. :%1", "The report is saved as %1"};
 inline constexpr TextPair kReportPrinted{"보고서를 인쇄하였습니다.",
                                          "The report was sent to the printer"};
+
+// The overview: any range thinned to the chart's pixel columns (Chart menu), the progress
+// of its reading and its end; %1 is the number of records of the range.
+inline constexpr TextPair kCapOverview{"전체 기간 보기", "Overview"};
+inline constexpr TextPair kOverviewReading{"전체 기간을 읽고 있습니다...",
+                                           "Reading the whole range..."};
+inline constexpr TextPair kCapCancel{"취소", "Cancel"};
+inline constexpr TextPair kOverviewTotal{"전체 기간 %1개 데이타를 그렸습니다.",
+                                         "Overview of %1 records"};
+inline constexpr TextPair kOverviewCancelled{"전체 기간 보기를 취소하였습니다.",
+                                             "The overview was cancelled"};
+// The save boxes of the CSV table and the report: caption and file type.
+inline constexpr TextPair kSaveCsvCaption{"CSV 파일로 저장", "Save To CSV"};
+inline constexpr TextPair kCsvFileType{"CSV 파일 (*.csv *.CSV)", "CSV files (*.csv *.CSV)"};
+inline constexpr TextPair kSaveReportCaption{"보고서 저장", "Save Report"};
+inline constexpr TextPair kPdfFileType{"PDF 파일 (*.pdf *.PDF)", "PDF files (*.pdf *.PDF)"};
 
 // ---- report (one page of a stored range) ----
 inline constexpr TextPair kReportHeading{"측정 보고서", "Measurement Report"};

@@ -26,8 +26,10 @@ void ColumnDecimator::Add(double time, double value) {
   const double width = to_ - from_;
   int column = 0;
   if (width > 0) {
+    // An infinite range makes the position no number: the first column then.
     const double position = std::floor((time - from_) / width * columns_);
-    column = static_cast<int>(std::clamp(position, 0.0, static_cast<double>(columns_ - 1)));
+    column =
+        position >= 0 ? static_cast<int>(std::min(position, static_cast<double>(columns_ - 1))) : 0;
   }
   if (column != current_) {
     CloseColumn();

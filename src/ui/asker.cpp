@@ -1,6 +1,7 @@
 #include "ui/asker.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
@@ -83,5 +84,10 @@ QString MessageBoxAsker::Input(QWidget* parent, const QString& caption, const QS
 }
 
 void MessageBoxAsker::Beep() { QApplication::beep(); }
+
+QString MessageBoxAsker::SaveFileName(QWidget* parent, const QString& caption,
+                                      const QString& proposedPath, const QString& filter) {
+  return QFileDialog::getSaveFileName(parent, caption, proposedPath, filter);
+}
 
 }  // namespace qelvo

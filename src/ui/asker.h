@@ -29,11 +29,15 @@ class Asker {
   // An input box: the edited text for OK, the default text unchanged for Cancel.
   virtual QString Input(QWidget* parent, const QString& caption, const QString& prompt,
                         const QString& defaultText) = 0;
+  // A save box for a file: the chosen path, or an empty text for Cancel. It opens on
+  // `proposedPath` and offers the file types of `filter` ("CSV files (*.csv)").
+  virtual QString SaveFileName(QWidget* parent, const QString& caption, const QString& proposedPath,
+                               const QString& filter) = 0;
   // The standard beep.
   virtual void Beep() = 0;
 };
 
-// The application's asker: QMessageBox and QInputDialog.
+// The application's asker: QMessageBox, QInputDialog and QFileDialog.
 class MessageBoxAsker final : public Asker {
  public:
   bool ConfirmOkCancel(QWidget* parent, const QString& caption, const QString& text) override;
@@ -42,6 +46,8 @@ class MessageBoxAsker final : public Asker {
   void Critical(QWidget* parent, const QString& caption, const QString& text) override;
   QString Input(QWidget* parent, const QString& caption, const QString& prompt,
                 const QString& defaultText) override;
+  QString SaveFileName(QWidget* parent, const QString& caption, const QString& proposedPath,
+                       const QString& filter) override;
   void Beep() override;
 };
 

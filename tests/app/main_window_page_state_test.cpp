@@ -79,6 +79,9 @@ class FailingInputAsker final : public Asker {
   QString Input(QWidget*, const QString&, const QString&, const QString&) override {
     throw std::runtime_error("the input box failed");
   }
+  QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override {
+    return {};
+  }
   void Beep() override {}
 };
 

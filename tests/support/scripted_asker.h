@@ -15,7 +15,7 @@ namespace qelvo::test {
 class ScriptedAsker final : public Asker {
  public:
   struct Shown {
-    QString kind;  // "okcancel", "yesno", "inform", "critical", "input"
+    QString kind;  // "okcancel", "yesno", "inform", "critical", "input", "save"
     QString caption;
     QString text;
   };
@@ -24,6 +24,9 @@ class ScriptedAsker final : public Asker {
   std::deque<bool> Answers;
   // Answers for input boxes: a text for OK, nullopt for Cancel.
   std::deque<std::optional<QString>> Inputs;
+  // Answers for save boxes: a path for Save, nullopt for Cancel; without one the proposed
+  // path is saved to, as a user who only presses Save.
+  std::deque<std::optional<QString>> SavePaths;
 
   std::vector<Shown> Boxes;
   int Beeps = 0;
@@ -49,6 +52,16 @@ class ScriptedAsker final : public Asker {
       Inputs.pop_front();
     }
     return answer.value_or(defaultText);
+  }
+  QString SaveFileName(QWidget*, const QString& caption, const QString& proposedPath,
+                       const QString&) override {
+    Boxes.push_back({QStringLiteral("save"), caption, proposedPath});
+    if (SavePaths.empty()) {
+      return proposedPath;
+    }
+    const std::optional<QString> answer = SavePaths.front();
+    SavePaths.pop_front();
+    return answer.value_or(QString());
   }
   void Beep() override { ++Beeps; }
 

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 #include "app/window_exports.h"
 #include "app/window_harness.h"
@@ -491,8 +492,19 @@ void HistoryWindowTest::CsvExportIsTheCliDumpOfTheDrawnRecords() {
   QTest::mouseClick(Control<QPushButton>(w.form(), "drawButton"), Qt::LeftButton);
   QCOMPARE(w.Status(), QStringLiteral("Total data is 4"));
 
+  // The save box proposes the text export's name in the data folder; Cancel writes nothing.
+  const QString proposed = DayFolderPath(w.Data(), kDay) + QStringLiteral("C140309_K.CSV");
+  w.harness.asker.SavePaths.push_back(std::nullopt);
   ClickMenuItem(w.form(), "fileMenu", "saveCsvAction");
-  const QString path = DayFolderPath(w.Data(), kDay) + QStringLiteral("C140309_K.CSV");
+  QCOMPARE(w.harness.asker.Boxes.back().kind, QStringLiteral("save"));
+  QCOMPARE(w.harness.asker.Boxes.back().caption, QStringLiteral("Save To CSV"));
+  QCOMPARE(w.harness.asker.Boxes.back().text, proposed);
+  QVERIFY(!QFile::exists(proposed));
+  QCOMPARE(w.Status(), QStringLiteral("Total data is 4"));
+
+  const QString path = w.harness.folder.path() + QStringLiteral("/kiln.csv");
+  w.harness.asker.SavePaths.push_back(path);
+  ClickMenuItem(w.form(), "fileMenu", "saveCsvAction");
   QCOMPARE(w.Status(), QStringLiteral("The Chart is saved as %1 file").arg(path));
   const QByteArray csv = ReadAll(path);
   QVERIFY(csv.startsWith("\xEF\xBB\xBFtime,노 온도 (°C),room (°C)\r\n"));
@@ -514,8 +526,13 @@ void HistoryWindowTest::ReportOfTheDrawnRangeAsPdfAndPrinted() {
   w.Write(10, Titles("kiln", "inside", "room"), Minutes(10, 0, 9), 30);
   w.Range(10, 0, 10, 59);
   QTest::mouseClick(Control<QPushButton>(w.form(), "drawButton"), Qt::LeftButton);
-  ClickMenuItem(w.form(), "fileMenu", "saveReportAction");
+  QCOMPARE(Control<QAction>(w.form(), "saveReportAction")->text(), QStringLiteral("Report…"));
+  QCOMPARE(Control<QAction>(w.form(), "printAction")->text(), QStringLiteral("Print…"));
+  ClickMenuItem(w.form(), "fileMenu", "saveReportAction");  // Save on the proposed name
   const QString path = DayFolderPath(w.Data(), kDay) + QStringLiteral("C140309_K.PDF");
+  QCOMPARE(w.harness.asker.Boxes.back().kind, QStringLiteral("save"));
+  QCOMPARE(w.harness.asker.Boxes.back().caption, QStringLiteral("Save Report"));
+  QCOMPARE(w.harness.asker.Boxes.back().text, path);
   QCOMPARE(w.Status(), QStringLiteral("The report is saved as %1").arg(path));
   QVERIFY(ReadAll(path).startsWith("%PDF"));
 

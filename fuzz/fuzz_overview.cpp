@@ -1,0 +1,54 @@
+// Any bytes as an hour log file read by the overview: every record in the window is counted
+// once, the count of the whole window agrees with the columns', no step reads more than it
+// is given, and no series keeps more than three points a column and one on either side.
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "ui/history/overview_loader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 18) {
+    return 0;
+  }
+  static QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("10.TLG"));
+  qelvo::RecordWindow window;
+  std::memcpy(&window.from, data, 8);
+  std::memcpy(&window.to, data + 8, 8);
+  const int columns = data[16] + 1;
+  const std::size_t step = data[17] % 50 + 1;
+  {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      return 0;
+    }
+    file.write(reinterpret_cast<const char*>(data + 18), static_cast<qint64>(size - 18));
+  }
+  qelvo::HistoryFiles files;
+  files.paths << path << path;  // the same file twice, as two hours
+  files.titleIndex = 1;
+  qelvo::OverviewLoader loader(files, window, columns);
+  std::int64_t before = 0;
+  for (int steps = 0; loader.Step(step); ++steps) {
+    if (loader.Records() - before > static_cast<std::int64_t>(step) || steps > 100000) {
+      std::abort();
+    }
+    before = loader.Records();
+  }
+  if (loader.BytesRead() > loader.TotalBytes() ||
+      loader.RecordsWithin(window.from, window.to) != loader.Records()) {
+    std::abort();
+  }
+  const qelvo::OverviewPoints points = loader.Points();
+  const std::size_t most = 3 * static_cast<std::size_t>(columns) + 2;
+  if (points.highLimit.size() > most || points.channel1.size() > most ||
+      points.channel2.size() > most) {
+    std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,256 @@
+#include "app/window_overview.h"
+
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QWidget>
+
+#include <algorithm>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "app/chart_page.h"
+#include "app/history_range_box.h"
+#include "app/link_indicator.h"
+#include "app/settings_store.h"
+#include "app/status_sink.h"
+#include "core/datetime.h"
+#include "core/runtime.h"
+#include "record/log_store.h"
+#include "record/recording_session.h"
+#include "ui/chart_navigator.h"
+#include "ui/history/history_loader.h"
+#include "ui/history_view.h"
+#include "ui/line_chart.h"
+#include "ui/live_grid.h"
+
+namespace qelvo {
+namespace {
+// One pass of the event loop reads for about this long, in steps of this many records.
+constexpr int kStepMs = 20;
+constexpr std::size_t kRecordsPerStep = 8192;
+constexpr int kProgressSteps = 1000;
+
+// Takes the records of a part of the range, as Draw Chart loads them.
+class PartCollector final : public HistorySink {
+ public:
+  void ShowTitles(const LogHeader& /*header*/) override {}
+  void AddRecords(std::span<const LogRecord> records) override {
+    loaded.insert(loaded.end(), records.begin(), records.end());
+  }
+  bool Pause() override { return true; }
+
+  std::vector<LogRecord> loaded;
+};
+
+// The range controls' view of a part: the minutes that hold its ends.
+HistoryRange RangeCovering(const RecordWindow& part) {
+  const QDateTime from = FromDateTimeValue(part.from);
+  const QDateTime to = FromDateTimeValue(part.to);
+  return {from.date(), from.time().hour(), from.time().minute(),
+          to.date(),   to.time().hour(),   to.time().minute()};
+}
+
+// The points of a series before `part`, the part's own, then those after it.
+void AddSeries(LineChart& chart, int series, const std::vector<SeriesPoint>& thinned,
+               const std::optional<RecordWindow>& part, const std::vector<LogRecord>& records,
+               double LogRecord::*value) {
+  std::vector<double> times;
+  std::vector<double> values;
+  times.reserve(thinned.size() + records.size());
+  values.reserve(thinned.size() + records.size());
+  const auto add = [&](double t, double v) {
+    times.push_back(t);
+    values.push_back(v);
+  };
+  std::size_t i = 0;
+  for (; i < thinned.size() && (!part || thinned[i].time < part->from); ++i) {
+    add(thinned[i].time, thinned[i].value);
+  }
+  if (part) {
+    for (const LogRecord& r : records) {
+      add(r.Time, r.*value);
+    }
+    while (i < thinned.size() && thinned[i].time <= part->to) {
+      ++i;
+    }
+  }
+  for (; i < thinned.size(); ++i) {
+    add(thinned[i].time, thinned[i].value);
+  }
+  chart.AddPoints(series, times, values);
+}
+}  // namespace
+
+WindowOverview::WindowOverview(const SettingsStore& settings, StatusSink& status,
+                               ChartPage& chartPage, const RecordingSession& session,
+                               std::function<bool()> drawRunning, QWidget& window, QObject* parent)
+    : QObject(parent),
+      settings_(settings),
+      status_(status),
+      chartPage_(chartPage),
+      session_(session),
+      drawRunning_(std::move(drawRunning)),
+      window_(window) {
+  stepTimer_.setInterval(0);
+  connect(&stepTimer_, &QTimer::timeout, this, &WindowOverview::Step);
+  // A wheel turn or a drag changes the view many times in one pass of the event loop: the
+  // part is loaded once, after the last.
+  viewTimer_.setSingleShot(true);
+  viewTimer_.setInterval(0);
+  connect(&viewTimer_, &QTimer::timeout, this, &WindowOverview::OnViewChanged);
+  connect(&chartPage_.Navigator(), &ChartNavigator::viewChanged, this, [this] {
+    if (shown_) {
+      viewTimer_.start();
+    }
+  });
+}
+
+WindowOverview::~WindowOverview() { CloseProgress(); }
+
+void WindowOverview::Cancel() {
+  stepTimer_.stop();
+  viewTimer_.stop();
+  CloseProgress();
+  if (loader_) {
+    loader_->Cancel();
+  }
+  loader_.reset();
+  points_ = {};
+  shown_ = false;
+  detail_.reset();
+}
+
+void WindowOverview::Show() {
+  if (drawRunning_()) {
+    status_.ShowStatus(settings_.Text(texts::kHistoryBusy));
+    return;
+  }
+  Cancel();
+  emit stopWanted();
+  if (session_.Running()) {
+    return;  // the recording goes on, and the chart stays its
+  }
+  chartPage_.Indicator().HideAll();
+  LineChart& chart = chartPage_.Chart();
+  chart.ClearAllSeries();
+  chartPage_.ResetGrid();
+  chartPage_.Grid().SetHistoryMode(true);
+
+  const HistoryRange range = chartPage_.HistoryRange().Range();
+  const HistoryFiles files = CollectHourFiles(MappedDataFolder(settings_.Run(), 0), range);
+  if (files.paths.isEmpty()) {
+    status_.ShowStatus(settings_.Text(texts::kHistoryNoData));
+    return;
+  }
+  loader_ = std::make_unique<OverviewLoader>(files, RecordWindowOf(range),
+                                             std::max(chart.axisRect()->width(), 1));
+  status_.ShowStatus(settings_.Text(texts::kHistoryLoading));
+  progress_ = new QProgressDialog(settings_.Text(texts::kOverviewReading),
+                                  settings_.Text(texts::kCapCancel), 0, kProgressSteps, &window_);
+  progress_->setObjectName(QStringLiteral("overviewProgress"));
+  progress_->setWindowTitle(settings_.Text(texts::kCapOverview));
+  progress_->setAutoReset(false);
+  progress_->setAutoClose(false);
+  progress_->setMinimumDuration(kProgressDelayMs);
+  progress_->setValue(0);
+  connect(progress_, &QProgressDialog::canceled, this, &WindowOverview::OnProgressCancelled);
+  stepTimer_.start();
+}
+
+void WindowOverview::Step() {
+  QElapsedTimer pass;
+  pass.start();
+  bool more = true;
+  while (more && pass.elapsed() < kStepMs) {
+    more = loader_->Step(kRecordsPerStep);
+  }
+  if (more) {
+    if (progress_ != nullptr && loader_->TotalBytes() > 0) {
+      progress_->setValue(static_cast<int>(loader_->BytesRead() * kProgressSteps /
+                                           std::max(loader_->TotalBytes(), loader_->BytesRead())));
+    }
+    return;
+  }
+  Finish();
+}
+
+void WindowOverview::Finish() {
+  stepTimer_.stop();
+  CloseProgress();
+  points_ = loader_->Points();
+  shown_ = true;
+  detail_.reset();
+  if (const std::optional<LogHeader>& titles = loader_->Titles()) {
+    chartPage_.HistorySink([] { return true; }).ShowTitles(*titles);
+  }
+  ShowPoints({});
+  LineChart& chart = chartPage_.Chart();
+  chart.UndoZoom();
+  const RecordWindow& window = loader_->Window();
+  chart.xAxis->setRange(chart.KeyOfDateTime(window.from), chart.KeyOfDateTime(window.to));
+  chart.replot(QCustomPlot::rpQueuedReplot);
+  viewTimer_.stop();
+  OnViewChanged();  // a range of at most 10,000 records is shown at full resolution at once
+  status_.ShowStatus(settings_.Text(texts::kOverviewTotal).arg(loader_->Records()));
+  emit drawn();
+}
+
+void WindowOverview::CloseProgress() {
+  if (progress_ != nullptr) {
+    progress_->disconnect(this);
+    delete progress_;
+    progress_ = nullptr;
+  }
+}
+
+void WindowOverview::OnProgressCancelled() {
+  Cancel();
+  status_.ShowStatus(settings_.Text(texts::kOverviewCancelled));
+}
+
+void WindowOverview::OnViewChanged() {
+  if (!shown_ || !loader_) {
+    return;
+  }
+  const LineChart& chart = chartPage_.Chart();
+  const RecordWindow& range = loader_->Window();
+  const RecordWindow shown{std::max(chart.ShownFrom(), range.from),
+                           std::min(chart.ShownTo(), range.to)};
+  const bool fits =
+      shown.from <= shown.to && loader_->RecordsWithin(shown.from, shown.to) <= kHistoryRecordLimit;
+  if (!fits) {
+    if (detail_) {
+      detail_.reset();
+      ShowPoints({});
+    }
+    return;
+  }
+  if (detail_ && detail_->from <= shown.from && shown.to <= detail_->to) {
+    return;  // already at full resolution
+  }
+  // Half the shown width more on either side where that still fits, so that a short pan
+  // needs no new reading.
+  const double margin = (shown.to - shown.from) / 2;
+  const RecordWindow wider{std::max(shown.from - margin, range.from),
+                           std::min(shown.to + margin, range.to)};
+  LoadPart(loader_->RecordsWithin(wider.from, wider.to) <= kHistoryRecordLimit ? wider : shown);
+}
+
+void WindowOverview::LoadPart(const RecordWindow& part) {
+  PartCollector collector;
+  HistoryLoader loader(part, collector);
+  loader.LoadHistory(CollectHourFiles(MappedDataFolder(settings_.Run(), 0), RangeCovering(part)));
+  detail_ = part;
+  ShowPoints(collector.loaded);
+}
+
+void WindowOverview::ShowPoints(const std::vector<LogRecord>& part) {
+  LineChart& chart = chartPage_.Chart();
+  chart.ClearAllSeries();
+  AddSeries(chart, 0, points_.highLimit, detail_, part, &LogRecord::HighAlarm);
+  AddSeries(chart, 1, points_.channel1, detail_, part, &LogRecord::Channel1);
+  AddSeries(chart, 2, points_.channel2, detail_, part, &LogRecord::Channel2);
+}
+
+}  // namespace qelvo

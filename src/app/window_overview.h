@@ -1,0 +1,90 @@
+#pragma once
+// WindowOverview: the Chart menu's Overview, the whole range below the chart at once.
+//
+// The range's hour files are read in steps from the event loop (OverviewLoader) and thinned
+// to the chart's pixel columns, min/max per column so every peak stays visible; no record
+// list of the range is held. A reading that runs beyond 300 ms shows a progress box with
+// Cancel. A new request ends a running one (another Overview, Draw Chart, Start, closing).
+//
+// Once drawn, zooming or panning into a part that holds at most the draw's 10,000 records
+// reloads that part at full resolution (the rest of the range keeps its thinned points);
+// zooming out of it again shows the thinned points. Draw Chart and its grid stay as they
+// are: the overview leaves the grid empty.
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "ui/history/history_range.h"
+#include "ui/history/overview_loader.h"
+
+class QProgressDialog;
+class QWidget;
+
+namespace qelvo {
+
+class ChartPage;
+class RecordingSession;
+class SettingsStore;
+class StatusSink;
+
+class WindowOverview final : public QObject {
+  Q_OBJECT
+
+ public:
+  // A reading shows its progress box once it has run this long.
+  static constexpr int kProgressDelayMs = 300;
+
+  // `drawRunning` is true while Draw Chart is loading (the overview is refused then);
+  // `window` owns the progress box.
+  WindowOverview(const SettingsStore& settings, StatusSink& status, ChartPage& chartPage,
+                 const RecordingSession& session, std::function<bool()> drawRunning,
+                 QWidget& window, QObject* parent = nullptr);
+  ~WindowOverview() override;
+
+  // Overview: stops a recording (after asking), then reads the range below the chart.
+  void Show();
+  // Ends a running reading and forgets a drawn overview (the chart is someone else's now).
+  void Cancel();
+
+  bool Loading() const { return stepTimer_.isActive(); }
+  // The chart shows an overview (thinned, or in part at full resolution).
+  bool Shown() const { return shown_; }
+  // The part of the range shown at full resolution, if any.
+  const std::optional<RecordWindow>& FullResolutionPart() const { return detail_; }
+
+ signals:
+  // A running recording is to stop, after asking.
+  void stopWanted();
+  // An overview has been drawn (the status line says how many records).
+  void drawn();
+
+ private:
+  void Step();
+  void Finish();
+  void CloseProgress();
+  void OnProgressCancelled();
+  void OnViewChanged();
+  void LoadPart(const RecordWindow& part);
+  // The thinned points, with `part`'s records at full resolution in place of its own.
+  void ShowPoints(const std::vector<LogRecord>& part);
+
+  const SettingsStore& settings_;
+  StatusSink& status_;
+  ChartPage& chartPage_;
+  const RecordingSession& session_;
+  std::function<bool()> drawRunning_;
+  QWidget& window_;
+  QTimer stepTimer_;
+  QTimer viewTimer_;
+  QProgressDialog* progress_ = nullptr;
+  std::unique_ptr<OverviewLoader> loader_;
+  OverviewPoints points_;
+  bool shown_ = false;
+  std::optional<RecordWindow> detail_;
+};
+
+}  // namespace qelvo

@@ -1,0 +1,125 @@
+#include "ui/history/overview_loader.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qelvo {
+
+OverviewLoader::OverviewLoader(const HistoryFiles& files, const RecordWindow& window, int columns)
+    : files_(files),
+      window_(window),
+      columns_(std::max(columns, 1)),
+      columnRecords_(static_cast<std::size_t>(columns_), 0),
+      highLimit_(window.from, window.to, columns_),
+      channel1_(window.from, window.to, columns_),
+      channel2_(window.from, window.to, columns_) {
+  for (const QString& path : files_.paths) {
+    fileBytes_.push_back(QFileInfo(path).size());
+    totalBytes_ += fileBytes_.back();
+  }
+}
+
+void OverviewLoader::Cancel() {
+  cancelled_ = true;
+  reader_.Close();
+  batch_.clear();
+  batch_.shrink_to_fit();
+}
+
+// Opens the next file of the list that can be opened; false when none is left.
+bool OverviewLoader::OpenNext() {
+  while (next_ < files_.paths.size()) {
+    const qsizetype index = next_++;
+    if (!reader_.Open(files_.paths[index])) {
+      CloseFile();  // vanished or unreadable: skipped, as Draw Chart skips it
+      continue;
+    }
+    const std::optional<LogHeader>& header = reader_.Header();
+    if (!header) {
+      CloseFile();  // shorter than its header
+      continue;
+    }
+    bytesRead_ += static_cast<std::int64_t>(kLogHeaderSize);
+    // The first file of the range proper gives the titles, else the next with a header;
+    // the file of the hour before only when the range itself has none.
+    if (!titles_ && index >= files_.titleIndex) {
+      titles_ = header;
+    } else if (!titles_ && !earlierTitles_) {
+      earlierTitles_ = header;
+    }
+    return true;
+  }
+  if (!titles_) {
+    titles_ = earlierTitles_;
+  }
+  return false;
+}
+
+// The file being read is done with: its bytes, as listed, count as read.
+void OverviewLoader::CloseFile() {
+  reader_.Close();
+  doneBytes_ += fileBytes_[static_cast<std::size_t>(next_ - 1)];
+  bytesRead_ = doneBytes_;
+}
+
+bool OverviewLoader::Step(std::size_t records) {
+  if (cancelled_) {
+    return false;
+  }
+  std::size_t left = std::max<std::size_t>(records, 1);
+  while (left > 0) {
+    if (!reader_.IsOpen() && !OpenNext()) {
+      return false;
+    }
+    batch_.clear();
+    const std::size_t got = reader_.NextRecords(batch_, left);
+    if (got == 0) {
+      CloseFile();
+      continue;
+    }
+    left -= got;
+    bytesRead_ += static_cast<std::int64_t>(got * kLogRecordSize);
+    for (const LogRecord& r : batch_) {
+      highLimit_.Add(r.Time, r.HighAlarm);
+      channel1_.Add(r.Time, r.Channel1);
+      channel2_.Add(r.Time, r.Channel2);
+      if (window_.Contains(r.Time)) {
+        ++records_;
+        ++columnRecords_[static_cast<std::size_t>(ColumnOf(r.Time))];
+      }
+    }
+  }
+  return !Finished();
+}
+
+// The column of a time in the window, as ColumnDecimator places it.
+int OverviewLoader::ColumnOf(double time) const {
+  const double width = window_.to - window_.from;
+  if (!(width > 0)) {
+    return 0;
+  }
+  const double position = std::floor((time - window_.from) / width * columns_);
+  return position >= 0 ? static_cast<int>(std::min(position, static_cast<double>(columns_ - 1)))
+                       : 0;
+}
+
+std::int64_t OverviewLoader::RecordsWithin(double from, double to) const {
+  from = std::max(from, window_.from);
+  to = std::min(to, window_.to);
+  if (!(from <= to)) {
+    return 0;
+  }
+  std::int64_t count = 0;
+  for (int c = ColumnOf(from), last = ColumnOf(to); c <= last; ++c) {
+    count += columnRecords_[static_cast<std::size_t>(c)];
+  }
+  return count;
+}
+
+OverviewPoints OverviewLoader::Points() const {
+  return {highLimit_.Points(), channel1_.Points(), channel2_.Points()};
+}
+
+}  // namespace qelvo

@@ -1,0 +1,89 @@
+#pragma once
+// The whole range at once: every record of a range of stored hour files, read in steps and
+// thinned to a chart's pixel columns as it streams past (per column the lowest and highest
+// reading of each series and its first sample without a reading; see ColumnDecimator).
+// No more than one step's records are held at a time, so a week of one-second samples
+// costs the memory of its columns, not of its records.
+//
+// The caller drives the reading (Step, from the event loop or a worker) and may end it at
+// any step (Cancel); after that no file is read. Besides the points the loader keeps the
+// number of records per column, which tells how many records any part of the range holds
+// (RecordsWithin) without reading it again.
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "record/column_decimation.h"
+#include "record/log_format.h"
+#include "record/log_reader.h"
+#include "ui/history/history_range.h"
+
+namespace qelvo {
+
+// The thinned points of the chart's three series: the high limit, channel 1 and channel 2.
+struct OverviewPoints {
+  std::vector<SeriesPoint> highLimit;
+  std::vector<SeriesPoint> channel1;
+  std::vector<SeriesPoint> channel2;
+};
+
+class OverviewLoader {
+ public:
+  // The records of `window` in `files` (as CollectHourFiles lists them) over `columns` pixel
+  // columns.
+  OverviewLoader(const HistoryFiles& files, const RecordWindow& window, int columns);
+
+  // Reads up to `records` more records; false once every file is read or the load was
+  // cancelled.
+  bool Step(std::size_t records);
+  void Cancel();
+  bool Cancelled() const { return cancelled_; }
+  bool Finished() const { return next_ >= files_.paths.size() && !reader_.IsOpen(); }
+
+  // The titles of the range: the header of the first file of the range proper (or of the
+  // next one that has a whole header); none before that file is read.
+  const std::optional<LogHeader>& Titles() const { return titles_; }
+
+  // Progress: bytes of the files read so far and in all.
+  std::int64_t BytesRead() const { return bytesRead_; }
+  std::int64_t TotalBytes() const { return totalBytes_; }
+
+  // Records read whose time lies in the window.
+  std::int64_t Records() const { return records_; }
+  // Records in the window read so far whose column overlaps [from, to]: at least every
+  // record of [from, to], at most a column more on each side.
+  std::int64_t RecordsWithin(double from, double to) const;
+
+  const RecordWindow& Window() const { return window_; }
+  int Columns() const { return columns_; }
+  OverviewPoints Points() const;
+
+ private:
+  int ColumnOf(double time) const;
+  bool OpenNext();
+  void CloseFile();
+
+  HistoryFiles files_;
+  RecordWindow window_;
+  int columns_;
+  qsizetype next_ = 0;  // the next file to open
+  LogFileReader reader_;
+  std::vector<LogRecord> batch_;
+  bool cancelled_ = false;
+  std::optional<LogHeader> titles_;
+  std::optional<LogHeader> earlierTitles_;  // of the hour before the range
+  std::vector<std::int64_t> fileBytes_;     // of each file when listed
+  std::int64_t doneBytes_ = 0;              // of the files read to their end
+  std::int64_t bytesRead_ = 0;
+  std::int64_t totalBytes_ = 0;
+  std::int64_t records_ = 0;
+  std::vector<std::int64_t> columnRecords_;
+  ColumnDecimator highLimit_;
+  ColumnDecimator channel1_;
+  ColumnDecimator channel2_;
+};
+
+}  // namespace qelvo

@@ -1,0 +1,253 @@
+// The overview's streamed reading of a range of hour files, thinned to pixel columns.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "convert/readings.h"
+#include "record/range_statistics.h"
+#include "ui/history/history_fixture.h"
+#include "ui/history/overview_loader.h"
+
+namespace qelvo {
+namespace {
+
+using testing::At;
+using testing::HistoryFolder;
+using testing::Titles;
+
+const QDate kDay(2024, 1, 31);
+const QDate kNextDay(2024, 2, 1);
+
+// One hour file of `count` records `step` seconds apart from hour:00:30; channel 1 is
+// value(i), channel 2 its negation (or the same absence of a reading), the high limit 100.
+void WriteHour(const HistoryFolder& folder, const QDate& day, int hour, const std::string& job,
+               int count, int step, const std::function<double(int)>& value) {
+  const QString path = folder.HourFile(day, hour);
+  WriteLogHeader(path,
+                 Titles(QString::fromStdString(job), QStringLiteral("a"), QStringLiteral("b")));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::Append));
+  for (int i = 0; i < count; ++i) {
+    const double t = At(day, hour, 0, 30) + i * step / 86400.0;
+    const double v = value(i);
+    const auto bytes = EncodeLogRecord(LogRecord{t, 100.0, v, IsNoReadingValue(v) ? v : -v, 24.5});
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  }
+}
+
+std::unique_ptr<OverviewLoader> LoadAll(const HistoryFolder& folder, const HistoryRange& range,
+                                        int columns) {
+  auto loader = std::make_unique<OverviewLoader>(CollectHourFiles(folder.Path(), range),
+                                                 RecordWindowOf(range), columns);
+  while (loader->Step(1000)) {
+  }
+  return loader;
+}
+
+struct Readings {
+  double min = std::numeric_limits<double>::infinity();
+  double max = -std::numeric_limits<double>::infinity();
+  int noReading = 0;
+};
+
+Readings ReadingsOf(const std::vector<SeriesPoint>& points, const RecordWindow& window) {
+  Readings r;
+  for (const SeriesPoint& p : points) {
+    if (!window.Contains(p.time)) {
+      continue;
+    }
+    if (IsNoReadingValue(p.value)) {
+      ++r.noReading;
+    } else {
+      r.min = std::min(r.min, p.value);
+      r.max = std::max(r.max, p.value);
+    }
+  }
+  return r;
+}
+
+struct OverviewCase {
+  const char* name;
+  std::function<void(const HistoryFolder&)> write;
+  HistoryRange range;
+  int columns;
+  std::int64_t records;  // in the range
+  double min;            // channel 1's readings in the range
+  double max;
+  bool gaps;  // channel 1 has samples without a reading
+  const char* titles;
+};
+
+// A saw of 0..59 each hour with one peak of 500 and one trough of -300.
+double Saw(int i) { return i == 17 ? 500.0 : i == 41 ? -300.0 : i % 60; }
+
+const OverviewCase kCases[] = {
+    {"AcrossAnHourAndADay",
+     [](const HistoryFolder& f) {
+       WriteHour(f, kDay, 22, "before", 60, 60, Saw);
+       WriteHour(f, kDay, 23, "late", 60, 60, Saw);
+       WriteHour(f, kNextDay, 0, "midnight", 60, 60, Saw);
+       WriteHour(f, kNextDay, 1, "early", 60, 60, Saw);
+     },
+     {kDay, 23, 0, kNextDay, 1, 59},
+     16,
+     180,
+     -300,
+     500,
+     false,
+     "late"},
+    {"MinutesCutTheFirstAndLastHour",
+     [](const HistoryFolder& f) {
+       WriteHour(f, kDay, 10, "ten", 60, 60, [](int i) { return i; });
+       WriteHour(f, kDay, 11, "eleven", 60, 60, [](int i) { return 100.0 + i; });
+     },
+     {kDay, 10, 30, kDay, 11, 9},
+     7,
+     40,  // 10:30:30 .. 10:59:30 and 11:00:30 .. 11:09:30
+     30,
+     109,
+     false,
+     "ten"},
+    {"MissingHoursAreSkipped",
+     [](const HistoryFolder& f) {
+       WriteHour(f, kDay, 10, "ten", 60, 60, [](int i) { return i; });
+       WriteHour(f, kDay, 13, "thirteen", 60, 60, [](int i) { return 1000.0 + i; });
+       HistoryFolder::AppendBytes(f.HourFile(kDay, 12), QByteArray(100, 'x'));  // no header
+     },
+     {kDay, 11, 0, kDay, 14, 59},
+     40,
+     60,
+     1000,
+     1059,
+     false,
+     "thirteen"},
+    {"NoReadingIsAGapAndNoExtreme",
+     [](const HistoryFolder& f) {
+       WriteHour(f, kDay, 10, "gaps", 3600, 1, [](int i) {
+         if (i % 97 == 5) {
+           return InvalidReading;
+         }
+         if (i == 1234) {
+           return std::numeric_limits<double>::quiet_NaN();
+         }
+         return 20.0 + (i % 7);
+       });
+     },
+     {kDay, 10, 0, kDay, 10, 59},
+     50,
+     3570,  // the last 30 samples are 11:00:00 and later
+     20,
+     26,
+     true,
+     "gaps"},
+    {"NoFiles",
+     [](const HistoryFolder&) {},
+     {kDay, 10, 0, kDay, 10, 59},
+     50,
+     0,
+     std::numeric_limits<double>::infinity(),
+     -std::numeric_limits<double>::infinity(),
+     false,
+     ""},
+};
+
+class OverviewTable : public ::testing::TestWithParam<OverviewCase> {};
+
+TEST_P(OverviewTable, KeepsEveryExtremeOfTheRange) {
+  const OverviewCase& c = GetParam();
+  HistoryFolder folder;
+  c.write(folder);
+  const auto loaded = LoadAll(folder, c.range, c.columns);
+  const OverviewLoader& loader = *loaded;
+  const RecordWindow window = RecordWindowOf(c.range);
+
+  EXPECT_TRUE(loader.Finished());
+  EXPECT_EQ(loader.Records(), c.records);
+  EXPECT_EQ(loader.RecordsWithin(window.from, window.to), c.records);
+  EXPECT_EQ(loader.BytesRead(), loader.TotalBytes());
+  const OverviewPoints points = loader.Points();
+  const Readings channel1 = ReadingsOf(points.channel1, window);
+  EXPECT_EQ(channel1.min, c.min);
+  EXPECT_EQ(channel1.max, c.max);
+  const Readings channel2 = ReadingsOf(points.channel2, window);
+  EXPECT_EQ(channel2.min, -c.max);
+  EXPECT_EQ(channel2.max, -c.min);
+  EXPECT_EQ(channel1.noReading > 0, c.gaps);
+  // At most three points a column in the range, one more on either side.
+  EXPECT_LE(points.channel1.size(), static_cast<std::size_t>(3 * c.columns + 2));
+  EXPECT_TRUE(
+      std::is_sorted(points.channel1.begin(), points.channel1.end(),
+                     [](const SeriesPoint& a, const SeriesPoint& b) { return a.time < b.time; }));
+  if (*c.titles == '\0') {
+    EXPECT_FALSE(loader.Titles().has_value());
+  } else {
+    ASSERT_TRUE(loader.Titles().has_value());
+    EXPECT_EQ(GetText(loader.Titles()->JobTitle), QString::fromLatin1(c.titles));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, OverviewTable, ::testing::ValuesIn(kCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// Each step reads no more than it is given; a cancelled load reads no file after that.
+TEST(OverviewLoader, StepsAreBoundedAndCancelEndsTheLoad) {
+  HistoryFolder folder;
+  for (int hour = 10; hour <= 12; ++hour) {
+    WriteHour(folder, kDay, hour, "kiln", 600, 6, [](int i) { return i; });
+  }
+  const HistoryRange range{kDay, 10, 0, kDay, 12, 59};
+  OverviewLoader loader(CollectHourFiles(folder.Path(), range), RecordWindowOf(range), 100);
+  ASSERT_TRUE(loader.Step(250));
+  EXPECT_EQ(loader.Records(), 250);
+  ASSERT_TRUE(loader.Step(500));  // across the first file's end
+  EXPECT_EQ(loader.Records(), 750);
+  const std::int64_t read = loader.BytesRead();
+  EXPECT_LT(read, loader.TotalBytes());
+
+  loader.Cancel();
+  EXPECT_TRUE(loader.Cancelled());
+  EXPECT_FALSE(loader.Step(1000));
+  EXPECT_EQ(loader.Records(), 750);
+  EXPECT_EQ(loader.BytesRead(), read);
+}
+
+// The count of any part of the range comes from the columns: every record of the part, and
+// at most a column more on either side.
+TEST(OverviewLoader, RecordsWithinAPartOfTheRange) {
+  HistoryFolder folder;
+  WriteHour(folder, kDay, 10, "kiln", 3600, 1, [](int i) { return i; });
+  const HistoryRange range{kDay, 10, 0, kDay, 10, 59};
+  const auto loaded = LoadAll(folder, range, 60);  // a column a minute
+  const OverviewLoader& loader = *loaded;
+  EXPECT_EQ(loader.RecordsWithin(At(kDay, 10, 20), At(kDay, 10, 29, 59, 999)), 600);
+  const std::int64_t part = loader.RecordsWithin(At(kDay, 10, 20, 10), At(kDay, 10, 20, 20));
+  EXPECT_GE(part, 11);
+  EXPECT_LE(part, 60);
+  EXPECT_EQ(loader.RecordsWithin(At(kDay, 11, 0), At(kDay, 12, 0)), 0);
+}
+
+// A window without ends (no range the controls give, but any a caller may) puts every
+// record in the first column instead of no column at all.
+TEST(OverviewLoader, AnEndlessWindowCountsEveryRecord) {
+  HistoryFolder folder;
+  WriteHour(folder, kDay, 10, "kiln", 60, 60, [](int i) { return i; });
+  const HistoryRange range{kDay, 10, 0, kDay, 10, 59};
+  const double endless = std::numeric_limits<double>::infinity();
+  OverviewLoader loader(CollectHourFiles(folder.Path(), range), RecordWindow{-endless, endless},
+                        10);
+  while (loader.Step(7)) {
+  }
+  EXPECT_EQ(loader.Records(), 60);
+  EXPECT_EQ(loader.RecordsWithin(-endless, endless), 60);
+  EXPECT_EQ(ReadingsOf(loader.Points().channel1, RecordWindow{-endless, endless}).max, 59);
+}
+
+}  // namespace
+}  // namespace qelvo
