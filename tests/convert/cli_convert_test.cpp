@@ -12,6 +12,7 @@
 
 #include "convert_fixture.h"
 #include "core/settings.h"
+#include "support/process_helpers.h"
 
 namespace qelvo {
 namespace {
@@ -22,18 +23,10 @@ struct CliResult {
   std::string err;
 };
 
+// qelvo-cli's output as standard strings, which the tables below compare.
 CliResult RunCli(const QStringList& args, const std::string& input = {}) {
-  QProcess process;
-  process.start(QStringLiteral(QELVO_BIN_DIR "/qelvo-cli"), args);
-  if (!process.waitForStarted(10000)) {
-    ADD_FAILURE() << "qelvo-cli did not start: " << process.errorString().toStdString();
-    return {};
-  }
-  process.write(input.data(), static_cast<qint64>(input.size()));
-  process.closeWriteChannel();
-  EXPECT_TRUE(process.waitForFinished(30000));
-  return {process.exitCode(), process.readAllStandardOutput().toStdString(),
-          process.readAllStandardError().toStdString()};
+  const test::ProcessRun run = test::RunCli(args, QByteArray::fromStdString(input));
+  return {run.exitCode, run.out.toStdString(), run.err.toStdString()};
 }
 
 TEST(CliThermocouple, EmfAndTempPrintOneLinePerValue) {
