@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <span>
+#include <string_view>
+#include <vector>
 
 #include "record/log_reader.h"
 
@@ -46,11 +49,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (parsed.header) {
     const qelvo::LogHeader& h = *parsed.header;
     const qelvo::LogHeader again = qelvo::DecodeLogHeader(qelvo::EncodeLogHeader(h));
-    if (qelvo::TextBytes(again.JobTitle) != qelvo::CutCp949(qelvo::TextBytes(h.JobTitle), 80) ||
-        qelvo::TextBytes(again.ChannelTitle[6]) !=
-            qelvo::CutCp949(qelvo::TextBytes(h.ChannelTitle[6]), 20)) {
-      std::abort();
-    }
+    const auto text = [](std::span<const char> field) {
+      const std::string_view all(field.data(), field.size());
+      return all.substr(0, all.find('\0'));
+    };
+    std::vector<std::string_view> before;
+    qelvo::VisitLogHeader(h, [&](const qelvo::LogHeaderField& field, std::span<const char> m) {
+      before.push_back(qelvo::CutCp949(text(m), field.size - 1));
+    });
+    std::size_t i = 0;
+    qelvo::VisitLogHeader(again, [&](const qelvo::LogHeaderField&, std::span<const char> m) {
+      if (text(m) != before[i++]) {
+        std::abort();
+      }
+    });
     (void)qelvo::GetText(h.ChartTitle);
   }
   return 0;

@@ -224,9 +224,12 @@ char* WriteFixed(char* at, double value, int decimals) {
   if (rest > half || (rest == half && (rounded & 1) != 0)) {
     ++rounded;
   }
-  // Written from the end, in a scratch: the decimals, the point, the whole part, the sign.
-  std::array<char, 64> text;  // at most 26 digits: rounded < 2^83
-  char* const end = text.data() + text.size();
+  // Written from the end, in a scratch: the decimals, the point, the whole part, the sign;
+  // at most 28 characters (26 digits: rounded < 2^83). The text ends in the middle of the
+  // scratch so that a copy of a constant 32 bytes takes it, without a call.
+  constexpr std::size_t kCopy = 32;
+  std::array<char, 2 * kCopy> text;
+  char* const end = text.data() + kCopy;
   char* p = end;
   const auto write = [&](auto digits) {
     for (int k = 0; k < decimals; ++k) {
@@ -278,9 +281,9 @@ char* WriteFixed(char* at, double value, int decimals) {
   if ((bits >> 63) != 0) {
     *--p = '-';
   }
-  const auto length = static_cast<std::size_t>(end - p);
-  std::memcpy(at, p, length);
-  return at + length;
+  static_assert(kCopy <= kFixedTextMax);
+  std::memcpy(at, p, kCopy);
+  return at + (end - p);
 }
 
 void AppendFixed(std::string& out, double value, int decimals) {

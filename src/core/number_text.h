@@ -19,6 +19,7 @@ std::string VFormatC(const char* format, va_list args);
 // the exact binary value rounded half to even, "-" for every negative value and -0.
 void AppendFixed(std::string& out, double value, int decimals);
 // The same text written at `at`, which has room for kFixedTextMax characters; returns its end.
+// The bytes after the end, within that room, may be overwritten.
 inline constexpr std::size_t kFixedTextMax = 400;
 char* WriteFixed(char* at, double value, int decimals);
 

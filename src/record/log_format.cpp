@@ -1,6 +1,5 @@
 #include "record/log_format.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -10,15 +9,10 @@ namespace {
 static_assert(std::endian::native == std::endian::little,
               "log files are little-endian; add byte swapping for this platform");
 
-template <std::size_t N>
-void PutText(LogHeaderBytes& out, std::size_t offset, const TextField<N>& field) {
-  const std::string_view text = CutCp949(TextBytes(field), N - 1);
-  std::memcpy(out.data() + offset, text.data(), text.size());
-}
-
-template <std::size_t N>
-void GetField(std::span<const char, kLogHeaderSize> in, std::size_t offset, TextField<N>& field) {
-  std::memcpy(field.data(), in.data() + offset, N);
+// The text of a field: its bytes up to the first NUL.
+std::string_view TextOf(std::span<const char> field) {
+  const std::string_view all(field.data(), field.size());
+  return all.substr(0, all.find('\0'));
 }
 
 template <std::size_t N>
@@ -51,26 +45,23 @@ LogHeader MakeLogHeader(const LoggerSettings& settings) {
 }
 
 LogHeaderBytes EncodeLogHeader(const LogHeader& header) {
-  LogHeaderBytes out{};
-  PutText(out, kLogJobTitleOffset, header.JobTitle);
-  PutText(out, kLogChartTitleOffset, header.ChartTitle);
-  PutText(out, kLogXAxisTitleOffset, header.XAxisTitle);
-  PutText(out, kLogYAxisTitleOffset, header.YAxisTitle);
-  for (std::size_t ch = 0; ch < kChannelCount; ++ch) {
-    PutText(out, kLogChannelTitleOffset + 21 * ch, header.ChannelTitle[ch]);
-  }
+  LogHeaderBytes out{};  // the zero bytes, and the NULs after each text
+  VisitLogHeader(header, [&](const LogHeaderField& field, std::span<const char> member) {
+    if (field.kind == LogHeaderFieldKind::kText) {
+      const std::string_view text = CutCp949(TextOf(member), field.size - 1);
+      std::memcpy(out.data() + field.offset, text.data(), text.size());
+    }
+  });
   return out;
 }
 
 LogHeader DecodeLogHeader(std::span<const char, kLogHeaderSize> bytes) {
   LogHeader h;
-  GetField(bytes, kLogJobTitleOffset, h.JobTitle);
-  GetField(bytes, kLogChartTitleOffset, h.ChartTitle);
-  GetField(bytes, kLogXAxisTitleOffset, h.XAxisTitle);
-  GetField(bytes, kLogYAxisTitleOffset, h.YAxisTitle);
-  for (std::size_t ch = 0; ch < kChannelCount; ++ch) {
-    GetField(bytes, kLogChannelTitleOffset + 21 * ch, h.ChannelTitle[ch]);
-  }
+  VisitLogHeader(h, [&](const LogHeaderField& field, std::span<char> member) {
+    if (field.kind == LogHeaderFieldKind::kText) {
+      std::memcpy(member.data(), bytes.data() + field.offset, field.size);
+    }
+  });
   return h;
 }
 

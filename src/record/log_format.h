@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/settings.h"
@@ -18,13 +19,6 @@ namespace qelvo {
 
 inline constexpr std::size_t kLogHeaderSize = 501;
 inline constexpr std::size_t kLogRecordSize = 64;
-
-// Offsets of the header fields.
-inline constexpr std::size_t kLogJobTitleOffset = 0;
-inline constexpr std::size_t kLogChartTitleOffset = 81;
-inline constexpr std::size_t kLogXAxisTitleOffset = 162;
-inline constexpr std::size_t kLogYAxisTitleOffset = 243;
-inline constexpr std::size_t kLogChannelTitleOffset = 324;  // + 21 * channel
 
 // The titles in force when the header was written, as the stored CP949 bytes (GetText
 // decodes them). A field read from a file keeps all its bytes, also a text without NUL.
@@ -37,6 +31,59 @@ struct LogHeader {
 
   bool operator==(const LogHeader&) const = default;
 };
+
+// What the bytes of a header field hold.
+enum class LogHeaderFieldKind {
+  kText,  // CP949 text, ended by a NUL and padded with NULs: at most size - 1 bytes of text
+  kZero,  // zero bytes, ignored when read
+};
+
+// One field of the header: its bytes [offset, offset + size) of the 501.
+struct LogHeaderField {
+  std::string_view name;
+  int channel = -1;  // the channel of a ChannelTitle, -1 for the others
+  std::size_t offset = 0;
+  std::size_t size = 0;
+  LogHeaderFieldKind kind = LogHeaderFieldKind::kZero;
+
+  bool operator==(const LogHeaderField&) const = default;
+};
+
+// The header's layout, described once: every field in file order, back to back from offset
+// 0, each text at the size of its LogHeader member; zero bytes up to 501. `visit` gets each
+// field with the bytes of the member that holds it (std::span<char>, or std::span<const char>
+// for a const header; empty for the zero bytes). Encoding, decoding and kLogHeaderLayout all
+// walk this.
+template <typename Header, typename Visit>
+constexpr void VisitLogHeader(Header& header, Visit&& visit) {
+  using Bytes = std::conditional_t<std::is_const_v<Header>, std::span<const char>, std::span<char>>;
+  std::size_t offset = 0;
+  const auto text = [&](std::string_view name, int channel, auto& member) {
+    visit(LogHeaderField{name, channel, offset, member.size(), LogHeaderFieldKind::kText},
+          Bytes(member));
+    offset += member.size();
+  };
+  text("JobTitle", -1, header.JobTitle);
+  text("ChartTitle", -1, header.ChartTitle);
+  text("XAxisTitle", -1, header.XAxisTitle);
+  text("YAxisTitle", -1, header.YAxisTitle);
+  for (std::size_t ch = 0; ch < header.ChannelTitle.size(); ++ch) {
+    text("ChannelTitle", static_cast<int>(ch), header.ChannelTitle[ch]);
+  }
+  visit(LogHeaderField{"", -1, offset, kLogHeaderSize - offset, LogHeaderFieldKind::kZero},
+        Bytes());
+}
+
+// The same layout as a table.
+inline constexpr auto kLogHeaderLayout = [] {
+  std::array<LogHeaderField, 4 + kChannelCount + 1> table{};
+  std::size_t n = 0;
+  const LogHeader header{};
+  VisitLogHeader(header,
+                 [&](const LogHeaderField& field, std::span<const char>) { table[n++] = field; });
+  return table;
+}();
+static_assert(kLogHeaderLayout.back().offset <= kLogHeaderSize, "the titles fit the header");
 
 // One sample as stored.
 struct LogRecord {

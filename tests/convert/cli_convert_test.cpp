@@ -1,4 +1,5 @@
 // qelvo-cli emf, temp and convert, run as the real executable.
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 
 #include "convert_fixture.h"
 #include "core/settings.h"
+#include "support/process_helpers.h"
 
 namespace qelvo {
 namespace {
@@ -21,18 +23,10 @@ struct CliResult {
   std::string err;
 };
 
+// qelvo-cli's output as standard strings, which the tables below compare.
 CliResult RunCli(const QStringList& args, const std::string& input = {}) {
-  QProcess process;
-  process.start(QStringLiteral(QELVO_BIN_DIR "/qelvo-cli"), args);
-  if (!process.waitForStarted(10000)) {
-    ADD_FAILURE() << "qelvo-cli did not start: " << process.errorString().toStdString();
-    return {};
-  }
-  process.write(input.data(), static_cast<qint64>(input.size()));
-  process.closeWriteChannel();
-  EXPECT_TRUE(process.waitForFinished(30000));
-  return {process.exitCode(), process.readAllStandardOutput().toStdString(),
-          process.readAllStandardError().toStdString()};
+  const test::ProcessRun run = test::RunCli(args, QByteArray::fromStdString(input));
+  return {run.exitCode, run.out.toStdString(), run.err.toStdString()};
 }
 
 TEST(CliThermocouple, EmfAndTempPrintOneLinePerValue) {
@@ -90,6 +84,34 @@ TEST(CliThermocouple, DashReadsTheValuesFromStandardInput) {
     input += std::to_string(t) + (t % 3 == 0 ? "\n" : " ");
   }
   EXPECT_EQ(RunCli({"emf", "J", "-"}, input).out, RunCli(args).out);
+}
+
+// A file as standard input is read in place, from where its offset stands (here after the
+// line the shell read), and gives the bytes a pipe gives.
+TEST(CliThermocouple, DashReadsAFileFromItsOffset) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  std::string values;
+  for (int t = -273; t <= 1372; t += 3) {
+    values += std::to_string(t) + (t % 4 == 0 ? "\n" : "  ");
+  }
+  const QString path = dir.filePath(QStringLiteral("values.txt"));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("skipped line 1e999 x\n");
+    file.write(values.data(), static_cast<qint64>(values.size()));
+  }
+  QProcess process;
+  process.setStandardInputFile(path);
+  process.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), QStringLiteral("read skipped && exec \"$0\" emf K -"),
+                 QStringLiteral(QELVO_BIN_DIR "/qelvo-cli")});
+  ASSERT_TRUE(process.waitForFinished(30000));
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  const std::string out = process.readAllStandardOutput().toStdString();
+  EXPECT_EQ(out, RunCli({"emf", "K", "-"}, values).out);
+  EXPECT_EQ(out.substr(0, out.find('\n')), "error 1: Reference temperature is too low(>-270 degC)");
 }
 
 TEST(CliThermocouple, BadArgumentsExitTwoNamingTheFault) {

@@ -5,40 +5,25 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <vector>
 
 #include "convert/readings.h"
 #include "record/log_store.h"
 #include "record/record_csv.h"
+#include "support/process_helpers.h"
 #include "ui/history/history_fixture.h"
 
 namespace qelvo {
 namespace {
 
+using test::ProcessRun;
+using test::RunCli;
 using testing::At;
 using testing::HistoryFolder;
 using testing::Titles;
 
 const QDate kDay(2024, 1, 31);
-
-struct CliRun {
-  int exitCode = -1;
-  QByteArray out;
-  QString err;
-};
-
-CliRun Cli(const QStringList& args) {
-  QProcess process;
-  process.start(QStringLiteral(QELVO_BIN_DIR "/qelvo-cli"), args);
-  if (!process.waitForFinished(60000)) {
-    process.kill();
-    process.waitForFinished();
-  }
-  return {process.exitCode(), process.readAllStandardOutput(),
-          QString::fromUtf8(process.readAllStandardError())};
-}
 
 // An hour file of the given records, written whole at once.
 QString WriteHour(const HistoryFolder& folder, int hour, const LogHeader& header,
@@ -86,7 +71,7 @@ class RangeOfFiles : public ::testing::Test {
 };
 
 TEST_F(RangeOfFiles, StatsAsJson) {
-  const CliRun run = Cli(Stats({"--json"}));
+  const ProcessRun run = RunCli(Stats({"--json"}));
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
   EXPECT_EQ(
       QString::fromUtf8(run.out),
@@ -103,7 +88,7 @@ TEST_F(RangeOfFiles, StatsAsJson) {
 }
 
 TEST_F(RangeOfFiles, StatsAsAlignedTable) {
-  const CliRun run = Cli(Stats({}));
+  const ProcessRun run = RunCli(Stats({}));
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
   EXPECT_EQ(
       run.out.toStdString(),
@@ -121,7 +106,7 @@ TEST_F(RangeOfFiles, StatsAsAlignedTable) {
 
 // The window's CSV export and dump --csv --channels are the same bytes for the same records.
 TEST_F(RangeOfFiles, DumpChannelsIsTheChannelTable) {
-  const CliRun run = Cli({"dump", "--csv", "--channels", hour14_, hour15_});
+  const ProcessRun run = RunCli({"dump", "--csv", "--channels", hour14_, hour15_});
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
   EXPECT_EQ(run.out, QByteArray("\xEF\xBB\xBF"
                                 "time,\"Kiln \"\"A\"\" (°C)\",실내 (°C)\r\n"
@@ -135,7 +120,7 @@ TEST_F(RangeOfFiles, DumpChannelsIsTheChannelTable) {
       {QStringLiteral("Kiln \"A\""), QStringLiteral("실내"), QStringLiteral("°C")}, times,
       std::vector<double>{80.5, 20, 10, 999}, std::vector<double>{-3, 5, 5, 999});
   EXPECT_EQ(run.out, QByteArray::fromStdString(window));
-  EXPECT_TRUE(Cli({"dump", "--csv", "--channels", "--unit", "mV", hour15_})
+  EXPECT_TRUE(RunCli({"dump", "--csv", "--channels", "--unit", "mV", hour15_})
                   .out.startsWith("\xEF\xBB\xBFtime,p (mV),q (mV)\r\n"));
 }
 
@@ -147,8 +132,8 @@ TEST(StatsWithoutLimit, ReadsEveryRecordOfTheRange) {
     records.push_back(Record(At(kDay, 10, 0) + i * 0.25 / 86400.0, i % 2 == 0 ? 10 : 30, 1));
   }
   WriteHour(folder, 10, Titles("a", "b", "c"), records);
-  const CliRun run = Cli({"stats", "--json", "--data", folder.Path(), "--from", "2024-01-31 10:00",
-                          "--to", "2024-01-31 10:59"});
+  const ProcessRun run = RunCli({"stats", "--json", "--data", folder.Path(), "--from",
+                                 "2024-01-31 10:00", "--to", "2024-01-31 10:59"});
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
   const QJsonObject result = QJsonDocument::fromJson(run.out).object();
   EXPECT_EQ(result["records"].toInt(), 12000);
@@ -159,8 +144,8 @@ TEST(StatsWithoutLimit, ReadsEveryRecordOfTheRange) {
 
 TEST(StatsWithoutFiles, SaysSoAndGivesEmptyStatistics) {
   HistoryFolder folder;
-  const CliRun run = Cli({"stats", "--json", "--data", folder.Path(), "--from", "2024-01-31 10:00",
-                          "--to", "2024-01-31 10:59"});
+  const ProcessRun run = RunCli({"stats", "--json", "--data", folder.Path(), "--from",
+                                 "2024-01-31 10:00", "--to", "2024-01-31 10:59"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(run.err.contains("no hour file in the range")) << run.err.toStdString();
   EXPECT_TRUE(run.out.contains(R"("records":0)"));
@@ -179,7 +164,7 @@ TEST(StatsUsage, WantsAWholeValidRange) {
         QStringList{"--from", "2024-01-31 11:01", "--to", "2024-01-31 11:00"},
         range + QStringList{"--csv"}, range + QStringList{"extra"},
         range + QStringList{"--data"}}) {
-    const CliRun run = Cli(QStringList{"stats"} + args);
+    const ProcessRun run = RunCli(QStringList{"stats"} + args);
     EXPECT_EQ(run.exitCode, 2) << args.join(' ').toStdString();
     EXPECT_TRUE(run.err.startsWith("qelvo-cli: stats: ")) << run.err.toStdString();
   }

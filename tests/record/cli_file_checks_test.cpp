@@ -10,33 +10,15 @@
 
 #include "core/settings.h"
 #include "record/log_store.h"
+#include "support/process_helpers.h"
 
 namespace qelvo {
 namespace {
 
 const QString kCli = QStringLiteral(QELVO_BIN_DIR "/qelvo-cli");
 
-struct CliRun {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
-
-CliRun Cli(const QStringList& args) {
-  QProcess p;
-  p.start(kCli, args);
-  CliRun r;
-  if (!p.waitForFinished(10000)) {
-    p.kill();
-    p.waitForFinished();
-    r.err = QStringLiteral("<did not finish>");
-    return r;
-  }
-  r.exitCode = p.exitCode();
-  r.out = QString::fromUtf8(p.readAllStandardOutput());
-  r.err += QString::fromUtf8(p.readAllStandardError());
-  return r;
-}
+using test::ProcessRun;
+using test::RunCli;
 
 // "x%1y.TLG" was printed as "x1y.TLG ... of %2 bytes": the name became a pattern.
 TEST(CliFileChecks, DumpPrintsAPatternLikeFileNameAsItIs) {
@@ -50,15 +32,15 @@ TEST(CliFileChecks, DumpPrintsAPatternLikeFileNameAsItIs) {
     ASSERT_TRUE(f.open(QIODevice::Append));
     f.write("torn");  // a torn last record: the warning names the file
   }
-  const CliRun r = Cli({QStringLiteral("dump"), path});
+  const ProcessRun r = RunCli({QStringLiteral("dump"), path});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_TRUE(r.out.startsWith(QStringLiteral("== ") + path + QLatin1Char('\n')))
+  EXPECT_TRUE(r.OutText().startsWith(QStringLiteral("== ") + path + QLatin1Char('\n')))
       << r.out.toStdString();
   EXPECT_EQ(r.err, QStringLiteral("qelvo-cli: dump: ") + path +
                        QStringLiteral(": skipped a torn last record of 4 bytes\n"));
 
   const QString missing = dir.filePath(QStringLiteral("a%1b%2.TLG"));
-  const CliRun m = Cli({QStringLiteral("dump"), missing});
+  const ProcessRun m = RunCli({QStringLiteral("dump"), missing});
   EXPECT_EQ(m.exitCode, 1);
   EXPECT_TRUE(m.err.startsWith(QStringLiteral("qelvo-cli: dump: cannot read ") + missing +
                                QStringLiteral(": ")))
@@ -70,11 +52,11 @@ TEST(CliFileChecks, FifoIsRefusedWithoutBlocking) {
   ASSERT_TRUE(dir.isValid());
   const QString fifo = dir.filePath(QStringLiteral("pipe.TLG"));
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-  const CliRun dump = Cli({QStringLiteral("dump"), fifo});
+  const ProcessRun dump = RunCli({QStringLiteral("dump"), fifo});
   EXPECT_EQ(dump.exitCode, 1);
   EXPECT_EQ(dump.err, QStringLiteral("qelvo-cli: dump: cannot read ") + fifo +
                           QStringLiteral(": not a regular file\n"));
-  const CliRun settings = Cli({QStringLiteral("settings"), fifo});
+  const ProcessRun settings = RunCli({QStringLiteral("settings"), fifo});
   EXPECT_EQ(settings.exitCode, 2);
   EXPECT_EQ(settings.err,
             QStringLiteral("qelvo-cli: settings: not a regular file: ") + fifo + QLatin1Char('\n'));

@@ -11,7 +11,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <array>
 #include <functional>
+#include <span>
+#include <string>
+#include <string_view>
 
 #include <csignal>
 #include <cstring>
@@ -147,6 +152,66 @@ TEST_F(LogStoreTest, HeaderLayoutByteForByte) {
   EXPECT_EQ(b.mid(366, 21), QByteArray(20, 't') + QByteArray(1, '\0'));
   EXPECT_EQ(b.mid(450, 4), QByteArray("CH6\0", 4));
   EXPECT_EQ(b.mid(471, 30), QByteArray(30, '\0'));
+}
+
+// The header's fields as the file holds them: name, channel, offset, size.
+struct HeaderFieldAt {
+  std::string_view name;
+  int channel;
+  std::size_t offset;
+  std::size_t size;
+};
+constexpr HeaderFieldAt kHeaderTitles[] = {
+    {"JobTitle", -1, 0, 81},      {"ChartTitle", -1, 81, 81},   {"XAxisTitle", -1, 162, 81},
+    {"YAxisTitle", -1, 243, 81},  {"ChannelTitle", 0, 324, 21}, {"ChannelTitle", 1, 345, 21},
+    {"ChannelTitle", 2, 366, 21}, {"ChannelTitle", 3, 387, 21}, {"ChannelTitle", 4, 408, 21},
+    {"ChannelTitle", 5, 429, 21}, {"ChannelTitle", 6, 450, 21},
+};
+
+TEST(LogHeaderLayout, EveryByteBelongsToExactlyOneField) {
+  std::array<int, kLogHeaderSize> owners{};
+  for (const LogHeaderField& field : kLogHeaderLayout) {
+    ASSERT_LE(field.offset + field.size, kLogHeaderSize) << field.name;
+    for (std::size_t i = field.offset; i < field.offset + field.size; ++i) {
+      ++owners[i];
+    }
+  }
+  for (std::size_t i = 0; i < kLogHeaderSize; ++i) {
+    EXPECT_EQ(owners[i], 1) << "byte " << i;
+  }
+  // The titles where the file has them, then 30 zero bytes.
+  ASSERT_EQ(kLogHeaderLayout.size(), std::size(kHeaderTitles) + 1);
+  for (std::size_t i = 0; i < std::size(kHeaderTitles); ++i) {
+    const HeaderFieldAt& want = kHeaderTitles[i];
+    EXPECT_EQ(kLogHeaderLayout[i], (LogHeaderField{want.name, want.channel, want.offset, want.size,
+                                                   LogHeaderFieldKind::kText}))
+        << want.name << want.channel;
+  }
+  EXPECT_EQ(kLogHeaderLayout.back(), (LogHeaderField{"", -1, 471, 30, LogHeaderFieldKind::kZero}));
+}
+
+// Each title alone, filled to its last text byte: it goes to its own bytes, ended by a NUL,
+// every other byte zero, and reads back the same.
+TEST(LogHeaderLayout, EachTitleRoundTripsAtItsOffset) {
+  char fill = 'A';
+  for (const HeaderFieldAt& want : kHeaderTitles) {
+    LogHeader header;
+    int members = 0;
+    VisitLogHeader(header, [&](const LogHeaderField& field, std::span<char> member) {
+      if (field.kind == LogHeaderFieldKind::kText && field.name == want.name &&
+          field.channel == want.channel && !member.empty()) {
+        std::fill(member.begin(), member.end() - 1, fill);
+        ++members;
+      }
+    });
+    ASSERT_EQ(members, 1) << want.name << want.channel;
+    const LogHeaderBytes bytes = EncodeLogHeader(header);
+    std::string expected(kLogHeaderSize, '\0');
+    expected.replace(want.offset, want.size - 1, want.size - 1, fill);
+    EXPECT_EQ(std::string(bytes.data(), bytes.size()), expected) << want.name << want.channel;
+    EXPECT_EQ(DecodeLogHeader(bytes), header) << want.name << want.channel;
+    ++fill;
+  }
 }
 
 TEST_F(LogStoreTest, HeaderCutsAFieldWithoutItsNulAtACharacterBoundary) {

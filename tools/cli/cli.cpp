@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -25,6 +26,22 @@ bool IsOption(std::string_view arg) {
   }
   const char next = arg[1];
   return !((next >= '0' && next <= '9') || next == '.');
+}
+
+std::optional<RangeMinute> ParseRangeMinute(const std::string& text) {
+  static const QRegularExpression pattern(
+      QStringLiteral(R"(^(\d{4})-(\d{2})-(\d{2})[ T](\d{2}):(\d{2})$)"));
+  const QRegularExpressionMatch m = pattern.match(QString::fromLocal8Bit(text.c_str()));
+  if (!m.hasMatch()) {
+    return std::nullopt;
+  }
+  const RangeMinute minute{
+      QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()),
+      m.captured(4).toInt(), m.captured(5).toInt()};
+  if (!minute.date.isValid() || minute.hour > 23 || minute.minute > 59) {
+    return std::nullopt;
+  }
+  return minute;
 }
 
 std::string Help() {

@@ -3,9 +3,11 @@
 // itself with QELVO_CLI_COMMAND; main() dispatches on the first argument.
 // Output is UTF-8; exit codes: 0 done, 1 the operation failed, 2 a usage or input error.
 
+#include <QDate>
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +34,16 @@ bool IsOption(std::string_view arg);
 
 // The --help text: every registered command with its usage, and the default files.
 std::string Help();
+
+// A minute as --from and --to name it.
+struct RangeMinute {
+  QDate date;
+  int hour = 0;
+  int minute = 0;
+};
+// "YYYY-MM-DD hh:mm" (or with "T" between date and time); nothing for another text or a
+// date or time that does not exist.
+std::optional<RangeMinute> ParseRangeMinute(const std::string& text);
 
 // Prints "qelvo-cli: message" on standard error and returns 2.
 int UsageError(const std::string& message);

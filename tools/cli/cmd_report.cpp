@@ -7,7 +7,6 @@
 // data folder is the one in the settings file (the window's unless --settings names one).
 #include <QCoreApplication>
 #include <QDir>
-#include <QRegularExpression>
 
 #include <optional>
 #include <string>
@@ -29,24 +28,10 @@ struct ReportOptions {
   HistoryRange range;
 };
 
-// "YYYY-MM-DD hh:mm" (or with "T" between date and time) into its date, hour and minute.
-bool ParseMinute(const std::string& text, QDate& date, int& hour, int& minute) {
-  static const QRegularExpression pattern(
-      QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})[ T](\\d{2}):(\\d{2})$"));
-  const QRegularExpressionMatch m = pattern.match(QString::fromLocal8Bit(text.c_str()));
-  if (!m.hasMatch()) {
-    return false;
-  }
-  date = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-  hour = m.captured(4).toInt();
-  minute = m.captured(5).toInt();
-  return date.isValid() && hour <= 23 && minute <= 59;
-}
-
 std::optional<ReportOptions> ParseReportArgs(const Args& args) {
   ReportOptions o;
-  bool hasFrom = false;
-  bool hasTo = false;
+  std::optional<RangeMinute> from;
+  std::optional<RangeMinute> to;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a != "--data" && a != "--settings" && a != "--from" && a != "--to" && a != "-o") {
@@ -65,24 +50,20 @@ std::optional<ReportOptions> ParseReportArgs(const Args& args) {
       o.settingsFile = path;
     } else if (a == "-o") {
       o.output = path;
-    } else if (a == "--from") {
-      hasFrom = ParseMinute(value, o.range.startDate, o.range.startHour, o.range.startMinute);
-      if (!hasFrom) {
-        UsageError("report: --from wants \"YYYY-MM-DD hh:mm\", not \"" + value + "\"");
-        return std::nullopt;
-      }
     } else {
-      hasTo = ParseMinute(value, o.range.endDate, o.range.endHour, o.range.endMinute);
-      if (!hasTo) {
-        UsageError("report: --to wants \"YYYY-MM-DD hh:mm\", not \"" + value + "\"");
+      std::optional<RangeMinute>& minute = a == "--from" ? from : to;
+      minute = ParseRangeMinute(value);
+      if (!minute) {
+        UsageError("report: " + a + R"( wants "YYYY-MM-DD hh:mm", not ")" + value + '"');
         return std::nullopt;
       }
     }
   }
-  if (!hasFrom || !hasTo) {
+  if (!from || !to) {
     UsageError("report: give the range with --from and --to");
     return std::nullopt;
   }
+  o.range = {from->date, from->hour, from->minute, to->date, to->hour, to->minute};
   if (o.output.isEmpty()) {
     UsageError("report: name the PDF file with -o");
     return std::nullopt;

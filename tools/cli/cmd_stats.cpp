@@ -8,10 +8,8 @@
 // the table.
 #include <QCoreApplication>
 #include <QDir>
-#include <QRegularExpression>
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -23,17 +21,11 @@
 #include "core/app_paths.h"
 #include "core/datetime.h"
 #include "core/folders.h"
+#include "core/number_text.h"
 #include "core/settings.h"
 
 namespace qelvo::cli {
 namespace {
-
-// A minute as --from and --to name it.
-struct RangeMinute {
-  QDate date;
-  int hour = 0;
-  int minute = 0;
-};
 
 struct StatsOptions {
   QString dataFolder;
@@ -41,24 +33,6 @@ struct StatsOptions {
   std::optional<RangeMinute> to;
   bool json = false;
 };
-
-// "YYYY-MM-DD hh:mm" (or with "T" between date and time); nothing for another text or a
-// date or time that does not exist.
-std::optional<RangeMinute> ParseMinute(const std::string& text) {
-  static const QRegularExpression pattern(
-      QStringLiteral(R"(^(\d{4})-(\d{2})-(\d{2})[ T](\d{2}):(\d{2})$)"));
-  const QRegularExpressionMatch m = pattern.match(QString::fromLocal8Bit(text.c_str()));
-  if (!m.hasMatch()) {
-    return std::nullopt;
-  }
-  const RangeMinute minute{
-      QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()),
-      m.captured(4).toInt(), m.captured(5).toInt()};
-  if (!minute.date.isValid() || minute.hour > 23 || minute.minute > 59) {
-    return std::nullopt;
-  }
-  return minute;
-}
 
 std::optional<StatsOptions> ParseStatsArgs(const Args& args, int& exitCode) {
   StatsOptions o;
@@ -82,7 +56,7 @@ std::optional<StatsOptions> ParseStatsArgs(const Args& args, int& exitCode) {
       o.dataFolder = QDir(QString::fromLocal8Bit(value.c_str())).absolutePath();
     } else {
       std::optional<RangeMinute>& minute = a == "--from" ? o.from : o.to;
-      minute = ParseMinute(value);
+      minute = ParseRangeMinute(value);
       if (!minute) {
         UsageError("stats: " + a + R"( wants "YYYY-MM-DD hh:mm", not ")" + value + '"');
         return std::nullopt;
@@ -96,18 +70,12 @@ std::optional<StatsOptions> ParseStatsArgs(const Args& args, int& exitCode) {
   return o;
 }
 
-std::string Shortest(double value) {
-  std::array<char, 32> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  return {buffer.data(), result.ptr};
-}
-
 std::string IsoTime(double value) {
   std::string out;
   if (const std::optional<CalendarTime> t = CalendarTimeOf(value)) {
     AppendIsoDateTime(out, *t);
   } else {
-    out = Shortest(value);
+    out = FormatShortest(value);
   }
   return out;
 }
@@ -133,7 +101,7 @@ void AppendJsonString(std::string& out, const QString& text) {
 }
 
 void AppendJsonNumber(std::string& out, std::optional<double> value) {
-  out += value && std::isfinite(*value) ? Shortest(*value) : std::string("null");
+  out += value && std::isfinite(*value) ? FormatShortest(*value) : std::string("null");
 }
 
 void AppendJsonTime(std::string& out, std::optional<double> time) {
@@ -216,7 +184,7 @@ QString Text(const std::string& s) { return QString::fromStdString(s); }
 Row TableRow(int channel, const QString& title, const ChannelStatistics& s) {
   const QString none = QStringLiteral("-");
   const auto value = [&](const std::optional<ReadingAt>& r) {
-    return r ? Text(Shortest(r->value)) : none;
+    return r ? Text(FormatShortest(r->value)) : none;
   };
   const auto time = [&](const std::optional<ReadingAt>& r) {
     return r ? Text(IsoTime(r->time)) : none;

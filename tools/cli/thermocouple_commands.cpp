@@ -2,14 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,32 +56,123 @@ class ArgumentValues {
   int next_ = 1;
 };
 
+// Anonymous memory for the large arrays of the standard input form, which the kernel may
+// back with 2 MB pages: a million values in 4 KB pages cost thousands of page faults, about
+// a fifth of the run. Grows in place where it can (mremap); empty when no memory is left.
+class LargeBuffer {
+ public:
+  LargeBuffer() = default;
+  explicit LargeBuffer(std::size_t bytes) { Grow(bytes); }
+  ~LargeBuffer() {
+    if (data_ != nullptr) {
+      munmap(data_, size_);
+    }
+  }
+  LargeBuffer(const LargeBuffer&) = delete;
+  LargeBuffer& operator=(const LargeBuffer&) = delete;
+
+  char* data() const { return data_; }
+  std::size_t size() const { return size_; }
+
+  // At least `bytes` long, the contents kept; false when the memory cannot be had.
+  bool Grow(std::size_t bytes) {
+    // Small buffers (the argument form's few values) stay in small pages.
+    constexpr std::size_t kHugePage = std::size_t{1} << 21;
+    const std::size_t unit = bytes < kHugePage ? 4096 : kHugePage;
+    bytes = (bytes + unit - 1) / unit * unit;
+    if (bytes <= size_) {
+      return true;
+    }
+    void* grown = data_ == nullptr ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                                   : mremap(data_, size_, bytes, MREMAP_MAYMOVE);
+    if (grown == MAP_FAILED) {
+      return false;
+    }
+    if (unit == kHugePage) {
+      madvise(grown, bytes, MADV_HUGEPAGE);
+    }
+    data_ = static_cast<char*>(grown);
+    size_ = bytes;
+    return true;
+  }
+
+ private:
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+// The values read before the first is converted, in a LargeBuffer.
+class NumberList {
+ public:
+  explicit NumberList(std::size_t sizeHint) { memory_.Grow(sizeHint * sizeof(double)); }
+  bool Add(double value) {
+    if ((count_ + 1) * sizeof(double) > memory_.size() &&
+        !memory_.Grow(std::max<std::size_t>(2 * memory_.size(), 1))) {
+      return false;
+    }
+    std::memcpy(memory_.data() + count_ * sizeof(double), &value, sizeof value);
+    ++count_;
+    return true;
+  }
+  std::span<const double> Values() const {
+    // The buffer holds doubles written by Add, at page alignment.
+    return {reinterpret_cast<const double*>(memory_.data()), count_};
+  }
+
+ private:
+  LargeBuffer memory_;
+  std::size_t count_ = 0;
+};
+
 // The values of the standard input form ("-"): every whitespace-separated word of every
-// line, read in one piece before the first is converted.
+// line, read in one piece before the first is converted. A file as standard input is mapped
+// (from where its offset stands), anything else is read into a LargeBuffer.
 class InputValues {
  public:
   InputValues() {
     struct stat info {};
-    // A file as standard input says its size: one read, no copy.
-    std::size_t capacity = kChunk;
     if (fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-      capacity = static_cast<std::size_t>(info.st_size) + 1;
-    }
-    text_ = std::make_unique_for_overwrite<char[]>(capacity);
-    for (;;) {
-      if (size_ == capacity) {
-        capacity *= 2;
-        auto grown = std::make_unique_for_overwrite<char[]>(capacity);
-        std::memcpy(grown.get(), text_.get(), size_);
-        text_ = std::move(grown);
+      const off_t offset = lseek(STDIN_FILENO, 0, SEEK_CUR);
+      const auto length = static_cast<std::size_t>(info.st_size);
+      void* mapped = offset < 0 ? MAP_FAILED
+                                : mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE,
+                                       STDIN_FILENO, 0);
+      if (mapped != MAP_FAILED) {
+        mapped_ = {static_cast<char*>(mapped), length};
+        text_ = mapped_.data();
+        size_ = length;
+        at_ = std::min(static_cast<std::size_t>(offset), length);
+        // Standard input is left at its end, as reading it would have left it.
+        lseek(STDIN_FILENO, 0, SEEK_END);
+        return;
       }
-      const std::size_t got = std::fread(text_.get() + size_, 1, capacity - size_, stdin);
-      size_ += got;
-      if (got == 0) {
+    }
+    std::size_t size = 0;
+    for (;;) {
+      if (size == read_.size() && !read_.Grow(std::max(kChunk, 2 * read_.size()))) {
         break;
       }
+      const ssize_t got = read(STDIN_FILENO, read_.data() + size, read_.size() - size);
+      if (got < 0 && errno == EINTR) {
+        continue;
+      }
+      if (got <= 0) {
+        break;
+      }
+      size += static_cast<std::size_t>(got);
+    }
+    text_ = read_.data();
+    size_ = size;
+  }
+  ~InputValues() {
+    if (!mapped_.empty()) {
+      munmap(mapped_.data(), mapped_.size());
     }
   }
+  InputValues(const InputValues&) = delete;
+  InputValues& operator=(const InputValues&) = delete;
+
   std::optional<std::string_view> Next() {
     while (at_ < size_ && Blank(text_[at_])) {
       ++at_;
@@ -91,17 +184,19 @@ class InputValues {
     while (at_ < size_ && !Blank(text_[at_])) {
       ++at_;
     }
-    return std::string_view(text_.get() + start, at_ - start);
+    return std::string_view(text_ + start, at_ - start);
   }
-  // About one value in every 8 bytes of input.
-  std::size_t SizeHint() const { return size_ / 8 + 1; }
+  // At most one value in every 2 bytes of input; about one in 8 in the usual tables.
+  std::size_t SizeHint() const { return (size_ - at_) / 8 + 1; }
 
  private:
   // White space as isspace() has it in the C locale.
   static bool Blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-  static constexpr std::size_t kChunk = std::size_t{1} << 20;
-  std::unique_ptr<char[]> text_;
+  static constexpr std::size_t kChunk = std::size_t{1} << 21;
+  std::span<char> mapped_;
+  LargeBuffer read_;
+  const char* text_ = nullptr;
   std::size_t size_ = 0;
   std::size_t at_ = 0;
 };
@@ -112,22 +207,24 @@ class InputValues {
 template <typename Values, typename Evaluate>
 int EvaluateEach(const std::string& name, int type, Values& values, const char* valueName,
                  Evaluate evaluate) {
-  std::vector<double> numbers;
-  numbers.reserve(values.SizeHint());
+  NumberList numbers(values.SizeHint());
   while (const std::optional<std::string_view> word = values.Next()) {
     const std::optional<double> value = ParseNumber(*word);
     if (!value) {
       return UsageError(name + ": " + valueName + " \"" + std::string(*word) +
                         "\" is not a number");
     }
-    numbers.push_back(*value);
+    if (!numbers.Add(*value)) {
+      std::fprintf(stderr, "qelvo-cli: %s: out of memory\n", name.c_str());
+      return 1;
+    }
   }
   const std::unique_ptr<Thermocouple> tc = CreateThermocouple(type);
   constexpr std::size_t kBufferSize = std::size_t{1} << 16;
   constexpr std::size_t kLineMax = kFixedTextMax + 1;  // a number or an error line, its end
   auto out = std::make_unique_for_overwrite<char[]>(kBufferSize);
   char* at = out.get();
-  for (const double value : numbers) {
+  for (const double value : numbers.Values()) {
     if (static_cast<std::size_t>(at - out.get()) > kBufferSize - kLineMax) {
       WriteOut(out.get(), static_cast<std::size_t>(at - out.get()));
       at = out.get();

@@ -1,38 +1,28 @@
 // qelvo-cli dump on hour files written by the log store.
 #include <gtest/gtest.h>
 
-#include <QProcess>
-
 #include <cmath>
 
+#include "support/process_helpers.h"
 #include "ui/history/history_fixture.h"
 
 namespace qelvo {
 namespace {
 
+using test::ProcessRun;
 using testing::At;
 using testing::HistoryFolder;
 using testing::Titles;
 
 const QDate kDay(2024, 1, 31);
 
-struct CliRun {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
-
-CliRun Cli(const QStringList& args, const QString& timeZone = {}) {
-  QProcess process;
+// qelvo-cli dump, in the given time zone when one is named.
+ProcessRun RunDump(const QStringList& args, const QString& timeZone = {}) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   if (!timeZone.isEmpty()) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TZ"), timeZone);
-    process.setProcessEnvironment(environment);
   }
-  process.start(QStringLiteral(QELVO_BIN_DIR "/qelvo-cli"), QStringList{"dump"} + args);
-  process.waitForFinished(30000);
-  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-          QString::fromUtf8(process.readAllStandardError())};
+  return test::RunCli(QStringList{"dump"} + args, {}, environment);
 }
 
 class Dump : public ::testing::Test {
@@ -49,7 +39,7 @@ class Dump : public ::testing::Test {
 };
 
 TEST_F(Dump, PrintsTitlesAndWholeRecordsOfEachFile) {
-  const CliRun run = Cli({first_, second_});
+  const ProcessRun run = RunDump({first_, second_});
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
   const QString expected =
       "== " + first_ + "\n" +
@@ -61,13 +51,13 @@ TEST_F(Dump, PrintsTitlesAndWholeRecordsOfEachFile) {
       "2024-01-31T14:22:30.250 100 24.5 -24.5 24.5\n"
       "== " +
       second_ + "\n";
-  EXPECT_TRUE(run.out.startsWith(expected)) << run.out.toStdString();
+  EXPECT_TRUE(run.OutText().startsWith(expected)) << run.out.toStdString();
   EXPECT_TRUE(run.out.endsWith("2024-01-31T00:00:00.000 100 0.1 -0.1 24.5\n"));
   EXPECT_TRUE(run.err.contains("torn last record of 10 bytes")) << run.err.toStdString();
 }
 
 TEST_F(Dump, WritesOneCsvTableForAllFiles) {
-  const CliRun run = Cli({"--csv", first_, second_});
+  const ProcessRun run = RunDump({"--csv", first_, second_});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out,
             "time,high_limit,channel1,channel2,reference\r\n"
@@ -80,7 +70,7 @@ TEST_F(Dump, WritesOneCsvTableForAllFiles) {
 TEST_F(Dump, ReportsMissingAndHeaderlessFilesAndGoesOn) {
   const QString empty = folder_.HourFile(kDay, 16);
   QFile(empty).open(QIODevice::WriteOnly);
-  const CliRun run = Cli({"--csv", folder_.Path() + "/none.TLG", empty, second_});
+  const ProcessRun run = RunDump({"--csv", folder_.Path() + "/none.TLG", empty, second_});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(run.err.contains("cannot read")) << run.err.toStdString();
   EXPECT_TRUE(run.err.contains("shorter than its 501-byte header"));
@@ -88,8 +78,8 @@ TEST_F(Dump, ReportsMissingAndHeaderlessFilesAndGoesOn) {
 }
 
 TEST(DumpUsage, WantsFilesAndKnownOptions) {
-  EXPECT_EQ(Cli({}).exitCode, 2);
-  EXPECT_EQ(Cli({"--tsv", "x.TLG"}).exitCode, 2);
+  EXPECT_EQ(RunDump({}).exitCode, 2);
+  EXPECT_EQ(RunDump({"--tsv", "x.TLG"}).exitCode, 2);
 }
 
 // Stored wall-clock times read back without a time zone: in Europe/Berlin 02:30 on the
@@ -105,7 +95,7 @@ TEST(DumpTimes, WallClockInTheSkippedHourAndValuesThatAreNoTime) {
                                     {day + 2.5 / 24.0, day + 3.0 / 24.0 + 0.25 / 86400.0,
                                      std::nan(""), 1e300, -HUGE_VAL, 2958466.0},
                                     1.0);
-  const CliRun run = Cli({"--csv", path}, QStringLiteral("Europe/Berlin"));
+  const ProcessRun run = RunDump({"--csv", path}, QStringLiteral("Europe/Berlin"));
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
   EXPECT_EQ(run.out,
             "time,high_limit,channel1,channel2,reference\r\n"

@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <vector>
@@ -13,6 +12,7 @@
 #include "convert/readings.h"
 #include "core/cp949.h"
 #include "record/alarm/event_log.h"
+#include "support/process_helpers.h"
 #include "support/settings_file.h"
 #include "ui/history/history_fixture.h"
 #include "ui/report/report_content.h"
@@ -20,28 +20,14 @@
 namespace qelvo {
 namespace {
 
+using test::ProcessRun;
+using test::RunCli;
+using test::RunProcess;
 using testing::At;
 using testing::HistoryFolder;
 using testing::Titles;
 
 const QDate kDay(2024, 1, 31);
-
-struct ProcessRun {
-  int exitCode = -1;
-  QByteArray out;
-  QString err;
-};
-
-ProcessRun Start(const QString& program, const QStringList& args) {
-  QProcess process;
-  process.start(program, args);
-  if (!process.waitForFinished(60000)) {
-    process.kill();
-    process.waitForFinished();
-  }
-  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-          process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
-}
 
 void WriteEventLog(const HistoryFolder& folder, const QDate& day, const QString& text) {
   QFile file(EventLogPath(folder.Path(), QDateTime(day, QTime(0, 0))));
@@ -126,14 +112,13 @@ TEST_P(ReportCommand, PdfShowsTheRange) {
   }
   const QString pdf = folder_.Path() + QStringLiteral("/report.pdf");
   const ProcessRun report =
-      Start(QStringLiteral(QELVO_BIN_DIR "/qelvo-cli"),
-            {"report", "--data", folder_.Path(), "--settings", settings, "--from",
-             "2024-01-31 14:00", "--to", "2024-01-31 14:59", "-o", pdf});
+      RunCli({"report", "--data", folder_.Path(), "--settings", settings, "--from",
+              "2024-01-31 14:00", "--to", "2024-01-31 14:59", "-o", pdf});
   ASSERT_EQ(report.exitCode, 0) << report.err.toStdString();
 
   // Rendered: a page with ink on it, and the channels' colours (the chart's lines).
   const QString png = folder_.Path() + QStringLiteral("/page");
-  ASSERT_EQ(Start(pdftoppm, {"-r", "50", "-png", "-singlefile", pdf, png}).exitCode, 0);
+  ASSERT_EQ(RunProcess(pdftoppm, {"-r", "50", "-png", "-singlefile", pdf, png}).exitCode, 0);
   const QImage page(png + QStringLiteral(".png"));
   ASSERT_FALSE(page.isNull());
   int ink = 0;
@@ -149,7 +134,7 @@ TEST_P(ReportCommand, PdfShowsTheRange) {
   EXPECT_GT(channelBlue, 50);
 
   // Read as text.
-  const ProcessRun text = Start(pdftotext, {"-layout", pdf, "-"});
+  const ProcessRun text = RunProcess(pdftotext, {"-layout", pdf, "-"});
   ASSERT_EQ(text.exitCode, 0);
   const QString t = QString::fromUtf8(text.out);
   const QStringList expected = {
