@@ -4,8 +4,11 @@
 #include <QDateTimeEdit>
 #include <QDirIterator>
 #include <QFile>
+#include <QPrinter>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <algorithm>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "app/chart_page.h"
+#include "app/window_exports.h"
 #include "app/window_harness.h"
 #include "app/window_overview.h"
 #include "convert/readings.h"
@@ -186,6 +190,7 @@ class OverviewWindowTest : public QObject {
   void ChangedLimitsLeaveTheirTimesUnknown();
   void CursorReadsAColumnAsItsRange();
   void TextAndCsvExportsAreRefused();
+  void ReportHasTheStatisticsOfTheRecords();
   void MenuCaptionsInBothLanguages_data();
   void MenuCaptionsInBothLanguages();
 };
@@ -398,6 +403,36 @@ void OverviewWindowTest::TextAndCsvExportsAreRefused() {
     const QString path = files.next();
     QVERIFY2(path.endsWith(QStringLiteral(".TLG")), qPrintable(path));
   }
+}
+
+// The report printed during an overview: the statistics of every record of the range, as
+// the panel gives them, never of the thinned points.
+void OverviewWindowTest::ReportHasTheStatisticsOfTheRecords() {
+  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (pdftotext.isEmpty()) {
+    QSKIP("poppler-utils (pdftotext) are not installed");
+  }
+  Window w;
+  w.WriteDays();
+  w.WholeRange();
+  w.Overview();
+  QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(), kOverviewDone, 20000);
+  QPrinter printer;
+  const QString pdf = w.harness.folder.path() + QStringLiteral("/overview.pdf");
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  QVERIFY(w.form().Exports().PrintOn(printer));
+  QProcess process;
+  process.start(pdftotext, {pdf, QStringLiteral("-")});
+  QVERIFY(process.waitForFinished(30000));
+  const QString text = QString::fromUtf8(process.readAllStandardOutput());
+  const ChannelStatistics panel = w.Panel().ShownStatistics(2);
+  const RecordStatistics records = StatisticsWithin(
+      At(kFirstDay, 0, 0), At(kFirstDay.addDays(kDays - 1), 23, 59, 59, 999), w.Panel().Limits());
+  QCOMPARE(panel.mean, records.Channel(2).mean);
+  QCOMPARE(panel.samples, kRecords);
+  QVERIFY2(text.contains(QString::number(*panel.mean, 'f', 2)), qPrintable(text));
+  QVERIFY2(text.contains(QString::number(kRecords)), qPrintable(text));
 }
 
 void OverviewWindowTest::MenuCaptionsInBothLanguages_data() {
