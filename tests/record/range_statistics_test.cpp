@@ -199,12 +199,14 @@ TEST_P(ChannelStatisticsMerge, PartsMergeIntoTheWhole) {
   EXPECT_EQ(b.secondsAtLow, a.secondsAtLow);
 }
 
-// Readings whose plain running sum depends on the order of adding.
+// Readings whose plain running sum depends on where it is cut: the small ones vanish beside
+// 1e15 when added to it one by one, not when summed apart first.
 std::vector<double> Awkward() {
-  std::vector<double> v;
-  for (int i = 0; i < 60; ++i) {
-    v.push_back(i % 3 == 0 ? 1e15 + 0.1 * i : (i % 3 == 1 ? -1e15 : 0.1 + i / 7.0));
+  std::vector<double> v{1e15};
+  for (int i = 1; i < 59; ++i) {
+    v.push_back(0.1 + i / 7.0);
   }
+  v.push_back(-1e15);
   return v;
 }
 std::vector<double> Seconds(int n, double step) {
