@@ -132,6 +132,14 @@ void MainWindow::ConnectHandlers() {
     return std::array<ChannelLimits, 2>{ChannelLimits{record0.HighAlarm[1], record0.LowAlarm[1]},
                                         ChannelLimits{record0.HighAlarm[2], record0.LowAlarm[2]}};
   });
+  // An overview's thinned points are no records: its statistics, cursor and exports.
+  chartPage_->Statistics().SetStatisticsSource([this](const std::array<ChannelLimits, 2>& limits) {
+    return overview_->ShownStatistics(limits);
+  });
+  chartPage_->Cursor().SetColumnSource(
+      [this](int channel, double time) { return overview_->ColumnAt(channel, time); });
+  history_->RefuseTextExportWhile([this] { return overview_->Shown(); });
+  exports_->RefuseCsvWhile([this] { return overview_->Shown(); });
 
   configurationPage_->OnOkClicked(this, [this] { close(); });
   configurationPage_->OnThermocoupleTypeClicked(this, &MainWindow::onThermocoupleTypeClicked);

@@ -74,6 +74,10 @@ void WindowExports::SaveCsv() {
   if (chart.PointCount(kChannel1Series) == 0 || Refused()) {
     return;
   }
+  if (thinned_ && thinned_()) {
+    status_.ShowStatus(settings_.Text(texts::kOverviewExportRefused));
+    return;
+  }
   const RunState& run = settings_.Run();
   const CsvChannelHead head{
       chart.SeriesTitle(kChannel1Series), chart.SeriesTitle(kChannel2Series),

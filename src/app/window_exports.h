@@ -11,6 +11,7 @@
 #include <QObject>
 
 #include <functional>
+#include <utility>
 
 #include "core/texts.h"
 
@@ -38,6 +39,9 @@ class WindowExports final : public QObject {
   // The drawn records into the file the save box names ("<stem>_K.CSV" beside the text
   // export proposed).
   void SaveCsv();
+  // The CSV table is refused while `thinned` is true (the chart's points are not records:
+  // an overview), with the reason in the status line.
+  void RefuseCsvWhile(std::function<bool()> thinned) { thinned_ = std::move(thinned); }
   // The report of the range below the chart into the file the save box names
   // ("<stem>_K.PDF" proposed).
   void SaveReport();
@@ -59,6 +63,7 @@ class WindowExports final : public QObject {
   ChartPage& chartPage_;
   std::function<bool()> historyBusy_;
   QAction& reportAction_;
+  std::function<bool()> thinned_;
 };
 
 }  // namespace qelvo

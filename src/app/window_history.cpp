@@ -130,6 +130,10 @@ void WindowHistory::SaveText() {
     status_.ShowStatus(settings_.Text(texts::kHistoryBusy));
     return;
   }
+  if (thinned_ && thinned_()) {
+    status_.ShowStatus(settings_.Text(texts::kOverviewExportRefused));
+    return;
+  }
   const QScopedValueRollback running(textExportRunning_, true);
   // The export of the first logger (a second logger's export is not offered).
   constexpr int logger = 0;

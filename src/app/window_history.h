@@ -10,6 +10,9 @@
 
 #include <QObject>
 
+#include <functional>
+#include <utility>
+
 class QAction;
 class QWidget;
 
@@ -35,6 +38,9 @@ class WindowHistory final : public QObject {
   void Draw();
   void SaveText();
   void SavePicture();
+  // The text export is refused while `thinned` is true (the chart's points are not records:
+  // an overview), with the reason in the status line.
+  void RefuseTextExportWhile(std::function<bool()> thinned) { thinned_ = std::move(thinned); }
 
   bool DrawRunning() const { return drawRunning_; }
   // Ends a running draw at its next pause; it reads no file after that (Start, closing).
@@ -55,6 +61,7 @@ class WindowHistory final : public QObject {
   bool drawRunning_ = false;
   bool drawEnd_ = false;
   bool textExportRunning_ = false;
+  std::function<bool()> thinned_;
 };
 
 }  // namespace qelvo

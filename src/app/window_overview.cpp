@@ -5,6 +5,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
+#include <limits>
 #include <span>
 #include <utility>
 #include <vector>
@@ -30,6 +32,35 @@ namespace {
 constexpr int kStepMs = 20;
 constexpr std::size_t kRecordsPerStep = 8192;
 constexpr int kProgressSteps = 1000;
+// The chart's axis ends come back from its keys to the millisecond: half of one more.
+constexpr double kHalfMillisecond = 0.5 / 86'400'000.0;  // in days
+constexpr double kMillisecond = 1 / 86'400'000.0;
+
+// Takes the statistics of the records of a part of the range that lie in one pixel column.
+class ColumnPartStatistics final : public HistorySink {
+ public:
+  ColumnPartStatistics(const OverviewLoader& loader, int column, const RecordWindow& part)
+      : statistics(loader.Limits()[0], loader.Limits()[1]),
+        loader_(loader),
+        column_(column),
+        part_(part) {}
+  void ShowTitles(const LogHeader& /*header*/) override {}
+  void AddRecords(std::span<const LogRecord> records) override {
+    for (const LogRecord& r : records) {
+      if (part_.Contains(r.Time) && loader_.ColumnOf(r.Time) == column_) {
+        statistics.Add(std::span(&r, 1));
+      }
+    }
+  }
+  bool Pause() override { return true; }
+
+  RecordStatistics statistics;
+
+ private:
+  const OverviewLoader& loader_;
+  int column_;
+  RecordWindow part_;
+};
 
 // Takes the records of a part of the range, as Draw Chart loads them.
 class PartCollector final : public HistorySink {
@@ -119,6 +150,7 @@ void WindowOverview::Cancel() {
   points_ = {};
   shown_ = false;
   detail_.reset();
+  detailRecords_.clear();
 }
 
 void WindowOverview::Show() {
@@ -144,7 +176,8 @@ void WindowOverview::Show() {
     return;
   }
   loader_ = std::make_unique<OverviewLoader>(files, RecordWindowOf(range),
-                                             std::max(chart.axisRect()->width(), 1));
+                                             std::max(chart.axisRect()->width(), 1),
+                                             chartPage_.Statistics().Limits());
   status_.ShowStatus(settings_.Text(texts::kHistoryLoading));
   progress_ = new QProgressDialog(settings_.Text(texts::kOverviewReading),
                                   settings_.Text(texts::kCapCancel), 0, kProgressSteps, &window_);
@@ -181,6 +214,7 @@ void WindowOverview::Finish() {
   points_ = loader_->Points();
   shown_ = true;
   detail_.reset();
+  detailRecords_.clear();
   if (const std::optional<LogHeader>& titles = loader_->Titles()) {
     chartPage_.HistorySink([] { return true; }).ShowTitles(*titles);
   }
@@ -192,6 +226,7 @@ void WindowOverview::Finish() {
   chart.replot(QCustomPlot::rpQueuedReplot);
   viewTimer_.stop();
   OnViewChanged();  // a range of at most 10,000 records is shown at full resolution at once
+  chartPage_.Statistics().Refresh();
   status_.ShowStatus(settings_.Text(texts::kOverviewTotal).arg(loader_->Records()));
   emit drawn();
 }
@@ -222,6 +257,7 @@ void WindowOverview::OnViewChanged() {
   if (!fits) {
     if (detail_) {
       detail_.reset();
+      detailRecords_.clear();
       ShowPoints({});
     }
     return;
@@ -242,7 +278,8 @@ void WindowOverview::LoadPart(const RecordWindow& part) {
   HistoryLoader loader(part, collector);
   loader.LoadHistory(CollectHourFiles(MappedDataFolder(settings_.Run(), 0), RangeCovering(part)));
   detail_ = part;
-  ShowPoints(collector.loaded);
+  detailRecords_ = std::move(collector.loaded);
+  ShowPoints(detailRecords_);
 }
 
 void WindowOverview::ShowPoints(const std::vector<LogRecord>& part) {
@@ -251,6 +288,82 @@ void WindowOverview::ShowPoints(const std::vector<LogRecord>& part) {
   AddSeries(chart, 0, points_.highLimit, detail_, part, &LogRecord::HighAlarm);
   AddSeries(chart, 1, points_.channel1, detail_, part, &LogRecord::Channel1);
   AddSeries(chart, 2, points_.channel2, detail_, part, &LogRecord::Channel2);
+}
+
+bool WindowOverview::RecordsShownWithin(double from, double to) const {
+  const RecordWindow& range = loader_->Window();
+  return to < range.from || range.to < from ||
+         (detail_ && detail_->from <= from && to <= detail_->to);
+}
+
+RecordStatistics WindowOverview::ReadColumnPart(int column, double from, double to) const {
+  // The column's own times, a millisecond wider: which records are its says ColumnOf.
+  const RecordWindow& range = loader_->Window();
+  const double width = (range.to - range.from) / loader_->Columns();
+  const RecordWindow part{std::max(from, range.from + column * width - kMillisecond),
+                          std::min(to, range.from + (column + 1) * width + kMillisecond)};
+  ColumnPartStatistics sink(*loader_, column, RecordWindow{from, to});
+  if (part.from <= part.to) {
+    HistoryLoader(part, sink, std::numeric_limits<int>::max())
+        .LoadHistory(CollectHourFiles(MappedDataFolder(settings_.Run(), 0), RangeCovering(part)));
+  }
+  return sink.statistics;
+}
+
+std::optional<SourcedStatistics> WindowOverview::ShownStatistics(
+    const std::array<ChannelLimits, 2>& limits) const {
+  if (!shown_ || !loader_) {
+    return std::nullopt;
+  }
+  const LineChart& chart = chartPage_.Chart();
+  const double viewFrom = chart.ShownFrom() - kHalfMillisecond;
+  const double viewTo = chart.ShownTo() + kHalfMillisecond;
+  const RecordWindow& range = loader_->Window();
+  if (viewTo < range.from || range.to < viewFrom) {
+    return std::nullopt;  // the points are the records
+  }
+  if (detail_ && detail_->from <= viewFrom && viewTo <= detail_->to) {
+    // At full resolution: the records loaded.
+    RecordStatistics statistics(limits[0], limits[1]);
+    const RecordWindow view{viewFrom, viewTo};
+    for (const LogRecord& r : detailRecords_) {
+      if (view.Contains(r.Time)) {
+        statistics.Add(std::span(&r, 1));
+      }
+    }
+    return SourcedStatistics{{statistics.Channel(1), statistics.Channel(2)}, true};
+  }
+  const RecordWindow shown{std::max(viewFrom, range.from), std::min(viewTo, range.to)};
+  const std::array<ChannelLimits, 2>& counted = loader_->Limits();
+  RecordStatistics statistics(counted[0], counted[1]);
+  // Whole columns from the loader; a column the view cuts from its records.
+  const int first = loader_->ColumnOf(shown.from);
+  const int last = loader_->ColumnOf(shown.to);
+  const bool firstWhole = shown.from <= range.from;
+  const bool lastWhole = range.to <= shown.to;
+  if (first == last) {
+    statistics = firstWhole && lastWhole ? loader_->StatisticsOfColumns(first, first)
+                                         : ReadColumnPart(first, shown.from, shown.to);
+  } else {
+    statistics.Merge(firstWhole ? loader_->StatisticsOfColumns(first, first)
+                                : ReadColumnPart(first, shown.from, shown.to));
+    statistics.Merge(loader_->StatisticsOfColumns(first + 1, last - 1));
+    statistics.Merge(lastWhole ? loader_->StatisticsOfColumns(last, last)
+                               : ReadColumnPart(last, shown.from, shown.to));
+  }
+  const auto same = [](const ChannelLimits& a, const ChannelLimits& b) {
+    return a.high == b.high && a.low == b.low;
+  };
+  return SourcedStatistics{{statistics.Channel(1), statistics.Channel(2)},
+                           same(limits[0], counted[0]) && same(limits[1], counted[1])};
+}
+
+std::optional<ChannelStatistics> WindowOverview::ColumnAt(int channel, double time) const {
+  if (!shown_ || !loader_ || RecordsShownWithin(time, time)) {
+    return std::nullopt;
+  }
+  const int column = loader_->ColumnOf(time);
+  return loader_->StatisticsOfColumns(column, column).Channel(channel);
 }
 
 }  // namespace qelvo

@@ -10,6 +10,11 @@
 // reloads that part at full resolution (the rest of the range keeps its thinned points);
 // zooming out of it again shows the thinned points. Draw Chart and its grid stay as they
 // are: the overview leaves the grid empty.
+//
+// The thinned points are no samples: the statistics of the shown range come from the
+// records (the loader's statistics of the whole pixel columns shown, the records of a column
+// the view cuts read again), the cursor reads a thinned column as its lowest and highest
+// reading, and the text and CSV exports are refused while an overview is shown.
 
 #include <QObject>
 #include <QTimer>
@@ -18,6 +23,8 @@
 #include <memory>
 #include <optional>
 
+#include "record/range_statistics.h"
+#include "ui/chart_statistics_panel.h"
 #include "ui/history/history_range.h"
 #include "ui/history/overview_loader.h"
 
@@ -56,6 +63,15 @@ class WindowOverview final : public QObject {
   // The part of the range shown at full resolution, if any.
   const std::optional<RecordWindow>& FullResolutionPart() const { return detail_; }
 
+  // The statistics of the records of the shown range (within the overview's range); over
+  // thinned points with the time at the limits the overview was read with. Nothing when the
+  // chart's points are the records themselves (no overview, or a view beside its range).
+  std::optional<SourcedStatistics> ShownStatistics(
+      const std::array<ChannelLimits, 2>& limits) const;
+  // The statistics of channel 1 or 2 in the thinned pixel column at `time`; nothing where
+  // the chart shows records.
+  std::optional<ChannelStatistics> ColumnAt(int channel, double time) const;
+
  signals:
   // A running recording is to stop, after asking.
   void stopWanted();
@@ -71,6 +87,11 @@ class WindowOverview final : public QObject {
   void LoadPart(const RecordWindow& part);
   // The thinned points, with `part`'s records at full resolution in place of its own.
   void ShowPoints(const std::vector<LogRecord>& part);
+  // True where the chart's points are records: outside the overview's range or inside the
+  // part at full resolution.
+  bool RecordsShownWithin(double from, double to) const;
+  // The statistics of the records of `column` within [from, to], read again.
+  RecordStatistics ReadColumnPart(int column, double from, double to) const;
 
   const SettingsStore& settings_;
   StatusSink& status_;
@@ -85,6 +106,7 @@ class WindowOverview final : public QObject {
   OverviewPoints points_;
   bool shown_ = false;
   std::optional<RecordWindow> detail_;
+  std::vector<LogRecord> detailRecords_;  // the records of detail_
 };
 
 }  // namespace qelvo

@@ -292,6 +292,16 @@ inline constexpr TextPair kOverviewTotal{"전체 기간 %1개 데이타를 그�
                                          "Overview of %1 records"};
 inline constexpr TextPair kOverviewCancelled{"전체 기간 보기를 취소하였습니다.",
                                              "The overview was cancelled"};
+// While the overview shows thinned points (the lowest and highest reading per pixel column):
+// the text and CSV exports are refused, as they would write those points as records; the
+// cursor reads a column as its range of readings (%1 lowest, %2 highest, with the unit).
+inline constexpr TextPair kOverviewExportRefused{
+    "전체 기간 보기는 화면 한 칸마다 최저·최고값만 그립니다. 10,000개 이하의 기간을 "
+    "그리거나 qelvo-cli dump --csv 를 쓰십시오.",
+    "The overview draws only the lowest and highest reading per pixel column: draw a range of "
+    "at most 10,000 records, or use qelvo-cli dump --csv"};
+inline constexpr TextPair kCursorColumnRange{"%1 ~ %2 (한 칸의 최저~최고)",
+                                             "%1 – %2 (lowest–highest of the column)"};
 // The save boxes of the CSV table and the report: caption and file type.
 inline constexpr TextPair kSaveCsvCaption{"CSV 파일로 저장", "Save To CSV"};
 inline constexpr TextPair kCsvFileType{"CSV 파일 (*.csv *.CSV)", "CSV files (*.csv *.CSV)"};

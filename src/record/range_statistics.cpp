@@ -8,18 +8,88 @@
 namespace qelvo {
 namespace {
 
-constexpr double kSecondsPerDay = 86400.0;
+constexpr double kMillisecondsPerDay = 86'400'000.0;
 
-// Seconds from one sample to the next, to the millisecond as times are stored; a step back
-// in time or one that is no number counts as no time.
-double StepSeconds(double from, double to) {
-  const double seconds = std::round((to - from) * kSecondsPerDay * 1000.0) / 1000.0;
-  return seconds > 0 && std::isfinite(seconds) ? seconds : 0.0;
+// Whole milliseconds from one sample to the next, as times are stored; a step back in time
+// or one that is no number counts as no time.
+double StepMs(double from, double to) {
+  const double ms = std::round((to - from) * kMillisecondsPerDay);
+  return ms > 0 && std::isfinite(ms) ? ms : 0.0;
 }
 
 }  // namespace
 
 bool IsNoReadingValue(double value) { return value == InvalidReading || !std::isfinite(value); }
+
+void ExactSum::Add(double value) {
+  if (overflowed_) {
+    overflow_ += value;
+    return;
+  }
+  // Each part in turn takes in the value; what does not fit stays behind as a smaller part.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < parts_.size(); ++i) {
+    double part = parts_[i];
+    if (std::abs(value) < std::abs(part)) {
+      std::swap(value, part);
+    }
+    const double high = value + part;
+    const double low = part - (high - value);
+    if (low != 0) {
+      parts_[kept++] = low;
+    }
+    value = high;
+  }
+  if (!std::isfinite(value)) {
+    overflowed_ = true;
+    overflow_ = value;
+    parts_.clear();
+    return;
+  }
+  parts_.resize(kept);
+  parts_.push_back(value);
+}
+
+void ExactSum::Add(const ExactSum& other) {
+  if (other.overflowed_) {
+    Add(other.overflow_);
+    return;
+  }
+  for (const double part : other.parts_) {
+    Add(part);
+  }
+}
+
+double ExactSum::Value() const {
+  if (overflowed_) {
+    return overflow_;
+  }
+  // From the largest part down until the rest no longer changes the sum, then rounded half
+  // to even as one addition of the exact sum would be.
+  std::size_t n = parts_.size();
+  if (n == 0) {
+    return 0.0;
+  }
+  double high = parts_[--n];
+  double low = 0;
+  while (n > 0) {
+    const double x = high;
+    const double y = parts_[--n];
+    high = x + y;
+    low = y - (high - x);
+    if (low != 0) {
+      break;
+    }
+  }
+  if (n > 0 && ((low < 0 && parts_[n - 1] < 0) || (low > 0 && parts_[n - 1] > 0))) {
+    const double twice = low * 2;
+    const double rounded = high + twice;
+    if (twice == rounded - high) {
+      high = rounded;
+    }
+  }
+  return high;
+}
 
 ChannelStatisticsCollector::Side ChannelStatisticsCollector::SideOf(double value) const {
   if (IsNoReadingValue(value)) {
@@ -34,30 +104,49 @@ ChannelStatisticsCollector::Side ChannelStatisticsCollector::SideOf(double value
   return Side::kNone;
 }
 
-void ChannelStatisticsCollector::Count(ChannelStatistics& out, Side side, double seconds) {
+void ChannelStatisticsCollector::Count(Side side, double ms) {
   if (side == Side::kHigh) {
-    out.secondsAtHigh += seconds;
+    msAtHigh_ += ms;
   } else if (side == Side::kLow) {
-    out.secondsAtLow += seconds;
+    msAtLow_ += ms;
+  }
+}
+
+void ChannelStatisticsCollector::Join(const End& laterFirst, const End& laterLast,
+                                      std::int64_t laterSamples) {
+  if (laterSamples == 0) {
+    return;
+  }
+  if (result_.samples == 0) {
+    first_ = laterFirst;
+    last_ = laterLast;
+    return;
+  }
+  const double step = StepMs(last_.time, laterFirst.time);
+  // The last sample here has its neighbour after it now: it stands for the nearer one.
+  if (result_.samples >= 2) {
+    Count(last_.side, std::min(last_.stepMs, step));
+  } else {
+    first_.stepMs = step;
+  }
+  // And the first sample there its neighbour before it.
+  if (laterSamples >= 2) {
+    Count(laterFirst.side, std::min(step, laterFirst.stepMs));
+    last_ = laterLast;
+  } else {
+    last_ = End{laterFirst.time, laterFirst.side, step};
   }
 }
 
 void ChannelStatisticsCollector::Add(double time, double value) {
-  if (pendingTime_) {
-    const double step = StepSeconds(*pendingTime_, time);
-    Count(result_, pendingSide_, pendingHasBefore_ ? std::min(pendingStepBefore_, step) : step);
-    pendingStepBefore_ = step;
-    pendingHasBefore_ = true;
-  }
-  pendingTime_ = time;
-  pendingSide_ = SideOf(value);
-
+  const End sample{time, SideOf(value), 0};
+  Join(sample, sample, 1);
   ++result_.samples;
   if (IsNoReadingValue(value)) {
     ++result_.noReading;
     return;
   }
-  sum_ += value;
+  sum_.Add(value);
   if (!result_.minimum || value < result_.minimum->value) {
     result_.minimum = ReadingAt{value, time};
   }
@@ -66,15 +155,44 @@ void ChannelStatisticsCollector::Add(double time, double value) {
   }
 }
 
+void ChannelStatisticsCollector::Merge(const ChannelStatisticsCollector& later) {
+  Join(later.first_, later.last_, later.result_.samples);
+  msAtHigh_ += later.msAtHigh_;
+  msAtLow_ += later.msAtLow_;
+  result_.samples += later.result_.samples;
+  result_.noReading += later.result_.noReading;
+  sum_.Add(later.sum_);
+  // Equal extremes: the earlier one stays.
+  const std::optional<ReadingAt>& minimum = later.result_.minimum;
+  if (minimum && (!result_.minimum || minimum->value < result_.minimum->value)) {
+    result_.minimum = minimum;
+  }
+  const std::optional<ReadingAt>& maximum = later.result_.maximum;
+  if (maximum && (!result_.maximum || maximum->value > result_.maximum->value)) {
+    result_.maximum = maximum;
+  }
+}
+
 ChannelStatistics ChannelStatisticsCollector::Result() const {
   ChannelStatistics out = result_;
   if (const std::int64_t readings = out.Readings(); readings > 0) {
-    out.mean = sum_ / static_cast<double>(readings);
+    out.mean = sum_.Value() / static_cast<double>(readings);
   }
-  // The last sample has no neighbour after it: it stands for the step before it.
-  if (pendingTime_ && pendingHasBefore_) {
-    Count(out, pendingSide_, pendingStepBefore_);
+  // The first sample has no neighbour before it and the last none after it: each stands
+  // for the step to its one neighbour (a lone sample for no time).
+  double msAtHigh = msAtHigh_;
+  double msAtLow = msAtLow_;
+  if (out.samples >= 2) {
+    for (const End& end : {first_, last_}) {
+      if (end.side == Side::kHigh) {
+        msAtHigh += end.stepMs;
+      } else if (end.side == Side::kLow) {
+        msAtLow += end.stepMs;
+      }
+    }
   }
+  out.secondsAtHigh = msAtHigh / 1000.0;
+  out.secondsAtLow = msAtLow / 1000.0;
   return out;
 }
 
@@ -97,6 +215,18 @@ void RecordStatistics::Add(std::span<const LogRecord> records) {
     last_ = record.Time;
   }
   records_ += static_cast<std::int64_t>(records.size());
+}
+
+void RecordStatistics::Merge(const RecordStatistics& later) {
+  channel1_.Merge(later.channel1_);
+  channel2_.Merge(later.channel2_);
+  if (!first_) {
+    first_ = later.first_;
+  }
+  if (later.last_) {
+    last_ = later.last_;
+  }
+  records_ += later.records_;
 }
 
 ChannelStatistics RecordStatistics::Channel(int channel) const {

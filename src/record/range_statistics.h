@@ -9,10 +9,17 @@
 // or the one after), so a recording interrupted for hours adds no hours, and a sample with
 // no neighbour stands for no time. A sample counts at the high limit when its value is at or
 // above it, and at the low limit when at or below it, as the alarm check counts.
+//
+// A collector is mergeable: the statistics of consecutive parts of a range, each collected
+// on its own (the pixel columns of an overview), merge into exactly the statistics of the
+// whole, as if every sample had been added to one collector. The sum of the readings is kept
+// exactly and the times at the limits in whole milliseconds, so the order of merging never
+// changes a digit of the mean or of a time.
 
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "record/log_format.h"
 
@@ -47,28 +54,59 @@ struct ChannelStatistics {
   std::int64_t Readings() const { return samples - noReading; }
 };
 
-// Collects one channel's statistics from samples given in time order.
+// The exact sum of doubles, kept as non-overlapping parts (Shewchuk's expansion), rounded
+// once when read: the same value whatever the order of adding and merging.
+class ExactSum {
+ public:
+  void Add(double value);
+  void Add(const ExactSum& other);
+  double Value() const;
+
+ private:
+  std::vector<double> parts_;  // ascending in magnitude, none overlapping
+  double overflow_ = 0;        // the plain sum once a part overflowed
+  bool overflowed_ = false;
+};
+
+// Collects one channel's statistics from samples given in time order, or from the
+// collectors of consecutive parts (Merge).
 class ChannelStatisticsCollector {
  public:
   explicit ChannelStatisticsCollector(ChannelLimits limits = {}) : limits_(limits) {}
 
   void Add(double time, double value);
+  // Adds the samples `later` collected, which all follow the ones of this collector; the
+  // limits are this collector's (both are to have the same).
+  void Merge(const ChannelStatisticsCollector& later);
   // The statistics of the samples added so far.
   ChannelStatistics Result() const;
+  std::int64_t Samples() const { return result_.samples; }
+  const ChannelLimits& Limits() const { return limits_; }
 
  private:
   enum class Side : std::int8_t { kNone, kHigh, kLow };
+  // A sample at an end of the samples collected: its time, its side of the limits and the
+  // milliseconds to its neighbour inside (after the first, before the last; none when it is
+  // the only sample).
+  struct End {
+    double time = 0;
+    Side side = Side::kNone;
+    double stepMs = 0;
+  };
   Side SideOf(double value) const;
-  static void Count(ChannelStatistics& out, Side side, double seconds);
+  void Count(Side side, double ms);
+  // Joins the samples of a later part, whose ends and number are given, to these.
+  void Join(const End& laterFirst, const End& laterLast, std::int64_t laterSamples);
 
   ChannelLimits limits_;
-  ChannelStatistics result_;
-  double sum_ = 0;
-  // The latest sample, whose time is not counted yet: it waits for its next neighbour.
-  std::optional<double> pendingTime_;
-  Side pendingSide_ = Side::kNone;
-  double pendingStepBefore_ = 0;  // seconds from the sample before it; none for the first
-  bool pendingHasBefore_ = false;
+  ChannelStatistics result_;  // counts and extremes
+  ExactSum sum_;
+  double msAtHigh_ = 0;  // whole milliseconds, exact as doubles up to 2^53
+  double msAtLow_ = 0;
+  // The first sample waits for a neighbour before it, the last for one after it, before the
+  // time they stand for is counted.
+  End first_;
+  End last_;
 };
 
 // The statistics of one chart series: x values (date-times, ascending) and y values.
@@ -82,6 +120,8 @@ class RecordStatistics {
       : channel1_(limits1), channel2_(limits2) {}
 
   void Add(std::span<const LogRecord> records);
+  // Adds the records `later` collected, which all follow these.
+  void Merge(const RecordStatistics& later);
 
   std::int64_t Records() const { return records_; }
   // The time of the first and of the last record added (nothing before the first).

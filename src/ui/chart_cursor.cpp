@@ -123,14 +123,34 @@ std::optional<double> ChartCursor::ValueAt(int channel, double time) const {
   return IsNoReadingValue(value) ? std::nullopt : std::optional<double>(value);
 }
 
+std::optional<ChannelStatistics> ChartCursor::ColumnAt(int channel, double time) const {
+  return column_ ? column_(channel, time) : std::nullopt;
+}
+
+std::optional<double> ChartCursor::SampleValueAt(int channel, double time) const {
+  if (ColumnAt(channel, time)) {
+    return std::nullopt;
+  }
+  return ValueAt(channel, time);
+}
+
 QString ChartCursor::ChannelText(int channel, double time) const {
-  const std::optional<double> value = ValueAt(channel, time);
   const QString unit = unit_ ? unit_() : QString();
-  QString text = chart_.SeriesTitle(channel) + QStringLiteral(": ") +
-                 (value ? QString::number(*value, 'f', 1) + QLatin1Char(' ') + unit
-                        : Pick(texts::kNoReadingText, korean_));
+  const auto withUnit = [&unit](double value) {
+    return QString::number(value, 'f', 1) + QLatin1Char(' ') + unit;
+  };
+  QString text = chart_.SeriesTitle(channel) + QStringLiteral(": ");
+  // A thinned column is no sample: its range of readings, and no difference to the other.
+  const std::optional<ChannelStatistics> column = ColumnAt(channel, time);
+  const std::optional<double> value = SampleValueAt(channel, time);
+  if (column && column->minimum && column->maximum) {
+    text += Pick(texts::kCursorColumnRange, korean_)
+                .arg(withUnit(column->minimum->value), withUnit(column->maximum->value));
+  } else {
+    text += value ? withUnit(*value) : Pick(texts::kNoReadingText, korean_);
+  }
   if (fixedTime_) {
-    const std::optional<double> fixed = ValueAt(channel, *fixedTime_);
+    const std::optional<double> fixed = SampleValueAt(channel, *fixedTime_);
     text += QStringLiteral("   ") +
             Pick(texts::kCursorDifference, korean_)
                 .arg(value && fixed

@@ -5,7 +5,9 @@
 // fixed cursor; the read-out then also shows the differences in time and values between
 // the two. A second click moves it; leaving the chart hides the moving cursor.
 //
-// The nearest sample is record/nearest_sample.h's.
+// The nearest sample is record/nearest_sample.h's. Where the chart's points are not samples
+// (an overview's thinned points), a column source gives the pixel column under the cursor:
+// the read-out then shows its lowest and highest reading, never a thinned point as a sample.
 
 #include <QObject>
 #include <QPoint>
@@ -13,6 +15,8 @@
 
 #include <functional>
 #include <optional>
+
+#include "record/range_statistics.h"
 
 class QCPItemStraightLine;
 class QCPItemText;
@@ -30,6 +34,10 @@ class ChartCursor final : public QObject {
   void SetKorean(bool korean) { korean_ = korean; }
   // The unit of the values ("°C", "mV"), read each time the read-out is written.
   void SetUnitSource(std::function<QString()> unit) { unit_ = std::move(unit); }
+  // The statistics of channel 1 or 2 in the thinned pixel column at a time (date-time
+  // value); nothing where the chart's points there are samples.
+  using ColumnSource = std::function<std::optional<ChannelStatistics>(int channel, double time)>;
+  void SetColumnSource(ColumnSource source) { column_ = std::move(source); }
 
   // The read-out as shown (empty while the cursor is hidden).
   QString ReadOut() const;
@@ -45,6 +53,9 @@ class ChartCursor final : public QObject {
   std::optional<double> NearestTime(double time) const;
   QString ChannelText(int channel, double time) const;
   std::optional<double> ValueAt(int channel, double time) const;
+  std::optional<ChannelStatistics> ColumnAt(int channel, double time) const;
+  // The value at the nearest point where that point is a sample (no thinned column).
+  std::optional<double> SampleValueAt(int channel, double time) const;
 
   LineChart& chart_;
   QCPItemStraightLine* movingLine_;
@@ -56,6 +67,7 @@ class ChartCursor final : public QObject {
   bool pressed_ = false;
   bool korean_ = false;
   std::function<QString()> unit_;
+  ColumnSource column_;
 };
 
 }  // namespace qelvo

@@ -1,5 +1,7 @@
 #include "ui/chart_statistics_panel.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 #include <span>
@@ -29,14 +31,18 @@ QString DurationText(double seconds) {
 
 }  // namespace
 
-QString StatisticsLine(const QString& title, const ChannelStatistics& statistics, bool korean) {
+QString StatisticsLine(const QString& title, const ChannelStatistics& statistics, bool korean,
+                       bool limitTimesKnown) {
+  const auto duration = [limitTimesKnown](double seconds) {
+    return limitTimesKnown ? DurationText(seconds) : QStringLiteral("-");
+  };
   return Pick(texts::kStatisticsLine, korean)
       .arg(title, ValueText(statistics.minimum), TimeText(statistics.minimum),
            ValueText(statistics.maximum), TimeText(statistics.maximum),
            statistics.mean ? QString::number(*statistics.mean, 'f', 2) : QStringLiteral("-"))
       .arg(statistics.samples)
       .arg(statistics.noReading)
-      .arg(DurationText(statistics.secondsAtHigh), DurationText(statistics.secondsAtLow));
+      .arg(duration(statistics.secondsAtHigh), duration(statistics.secondsAtLow));
 }
 
 ChartStatisticsPanel::ChartStatisticsPanel(const LineChart& chart, QWidget* parent)
@@ -45,7 +51,12 @@ ChartStatisticsPanel::ChartStatisticsPanel(const LineChart& chart, QWidget* pare
   setTextInteractionFlags(Qt::TextSelectableByMouse);
 }
 
-ChannelStatistics ChartStatisticsPanel::ShownStatistics(int channel) const {
+std::array<ChannelLimits, 2> ChartStatisticsPanel::Limits() const {
+  return limits_ ? limits_() : std::array<ChannelLimits, 2>{};
+}
+
+ChannelStatistics ChartStatisticsPanel::PointStatistics(int channel,
+                                                        const ChannelLimits& limits) const {
   const std::vector<double> times = chart_.PointsX(channel);
   const std::vector<double> values = chart_.PointsY(channel);
   // The axis ends come back from the chart's keys to the millisecond: half of one more.
@@ -55,17 +66,36 @@ ChannelStatistics ChartStatisticsPanel::ShownStatistics(int channel) const {
   const auto last = std::upper_bound(first, times.end(), to);
   const auto begin = static_cast<std::size_t>(first - times.begin());
   const auto count = static_cast<std::size_t>(last - first);
-  return ChannelStatisticsOf(
-      std::span(times).subspan(begin, count), std::span(values).subspan(begin, count),
-      limits_ ? limits_()[static_cast<std::size_t>(channel - 1)] : ChannelLimits{});
+  return ChannelStatisticsOf(std::span(times).subspan(begin, count),
+                             std::span(values).subspan(begin, count), limits);
+}
+
+ChannelStatistics ChartStatisticsPanel::ShownStatistics(int channel) const {
+  const std::array<ChannelLimits, 2> limits = Limits();
+  const auto index = static_cast<std::size_t>(channel - 1);
+  if (source_) {
+    if (const std::optional<SourcedStatistics> sourced = source_(limits)) {
+      return sourced->channels[index];
+    }
+  }
+  return PointStatistics(channel, limits[index]);
 }
 
 void ChartStatisticsPanel::Refresh() {
   if (!isVisible()) {
     return;
   }
-  setText(StatisticsLine(chart_.SeriesTitle(1), ShownStatistics(1), korean_) + QLatin1Char('\n') +
-          StatisticsLine(chart_.SeriesTitle(2), ShownStatistics(2), korean_));
+  const std::array<ChannelLimits, 2> limits = Limits();
+  const std::optional<SourcedStatistics> sourced = source_ ? source_(limits) : std::nullopt;
+  QStringList lines;
+  for (const int channel : {1, 2}) {
+    const auto index = static_cast<std::size_t>(channel - 1);
+    lines << StatisticsLine(
+        chart_.SeriesTitle(channel),
+        sourced ? sourced->channels[index] : PointStatistics(channel, limits[index]), korean_,
+        !sourced || sourced->limitTimesKnown);
+  }
+  setText(lines.join(QLatin1Char('\n')));
 }
 
 void ChartStatisticsPanel::showEvent(QShowEvent* event) {

@@ -5,11 +5,15 @@
 // below the low limit. The numbers are record/range_statistics.h's; the panel only picks
 // the shown points and words the result. Refresh() after the shown range changed
 // (ChartNavigator::viewChanged).
+//
+// Where the chart's points are not the samples (an overview's thinned points), a statistics
+// source gives the figures of the shown range instead, from the records themselves.
 
 #include <QLabel>
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "record/range_statistics.h"
@@ -18,8 +22,19 @@ namespace qelvo {
 
 class LineChart;
 
-// One channel's line: "<title>: min 10.0 (10:00:30)  max ...".
-QString StatisticsLine(const QString& title, const ChannelStatistics& statistics, bool korean);
+// One channel's line: "<title>: min 10.0 (10:00:30)  max ..."; the times at the limits as
+// "-" when they are not known.
+QString StatisticsLine(const QString& title, const ChannelStatistics& statistics, bool korean,
+                       bool limitTimesKnown = true);
+
+// The statistics of the shown range of channels 1 and 2 from a source other than the points.
+struct SourcedStatistics {
+  std::array<ChannelStatistics, 2> channels;
+  // False when the records were counted against other limits than the ones asked for.
+  bool limitTimesKnown = true;
+};
+using StatisticsSource =
+    std::function<std::optional<SourcedStatistics>(const std::array<ChannelLimits, 2>& limits)>;
 
 class ChartStatisticsPanel final : public QLabel {
   Q_OBJECT
@@ -31,8 +46,13 @@ class ChartStatisticsPanel final : public QLabel {
   void SetLimitsSource(std::function<std::array<ChannelLimits, 2>()> limits) {
     limits_ = std::move(limits);
   }
+  // Where the statistics of the shown range come from when not from the points (nothing
+  // returned: from the points).
+  void SetStatisticsSource(StatisticsSource source) { source_ = std::move(source); }
   void SetKorean(bool korean) { korean_ = korean; }
-  // The statistics of channel 1 or 2 over the shown points.
+  // The channels' limits now (none without a limits source).
+  std::array<ChannelLimits, 2> Limits() const;
+  // The statistics of channel 1 or 2 over the shown range: the source's, else the points'.
   ChannelStatistics ShownStatistics(int channel) const;
   // Words the statistics of the shown points (only while the panel is visible).
   void Refresh();
@@ -42,7 +62,10 @@ class ChartStatisticsPanel final : public QLabel {
 
  private:
   const LineChart& chart_;
+  ChannelStatistics PointStatistics(int channel, const ChannelLimits& limits) const;
+
   std::function<std::array<ChannelLimits, 2>()> limits_;
+  StatisticsSource source_;
   bool korean_ = false;
 };
 

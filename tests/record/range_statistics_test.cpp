@@ -156,5 +156,125 @@ TEST(RecordStatistics, ChannelsOneAndTwoInBlocks) {
   EXPECT_FALSE(RecordStatistics().FirstTime());
 }
 
+// Collected in consecutive parts and merged, a range gives exactly the statistics of the
+// whole, every digit of the mean and of the times included, wherever the parts are cut
+// (empty parts, parts of one sample, of no readings only).
+struct MergeCase {
+  std::string name;
+  std::vector<double> seconds;
+  std::vector<double> values;
+  std::vector<std::size_t> cuts;  // where the parts begin after the first
+};
+
+void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.name; }
+
+class ChannelStatisticsMerge : public ::testing::TestWithParam<MergeCase> {};
+
+TEST_P(ChannelStatisticsMerge, PartsMergeIntoTheWhole) {
+  const MergeCase& c = GetParam();
+  const std::vector<double> times = Times(c.seconds);
+  ChannelStatisticsCollector whole(kLimits);
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    whole.Add(times[i], c.values[i]);
+  }
+  ChannelStatisticsCollector merged(kLimits);
+  std::vector<std::size_t> bounds{0};
+  bounds.insert(bounds.end(), c.cuts.begin(), c.cuts.end());
+  bounds.push_back(times.size());
+  for (std::size_t p = 0; p + 1 < bounds.size(); ++p) {
+    ChannelStatisticsCollector part(kLimits);
+    for (std::size_t i = bounds[p]; i < bounds[p + 1]; ++i) {
+      part.Add(times[i], c.values[i]);
+    }
+    merged.Merge(part);
+  }
+  const ChannelStatistics a = whole.Result();
+  const ChannelStatistics b = merged.Result();
+  EXPECT_EQ(b.samples, a.samples);
+  EXPECT_EQ(b.noReading, a.noReading);
+  EXPECT_EQ(b.minimum, a.minimum);
+  EXPECT_EQ(b.maximum, a.maximum);
+  EXPECT_EQ(b.mean, a.mean);  // exactly
+  EXPECT_EQ(b.secondsAtHigh, a.secondsAtHigh);
+  EXPECT_EQ(b.secondsAtLow, a.secondsAtLow);
+}
+
+// Readings whose plain running sum depends on where it is cut: the small ones vanish beside
+// 1e15 when added to it one by one, not when summed apart first.
+std::vector<double> Awkward() {
+  std::vector<double> v{1e15};
+  for (int i = 1; i < 59; ++i) {
+    v.push_back(0.1 + i / 7.0);
+  }
+  v.push_back(-1e15);
+  return v;
+}
+std::vector<double> Seconds(int n, double step) {
+  std::vector<double> s;
+  for (int i = 0; i < n; ++i) {
+    s.push_back(i * step + (i % 4 == 3 ? 0.25 : 0));  // uneven steps
+  }
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChannelStatisticsMerge,
+    ::testing::Values(
+        MergeCase{"EmptyParts", {0, 1, 2}, {200, 20, 5}, {0, 0, 1, 1, 3}},
+        MergeCase{"OneSampleParts", {0, 1, 2, 3, 4}, {200, 200, 5, 160, 0}, {1, 2, 3, 4}},
+        MergeCase{"NoReadingOnly", {0, 1, 2}, {InvalidReading, kNaN, InvalidReading}, {1}},
+        MergeCase{"NoReadingPartBetweenLimits",
+                  {0, 60, 120, 180},
+                  {200, InvalidReading, InvalidReading, 0},
+                  {1, 3}},
+        // The pause falls on a cut: the samples each side stand for their other step.
+        MergeCase{"InterruptionAtACut", {0, 10, 20, 3620, 3630}, {200, 200, 200, 5, 5}, {3}},
+        MergeCase{"EqualExtremesKeepTheFirst", {0, 1, 2, 3}, {30, 20, 30, 20}, {2}},
+        MergeCase{"ALoneSample", {0}, {500}, {0, 1}},
+        MergeCase{"AwkwardSums", Seconds(60, 1.5), Awkward(), {7, 8, 30, 31, 59}}),
+    [](const auto& table) { return table.param.name; });
+
+// Records merged block by block give the statistics and ends of the whole.
+TEST(RecordStatistics, MergedBlocksEqualTheWhole) {
+  const std::vector<LogRecord> records{{At(0), 100, 20, -1, 24.5},
+                                       {At(1), 100, 120, InvalidReading, 24.5},
+                                       {At(2), 100, 40, -3, 24.5}};
+  RecordStatistics whole(ChannelLimits{100.0, {}});
+  whole.Add(records);
+  RecordStatistics merged(ChannelLimits{100.0, {}});
+  merged.Merge(RecordStatistics(ChannelLimits{100.0, {}}));
+  for (const LogRecord& r : records) {
+    RecordStatistics one(ChannelLimits{100.0, {}});
+    one.Add(std::span(&r, 1));
+    merged.Merge(one);
+  }
+  EXPECT_EQ(merged.Records(), 3);
+  EXPECT_EQ(merged.FirstTime(), At(0));
+  EXPECT_EQ(merged.LastTime(), At(2));
+  EXPECT_EQ(merged.Channel(1).secondsAtHigh, whole.Channel(1).secondsAtHigh);
+  EXPECT_EQ(merged.Channel(2).mean, whole.Channel(2).mean);
+}
+
+// The sum is exact, rounded once: a plain running sum loses the 1 beside 1e16 and gives
+// 0.1 + 0.2 + 0.3 differently in the other order.
+TEST(ExactSum, KeepsEveryDigitInAnyOrder) {
+  ExactSum lost;
+  for (const double v : {1e16, 1.0, -1e16}) {
+    lost.Add(v);
+  }
+  EXPECT_EQ(lost.Value(), 1.0);
+  ExactSum up;
+  ExactSum down;
+  for (const double v : {0.1, 0.2, 0.3}) {
+    up.Add(v);
+  }
+  for (const double v : {0.3, 0.2, 0.1}) {
+    down.Add(v);
+  }
+  EXPECT_EQ(up.Value(), down.Value());
+  EXPECT_EQ(up.Value(), 0.6);
+  EXPECT_EQ(ExactSum().Value(), 0.0);
+}
+
 }  // namespace
 }  // namespace qelvo

@@ -4,14 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace qelvo {
 
-OverviewLoader::OverviewLoader(const HistoryFiles& files, const RecordWindow& window, int columns)
+OverviewLoader::OverviewLoader(const HistoryFiles& files, const RecordWindow& window, int columns,
+                               const std::array<ChannelLimits, 2>& limits)
     : files_(files),
       window_(window),
       columns_(std::max(columns, 1)),
-      columnRecords_(static_cast<std::size_t>(columns_), 0),
+      limits_(limits),
+      columnStatistics_(static_cast<std::size_t>(columns_), RecordStatistics(limits[0], limits[1])),
       highLimit_(window.from, window.to, columns_),
       channel1_(window.from, window.to, columns_),
       channel2_(window.from, window.to, columns_) {
@@ -87,7 +90,7 @@ bool OverviewLoader::Step(std::size_t records) {
       channel2_.Add(r.Time, r.Channel2);
       if (window_.Contains(r.Time)) {
         ++records_;
-        ++columnRecords_[static_cast<std::size_t>(ColumnOf(r.Time))];
+        columnStatistics_[static_cast<std::size_t>(ColumnOf(r.Time))].Add(std::span(&r, 1));
       }
     }
   }
@@ -113,9 +116,17 @@ std::int64_t OverviewLoader::RecordsWithin(double from, double to) const {
   }
   std::int64_t count = 0;
   for (int c = ColumnOf(from), last = ColumnOf(to); c <= last; ++c) {
-    count += columnRecords_[static_cast<std::size_t>(c)];
+    count += columnStatistics_[static_cast<std::size_t>(c)].Records();
   }
   return count;
+}
+
+RecordStatistics OverviewLoader::StatisticsOfColumns(int first, int last) const {
+  RecordStatistics statistics(limits_[0], limits_[1]);
+  for (int c = std::max(first, 0), end = std::min(last, columns_ - 1); c <= end; ++c) {
+    statistics.Merge(columnStatistics_[static_cast<std::size_t>(c)]);
+  }
+  return statistics;
 }
 
 OverviewPoints OverviewLoader::Points() const {

@@ -7,11 +7,13 @@
 //
 // The caller drives the reading (Step, from the event loop or a worker) and may end it at
 // any step (Cancel); after that no file is read. Besides the points the loader keeps the
-// number of records per column, which tells how many records any part of the range holds
-// (RecordsWithin) without reading it again.
+// statistics of channels 1 and 2 per column (record/range_statistics.h), which tell how many
+// records any part of the range holds (RecordsWithin) and merge into the exact statistics of
+// any run of whole columns (StatisticsOfColumns), without reading the records again.
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "record/column_decimation.h"
 #include "record/log_format.h"
 #include "record/log_reader.h"
+#include "record/range_statistics.h"
 #include "ui/history/history_range.h"
 
 namespace qelvo {
@@ -33,8 +36,9 @@ struct OverviewPoints {
 class OverviewLoader {
  public:
   // The records of `window` in `files` (as CollectHourFiles lists them) over `columns` pixel
-  // columns.
-  OverviewLoader(const HistoryFiles& files, const RecordWindow& window, int columns);
+  // columns; the columns' statistics count the time at `limits` (channels 1 and 2).
+  OverviewLoader(const HistoryFiles& files, const RecordWindow& window, int columns,
+                 const std::array<ChannelLimits, 2>& limits = {});
 
   // Reads up to `records` more records; false once every file is read or the load was
   // cancelled.
@@ -61,8 +65,14 @@ class OverviewLoader {
   int Columns() const { return columns_; }
   OverviewPoints Points() const;
 
- private:
+  // The column of a time in the window (a time before it: the first, after it: the last).
   int ColumnOf(double time) const;
+  // The statistics of the records of columns first..last (clamped to the columns), with
+  // the limits given at construction.
+  RecordStatistics StatisticsOfColumns(int first, int last) const;
+  const std::array<ChannelLimits, 2>& Limits() const { return limits_; }
+
+ private:
   bool OpenNext();
   void CloseFile();
 
@@ -80,7 +90,8 @@ class OverviewLoader {
   std::int64_t bytesRead_ = 0;
   std::int64_t totalBytes_ = 0;
   std::int64_t records_ = 0;
-  std::vector<std::int64_t> columnRecords_;
+  std::array<ChannelLimits, 2> limits_;
+  std::vector<RecordStatistics> columnStatistics_;
   ColumnDecimator highLimit_;
   ColumnDecimator channel1_;
   ColumnDecimator channel2_;

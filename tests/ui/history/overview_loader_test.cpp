@@ -4,15 +4,18 @@
 #include <QFile>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "convert/readings.h"
 #include "record/range_statistics.h"
 #include "ui/history/history_fixture.h"
+#include "ui/history/history_loader.h"
 #include "ui/history/overview_loader.h"
 
 namespace qelvo {
@@ -231,6 +234,69 @@ TEST(OverviewLoader, RecordsWithinAPartOfTheRange) {
   EXPECT_GE(part, 11);
   EXPECT_LE(part, 60);
   EXPECT_EQ(loader.RecordsWithin(At(kDay, 11, 0), At(kDay, 12, 0)), 0);
+}
+
+// Takes every record of a range, as Draw Chart reads them but without its limit.
+class StatisticsSink final : public HistorySink {
+ public:
+  explicit StatisticsSink(const std::array<ChannelLimits, 2>& limits)
+      : statistics(limits[0], limits[1]) {}
+  void ShowTitles(const LogHeader& /*header*/) override {}
+  void AddRecords(std::span<const LogRecord> records) override { statistics.Add(records); }
+  bool Pause() override { return true; }
+
+  RecordStatistics statistics;
+};
+
+void ExpectSameStatistics(const RecordStatistics& a, const RecordStatistics& b) {
+  EXPECT_EQ(a.Records(), b.Records());
+  for (const int channel : {1, 2}) {
+    const ChannelStatistics x = a.Channel(channel);
+    const ChannelStatistics y = b.Channel(channel);
+    EXPECT_EQ(x.samples, y.samples);
+    EXPECT_EQ(x.noReading, y.noReading);
+    EXPECT_EQ(x.minimum, y.minimum);
+    EXPECT_EQ(x.maximum, y.maximum);
+    EXPECT_EQ(x.mean, y.mean);
+    EXPECT_EQ(x.secondsAtHigh, y.secondsAtHigh);
+    EXPECT_EQ(x.secondsAtLow, y.secondsAtLow);
+  }
+}
+
+// The columns' statistics merge into exactly those of every record of the range, and of
+// any run of whole columns into those of its records.
+TEST(OverviewLoader, ColumnStatisticsMergeIntoTheRecords) {
+  HistoryFolder folder;
+  for (int hour = 10; hour <= 12; ++hour) {
+    WriteHour(folder, kDay, hour, "kiln", 1200, 3, [hour](int i) {
+      return hour == 11 && i / 100 == 4 ? InvalidReading : 20.0 + (i * 37 % 101) * 1.13;
+    });
+  }
+  const std::array<ChannelLimits, 2> limits{ChannelLimits{110.0, 30.5},
+                                            ChannelLimits{-40.0, -100.0}};
+  const HistoryRange range{kDay, 10, 0, kDay, 12, 59};
+  const RecordWindow window = RecordWindowOf(range);
+  constexpr int kColumns = 97;
+  OverviewLoader loader(CollectHourFiles(folder.Path(), range), window, kColumns, limits);
+  while (loader.Step(500)) {
+  }
+  const auto statisticsOf = [&](const RecordWindow& part) {
+    StatisticsSink sink(limits);
+    HistoryLoader(part, sink, std::numeric_limits<int>::max())
+        .LoadHistory(CollectHourFiles(folder.Path(), range));
+    return sink.statistics;
+  };
+  ExpectSameStatistics(loader.StatisticsOfColumns(0, kColumns - 1), statisticsOf(window));
+  // The last hour's ten records from 13:00 on lie beyond the range.
+  EXPECT_EQ(loader.StatisticsOfColumns(0, kColumns - 1).Records(), 3590);
+  // Columns 10..40, each (to - from) / 97 wide: the records in their times.
+  const double width = (window.to - window.from) / kColumns;
+  const RecordStatistics part = loader.StatisticsOfColumns(10, 40);
+  ASSERT_TRUE(part.FirstTime() && part.LastTime());
+  EXPECT_GE(*part.FirstTime(), window.from + 10 * width);
+  EXPECT_LT(*part.LastTime(), window.from + 41 * width);
+  ExpectSameStatistics(part, statisticsOf(RecordWindow{*part.FirstTime(), *part.LastTime()}));
+  EXPECT_EQ(loader.Limits()[1].high, -40.0);
 }
 
 // A window without ends (no range the controls give, but any a caller may) puts every

@@ -2,18 +2,31 @@
 // written into the window's data folder.
 #include <QAction>
 #include <QDateTimeEdit>
+#include <QDirIterator>
 #include <QFile>
+#include <QPrinter>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <span>
 #include <vector>
 
+#include "app/chart_page.h"
+#include "app/window_exports.h"
 #include "app/window_harness.h"
 #include "app/window_overview.h"
 #include "convert/readings.h"
+#include "core/texts.h"
+#include "record/range_statistics.h"
 #include "support/qelvo_test_main.h"
+#include "ui/chart_cursor.h"
+#include "ui/chart_statistics_panel.h"
 #include "ui/history/history_fixture.h"
 #include "ui/line_chart.h"
 #include "ui/widgets.h"
@@ -44,12 +57,42 @@ double Channel1(const QDate& day, int hour, int i) {
   return 20.0 + i % 60;
 }
 
+// Channel 1's limits: the saw is above the high one and below the low one part of the time.
+constexpr double kHighLimit = 70.5;
+constexpr double kLowLimit = 25;
+
 QByteArray Settings(bool korean) {
   SettingsRecords records;
   ApplyDefaults(records);
   records[0].English = korean ? 0 : 1;
   records[0].TcType = kTypeK;
+  records[0].HighAlarm[1] = kHighLimit;
+  records[0].LowAlarm[1] = kLowLimit;
   return test::SettingsFileBytes(records);
+}
+
+// Channel 2 has readings with many digits, whose sum depends on the order of adding.
+LogRecord Record(const QDate& day, int hour, int i) {
+  const double t = At(day, hour, 0, 10) + i * kIntervalSeconds / 86400.0;
+  return LogRecord{t, 100.0, Channel1(day, hour, i), 24.5 + (i * 7 % 13) / 3.0, 0};
+}
+
+// The statistics of every record of the three days within [from, to], as qelvo-cli stats
+// takes them.
+RecordStatistics StatisticsWithin(double from, double to,
+                                  const std::array<ChannelLimits, 2>& limits) {
+  RecordStatistics statistics(limits[0], limits[1]);
+  for (int d = 0; d < kDays; ++d) {
+    for (int hour = 0; hour < 24; ++hour) {
+      for (int i = 0; i < kRecordsPerHour; ++i) {
+        const LogRecord r = Record(kFirstDay.addDays(d), hour, i);
+        if (from <= r.Time && r.Time <= to) {
+          statistics.Add(std::span(&r, 1));
+        }
+      }
+    }
+  }
+  return statistics;
 }
 
 struct Window {
@@ -73,8 +116,7 @@ struct Window {
         QFile file(path);
         QVERIFY(file.open(QIODevice::Append));
         for (int i = 0; i < kRecordsPerHour; ++i) {
-          const double t = At(day, hour, 0, 10) + i * kIntervalSeconds / 86400.0;
-          const auto bytes = EncodeLogRecord(LogRecord{t, 100.0, Channel1(day, hour, i), 24.5, 0});
+          const auto bytes = EncodeLogRecord(Record(day, hour, i));
           file.write(bytes.data(), static_cast<qint64>(bytes.size()));
         }
       }
@@ -89,6 +131,14 @@ struct Window {
     Control<StepSpinBox>(form(), "endMinuteBox")->setValue(59);
   }
   void Overview() { Control<QAction>(form(), "overviewAction")->trigger(); }
+  ChartStatisticsPanel& Panel() {
+    return *Control<ChartStatisticsPanel>(form(), "statisticsPanel");
+  }
+  // Shows the times [from, to] (date-time values).
+  void View(double from, double to) {
+    chart().xAxis->setRange(chart().KeyOfDateTime(from), chart().KeyOfDateTime(to));
+    chart().replot();
+  }
   // Channel 1's points whose time lies within [from, to].
   std::vector<double> Channel1Within(double from, double to) {
     std::vector<double> values;
@@ -119,6 +169,11 @@ int RecordsWithin(double from, double to) {
   return count;
 }
 
+// The cursor's read-out as shown.
+QString chartPageCursorText(Window& w) {
+  return w.form().findChild<ChartPage*>()->Cursor().ReadOut();
+}
+
 const QString kOverviewDone = QStringLiteral("Overview of %1 records").arg(kRecords);
 
 }  // namespace
@@ -130,6 +185,12 @@ class OverviewWindowTest : public QObject {
   void DrawsTheWholeRangeThinnedWithItsPeaks();
   void ZoomingInReloadsAtFullResolution();
   void CancelAndANewRequestEndTheReading();
+  void StatisticsAreThoseOfTheRecords_data();
+  void StatisticsAreThoseOfTheRecords();
+  void ChangedLimitsLeaveTheirTimesUnknown();
+  void CursorReadsAColumnAsItsRange();
+  void TextAndCsvExportsAreRefused();
+  void ReportHasTheStatisticsOfTheRecords();
   void MenuCaptionsInBothLanguages_data();
   void MenuCaptionsInBothLanguages();
 };
@@ -220,6 +281,158 @@ void OverviewWindowTest::CancelAndANewRequestEndTheReading() {
   QTest::mouseClick(Control<QPushButton>(w.form(), "drawButton"), Qt::LeftButton);
   QVERIFY(!w.form().Overview().Shown());
   QCOMPARE(w.chart().PointCount(1), 10000);  // Draw Chart's own draw
+}
+
+// The statistics panel over an overview: every figure that of the records of the shown
+// range, whether the view holds the whole range, cuts pixel columns at its ends or lies in
+// one column; to the last digit of the mean and to the millisecond at the limits.
+void OverviewWindowTest::StatisticsAreThoseOfTheRecords_data() {
+  QTest::addColumn<double>("from");
+  QTest::addColumn<double>("to");
+  QTest::addColumn<bool>("thinned");
+  QTest::newRow("whole range") << At(kFirstDay, 0, 0)
+                               << At(kFirstDay.addDays(kDays - 1), 23, 59, 59, 999) << true;
+  QTest::newRow("columns cut at both ends")
+      << At(kFirstDay, 1, 17, 23) << At(kFirstDay.addDays(2), 21, 5, 11, 500) << true;
+  QTest::newRow("beyond the range")
+      << At(kFirstDay, 0, 0) - 0.5 << At(kFirstDay.addDays(2), 10, 0) << true;
+  QTest::newRow("at full resolution")
+      << At(kFirstDay.addDays(1), 3, 17, 23) << At(kFirstDay.addDays(1), 21, 5, 11, 500) << false;
+}
+
+void OverviewWindowTest::StatisticsAreThoseOfTheRecords() {
+  QFETCH(double, from);
+  QFETCH(double, to);
+  QFETCH(bool, thinned);
+  Window w;
+  w.WriteDays();
+  w.WholeRange();
+  Control<QAction>(w.form(), "statisticsAction")->trigger();
+  w.Overview();
+  QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(), kOverviewDone, 20000);
+  w.View(from, to);
+  if (thinned) {
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QVERIFY(!w.form().Overview().FullResolutionPart());
+  } else {
+    QTRY_VERIFY(w.form().Overview().FullResolutionPart().has_value());
+  }
+  ChartStatisticsPanel& panel = w.Panel();
+  const std::array<ChannelLimits, 2> limits = panel.Limits();
+  QCOMPARE(limits[0].high, std::optional<double>(kHighLimit));
+  const double halfMs = 0.5 / 86'400'000.0;
+  const RecordStatistics expected =
+      StatisticsWithin(w.chart().ShownFrom() - halfMs, w.chart().ShownTo() + halfMs, limits);
+  QCOMPARE(expected.Records() > 10000, thinned);
+  QStringList lines;
+  for (const int channel : {1, 2}) {
+    const ChannelStatistics want = expected.Channel(channel);
+    const ChannelStatistics got = panel.ShownStatistics(channel);
+    QCOMPARE(got.samples, want.samples);
+    QCOMPARE(got.noReading, want.noReading);
+    QCOMPARE(got.minimum, want.minimum);
+    QCOMPARE(got.maximum, want.maximum);
+    QCOMPARE(got.mean, want.mean);
+    QCOMPARE(got.secondsAtHigh, want.secondsAtHigh);
+    QCOMPARE(got.secondsAtLow, want.secondsAtLow);
+    lines << StatisticsLine(w.chart().SeriesTitle(channel), want, false);
+  }
+  QVERIFY(expected.Channel(1).secondsAtHigh > 0 && expected.Channel(1).secondsAtLow > 0);
+  panel.Refresh();
+  QCOMPARE(panel.text(), lines.join(QLatin1Char('\n')));
+}
+
+// A limit edited after the reading: the times at the limits are not known and say so; the
+// other figures stay those of the records.
+void OverviewWindowTest::ChangedLimitsLeaveTheirTimesUnknown() {
+  Window w;
+  w.WriteDays();
+  w.WholeRange();
+  Control<QAction>(w.form(), "statisticsAction")->trigger();
+  w.Overview();
+  QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(), kOverviewDone, 20000);
+  QVERIFY(!w.Panel().text().contains(QStringLiteral("above high -")));
+  w.form().Store().SetHighLimit(1, 60);
+  w.Panel().Refresh();
+  const QString line = w.Panel().text().section(QLatin1Char('\n'), 0, 0);
+  QVERIFY2(line.endsWith(QStringLiteral("above high -  below low -")), qPrintable(line));
+  QVERIFY2(line.contains(QStringLiteral("samples %1 ").arg(kRecords)), qPrintable(line));
+}
+
+// Over thinned points the cursor reads the pixel column as its lowest and highest reading;
+// at full resolution it reads the sample again.
+void OverviewWindowTest::CursorReadsAColumnAsItsRange() {
+  Window w;
+  w.WriteDays();
+  w.WholeRange();
+  w.Overview();
+  QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(), kOverviewDone, 20000);
+  LineChart& chart = w.chart();
+  const QPoint middle = chart.axisRect()->rect().center();
+  QTest::mouseMove(&chart, middle);
+  QTRY_VERIFY(!chartPageCursorText(w).isEmpty());
+  const QString column = chartPageCursorText(w);
+  QVERIFY2(column.contains(QStringLiteral("lowest–highest of the column")), qPrintable(column));
+  QVERIFY2(column.contains(QStringLiteral(" °C – ")), qPrintable(column));
+
+  w.View(At(kFirstDay.addDays(1), 10, 0), At(kFirstDay.addDays(1), 11, 0));
+  QTRY_VERIFY(w.form().Overview().FullResolutionPart().has_value());
+  QTest::mouseMove(&chart, middle + QPoint(1, 0));
+  QTRY_VERIFY(!chartPageCursorText(w).contains(QStringLiteral("column")));
+  QVERIFY2(chartPageCursorText(w).contains(QStringLiteral(" °C")),
+           qPrintable(chartPageCursorText(w)));
+}
+
+// The text and CSV exports would write thinned points as records: refused, saying why and
+// what to do instead; no file is asked for or written.
+void OverviewWindowTest::TextAndCsvExportsAreRefused() {
+  Window w;
+  w.WriteDays();
+  w.WholeRange();
+  w.Overview();
+  QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(), kOverviewDone, 20000);
+  const QString refused = Pick(texts::kOverviewExportRefused, false);
+  QVERIFY(refused.contains(QStringLiteral("qelvo-cli dump --csv")));
+  for (const char* action : {"saveTextAction", "saveCsvAction"}) {
+    Control<QAction>(w.form(), action)->trigger();
+    QCOMPARE(w.form().StatusText(), refused);
+  }
+  QDirIterator files(w.Data(), QDir::Files, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    const QString path = files.next();
+    QVERIFY2(path.endsWith(QStringLiteral(".TLG")), qPrintable(path));
+  }
+}
+
+// The report printed during an overview: the statistics of every record of the range, as
+// the panel gives them, never of the thinned points.
+void OverviewWindowTest::ReportHasTheStatisticsOfTheRecords() {
+  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (pdftotext.isEmpty()) {
+    QSKIP("poppler-utils (pdftotext) are not installed");
+  }
+  Window w;
+  w.WriteDays();
+  w.WholeRange();
+  w.Overview();
+  QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(), kOverviewDone, 20000);
+  QPrinter printer;
+  const QString pdf = w.harness.folder.path() + QStringLiteral("/overview.pdf");
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  QVERIFY(w.form().Exports().PrintOn(printer));
+  QProcess process;
+  process.start(pdftotext, {pdf, QStringLiteral("-")});
+  QVERIFY(process.waitForFinished(30000));
+  const QString text = QString::fromUtf8(process.readAllStandardOutput());
+  const ChannelStatistics panel = w.Panel().ShownStatistics(2);
+  const RecordStatistics records = StatisticsWithin(
+      At(kFirstDay, 0, 0), At(kFirstDay.addDays(kDays - 1), 23, 59, 59, 999), w.Panel().Limits());
+  QCOMPARE(panel.mean, records.Channel(2).mean);
+  QCOMPARE(panel.samples, kRecords);
+  QVERIFY2(text.contains(QString::number(*panel.mean, 'f', 2)), qPrintable(text));
+  QVERIFY2(text.contains(QString::number(kRecords)), qPrintable(text));
 }
 
 void OverviewWindowTest::MenuCaptionsInBothLanguages_data() {
