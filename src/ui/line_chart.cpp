@@ -160,14 +160,24 @@ void LineChart::ClearAllSeries() {
   for (int i = 0; i < graphCount(); ++i) {
     graph(i)->data()->clear();
   }
+  viewHeld_ = false;  // the points of the held view are gone
   replot(QCustomPlot::rpQueuedReplot);
 }
 
 void LineChart::AddPoint(int series, double dateTimeValue, double y) {
   QCPGraph* g = Series(series);
   const std::optional<double> key = KeyOf(dateTimeValue);
-  if (g != nullptr && key) {
-    g->addData(*key, PlottedValueOf(y));
+  if (g == nullptr || !key) {
+    return;
+  }
+  // In a held view, a point after one already right of the shown times adds nothing to
+  // what is shown: its line starts beyond the right edge.
+  const QSharedPointer<QCPGraphDataContainer> points = g->data();
+  const bool beyondView = viewHeld_ && !points->isEmpty() &&
+                          (points->constEnd() - 1)->key > xAxis->range().upper &&
+                          *key >= (points->constEnd() - 1)->key;
+  g->addData(*key, PlottedValueOf(y));
+  if (!beyondView) {
     replot(QCustomPlot::rpQueuedReplot);
   }
 }
@@ -275,6 +285,7 @@ void LineChart::SetBottomLabelFormat(const QString& format) {
 QString LineChart::BottomLabelFormat() const { return ticker_->Format(); }
 
 void LineChart::SetBottomAutoRange() {
+  viewHeld_ = false;
   bool found = false;
   QCPRange range;
   for (int i = 0; i < graphCount(); ++i) {
@@ -292,6 +303,19 @@ void LineChart::SetBottomAutoRange() {
     xAxis->setRange(range);
   }
   replot(QCustomPlot::rpQueuedReplot);
+}
+
+void LineChart::FitNewPoints() {
+  if (!viewHeld_) {
+    SetBottomAutoRange();
+  }
+}
+
+void LineChart::HoldView() { viewHeld_ = true; }
+
+void LineChart::processRectZoom(QRect rect, QMouseEvent* event) {
+  QCustomPlot::processRectZoom(rect, event);
+  HoldView();
 }
 
 bool LineChart::SetLeftMin(double value) {
