@@ -86,13 +86,32 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     return;
   }
   const bool red = !grid_.HistoryMode() && index.column() == 1 && grid_.RowAlarmMark(index.row());
+  const QStaticText& text = LaidOut(index.data(Qt::DisplayRole).toString(), option.font);
   painter->save();
   painter->fillRect(option.rect, Qt::white);
   painter->setFont(option.font);
   painter->setPen(red ? Qt::red : Qt::black);
-  painter->drawText(option.rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                    index.data(Qt::DisplayRole).toString());
+  if (text.size().width() > option.rect.width()) {
+    painter->setClipRect(option.rect, Qt::IntersectClip);  // a text wider than its cell is cut
+  }
+  painter->drawStaticText(option.rect.topLeft(), text);
   painter->restore();
+}
+
+const QStaticText& GridCellDelegate::LaidOut(const QString& text, const QFont& font) const {
+  constexpr qsizetype kMostTexts = 4096;  // far more than a screen of rows shows
+  if (font != laidOutFont_ || laidOut_.size() >= kMostTexts) {
+    laidOut_.clear();
+    laidOutFont_ = font;
+  }
+  auto it = laidOut_.find(text);
+  if (it == laidOut_.end()) {
+    QStaticText laidOut(text);
+    laidOut.setTextFormat(Qt::PlainText);
+    laidOut.prepare(QTransform(), font);
+    it = laidOut_.insert(text, laidOut);
+  }
+  return *it;
 }
 
 }  // namespace qelvo

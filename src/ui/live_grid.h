@@ -7,7 +7,10 @@
 // unsafe, so the row that takes the grid to 1500 data rows queues it right after itself.
 // The same rows are archived at the same count; a hidden grid is archived too.
 
+#include <QFont>
+#include <QHash>
 #include <QObject>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 
 #include <cstdint>
@@ -67,6 +70,10 @@ class LiveGrid : public QObject {
 
 // The live grid's cells: data cells on white, text from the top-left corner, black; in live mode
 // the channel-1 cell of a marked row in red. While the archive writes, the standard drawing.
+//
+// Every new row moves the rows above it, so the view paints all of its cells again at each
+// sample. The texts stay the same from one paint to the next, so each is laid out once and
+// kept (a few thousand at most), not shaped again for every cell at every sample.
 class GridCellDelegate : public QStyledItemDelegate {
   Q_OBJECT
 
@@ -76,7 +83,11 @@ class GridCellDelegate : public QStyledItemDelegate {
              const QModelIndex& index) const override;
 
  private:
+  const QStaticText& LaidOut(const QString& text, const QFont& font) const;
+
   const LiveGrid& grid_;
+  mutable QHash<QString, QStaticText> laidOut_;
+  mutable QFont laidOutFont_;
 };
 
 }  // namespace qelvo
