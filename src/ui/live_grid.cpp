@@ -76,6 +76,42 @@ QByteArray LiveGrid::ArchiveBytes() const {
   return out;
 }
 
+void LiveGridView::rowsInserted(const QModelIndex& parent, int start, int end) {
+  const bool atEnd = !parent.isValid() && model() != nullptr && end == model()->rowCount() - 1;
+  if (atEnd && !otherChange_) {
+    firstAppendedRow_ = firstAppendedRow_ < 0 ? start : std::min(firstAppendedRow_, start);
+  } else {
+    otherChange_ = true;
+  }
+  QTableView::rowsInserted(parent, start, end);
+}
+
+void LiveGridView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+  otherChange_ = true;
+  QTableView::rowsAboutToBeRemoved(parent, start, end);
+}
+
+void LiveGridView::reset() {
+  otherChange_ = true;
+  QTableView::reset();
+}
+
+void LiveGridView::doItemsLayout() {
+  const int first = firstAppendedRow_;
+  const bool appendedOnly = first >= 0 && !otherChange_;
+  firstAppendedRow_ = -1;
+  otherChange_ = false;
+  if (!appendedOnly) {
+    QTableView::doItemsLayout();
+    return;
+  }
+  updateGeometries();  // the scroll bar's range takes in the new rows
+  const int top = rowViewportPosition(first);
+  if (top >= 0 && top < viewport()->height()) {
+    viewport()->update(0, top, viewport()->width(), viewport()->height() - top);
+  }
+}
+
 GridCellDelegate::GridCellDelegate(const LiveGrid& grid, QObject* parent)
     : QStyledItemDelegate(parent), grid_(grid) {}
 

@@ -12,12 +12,11 @@
 #include <QObject>
 #include <QStaticText>
 #include <QStyledItemDelegate>
+#include <QTableView>
 
 #include <cstdint>
 #include <functional>
 #include <vector>
-
-class QTableView;
 
 namespace qelvo {
 
@@ -66,6 +65,30 @@ class LiveGrid : public QObject {
   bool archiveBusy_ = false;
   bool archiveQueued_ = false;
   std::function<void()> archiver_;
+};
+
+// The live grid's view. A row appended at the end leaves the rows above it as they are, yet
+// QTableView paints every shown cell again after it (its layout of the items repaints the
+// whole view): here, rows appended at the end repaint only the part of the view from the
+// first of them down, and when the view then scrolls to the new row, the shown rows move
+// up as pixels and only the uncovered row is painted. Any other change lays out and paints
+// the whole view as QTableView does.
+class LiveGridView final : public QTableView {
+  Q_OBJECT
+
+ public:
+  using QTableView::QTableView;
+
+  void doItemsLayout() override;
+  void reset() override;
+
+ protected:
+  void rowsInserted(const QModelIndex& parent, int start, int end) override;
+  void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+
+ private:
+  int firstAppendedRow_ = -1;  // since the last layout; -1: none, or a change of another kind
+  bool otherChange_ = false;
 };
 
 // The live grid's cells: data cells on white, text from the top-left corner, black; in live mode
