@@ -141,7 +141,7 @@ void RealTime(int seconds) {
   const QByteArray server = qgetenv("QELVO_BENCH_XSERVER_PID");
   const std::optional<double> server0 = CpuOfProcess(server);
   QTimer second;
-  second.setTimerType(Qt::PreciseTimer);
+  // A coarse timer, as the recording's sampling timer is.
   second.setInterval(1000);
   int left = seconds;
   QEventLoop loop;

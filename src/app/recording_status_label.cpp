@@ -37,6 +37,9 @@ void RecordingStatusLabel::ListSample(const Sample& sample) {
   }
   lastSample_ = sample.time;
   Show();
+  // The next tick a second after this sample: at one sample a second the panel is written
+  // with the sample, and not painted again at a moment of its own.
+  tick_.start();
 }
 
 void RecordingStatusLabel::RecordingEnded() {
