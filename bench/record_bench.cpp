@@ -32,6 +32,7 @@
 #include "record/recording_engine.h"
 #include "record/recording_session.h"
 #include "recording_bench_setup.h"
+#include "recording_window_setup.h"
 #include "ui/asker.h"
 #include "ui/line_chart.h"
 #include "ui/widgets.h"
@@ -40,12 +41,9 @@ using namespace qelvo;
 
 namespace {
 
-// The shared type K logger, on the first port item (the window's Start needs one).
-SettingsRecords Records() {
-  SettingsRecords records = bench::TypeKRecords();
-  records[0].PortIndex = 0;
-  return records;
-}
+using Window = bench::RecordingWindow;
+
+SettingsRecords Records() { return bench::WindowRecords(); }
 
 double CpuSeconds() {
   rusage u{};
@@ -53,34 +51,6 @@ double CpuSeconds() {
   return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
-
-struct Window {
-  Window() : clock(QDateTime(QDate(2024, 1, 31), QTime(0, 0, 0))) {
-    qputenv("HOME", dir.path().toUtf8());
-    paths = AppPaths::InFolder(dir.path());
-    SaveSettingsFile(paths.SettingsFile, Records());
-    form = std::make_unique<MainWindow>(paths, clock, asker);
-    form->show();
-    form->onStartupTimer();
-    form->Recording().Start();  // no port: the engine is started by hand
-    form->Recording().Engine().PortOpened();
-  }
-  // One second: a line, a tick. Returns the time of the tick in microseconds.
-  double Second() {
-    clock.AdvanceMs(1000);
-    form->Recording().Engine().LineArrived(bench::kLoggerLine);
-    QElapsedTimer t;
-    t.start();
-    form->Recording().Tick();
-    return static_cast<double>(t.nsecsElapsed()) / 1000.0;
-  }
-
-  QTemporaryDir dir;
-  FakeClock clock;
-  AppPaths paths;
-  MessageBoxAsker asker;
-  std::unique_ptr<MainWindow> form;
-};
 
 void Percentiles(const char* what, std::vector<double> us) {
   std::sort(us.begin(), us.end());

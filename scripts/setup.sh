@@ -15,6 +15,7 @@ packages=(
   mosquitto mosquitto-clients libmosquitto-dev
   python3        # scripts/check_links.py
   python3-numpy  # the reference reader of bench/dump_vs_numpy.sh only
+  xvfb           # bench/live_chart_xvfb.py: the live window in a real X window
 )
 
 missing=()

@@ -27,7 +27,7 @@ ChartPage::ChartPage(QWidget* parent)
       statisticsPanel_(new ChartStatisticsPanel(*chart_, this)),
       cursor_(new ChartCursor(*chart_, this)),
       gridModel_(new GridModel(this)),
-      sampleGrid_(new QTableView(this)),
+      sampleGrid_(new LiveGridView(this)),
       historyRangeBox_(new HistoryRangeBox(this)),
       startButton_(new QPushButton(Pick(texts::kCapStart, false), this)),
       stopButton_(new QPushButton(Pick(texts::kCapStop, false), this)),

@@ -25,6 +25,8 @@ void RecordingStatusLabel::PortOpened() {
   lastSample_ = {};
   written_ = 0;
   tick_.start();
+  setMinimumSize(0, 0);  // sized anew for this recording's texts
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   Show();
   show();
 }
@@ -35,6 +37,9 @@ void RecordingStatusLabel::ListSample(const Sample& sample) {
   }
   lastSample_ = sample.time;
   Show();
+  // The next tick a second after this sample: at one sample a second the panel is written
+  // with the sample, and not painted again at a moment of its own.
+  tick_.start();
 }
 
 void RecordingStatusLabel::RecordingEnded() {
@@ -49,6 +54,14 @@ void RecordingStatusLabel::Show() {
   const QString last = lastSample_.isValid() ? lastSample_.toString(QStringLiteral("hh:mm:ss"))
                                              : QStringLiteral("-");
   setText(Pick(texts::kRecordingProgress, korean_).arg(elapsed).arg(written_).arg(last));
+  // A label whose size follows its text asks the status bar for a new layout at every
+  // sample, and the bar then paints itself and the window behind it again. The size is
+  // fixed instead, and grows (by two digits more) only when a text needs it.
+  const QSize needed = sizeHint();
+  if (needed.width() > minimumWidth() || needed.height() != minimumHeight()) {
+    setFixedSize(needed.width() + fontMetrics().horizontalAdvance(QStringLiteral("00")),
+                 needed.height());
+  }
 }
 
 }  // namespace qelvo

@@ -9,6 +9,10 @@
 // value axis to the points of the shown time range) and Reset (the whole time range and
 // the stored value range). Each change of the shown time range, whoever makes it, is
 // reported by viewChanged().
+//
+// A zoom or pan of the time axis holds the view: new points of a recording no longer move
+// it (LineChart::HoldView). FitAll and Reset follow the newest points again; the value axis
+// alone (Shift+wheel, FitValues) leaves the time axis following.
 
 #include <QObject>
 #include <QPoint>

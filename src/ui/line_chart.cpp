@@ -87,6 +87,42 @@ class TimeAxisTicker final : public QCPAxisTicker {
 
 namespace {
 
+// A series' line with the points left out that lie inside a straight horizontal or vertical
+// run of the same pixel row or column: a steady reading (the high-limit line always) gives
+// thousands of such points, each drawn as a segment of its own, over lines that look the
+// same without them. Gaps (NaN) and every turn stay.
+class LiveGraph final : public QCPGraph {
+ public:
+  using QCPGraph::QCPGraph;
+
+ protected:
+  void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override {
+    // Antialiased segments overlap at their ends; only a dense series' line (drawn without
+    // smoothing, see UpdateDenseSeriesStyle) comes out the same either way.
+    if (lines.size() < 3 || painter->antialiasing()) {
+      QCPGraph::drawLinePlot(painter, lines);
+      return;
+    }
+    QVector<QPointF> kept;
+    kept.reserve(lines.size());
+    kept.push_back(lines.front());
+    for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
+      const QPointF& before = kept.back();
+      const QPointF& at = lines[i];
+      const QPointF& after = lines[i + 1];
+      const bool inRow = before.y() == at.y() && at.y() == after.y() &&
+                         (before.x() <= at.x()) == (at.x() <= after.x());
+      const bool inColumn = before.x() == at.x() && at.x() == after.x() &&
+                            (before.y() <= at.y()) == (at.y() <= after.y());
+      if (!inRow && !inColumn) {
+        kept.push_back(at);
+      }
+    }
+    kept.push_back(lines.back());
+    QCPGraph::drawLinePlot(painter, kept);
+  }
+};
+
 // A series is dense when its shown points are closer than this on average. Channel 2's
 // circles then merge into a band and cost a circle per point, so they are left out; and
 // its thick dashed line is drawn without smoothing, which costs the painter many times
@@ -101,6 +137,9 @@ LineChart::LineChart(QWidget* parent) : QCustomPlot(parent) {
   // Thick solid lines are drawn segment by segment: a polyline of thousands of points with
   // a 3-pixel pen costs the raster engine seconds.
   setPlottingHint(QCP::phFastPolylines, true);
+  // A replot marks the widget for the window's next paint, with whatever else a sample
+  // changed (the grid, the status bar), instead of painting the window at once.
+  setPlottingHint(QCP::phImmediateRefresh, false);
 
   // Background: a gradient that ends in white, a white plot area.
   QLinearGradient background(0, 0, 0, 1);
@@ -137,7 +176,7 @@ LineChart::LineChart(QWidget* parent) : QCustomPlot(parent) {
        QCPScatterStyle(QCPScatterStyle::ssCircle, Qt::black, Qt::white, 2)},
   };
   for (const auto& d : design) {
-    QCPGraph* graph = addGraph();
+    QCPGraph* graph = new LiveGraph(xAxis, yAxis);
     graph->setName(QString::fromLatin1(d.title));
     graph->setPen(d.pen);
     graph->setScatterStyle(d.scatter);
@@ -160,14 +199,24 @@ void LineChart::ClearAllSeries() {
   for (int i = 0; i < graphCount(); ++i) {
     graph(i)->data()->clear();
   }
+  viewHeld_ = false;  // the points of the held view are gone
   replot(QCustomPlot::rpQueuedReplot);
 }
 
 void LineChart::AddPoint(int series, double dateTimeValue, double y) {
   QCPGraph* g = Series(series);
   const std::optional<double> key = KeyOf(dateTimeValue);
-  if (g != nullptr && key) {
-    g->addData(*key, PlottedValueOf(y));
+  if (g == nullptr || !key) {
+    return;
+  }
+  // In a held view, a point after one already right of the shown times adds nothing to
+  // what is shown: its line starts beyond the right edge.
+  const QSharedPointer<QCPGraphDataContainer> points = g->data();
+  const bool beyondView = viewHeld_ && !points->isEmpty() &&
+                          (points->constEnd() - 1)->key > xAxis->range().upper &&
+                          *key >= (points->constEnd() - 1)->key;
+  g->addData(*key, PlottedValueOf(y));
+  if (!beyondView) {
     replot(QCustomPlot::rpQueuedReplot);
   }
 }
@@ -275,6 +324,7 @@ void LineChart::SetBottomLabelFormat(const QString& format) {
 QString LineChart::BottomLabelFormat() const { return ticker_->Format(); }
 
 void LineChart::SetBottomAutoRange() {
+  viewHeld_ = false;
   bool found = false;
   QCPRange range;
   for (int i = 0; i < graphCount(); ++i) {
@@ -292,6 +342,19 @@ void LineChart::SetBottomAutoRange() {
     xAxis->setRange(range);
   }
   replot(QCustomPlot::rpQueuedReplot);
+}
+
+void LineChart::FitNewPoints() {
+  if (!viewHeld_) {
+    SetBottomAutoRange();
+  }
+}
+
+void LineChart::HoldView() { viewHeld_ = true; }
+
+void LineChart::processRectZoom(QRect rect, QMouseEvent* event) {
+  QCustomPlot::processRectZoom(rect, event);
+  HoldView();
 }
 
 bool LineChart::SetLeftMin(double value) {

@@ -56,8 +56,16 @@ class LineChart : public QCustomPlot {
   // labels show what tells the ticks apart (seconds, dates; see ui/time_axis/time_ticks.h).
   void SetBottomLabelFormat(const QString& format);
   QString BottomLabelFormat() const;
-  // The bottom axis follows the points.
+  // The time axis follows the points: fitted to them now and after each new point
+  // (FitNewPoints), until the user holds a view of their own (HoldView: a zoom or pan of the
+  // time axis, a dragged rectangle). This call, UndoZoom and an emptied chart follow the
+  // points again.
   void SetBottomAutoRange();
+  // After new points: the time axis takes them in while it follows the points; a view the
+  // user holds stays where it is.
+  void FitNewPoints();
+  void HoldView();
+  bool FollowsPoints() const { return !viewHeld_; }
 
   // The value axis: a minimum above the current maximum, or a maximum below the current
   // minimum, is refused (false), as the chart has always done.
@@ -79,11 +87,15 @@ class LineChart : public QCustomPlot {
   double DateTimeAtPixel(double pixelX) const;
   double KeyOfDateTime(double dateTimeValue) const;
 
-  // Back to the whole time range and the value axis's own range.
+  // Back to the whole time range, following the points, and the value axis's own range.
   void UndoZoom();
 
   QCPGraph* Series(int series) const;
   QCPTextElement* TitleElement() const { return title_; }
+
+ protected:
+  // A dragged rectangle zooms into the view the user holds.
+  void processRectZoom(QRect rect, QMouseEvent* event) override;
 
  private:
   void ApplyLeftRange();
@@ -96,6 +108,7 @@ class LineChart : public QCustomPlot {
   double leftMin_ = 0;
   double leftMax_ = 120;
   bool leftAutomatic_ = false;
+  bool viewHeld_ = false;
   QString bottomCaption_;
   std::vector<QCPScatterStyle> pointMarkers_;  // the design marker of each series
 };

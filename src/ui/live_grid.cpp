@@ -76,6 +76,42 @@ QByteArray LiveGrid::ArchiveBytes() const {
   return out;
 }
 
+void LiveGridView::rowsInserted(const QModelIndex& parent, int start, int end) {
+  const bool atEnd = !parent.isValid() && model() != nullptr && end == model()->rowCount() - 1;
+  if (atEnd && !otherChange_) {
+    firstAppendedRow_ = firstAppendedRow_ < 0 ? start : std::min(firstAppendedRow_, start);
+  } else {
+    otherChange_ = true;
+  }
+  QTableView::rowsInserted(parent, start, end);
+}
+
+void LiveGridView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+  otherChange_ = true;
+  QTableView::rowsAboutToBeRemoved(parent, start, end);
+}
+
+void LiveGridView::reset() {
+  otherChange_ = true;
+  QTableView::reset();
+}
+
+void LiveGridView::doItemsLayout() {
+  const int first = firstAppendedRow_;
+  const bool appendedOnly = first >= 0 && !otherChange_;
+  firstAppendedRow_ = -1;
+  otherChange_ = false;
+  if (!appendedOnly) {
+    QTableView::doItemsLayout();
+    return;
+  }
+  updateGeometries();  // the scroll bar's range takes in the new rows
+  const int top = rowViewportPosition(first);
+  if (top >= 0 && top < viewport()->height()) {
+    viewport()->update(0, top, viewport()->width(), viewport()->height() - top);
+  }
+}
+
 GridCellDelegate::GridCellDelegate(const LiveGrid& grid, QObject* parent)
     : QStyledItemDelegate(parent), grid_(grid) {}
 
@@ -86,13 +122,32 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     return;
   }
   const bool red = !grid_.HistoryMode() && index.column() == 1 && grid_.RowAlarmMark(index.row());
+  const QStaticText& text = LaidOut(index.data(Qt::DisplayRole).toString(), option.font);
   painter->save();
   painter->fillRect(option.rect, Qt::white);
   painter->setFont(option.font);
   painter->setPen(red ? Qt::red : Qt::black);
-  painter->drawText(option.rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                    index.data(Qt::DisplayRole).toString());
+  if (text.size().width() > option.rect.width()) {
+    painter->setClipRect(option.rect, Qt::IntersectClip);  // a text wider than its cell is cut
+  }
+  painter->drawStaticText(option.rect.topLeft(), text);
   painter->restore();
+}
+
+const QStaticText& GridCellDelegate::LaidOut(const QString& text, const QFont& font) const {
+  constexpr qsizetype kMostTexts = 4096;  // far more than a screen of rows shows
+  if (font != laidOutFont_ || laidOut_.size() >= kMostTexts) {
+    laidOut_.clear();
+    laidOutFont_ = font;
+  }
+  auto it = laidOut_.find(text);
+  if (it == laidOut_.end()) {
+    QStaticText laidOut(text);
+    laidOut.setTextFormat(Qt::PlainText);
+    laidOut.prepare(QTransform(), font);
+    it = laidOut_.insert(text, laidOut);
+  }
+  return *it;
 }
 
 }  // namespace qelvo

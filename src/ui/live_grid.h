@@ -7,14 +7,16 @@
 // unsafe, so the row that takes the grid to 1500 data rows queues it right after itself.
 // The same rows are archived at the same count; a hidden grid is archived too.
 
+#include <QFont>
+#include <QHash>
 #include <QObject>
+#include <QStaticText>
 #include <QStyledItemDelegate>
+#include <QTableView>
 
 #include <cstdint>
 #include <functional>
 #include <vector>
-
-class QTableView;
 
 namespace qelvo {
 
@@ -65,8 +67,36 @@ class LiveGrid : public QObject {
   std::function<void()> archiver_;
 };
 
+// The live grid's view. A row appended at the end leaves the rows above it as they are, yet
+// QTableView paints every shown cell again after it (its layout of the items repaints the
+// whole view): here, rows appended at the end repaint only the part of the view from the
+// first of them down, and when the view then scrolls to the new row, the shown rows move
+// up as pixels and only the uncovered row is painted. Any other change lays out and paints
+// the whole view as QTableView does.
+class LiveGridView final : public QTableView {
+  Q_OBJECT
+
+ public:
+  using QTableView::QTableView;
+
+  void doItemsLayout() override;
+  void reset() override;
+
+ protected:
+  void rowsInserted(const QModelIndex& parent, int start, int end) override;
+  void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+
+ private:
+  int firstAppendedRow_ = -1;  // since the last layout; -1: none, or a change of another kind
+  bool otherChange_ = false;
+};
+
 // The live grid's cells: data cells on white, text from the top-left corner, black; in live mode
 // the channel-1 cell of a marked row in red. While the archive writes, the standard drawing.
+//
+// Every new row moves the rows above it, so the view paints all of its cells again at each
+// sample. The texts stay the same from one paint to the next, so each is laid out once and
+// kept (a few thousand at most), not shaped again for every cell at every sample.
 class GridCellDelegate : public QStyledItemDelegate {
   Q_OBJECT
 
@@ -76,7 +106,11 @@ class GridCellDelegate : public QStyledItemDelegate {
              const QModelIndex& index) const override;
 
  private:
+  const QStaticText& LaidOut(const QString& text, const QFont& font) const;
+
   const LiveGrid& grid_;
+  mutable QHash<QString, QStaticText> laidOut_;
+  mutable QFont laidOutFont_;
 };
 
 }  // namespace qelvo

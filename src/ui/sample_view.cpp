@@ -9,8 +9,8 @@ void SampleView::PlotSample(const Sample& sample) {
   chart_.AddPoint(0, sample.timeValue, sample.highAlarm);
   chart_.AddPoint(1, sample.timeValue, sample.PlotValue(1));
   chart_.AddPoint(2, sample.timeValue, sample.PlotValue(2));
-  // Automatic range: the axis follows the points, the new ones included.
-  chart_.SetBottomAutoRange();
+  // The time axis follows the points, the new ones included, unless the user holds a view.
+  chart_.FitNewPoints();
 }
 
 void SampleView::ClearChart() { chart_.ClearAllSeries(); }

@@ -14,7 +14,8 @@ class SampleView final : public RecordingListener {
   SampleView(LineChart& chart, LiveGrid& grid) : chart_(chart), grid_(grid) {}
 
   // The high limit, channel 1 and channel 2 (a channel without a valid reading at
-  // InvalidReading); the bottom axis follows the points.
+  // InvalidReading); the bottom axis follows the points unless the user holds a view of
+  // their own (LineChart::FitNewPoints).
   void PlotSample(const Sample& sample) override;
   // Every 3600th sample: the chart starts again with the next sample.
   void ClearChart() override;

@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <cstdio>
 
@@ -78,6 +79,8 @@ class MainWindowRecordTest : public QObject {
   void TitleMenuAndEdits();
   void HistoryModeKeepsTitlesOutOfTheSettings();
   void TitleEditMarksTheLogHeaderOnlyWhenAFileExists();
+  void LiveSamplesKeepTheUsersViewUntilFitAllOrReset_data();
+  void LiveSamplesKeepTheUsersViewUntilFitAllOrReset();
 
  private:
   MainWindow& Open(WindowHarness& h, int portIndex = 0) {
@@ -573,6 +576,74 @@ void MainWindowRecordTest::TitleEditMarksTheLogHeaderOnlyWhenAFileExists() {
   f.Recording().Start();  // no port: the header is written all the same
   Control<QLineEdit>(f, "jobTitleEdit")->setText(QStringLiteral("after the start"));
   QVERIFY(f.Recording().Engine().LogHeaderOutdated());
+}
+
+// A user's zoom or pan of the live chart stays while samples arrive; Fit All or Reset (by
+// their keys) follow the newest samples again. Without a user's view the time axis
+// follows every sample, as it always has.
+void MainWindowRecordTest::LiveSamplesKeepTheUsersViewUntilFitAllOrReset_data() {
+  QTest::addColumn<QString>("gesture");
+  QTest::addColumn<int>("followKey");
+  QTest::newRow("wheel, Fit All") << QStringLiteral("wheel") << int(Qt::Key_0);
+  QTest::newRow("Ctrl drag, Reset") << QStringLiteral("ctrl drag") << int(Qt::Key_R);
+  QTest::newRow("middle drag, Fit All") << QStringLiteral("middle drag") << int(Qt::Key_0);
+  QTest::newRow("rectangle, Reset") << QStringLiteral("rectangle") << int(Qt::Key_R);
+}
+
+void MainWindowRecordTest::LiveSamplesKeepTheUsersViewUntilFitAllOrReset() {
+  QFETCH(QString, gesture);
+  QFETCH(int, followKey);
+  WindowHarness h;
+  MainWindow& f = Open(h);
+  f.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&f));
+  LineChart& chart = *Control<LineChart>(f, "chart");
+  f.Recording().Start();  // no port: the engine is told the port opened
+  f.Recording().Engine().PortOpened();
+  const auto samples = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      h.clock.AdvanceMs(1000);
+      f.Recording().Engine().LineArrived(
+          "63369B, 000000, 000100, 800000, 800000, 800000, 800000\r");
+      f.Recording().Tick();
+    }
+    QCoreApplication::processEvents();  // the queued replot
+  };
+  const auto newest = [&] { return chart.KeyOfDateTime(chart.PointX(1, chart.PointCount(1) - 1)); };
+  samples(120);
+  QVERIFY(chart.PointCount(1) > 100);
+  QCOMPARE(chart.xAxis->range().upper, newest());
+
+  const QRect plot = chart.axisRect()->rect();
+  const QPoint from = plot.center();
+  const QPoint to = from + QPoint(plot.width() / 4, 0);
+  if (gesture == QLatin1String("wheel")) {
+    QWheelEvent wheel(from, chart.mapToGlobal(from), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&chart, &wheel);
+  } else {
+    const Qt::MouseButton button =
+        gesture == QLatin1String("middle drag") ? Qt::MiddleButton : Qt::LeftButton;
+    const Qt::KeyboardModifiers modifiers =
+        gesture == QLatin1String("ctrl drag") ? Qt::ControlModifier : Qt::NoModifier;
+    QTest::mousePress(&chart, button, modifiers, from);
+    QTest::mouseMove(&chart, to + QPoint(0, gesture == QLatin1String("rectangle") ? 40 : 0));
+    QTest::mouseRelease(&chart, button, modifiers,
+                        to + QPoint(0, gesture == QLatin1String("rectangle") ? 40 : 0));
+  }
+  QCoreApplication::processEvents();
+  const QCPRange held = chart.xAxis->range();
+  QVERIFY2(held.upper < newest(), qPrintable(QString::number(held.upper - newest())));
+
+  const int points = chart.PointCount(1);
+  samples(30);  // new samples arrive, the view stays
+  QCOMPARE(chart.PointCount(1), points + 30);
+  QCOMPARE(chart.xAxis->range(), held);
+
+  QTest::keyClick(&f, Qt::Key(followKey), Qt::ControlModifier);
+  QCOMPARE(chart.xAxis->range().upper, newest());
+  samples(5);
+  QCOMPARE(chart.xAxis->range().upper, newest());
 }
 
 QELVO_QTEST_MAIN(MainWindowRecordTest)

@@ -1,7 +1,10 @@
 // The grid's text fits its 15-pixel rows whole, in the window's font (one with Hangul): the
 // lowest line of a row's cells carries no glyph pixel, on the screen and in the picture the
-// JPEG export takes of the window.
+// JPEG export takes of the window. Rows appended one by one, which the live grid paints
+// only in part, show on the screen as a whole paint of the grid would show them.
 #include <QApplication>
+#include <QBackingStore>
+#include <QDateTime>
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QTableView>
@@ -46,6 +49,7 @@ class GridRowTextTest : public QObject {
 
  private slots:
   void RowTextIsNotCutAtTheBottom();
+  void AppendedRowsShowAsAWholePaintWould();
 };
 
 void GridRowTextTest::RowTextIsNotCutAtTheBottom() {
@@ -94,6 +98,47 @@ void GridRowTextTest::RowTextIsNotCutAtTheBottom() {
       }
     }
   }
+}
+
+void GridRowTextTest::AppendedRowsShowAsAWholePaintWould() {
+  QWidget window;
+  window.resize(300, 260);
+  GridModel model;
+  auto* view = new LiveGridView(&window);
+  view->setModel(&model);
+  SetupGridView(view);
+  view->setGeometry(0, 0, 280, 250);
+  LiveGrid grid(model, *view);
+  view->setItemDelegate(new GridCellDelegate(grid, view));
+  model.ResetGrid(QStringLiteral("노 온도"), QStringLiteral("Room"));
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+  // What the window's backing store holds where the view is: the screen's pixels.
+  const auto onScreen = [&] {
+    QPaintDevice* device = window.backingStore()->paintDevice();
+    if (device->devType() != QInternal::Image) {
+      return QImage();
+    }
+    const QRect area(view->mapTo(&window, QPoint(0, 0)), view->size());
+    return static_cast<QImage*>(device)->copy(area).convertToFormat(QImage::Format_RGB32);
+  };
+  const QDateTime start(QDate(2024, 1, 31), QTime(7, 0));
+  // Fewer rows than the view shows, then enough to scroll it at every row.
+  for (int row = 0; row < 40; ++row) {
+    grid.AppendGridRow(start.addSecs(60 * row), 20.0 + row, row % 5 == 0 ? -5.5 : 100.25);
+    QCoreApplication::processEvents();
+    if (row == 5 || row == 39) {
+      const QImage shown = onScreen();
+      if (shown.isNull()) {
+        QSKIP("the platform's backing store is not an image");
+      }
+      const QImage whole = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      QCOMPARE(shown.size(), whole.size());
+      QVERIFY2(shown == whole, qPrintable(QStringLiteral("after row %1").arg(row)));
+    }
+  }
+  QCOMPARE(view->currentIndex().row(), 39);
 }
 
 int main(int argc, char** argv) {
