@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "convert/readings.h"
 #include "core/cp949.h"
 #include "core/numbers.h"
 
@@ -13,8 +14,12 @@ namespace qelvo {
 namespace {
 
 // "%9.1f": std::to_chars with a precision rounds exactly as printf does in the C locale;
-// anything not finite goes through printf itself.
+// anything not finite goes through printf itself. The no-reading marker, which a stored record
+// may hold, is "*" as in the text export: printed as a number it would read "-0.0".
 QString ValueCell(double value) {
+  if (value == InvalidReading) {
+    return QStringLiteral("        *");
+  }
   if (!std::isfinite(value)) {
     return QFormatC("%9.1f", value);
   }

@@ -19,7 +19,7 @@ inline constexpr int kGridArchiveRows = 1500;
 struct GridRowTexts {
   QString time;    // "%02d:%02d" right-aligned by "%9s": "    07:05"
   QString value1;  // "%9.1f": "     23.4"
-  QString value2;  // "%9.1f": "     -5.0"
+  QString value2;  // "%9.1f": "     -5.0"; the no-reading marker is "        *"
 };
 
 GridRowTexts FormatGridRow(const QDateTime& time, double value1, double value2);

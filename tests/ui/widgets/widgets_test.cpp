@@ -9,10 +9,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include "convert/readings.h"
 #include "core/datetime.h"
 #include "core/texts.h"
 #include "ui/asker.h"
 #include "ui/chart_menu.h"
+#include "ui/grid_format.h"
 #include "ui/grid_model.h"
 #include "ui/line_chart.h"
 #include "ui/live_grid.h"
@@ -26,6 +28,7 @@ class WidgetsTest : public QObject {
 
  private slots:
   void GridResetLeavesTheHeaderAndOneEmptyRow();
+  void GridCellsOfValuesAndOfNoReading();
   void ChartKeepsDateTimeValuesOfItsPoints();
   void ChartRefusesAMinimumAboveTheMaximum();
   void NoReadingIsAGapInTheLine();
@@ -56,6 +59,18 @@ void WidgetsTest::GridResetLeavesTheHeaderAndOneEmptyRow() {
   grid.SetCell(9, 0, QStringLiteral("x"));
   grid.SetHeaderText(3, QStringLiteral("x"));
   QCOMPARE(grid.rowCount(), 1);
+}
+
+void WidgetsTest::GridCellsOfValuesAndOfNoReading() {
+  const std::optional<CalendarTime> noon = CalendarTime{2024, 2, 1, 12, 5, 0, 0};
+  const GridRowTexts values = FormatGridRow(noon, 23.45, -0.0);
+  QCOMPARE(values.time, QStringLiteral("    12:05"));
+  QCOMPARE(values.value1, QStringLiteral("     23.4"));
+  QCOMPARE(values.value2, QStringLiteral("     -0.0"));
+  // A stored record without a reading holds the marker: never a plausible "-0.0".
+  const GridRowTexts none = FormatGridRow(noon, InvalidReading, 0.0);
+  QCOMPARE(none.value1, QStringLiteral("        *"));
+  QCOMPARE(none.value2, QStringLiteral("      0.0"));
 }
 
 void WidgetsTest::ChartKeepsDateTimeValuesOfItsPoints() {
