@@ -17,28 +17,14 @@
 #include "core/app_paths.h"
 #include "core/clock.h"
 #include "core/settings.h"
-#include "ui/asker.h"
+#include "silent_asker.h"
 #include "ui/history/history_range.h"
 #include "ui/line_chart.h"
 #include "ui/widgets.h"
 
 namespace {
 
-// Answers every question with No and shows nothing.
-class SilentAsker final : public qelvo::Asker {
- public:
-  bool ConfirmOkCancel(QWidget*, const QString&, const QString&) override { return false; }
-  bool ConfirmYesNo(QWidget*, const QString&, const QString&) override { return false; }
-  void Inform(QWidget*, const QString&, const QString&) override {}
-  void Critical(QWidget*, const QString&, const QString&) override {}
-  QString Input(QWidget*, const QString&, const QString&, const QString& text) override {
-    return text;
-  }
-  QString SaveFileName(QWidget*, const QString&, const QString& path, const QString&) override {
-    return path;
-  }
-  void Beep() override {}
-};
+using qelvo::bench::SilentAsker;
 
 double ResidentMiB() {
   QFile status(QStringLiteral("/proc/self/status"));

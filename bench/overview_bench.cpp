@@ -34,7 +34,7 @@
 #include "core/datetime.h"
 #include "core/settings.h"
 #include "record/log_store.h"
-#include "ui/asker.h"
+#include "silent_asker.h"
 #include "ui/chart_navigator.h"
 #include "ui/line_chart.h"
 #include "ui/widgets.h"
@@ -45,21 +45,7 @@ constexpr int kHours = 168;
 constexpr int kPerHour = 3600;
 const QDateTime kStart(QDate(2024, 1, 29), QTime(0, 0));
 
-// Answers every question with No and shows nothing.
-class SilentAsker final : public qelvo::Asker {
- public:
-  bool ConfirmOkCancel(QWidget*, const QString&, const QString&) override { return false; }
-  bool ConfirmYesNo(QWidget*, const QString&, const QString&) override { return false; }
-  void Inform(QWidget*, const QString&, const QString&) override {}
-  void Critical(QWidget*, const QString&, const QString&) override {}
-  QString Input(QWidget*, const QString&, const QString&, const QString& text) override {
-    return text;
-  }
-  QString SaveFileName(QWidget*, const QString&, const QString& path, const QString&) override {
-    return path;
-  }
-  void Beep() override {}
-};
+using qelvo::bench::SilentAsker;
 
 // A week of one-second samples in hour files, each written whole by the store's encoder
 // and flushed to the disk (so the page cache can let go of it).
