@@ -298,10 +298,9 @@ bool WindowOverview::RecordsShownWithin(double from, double to) const {
 
 RecordStatistics WindowOverview::ReadColumnPart(int column, double from, double to) const {
   // The column's own times, a millisecond wider: which records are its says ColumnOf.
-  const RecordWindow& range = loader_->Window();
-  const double width = (range.to - range.from) / loader_->Columns();
-  const RecordWindow part{std::max(from, range.from + column * width - kMillisecond),
-                          std::min(to, range.from + (column + 1) * width + kMillisecond)};
+  const ColumnTimes times = loader_->TimesOfColumn(column);
+  const RecordWindow part{std::max(from, times.from - kMillisecond),
+                          std::min(to, times.to + kMillisecond)};
   ColumnPartStatistics sink(*loader_, column, RecordWindow{from, to});
   if (part.from <= part.to) {
     HistoryLoader(part, sink, std::numeric_limits<int>::max())

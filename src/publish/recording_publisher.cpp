@@ -25,10 +25,6 @@ QString TopicLevel(QString text) {
   return text.isEmpty() ? QStringLiteral("unknown") : text;
 }
 
-}  // namespace
-
-namespace {
-
 void LogConfigWarnings(const QStringList& warnings, RecordingHost& host) {
   for (const QString& warning : warnings) {
     host.LogError(QStringLiteral("PublishConfig"), warning);

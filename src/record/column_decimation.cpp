@@ -8,6 +8,22 @@
 
 namespace qelvo {
 
+int PixelColumnOf(double time, double from, double to, int columns) {
+  columns = std::max(columns, 1);
+  const double width = to - from;
+  if (!(width > 0)) {
+    return 0;
+  }
+  // An infinite range makes the position no number: the first column then.
+  const double position = std::floor((time - from) / width * columns);
+  return position >= 0 ? static_cast<int>(std::min(position, static_cast<double>(columns - 1))) : 0;
+}
+
+ColumnTimes TimesOfPixelColumn(int column, double from, double to, int columns) {
+  const double width = (to - from) / std::max(columns, 1);
+  return {from + column * width, from + (column + 1) * width};
+}
+
 ColumnDecimator::ColumnDecimator(double from, double to, int columns)
     : from_(from), to_(to), columns_(std::max(columns, 1)) {}
 
@@ -23,14 +39,7 @@ void ColumnDecimator::Add(double time, double value) {
     }
     return;
   }
-  const double width = to_ - from_;
-  int column = 0;
-  if (width > 0) {
-    // An infinite range makes the position no number: the first column then.
-    const double position = std::floor((time - from_) / width * columns_);
-    column =
-        position >= 0 ? static_cast<int>(std::min(position, static_cast<double>(columns_ - 1))) : 0;
-  }
+  const int column = PixelColumnOf(time, from_, to_, columns_);
   if (column != current_) {
     CloseColumn();
     current_ = column;

@@ -19,6 +19,17 @@ struct SeriesPoint {
   bool operator==(const SeriesPoint&) const = default;
 };
 
+// Which of `columns` equal columns over [from, to] holds a time: a time before the range (or a
+// position that is no number, as in an endless range) is the first column, one after it the
+// last; an empty range is all the first column.
+int PixelColumnOf(double time, double from, double to, int columns);
+// The times a column covers: [start, end] of its equal share of [from, to].
+struct ColumnTimes {
+  double from = 0;
+  double to = 0;
+};
+ColumnTimes TimesOfPixelColumn(int column, double from, double to, int columns);
+
 class ColumnDecimator {
  public:
   // Columns cover [from, to] in equal widths; fewer than one column counts as one.

@@ -97,15 +97,12 @@ bool OverviewLoader::Step(std::size_t records) {
   return !Finished();
 }
 
-// The column of a time in the window, as ColumnDecimator places it.
 int OverviewLoader::ColumnOf(double time) const {
-  const double width = window_.to - window_.from;
-  if (!(width > 0)) {
-    return 0;
-  }
-  const double position = std::floor((time - window_.from) / width * columns_);
-  return position >= 0 ? static_cast<int>(std::min(position, static_cast<double>(columns_ - 1)))
-                       : 0;
+  return PixelColumnOf(time, window_.from, window_.to, columns_);
+}
+
+ColumnTimes OverviewLoader::TimesOfColumn(int column) const {
+  return TimesOfPixelColumn(column, window_.from, window_.to, columns_);
 }
 
 std::int64_t OverviewLoader::RecordsWithin(double from, double to) const {

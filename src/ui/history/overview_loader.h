@@ -67,6 +67,8 @@ class OverviewLoader {
 
   // The column of a time in the window (a time before it: the first, after it: the last).
   int ColumnOf(double time) const;
+  // The times a column covers.
+  ColumnTimes TimesOfColumn(int column) const;
   // The statistics of the records of columns first..last (clamped to the columns), with
   // the limits given at construction.
   RecordStatistics StatisticsOfColumns(int first, int last) const;
