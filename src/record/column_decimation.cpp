@@ -25,62 +25,57 @@ ColumnTimes TimesOfPixelColumn(int column, double from, double to, int columns) 
 }
 
 ColumnDecimator::ColumnDecimator(double from, double to, int columns)
-    : from_(from), to_(to), columns_(std::max(columns, 1)) {}
+    : from_(from),
+      to_(to),
+      columns_(std::max(columns, 1)),
+      kept_(static_cast<std::size_t>(columns_)) {}
 
 void ColumnDecimator::Add(double time, double value) {
   const Kept kept{added_++, SeriesPoint{time, value}, true};
   if (time < from_) {
-    before_ = kept;
+    if (!before_.set || time >= before_.point.time) {
+      before_ = kept;
+    }
     return;
   }
   if (!(time <= to_)) {  // after the range, or a time that is no number
-    if (!after_.set && time > to_) {
+    if (time > to_ && (!after_.set || time < after_.point.time)) {
       after_ = kept;
     }
     return;
   }
-  const int column = PixelColumnOf(time, from_, to_, columns_);
-  if (column != current_) {
-    CloseColumn();
-    current_ = column;
-  }
+  Column& column = kept_[static_cast<std::size_t>(PixelColumnOf(time, from_, to_, columns_))];
   if (IsNoReadingValue(value)) {
-    if (!column_.noReading.set) {
-      column_.noReading = kept;
+    if (!column.noReading.set) {
+      column.noReading = kept;
     }
     return;
   }
-  if (!column_.minimum.set || value < column_.minimum.point.value) {
-    column_.minimum = kept;
+  if (!column.minimum.set || value < column.minimum.point.value) {
+    column.minimum = kept;
   }
-  if (!column_.maximum.set || value > column_.maximum.point.value) {
-    column_.maximum = kept;
+  if (!column.maximum.set || value > column.maximum.point.value) {
+    column.maximum = kept;
   }
-}
-
-void ColumnDecimator::CloseColumn() {
-  std::array<Kept, 3> kept{column_.minimum, column_.maximum, column_.noReading};
-  std::sort(kept.begin(), kept.end(),
-            [](const Kept& a, const Kept& b) { return a.order < b.order; });
-  std::int64_t last = -1;
-  for (const Kept& k : kept) {
-    if (k.set && k.order != last) {
-      points_.push_back(k.point);
-      last = k.order;
-    }
-  }
-  column_ = Column{};
 }
 
 std::vector<SeriesPoint> ColumnDecimator::Points() const {
-  ColumnDecimator open = *this;
-  open.CloseColumn();
   std::vector<SeriesPoint> out;
-  out.reserve(open.points_.size() + 2);
   if (before_.set) {
     out.push_back(before_.point);
   }
-  out.insert(out.end(), open.points_.begin(), open.points_.end());
+  for (const Column& column : kept_) {
+    std::array<Kept, 3> kept{column.minimum, column.maximum, column.noReading};
+    std::sort(kept.begin(), kept.end(),
+              [](const Kept& a, const Kept& b) { return a.order < b.order; });
+    std::int64_t last = -1;
+    for (const Kept& k : kept) {
+      if (k.set && k.order != last) {
+        out.push_back(k.point);
+        last = k.order;
+      }
+    }
+  }
   if (after_.set) {
     out.push_back(after_.point);
   }

@@ -1,10 +1,12 @@
 #pragma once
 // Thinning a long series down to what a chart of N pixel columns can show: per column the
 // lowest and the highest reading, so every peak stays visible, and the first sample without
-// a reading, so a gap stays a gap. The points kept come in their original order, at most
+// a reading, so a gap stays a gap. The points kept come column by column, at most
 // three per column, plus the nearest point on either side of the time range so the line
-// runs on to the chart's edges. Samples are given in ascending time order, one by one (a
-// range of any length is streamed through it) or as a whole series.
+// runs on to the chart's edges. Samples are given one by one (a range of any length is
+// streamed through it) or as a whole series, normally in ascending time order; a sample that
+// goes back in time (a clock set back, a damaged file) joins its own column's extremes, so
+// the bound of three per column holds for any input.
 
 #include <cstdint>
 #include <span>
@@ -36,7 +38,7 @@ class ColumnDecimator {
   ColumnDecimator(double from, double to, int columns);
 
   void Add(double time, double value);
-  // The points kept so far, in time order.
+  // The points kept so far: column by column, and within a column in the order given.
   std::vector<SeriesPoint> Points() const;
 
  private:
@@ -50,17 +52,14 @@ class ColumnDecimator {
     Kept maximum;
     Kept noReading;
   };
-  void CloseColumn();
 
   double from_;
   double to_;
   int columns_;
   std::int64_t added_ = 0;
-  int current_ = -1;  // the column being filled
-  Column column_;
-  Kept before_;  // the last point before the range
-  Kept after_;   // the first point after it
-  std::vector<SeriesPoint> points_;
+  std::vector<Column> kept_;  // one per column
+  Kept before_;               // the latest point before the range
+  Kept after_;                // the earliest point after it
 };
 
 // The points of a series (times ascending) that a chart of `columns` pixel columns over

@@ -72,7 +72,24 @@ INSTANTIATE_TEST_SUITE_P(
                        4,
                        {{-1, 2}, {0, 3}, {10, 4}, {11, 5}}},
         DecimationCase{
-            "AnEmptyRangeIsOneColumn", {1, 1, 1}, {4, 2, 8}, 1, 1, 100, {{1, 2}, {1, 8}}}),
+            "AnEmptyRangeIsOneColumn", {1, 1, 1}, {4, 2, 8}, 1, 1, 100, {{1, 2}, {1, 8}}},
+        // The same hour read twice (or a clock set back): each column still keeps one low
+        // and one high, never a second pair for its second visit.
+        DecimationCase{"TimeGoingBackJoinsItsColumn",
+                       {0, 1, 5, 6, 0, 1, 5, 6},
+                       {3, 4, 7, 8, 2, 9, 7, 1},
+                       0,
+                       10,
+                       2,
+                       {{0, 2}, {1, 9}, {6, 8}, {6, 1}}},
+        // Out of order around the range: the latest before it, the earliest after it.
+        DecimationCase{"NeighboursAreTheNearestInTime",
+                       {-1, -5, 5, 20, 11},
+                       {1, 2, 3, 4, 5},
+                       0,
+                       10,
+                       1,
+                       {{-1, 1}, {5, 3}, {11, 5}}}),
     [](const auto& table) { return table.param.name; });
 
 // A long series comes down to at most three points per column, whatever its length.
