@@ -10,15 +10,21 @@
 //   Under a real X server (bench/live_chart_xvfb.py runs it in Xvfb) this is the live
 //   window's cost as a user's desktop pays it; when QELVO_BENCH_XSERVER_PID names the X
 //   server's process, its CPU over the same time is printed too.
-// Run: QT_QPA_PLATFORM=offscreen build/release/bin/bench_live_chart [--realtime SECONDS]
+//   --paints: which widgets one sample paints again, with 1,000 rows in the grid: per widget
+//   the paints, the pixels and the CPU of a paint, over ten samples. What a sample repaints
+//   and need not shows here first.
+// Run: QT_QPA_PLATFORM=offscreen build/release/bin/bench_live_chart [--realtime SECONDS |
+//      --paints]
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QPaintEvent>
 #include <QTimer>
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -114,6 +120,56 @@ void Offscreen() {
   Print("zoomed on ten minutes", zoomed, from, chart.PointCount(1));
 }
 
+// The paints of every widget while `counting`, by class and object name: how many, their
+// pixels, their CPU.
+class PaintCensusApplication final : public QApplication {
+ public:
+  using QApplication::QApplication;
+
+  struct Paints {
+    int count = 0;
+    qint64 pixels = 0;
+    double cpuMs = 0;
+  };
+  bool counting = false;
+  std::map<QString, Paints> paints;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    if (!counting || event->type() != QEvent::Paint) {
+      return QApplication::notify(receiver, event);
+    }
+    Paints& p = paints[QStringLiteral("%1 %2").arg(
+        QString::fromLatin1(receiver->metaObject()->className()), receiver->objectName())];
+    for (const QRect& r : static_cast<QPaintEvent*>(event)->region()) {
+      p.pixels += static_cast<qint64>(r.width()) * r.height();
+    }
+    const double from = bench::ProcessCpuSeconds();
+    const bool handled = QApplication::notify(receiver, event);
+    p.cpuMs += (bench::ProcessCpuSeconds() - from) * 1000.0;
+    ++p.count;
+    return handled;
+  }
+};
+
+void PaintCensus(PaintCensusApplication& app) {
+  constexpr int kSamples = 10;
+  bench::RecordingWindow w;
+  w.form->resize(1024, 768);
+  QCoreApplication::processEvents();
+  FillTo(w, 1000);
+  app.counting = true;
+  for (int i = 0; i < kSamples; ++i) {
+    w.Second();
+    QCoreApplication::processEvents();
+  }
+  app.counting = false;
+  std::printf("what %d samples paint (1,000 rows in the grid):\n", kSamples);
+  for (const auto& [widget, p] : app.paints) {
+    std::printf("  %-55s %3d paints, %8lld px a sample, %.3f ms CPU a paint\n", qPrintable(widget),
+                p.count, static_cast<long long>(p.pixels / kSamples), p.cpuMs / p.count);
+  }
+}
+
 // utime + stime of a process in seconds, from /proc; nothing when it cannot be read.
 std::optional<double> CpuOfProcess(const QByteArray& pid) {
   QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
@@ -178,11 +234,15 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
-  QApplication app(argc, argv);
+  PaintCensusApplication app(argc, argv);
   UseInterfaceFont(app);
   app.setQuitOnLastWindowClosed(false);
   if (argc > 2 && std::string(argv[1]) == "--realtime") {
     RealTime(std::max(1, std::min(std::stoi(argv[2]), kPointsPerRun / 2)));
+    return 0;
+  }
+  if (argc > 1 && std::string(argv[1]) == "--paints") {
+    PaintCensus(app);
     return 0;
   }
   Offscreen();

@@ -98,8 +98,11 @@ void MainWindow::BuildStatusBar() {
   statusLine_ = new QLabel(bar);
   statusLine_->setObjectName(QStringLiteral("statusLine"));
   statusLine_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  statusLine_->setFixedWidth(850);
   statusLine_->setTextFormat(Qt::PlainText);
+  // A fixed size: a label whose size may follow its text asks the status bar for a new
+  // layout at each new message (an alarm's comes with every sample), and the bar then
+  // paints itself and the window behind it again.
+  statusLine_->setFixedSize(850, statusLine_->sizeHint().height());
   bar->addWidget(statusLine_);
   status_.SetLine(statusLine_);
   recordingStatus_ = new RecordingStatusLabel(clock_, bar);

@@ -5,6 +5,7 @@
 
 #include "ui/grid_format.h"
 #include "ui/grid_model.h"
+#include "ui/steady_scroll_bar.h"
 
 namespace qelvo {
 
@@ -74,6 +75,11 @@ QByteArray LiveGrid::ArchiveBytes() const {
     out.append(line.data(), static_cast<qsizetype>(line.size()));
   }
   return out;
+}
+
+LiveGridView::LiveGridView(QWidget* parent) : QTableView(parent) {
+  setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical, this));
+  setHorizontalScrollBar(new SteadyScrollBar(Qt::Horizontal, this));
 }
 
 void LiveGridView::rowsInserted(const QModelIndex& parent, int start, int end) {

@@ -72,12 +72,13 @@ class LiveGrid : public QObject {
 // whole view): here, rows appended at the end repaint only the part of the view from the
 // first of them down, and when the view then scrolls to the new row, the shown rows move
 // up as pixels and only the uncovered row is painted. Any other change lays out and paints
-// the whole view as QTableView does.
+// the whole view as QTableView does. Its scroll bars paint again only when their look
+// changes (SteadyScrollBar).
 class LiveGridView final : public QTableView {
   Q_OBJECT
 
  public:
-  using QTableView::QTableView;
+  explicit LiveGridView(QWidget* parent = nullptr);
 
   void doItemsLayout() override;
   void reset() override;

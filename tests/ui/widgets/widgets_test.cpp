@@ -1,9 +1,11 @@
 // The page widgets offscreen: the grid model's rows and header, the chart's points and
 // value axis, a sample without a reading as a gap in the chart, the up-down that reports only its
-// arrows, the radio group.
+// arrows, the radio group, the scroll bar that paints only a changed look.
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -19,6 +21,7 @@
 #include "ui/line_chart.h"
 #include "ui/live_grid.h"
 #include "ui/sample_view.h"
+#include "ui/steady_scroll_bar.h"
 #include "ui/widgets.h"
 
 using namespace qelvo;
@@ -36,6 +39,7 @@ class WidgetsTest : public QObject {
   void RadioGroupReportsTheUsersChoiceOnly();
   void InputBoxIsWideEnoughForItsCaption_data();
   void InputBoxIsWideEnoughForItsCaption();
+  void ScrollBarPaintsOnlyAChangedLook();
 };
 
 void WidgetsTest::GridResetLeavesTheHeaderAndOneEmptyRow() {
@@ -215,6 +219,73 @@ void WidgetsTest::InputBoxIsWideEnoughForItsCaption() {
   QVERIFY(captionWidth > 0);
   QVERIFY2(shownWidth >= captionWidth + 100,
            qPrintable(QStringLiteral("%1 < %2").arg(shownWidth).arg(captionWidth)));
+}
+
+namespace {
+
+struct PaintCounter : QObject {
+  int paints = 0;
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    paints += event->type() == QEvent::Paint ? 1 : 0;
+    return false;
+  }
+};
+
+// What the window shows of a widget: its pixels in the window's backing store, as painted.
+QImage OnScreen(const QWidget& widget) {
+  const QPoint at = widget.mapTo(widget.window(), QPoint(0, 0));
+  return widget.window()
+      ->screen()
+      ->grabWindow(widget.window()->winId(), at.x(), at.y(), widget.width(), widget.height())
+      .toImage();
+}
+
+}  // namespace
+
+// The live grid's scroll bar: rows arriving one by one (the range grows, then the value
+// follows to the end) repaint it only when its slider moves on the screen, and the window
+// always shows what a plain scroll bar in the same state shows.
+void WidgetsTest::ScrollBarPaintsOnlyAChangedLook() {
+  QWidget window;
+  auto* layout = new QHBoxLayout(&window);
+  auto* steady = new SteadyScrollBar(Qt::Vertical);
+  auto* plain = new QScrollBar(Qt::Vertical);
+  for (QScrollBar* bar : {static_cast<QScrollBar*>(steady), plain}) {
+    bar->setFixedSize(16, 300);
+    bar->setPageStep(20);
+    layout->addWidget(bar);
+  }
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  PaintCounter steadyPaints;
+  PaintCounter plainPaints;
+  steady->installEventFilter(&steadyPaints);
+  plain->installEventFilter(&plainPaints);
+
+  const auto sameOnScreen = [&] { return OnScreen(*steady) == OnScreen(*plain); };
+  for (int rows = 1; rows <= 1500; ++rows) {
+    for (QScrollBar* bar : {static_cast<QScrollBar*>(steady), plain}) {
+      bar->setRange(0, rows);
+      bar->setValue(rows);
+    }
+    QCoreApplication::processEvents();  // the window paints what changed
+    if (rows % 250 == 0) {
+      QVERIFY2(sameOnScreen(), qPrintable(QString::number(rows)));
+    }
+  }
+  QCOMPARE(plainPaints.paints, 1500);
+  QVERIFY2(steadyPaints.paints > 0 && steadyPaints.paints < 300,
+           qPrintable(QString::number(steadyPaints.paints)));
+
+  // A change the user sees is painted at once: to the top, a shorter range, back again.
+  for (const auto& [maximum, value] : {std::pair{1500, 0}, std::pair{30, 15}, std::pair{30, 30}}) {
+    for (QScrollBar* bar : {static_cast<QScrollBar*>(steady), plain}) {
+      bar->setRange(0, maximum);
+      bar->setValue(value);
+    }
+    QCoreApplication::processEvents();
+    QVERIFY2(sameOnScreen(), qPrintable(QStringLiteral("%1 %2").arg(maximum).arg(value)));
+  }
 }
 
 QTEST_MAIN(WidgetsTest)
