@@ -147,6 +147,10 @@ LineChart::LineChart(QWidget* parent) : QCustomPlot(parent) {
   background.setColorAt(0, QColor(0xE8, 0xEE, 0xF8));
   background.setColorAt(1, Qt::white);
   setBackground(QBrush(background));
+  // One paint buffer: the overlay layer (a dragged zoom rectangle) is drawn with the rest.
+  // A buffer of its own would be blended over the whole chart at every paint, though it is
+  // empty nearly always; a drag then replots the chart, as any zoom does.
+  layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
   axisRect()->setBackground(Qt::white);
 
   plotLayout()->insertRow(0);
