@@ -1,5 +1,6 @@
 #include "ui/live_grid.h"
 
+#include <QHeaderView>
 #include <QPainter>
 #include <QTableView>
 
@@ -77,7 +78,27 @@ QByteArray LiveGrid::ArchiveBytes() const {
   return out;
 }
 
+namespace {
+
+// A header that does not mark the sections of the selection (highlightSections off) has
+// nothing to paint again when the selection changes; a plain header repaints all of its
+// sections at each new row the grid selects.
+class SelectionBlindHeader final : public QHeaderView {
+ public:
+  using QHeaderView::QHeaderView;
+
+ protected:
+  QRegion visualRegionForSelection(const QItemSelection& selection) const override {
+    return highlightSections() ? QHeaderView::visualRegionForSelection(selection) : QRegion();
+  }
+};
+
+}  // namespace
+
 LiveGridView::LiveGridView(QWidget* parent) : QTableView(parent) {
+  auto* header = new SelectionBlindHeader(Qt::Horizontal, this);
+  header->setSectionsClickable(true);  // as the table view's own header
+  setHorizontalHeader(header);
   setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical, this));
   setHorizontalScrollBar(new SteadyScrollBar(Qt::Horizontal, this));
 }

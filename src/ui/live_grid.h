@@ -73,7 +73,7 @@ class LiveGrid : public QObject {
 // first of them down, and when the view then scrolls to the new row, the shown rows move
 // up as pixels and only the uncovered row is painted. Any other change lays out and paints
 // the whole view as QTableView does. Its scroll bars paint again only when their look
-// changes (SteadyScrollBar).
+// changes (SteadyScrollBar), and its header, which marks no selection, not for a new row.
 class LiveGridView final : public QTableView {
   Q_OBJECT
 

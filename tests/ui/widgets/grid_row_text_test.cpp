@@ -7,11 +7,13 @@
 #include <QDateTime>
 #include <QFontInfo>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
 #include <functional>
 
+#include "support/paint_counter.h"
 #include "ui/grid_model.h"
 #include "ui/history_view.h"
 #include "ui/live_grid.h"
@@ -123,11 +125,22 @@ void GridRowTextTest::AppendedRowsShowAsAWholePaintWould() {
     const QRect area(view->mapTo(&window, QPoint(0, 0)), view->size());
     return static_cast<QImage*>(device)->copy(area).convertToFormat(QImage::Format_RGB32);
   };
+  // The header shows no selection: a new row, selected, leaves it as it is (once the
+  // scroll bar has appeared and narrowed it).
+  const test::PaintCounter headerPaints(*view->horizontalHeader()->viewport());
+  int headerPaintsAtRow20 = 0;
   const QDateTime start(QDate(2024, 1, 31), QTime(7, 0));
   // Fewer rows than the view shows, then enough to scroll it at every row.
   for (int row = 0; row < 40; ++row) {
     grid.AppendGridRow(start.addSecs(60 * row), 20.0 + row, row % 5 == 0 ? -5.5 : 100.25);
     QCoreApplication::processEvents();
+    if (row == 20) {
+      QVERIFY(view->verticalScrollBar()->isVisible());
+      headerPaintsAtRow20 = headerPaints.Paints();
+    }
+    if (row == 38) {
+      QCOMPARE(headerPaints.Paints(), headerPaintsAtRow20);
+    }
     if (row == 5 || row == 39) {
       const QImage shown = onScreen();
       if (shown.isNull()) {
@@ -139,6 +152,10 @@ void GridRowTextTest::AppendedRowsShowAsAWholePaintWould() {
     }
   }
   QCOMPARE(view->currentIndex().row(), 39);
+  const int before = headerPaints.Paints();
+  model.SetHeaderText(1, QStringLiteral("   Kiln"));  // a change it shows is painted
+  QCoreApplication::processEvents();
+  QCOMPARE(headerPaints.Paints(), before + 1);
 }
 
 int main(int argc, char** argv) {

@@ -14,6 +14,7 @@
 #include "convert/readings.h"
 #include "core/datetime.h"
 #include "core/texts.h"
+#include "support/paint_counter.h"
 #include "ui/asker.h"
 #include "ui/chart_menu.h"
 #include "ui/grid_format.h"
@@ -223,14 +224,6 @@ void WidgetsTest::InputBoxIsWideEnoughForItsCaption() {
 
 namespace {
 
-struct PaintCounter : QObject {
-  int paints = 0;
-  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-    paints += event->type() == QEvent::Paint ? 1 : 0;
-    return false;
-  }
-};
-
 // What the window shows of a widget: its pixels in the window's backing store, as painted.
 QImage OnScreen(const QWidget& widget) {
   const QPoint at = widget.mapTo(widget.window(), QPoint(0, 0));
@@ -257,10 +250,8 @@ void WidgetsTest::ScrollBarPaintsOnlyAChangedLook() {
   }
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
-  PaintCounter steadyPaints;
-  PaintCounter plainPaints;
-  steady->installEventFilter(&steadyPaints);
-  plain->installEventFilter(&plainPaints);
+  const test::PaintCounter steadyPaints(*steady);
+  const test::PaintCounter plainPaints(*plain);
 
   const auto sameOnScreen = [&] { return OnScreen(*steady) == OnScreen(*plain); };
   for (int rows = 1; rows <= 1500; ++rows) {
@@ -273,9 +264,9 @@ void WidgetsTest::ScrollBarPaintsOnlyAChangedLook() {
       QVERIFY2(sameOnScreen(), qPrintable(QString::number(rows)));
     }
   }
-  QCOMPARE(plainPaints.paints, 1500);
-  QVERIFY2(steadyPaints.paints > 0 && steadyPaints.paints < 300,
-           qPrintable(QString::number(steadyPaints.paints)));
+  QCOMPARE(plainPaints.Paints(), 1500);
+  QVERIFY2(steadyPaints.Paints() > 0 && steadyPaints.Paints() < 300,
+           qPrintable(QString::number(steadyPaints.Paints())));
 
   // A change the user sees is painted at once: to the top, a shorter range, back again.
   for (const auto& [maximum, value] : {std::pair{1500, 0}, std::pair{30, 15}, std::pair{30, 30}}) {
