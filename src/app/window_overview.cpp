@@ -34,33 +34,6 @@ constexpr std::size_t kRecordsPerStep = 8192;
 constexpr int kProgressSteps = 1000;
 // The chart's axis ends come back from its keys to the millisecond: half of one more.
 constexpr double kHalfMillisecond = 0.5 / 86'400'000.0;  // in days
-constexpr double kMillisecond = 1 / 86'400'000.0;
-
-// Takes the statistics of the records of a part of the range that lie in one pixel column.
-class ColumnPartStatistics final : public HistorySink {
- public:
-  ColumnPartStatistics(const OverviewLoader& loader, int column, const RecordWindow& part)
-      : statistics(loader.Limits()[0], loader.Limits()[1]),
-        loader_(loader),
-        column_(column),
-        part_(part) {}
-  void ShowTitles(const LogHeader& /*header*/) override {}
-  void AddRecords(std::span<const LogRecord> records) override {
-    for (const LogRecord& r : records) {
-      if (part_.Contains(r.Time) && loader_.ColumnOf(r.Time) == column_) {
-        statistics.Add(std::span(&r, 1));
-      }
-    }
-  }
-  bool Pause() override { return true; }
-
-  RecordStatistics statistics;
-
- private:
-  const OverviewLoader& loader_;
-  int column_;
-  RecordWindow part_;
-};
 
 // Takes the records of a part of the range, as Draw Chart loads them.
 class PartCollector final : public HistorySink {
@@ -296,19 +269,6 @@ bool WindowOverview::RecordsShownWithin(double from, double to) const {
          (detail_ && detail_->from <= from && to <= detail_->to);
 }
 
-RecordStatistics WindowOverview::ReadColumnPart(int column, double from, double to) const {
-  // The column's own times, a millisecond wider: which records are its says ColumnOf.
-  const ColumnTimes times = loader_->TimesOfColumn(column);
-  const RecordWindow part{std::max(from, times.from - kMillisecond),
-                          std::min(to, times.to + kMillisecond)};
-  ColumnPartStatistics sink(*loader_, column, RecordWindow{from, to});
-  if (part.from <= part.to) {
-    HistoryLoader(part, sink, std::numeric_limits<int>::max())
-        .LoadHistory(CollectHourFiles(MappedDataFolder(settings_.Run(), 0), RangeCovering(part)));
-  }
-  return sink.statistics;
-}
-
 std::optional<SourcedStatistics> WindowOverview::ShownStatistics(
     const std::array<ChannelLimits, 2>& limits) const {
   if (!shown_ || !loader_) {
@@ -332,24 +292,8 @@ std::optional<SourcedStatistics> WindowOverview::ShownStatistics(
     }
     return SourcedStatistics{{statistics.Channel(1), statistics.Channel(2)}, true};
   }
-  const RecordWindow shown{std::max(viewFrom, range.from), std::min(viewTo, range.to)};
   const std::array<ChannelLimits, 2>& counted = loader_->Limits();
-  RecordStatistics statistics(counted[0], counted[1]);
-  // Whole columns from the loader; a column the view cuts from its records.
-  const int first = loader_->ColumnOf(shown.from);
-  const int last = loader_->ColumnOf(shown.to);
-  const bool firstWhole = shown.from <= range.from;
-  const bool lastWhole = range.to <= shown.to;
-  if (first == last) {
-    statistics = firstWhole && lastWhole ? loader_->StatisticsOfColumns(first, first)
-                                         : ReadColumnPart(first, shown.from, shown.to);
-  } else {
-    statistics.Merge(firstWhole ? loader_->StatisticsOfColumns(first, first)
-                                : ReadColumnPart(first, shown.from, shown.to));
-    statistics.Merge(loader_->StatisticsOfColumns(first + 1, last - 1));
-    statistics.Merge(lastWhole ? loader_->StatisticsOfColumns(last, last)
-                               : ReadColumnPart(last, shown.from, shown.to));
-  }
+  const RecordStatistics statistics = loader_->StatisticsWithin(viewFrom, viewTo);
   const auto same = [](const ChannelLimits& a, const ChannelLimits& b) {
     return a.high == b.high && a.low == b.low;
   };

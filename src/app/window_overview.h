@@ -90,8 +90,6 @@ class WindowOverview final : public QObject {
   // True where the chart's points are records: outside the overview's range or inside the
   // part at full resolution.
   bool RecordsShownWithin(double from, double to) const;
-  // The statistics of the records of `column` within [from, to], read again.
-  RecordStatistics ReadColumnPart(int column, double from, double to) const;
 
   const SettingsStore& settings_;
   StatusSink& status_;

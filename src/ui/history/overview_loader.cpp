@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <vector>
 
 namespace qelvo {
 
@@ -22,6 +23,7 @@ OverviewLoader::OverviewLoader(const HistoryFiles& files, const RecordWindow& wi
     fileBytes_.push_back(QFileInfo(path).size());
     totalBytes_ += fileBytes_.back();
   }
+  fileColumns_.resize(fileBytes_.size());
 }
 
 void OverviewLoader::Cancel() {
@@ -90,7 +92,11 @@ bool OverviewLoader::Step(std::size_t records) {
       channel2_.Add(r.Time, r.Channel2);
       if (window_.Contains(r.Time)) {
         ++records_;
-        columnStatistics_[static_cast<std::size_t>(ColumnOf(r.Time))].Add(std::span(&r, 1));
+        const int column = ColumnOf(r.Time);
+        columnStatistics_[static_cast<std::size_t>(column)].Add(std::span(&r, 1));
+        ColumnSpan& span = fileColumns_[static_cast<std::size_t>(next_ - 1)];
+        span.first = std::min(span.first, column);
+        span.last = std::max(span.last, column);
       }
     }
   }
@@ -122,6 +128,57 @@ RecordStatistics OverviewLoader::StatisticsOfColumns(int first, int last) const 
   RecordStatistics statistics(limits_[0], limits_[1]);
   for (int c = std::max(first, 0), end = std::min(last, columns_ - 1); c <= end; ++c) {
     statistics.Merge(columnStatistics_[static_cast<std::size_t>(c)]);
+  }
+  return statistics;
+}
+
+RecordStatistics OverviewLoader::StatisticsWithin(double from, double to) const {
+  from = std::max(from, window_.from);
+  to = std::min(to, window_.to);
+  if (!(from <= to)) {
+    return RecordStatistics(limits_[0], limits_[1]);
+  }
+  // A column is whole where the part reaches beyond the window's end: a boundary inside the
+  // window may cut a column, whichever way its times round.
+  const int first = ColumnOf(from);
+  const int last = ColumnOf(to);
+  const bool firstWhole = from <= window_.from;
+  const bool lastWhole = window_.to <= to;
+  if (first == last) {
+    return firstWhole && lastWhole ? StatisticsOfColumns(first, first)
+                                   : ReadColumnPart(first, from, to);
+  }
+  // In time order: the time at a limit counts across the joins.
+  RecordStatistics statistics =
+      firstWhole ? StatisticsOfColumns(first, first) : ReadColumnPart(first, from, to);
+  statistics.Merge(StatisticsOfColumns(first + 1, last - 1));
+  statistics.Merge(lastWhole ? StatisticsOfColumns(last, last) : ReadColumnPart(last, from, to));
+  return statistics;
+}
+
+RecordStatistics OverviewLoader::ReadColumnPart(int column, double from, double to) const {
+  RecordStatistics statistics(limits_[0], limits_[1]);
+  const RecordWindow part{from, to};
+  std::vector<LogRecord> batch;
+  for (std::size_t i = 0; i < fileColumns_.size(); ++i) {
+    if (fileColumns_[i].first > column || column > fileColumns_[i].last) {
+      continue;
+    }
+    LogFileReader reader;
+    if (!reader.Open(files_.paths[static_cast<qsizetype>(i)])) {
+      continue;  // gone since: its records are not counted
+    }
+    while (true) {
+      batch.clear();
+      if (reader.NextRecords(batch, 8192) == 0) {
+        break;
+      }
+      for (const LogRecord& r : batch) {
+        if (part.Contains(r.Time) && window_.Contains(r.Time) && ColumnOf(r.Time) == column) {
+          statistics.Add(std::span(&r, 1));
+        }
+      }
+    }
   }
   return statistics;
 }

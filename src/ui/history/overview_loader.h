@@ -9,12 +9,15 @@
 // any step (Cancel); after that no file is read. Besides the points the loader keeps the
 // statistics of channels 1 and 2 per column (record/range_statistics.h), which tell how many
 // records any part of the range holds (RecordsWithin) and merge into the exact statistics of
-// any run of whole columns (StatisticsOfColumns), without reading the records again.
+// any run of whole columns (StatisticsOfColumns), without reading the records again; the
+// statistics of any part (StatisticsWithin) read again only the records of a column the
+// part cuts, from the files that hold that column.
 
 #include <QString>
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -72,11 +75,17 @@ class OverviewLoader {
   // The statistics of the records of columns first..last (clamped to the columns), with
   // the limits given at construction.
   RecordStatistics StatisticsOfColumns(int first, int last) const;
+  // The exact statistics of the records read whose time lies in [from, to] and in the
+  // window: whole columns from their statistics, the records of a column the part cuts read
+  // again from its files. With the limits given at construction.
+  RecordStatistics StatisticsWithin(double from, double to) const;
   const std::array<ChannelLimits, 2>& Limits() const { return limits_; }
 
  private:
   bool OpenNext();
   void CloseFile();
+  // The statistics of the records of `column` in [from, to], read again.
+  RecordStatistics ReadColumnPart(int column, double from, double to) const;
 
   HistoryFiles files_;
   RecordWindow window_;
@@ -94,6 +103,12 @@ class OverviewLoader {
   std::int64_t records_ = 0;
   std::array<ChannelLimits, 2> limits_;
   std::vector<RecordStatistics> columnStatistics_;
+  // Per file, the first and last column of its records in the window (first > last: none).
+  struct ColumnSpan {
+    int first = std::numeric_limits<int>::max();
+    int last = -1;
+  };
+  std::vector<ColumnSpan> fileColumns_;
   ColumnDecimator highLimit_;
   ColumnDecimator channel1_;
   ColumnDecimator channel2_;

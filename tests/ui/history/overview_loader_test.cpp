@@ -299,6 +299,52 @@ TEST(OverviewLoader, ColumnStatisticsMergeIntoTheRecords) {
   EXPECT_EQ(loader.Limits()[1].high, -40.0);
 }
 
+// Any part of the range, whatever columns its ends cut: exactly the statistics of its
+// records, though only the cut columns are read again.
+TEST(OverviewLoader, StatisticsWithinAnyPartAreThoseOfItsRecords) {
+  HistoryFolder folder;
+  for (int hour = 10; hour <= 12; ++hour) {
+    WriteHour(folder, kDay, hour, "kiln", 1200, 3, [hour](int i) {
+      return hour == 11 && i / 100 == 4 ? InvalidReading : 20.0 + (i * 37 % 101) * 1.13;
+    });
+  }
+  const std::array<ChannelLimits, 2> limits{ChannelLimits{110.0, 30.5},
+                                            ChannelLimits{-40.0, -100.0}};
+  const HistoryRange range{kDay, 10, 0, kDay, 12, 59};
+  const RecordWindow window = RecordWindowOf(range);
+  constexpr int kColumns = 97;
+  OverviewLoader loader(CollectHourFiles(folder.Path(), range), window, kColumns, limits);
+  while (loader.Step(500)) {
+  }
+  const double width = (window.to - window.from) / kColumns;
+  const struct {
+    const char* name;
+    RecordWindow part;
+  } cases[] = {
+      {"the whole range", window},
+      {"beyond both ends", {At(kDay, 9, 0), At(kDay, 14, 0)}},
+      {"inside one column", {At(kDay, 11, 0, 4), At(kDay, 11, 0, 50)}},
+      {"cut at both ends", {At(kDay, 10, 17, 3, 500), At(kDay, 12, 2)}},
+      {"from before the range into a column", {At(kDay, 8, 0), At(kDay, 11, 33, 7)}},
+      {"from a column into beyond the range", {At(kDay, 10, 33, 7), At(kDay, 15, 0)}},
+      {"on the columns' bounds", {window.from + 10 * width, window.from + 40 * width}},
+      {"across the hour without readings", {At(kDay, 11, 15), At(kDay, 11, 25)}},
+      {"after the last record", {At(kDay, 12, 59, 59), At(kDay, 13, 30)}},
+      {"ends reversed", {At(kDay, 11, 0), At(kDay, 10, 0)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StatisticsSink direct(limits);
+    const RecordWindow inRange{std::max(c.part.from, window.from), std::min(c.part.to, window.to)};
+    if (inRange.from <= inRange.to) {
+      HistoryLoader(inRange, direct, std::numeric_limits<int>::max())
+          .LoadHistory(CollectHourFiles(folder.Path(), range));
+    }
+    ExpectSameStatistics(loader.StatisticsWithin(c.part.from, c.part.to), direct.statistics);
+  }
+  EXPECT_GT(loader.StatisticsWithin(At(kDay, 11, 0, 4), At(kDay, 11, 0, 50)).Records(), 10);
+}
+
 // A window without ends (no range the controls give, but any a caller may) puts every
 // record in the first column instead of no column at all.
 TEST(OverviewLoader, AnEndlessWindowCountsEveryRecord) {
