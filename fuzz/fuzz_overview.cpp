@@ -1,6 +1,7 @@
 // Any bytes as an hour log file read by the overview: every record in the window is counted
 // once, the count of the whole window agrees with the columns', no step reads more than it
-// is given, and no series keeps more than three points a column and one on either side.
+// is given, no series keeps more than three points a column and one on either side, and the
+// statistics of a part count no record outside the columns it overlaps.
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -42,6 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (loader.BytesRead() > loader.TotalBytes() ||
       loader.RecordsWithin(window.from, window.to) != loader.Records()) {
+    std::abort();
+  }
+  const double middle = window.from / 2 + window.to / 2;
+  if (loader.StatisticsWithin(window.from, window.to).Records() != loader.Records() ||
+      loader.StatisticsWithin(window.from, middle).Records() >
+          loader.RecordsWithin(window.from, middle)) {
     std::abort();
   }
   const qelvo::OverviewPoints points = loader.Points();
