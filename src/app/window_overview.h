@@ -58,6 +58,9 @@ class WindowOverview final : public QObject {
   void Cancel();
 
   bool Loading() const { return stepTimer_.isActive(); }
+  // A change of the view waits to be looked at (whether its part is loaded at full
+  // resolution); it is, in the event loop's next pass.
+  bool ViewCheckPending() const { return viewTimer_.isActive(); }
   // The chart shows an overview (thinned, or in part at full resolution).
   bool Shown() const { return shown_; }
   // The part of the range shown at full resolution, if any.

@@ -238,7 +238,8 @@ void OverviewWindowTest::ZoomingInReloadsAtFullResolution() {
   QVERIFY(QTest::qWaitForWindowActive(&w.form()));
 
   QTest::keyClick(&w.form(), Qt::Key_Plus, Qt::ControlModifier);  // Zoom In: 80 %, too many
-  QTest::qWait(50);
+  QVERIFY(w.form().Overview().ViewCheckPending());
+  QTRY_VERIFY(!w.form().Overview().ViewCheckPending());
   QVERIFY(!w.form().Overview().FullResolutionPart());
   QTest::keyClick(&w.form(), Qt::Key_Plus, Qt::ControlModifier);  // 64 %: 8,294 records
   QTRY_VERIFY(w.form().Overview().FullResolutionPart().has_value());
@@ -269,7 +270,7 @@ void OverviewWindowTest::CancelAndANewRequestEndTheReading() {
   progress->findChild<QPushButton*>()->click();
   QCOMPARE(w.form().StatusText(), QStringLiteral("The overview was cancelled"));
   QVERIFY(!w.form().Overview().Loading());
-  QTest::qWait(50);
+  QCoreApplication::processEvents();  // whatever the reading had queued runs
   QCOMPARE(w.chart().PointCount(1), 0);
   QVERIFY(w.form().findChild<QProgressDialog*>(QStringLiteral("overviewProgress")) == nullptr);
 
