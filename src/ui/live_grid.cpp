@@ -1,5 +1,6 @@
 #include "ui/live_grid.h"
 
+#include <QHash>
 #include <QHeaderView>
 #include <QPainter>
 #include <QTableView>
@@ -80,10 +81,12 @@ QByteArray LiveGrid::ArchiveBytes() const {
 
 namespace {
 
-// A header that does not mark the sections of the selection (highlightSections off) has
-// nothing to paint again when the selection changes; a plain header repaints all of its
-// sections at each new row the grid selects.
-class SelectionBlindHeader final : public QHeaderView {
+// The grid's header. It does not mark the sections of the selection (highlightSections
+// off), so it has nothing to paint again when the selection changes; a plain header repaints
+// all of its sections at each new row the grid selects. And it measures a section's text once:
+// the view asks for the header's size at every new row, and a plain header then shapes the
+// text of every section anew.
+class GridHeader final : public QHeaderView {
  public:
   using QHeaderView::QHeaderView;
 
@@ -91,12 +94,32 @@ class SelectionBlindHeader final : public QHeaderView {
   QRegion visualRegionForSelection(const QItemSelection& selection) const override {
     return highlightSections() ? QHeaderView::visualRegionForSelection(selection) : QRegion();
   }
+
+  QSize sectionSizeFromContents(int logicalIndex) const override {
+    const QString text = model() != nullptr
+                             ? model()->headerData(logicalIndex, orientation()).toString()
+                             : QString();
+    Measured& m = measured_[logicalIndex];
+    if (!m.size.isValid() || m.text != text || m.font != font() || m.style != style()) {
+      m = Measured{QHeaderView::sectionSizeFromContents(logicalIndex), text, font(), style()};
+    }
+    return m.size;
+  }
+
+ private:
+  struct Measured {
+    QSize size;
+    QString text;
+    QFont font;
+    const QStyle* style = nullptr;
+  };
+  mutable QHash<int, Measured> measured_;
 };
 
 }  // namespace
 
 LiveGridView::LiveGridView(QWidget* parent) : QTableView(parent) {
-  auto* header = new SelectionBlindHeader(Qt::Horizontal, this);
+  auto* header = new GridHeader(Qt::Horizontal, this);
   header->setSectionsClickable(true);  // as the table view's own header
   setHorizontalHeader(header);
   setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical, this));

@@ -1,5 +1,6 @@
 #include "ui/steady_scroll_bar.h"
 
+#include <QEvent>
 #include <QStyle>
 #include <QStyleOptionSlider>
 
@@ -44,6 +45,13 @@ void SteadyScrollBar::UpdateIfLookChanged() {
 void SteadyScrollBar::resizeEvent(QResizeEvent* event) {
   QScrollBar::resizeEvent(event);
   drawn_ = CurrentLook();
+}
+
+void SteadyScrollBar::changeEvent(QEvent* event) {
+  QScrollBar::changeEvent(event);
+  if (event->type() == QEvent::StyleChange) {
+    drawn_ = CurrentLook();
+  }
 }
 
 }  // namespace qelvo

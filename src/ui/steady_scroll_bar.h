@@ -19,7 +19,9 @@ class SteadyScrollBar final : public QScrollBar {
 
  protected:
   void sliderChange(SliderChange change) override;
+  // A new size or style paints the whole bar: its look is taken anew.
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   // What a change of range or value can alter in the drawing: where the slider stands, and

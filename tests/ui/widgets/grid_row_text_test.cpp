@@ -52,6 +52,7 @@ class GridRowTextTest : public QObject {
  private slots:
   void RowTextIsNotCutAtTheBottom();
   void AppendedRowsShowAsAWholePaintWould();
+  void HeaderSizeFollowsItsTextsAndFont();
 };
 
 void GridRowTextTest::RowTextIsNotCutAtTheBottom() {
@@ -156,6 +157,26 @@ void GridRowTextTest::AppendedRowsShowAsAWholePaintWould() {
   model.SetHeaderText(1, QStringLiteral("   Kiln"));  // a change it shows is painted
   QCoreApplication::processEvents();
   QCOMPARE(headerPaints.Paints(), before + 1);
+}
+
+// The header measures a section's text once, and again when the text, the font or the style
+// changes: its height follows them.
+void GridRowTextTest::HeaderSizeFollowsItsTextsAndFont() {
+  GridModel model;
+  LiveGridView view;
+  view.setModel(&model);
+  SetupGridView(&view);
+  QHeaderView& header = *view.horizontalHeader();
+  const int oneLine = header.sizeHint().height();
+  QVERIFY(oneLine > 0);
+  model.SetHeaderText(1, QStringLiteral("   노 온도\n   Kiln"));
+  QVERIFY2(header.sizeHint().height() > oneLine, qPrintable(QString::number(oneLine)));
+  model.SetHeaderText(1, QStringLiteral("   Kiln"));
+  QCOMPARE(header.sizeHint().height(), oneLine);
+  QFont large = header.font();
+  large.setPixelSize(40);
+  header.setFont(large);
+  QVERIFY(header.sizeHint().height() > oneLine);
 }
 
 int main(int argc, char** argv) {
