@@ -27,6 +27,7 @@ void RecordingStatusLabel::PortOpened() {
   tick_.start();
   setMinimumSize(0, 0);  // sized anew for this recording's texts
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  measuredShape_.clear();
   Show();
   show();
 }
@@ -53,10 +54,23 @@ void RecordingStatusLabel::Show() {
       QString::asprintf("%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
   const QString last = lastSample_.isValid() ? lastSample_.toString(QStringLiteral("hh:mm:ss"))
                                              : QStringLiteral("-");
-  setText(Pick(texts::kRecordingProgress, korean_).arg(elapsed).arg(written_).arg(last));
+  const QString text =
+      Pick(texts::kRecordingProgress, korean_).arg(elapsed).arg(written_).arg(last);
+  setText(text);
   // A label whose size follows its text asks the status bar for a new layout at every
   // sample, and the bar then paints itself and the window behind it again. The size is
-  // fixed instead, and grows (by two digits more) only when a text needs it.
+  // fixed instead, and grows (by two digits more) only when a text needs it. Measuring a
+  // text lays it out once more: only a text of a new shape is measured.
+  QString shape = text;
+  for (QChar& c : shape) {
+    if (c.isDigit()) {
+      c = QLatin1Char('0');
+    }
+  }
+  if (shape == measuredShape_) {
+    return;
+  }
+  measuredShape_ = shape;
   const QSize needed = sizeHint();
   if (needed.width() > minimumWidth() || needed.height() != minimumHeight()) {
     setFixedSize(needed.width() + fontMetrics().horizontalAdvance(QStringLiteral("00")),

@@ -36,6 +36,9 @@ class RecordingStatusLabel final : public QLabel, public RecordingListener {
   QDateTime lastSample_;
   qint64 written_ = 0;
   bool korean_ = false;
+  // The last text whose size was measured, with every digit as "0": a text of the same
+  // shape needs no new measure (the digits of the window's font are equally wide).
+  QString measuredShape_;
 };
 
 }  // namespace qelvo

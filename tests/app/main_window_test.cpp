@@ -16,7 +16,9 @@
 
 #include <stdexcept>
 
+#include "app/recording_status_label.h"
 #include "app/window_harness.h"
+#include "core/clock.h"
 #include "core/settings.h"
 #include "support/qelvo_test_main.h"
 #include "ui/grid_model.h"
@@ -66,6 +68,7 @@ class MainWindowTest : public QObject {
   void FortyCaptionsByLanguage();
   void ShortSettingsFileIsANormalRun();
   void DamagedIndexesDoNotCrash();
+  void RecordingPanelFitsItsTextAsItGrows();
 };
 
 void MainWindowTest::FirstRunShowsDefaultsInKoreanOnTheConfigurationPage() {
@@ -561,4 +564,32 @@ void MainWindowTest::DamagedIndexesDoNotCrash() {
 }
 
 QELVO_QTEST_MAIN(MainWindowTest)
+// The status bar's recording panel keeps one size while its texts keep their shape, and grows
+// whenever a text needs more: a count or an elapsed time with a digit more.
+void MainWindowTest::RecordingPanelFitsItsTextAsItGrows() {
+  FakeClock clock(QDateTime(QDate(2024, 1, 31), QTime(8, 0)));
+  QWidget bar;
+  auto* panel = new RecordingStatusLabel(clock, &bar);
+  bar.show();
+  panel->PortOpened();
+  Sample sample;
+  sample.stored = true;
+  int sizes = 1;
+  int width = panel->width();
+  for (int i = 1; i <= 1100; ++i) {
+    clock.AdvanceMs(i <= 1090 ? 1000 : 3'600'000);  // the last ones an hour apart: 10:…:…
+    sample.time = clock.Now();
+    panel->ListSample(sample);
+    QVERIFY2(panel->minimumWidth() >= panel->sizeHint().width(),
+             qPrintable(QStringLiteral("%1: %2").arg(i).arg(panel->text())));
+    if (panel->minimumWidth() != width) {
+      width = panel->minimumWidth();
+      ++sizes;
+    }
+  }
+  QVERIFY2(panel->text().contains(QStringLiteral("1100 samples")), qPrintable(panel->text()));
+  QVERIFY2(panel->text().startsWith(QStringLiteral("recording 10:")), qPrintable(panel->text()));
+  QVERIFY2(sizes <= 6, qPrintable(QString::number(sizes)));
+}
+
 #include "main_window_test.moc"
