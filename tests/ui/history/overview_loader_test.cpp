@@ -263,59 +263,59 @@ void ExpectSameStatistics(const RecordStatistics& a, const RecordStatistics& b) 
   }
 }
 
-// The columns' statistics merge into exactly those of every record of the range, and of
-// any run of whole columns into those of its records.
-TEST(OverviewLoader, ColumnStatisticsMergeIntoTheRecords) {
-  HistoryFolder folder;
-  for (int hour = 10; hour <= 12; ++hour) {
-    WriteHour(folder, kDay, hour, "kiln", 1200, 3, [hour](int i) {
-      return hour == 11 && i / 100 == 4 ? InvalidReading : 20.0 + (i * 37 % 101) * 1.13;
-    });
+// Three hours of records three seconds apart (an hour's worth without a reading at 11:20),
+// read over 97 columns with limits on both channels; the statistics of any part of them read
+// straight from the files, as Draw Chart reads them but without its limit.
+class ThreeHours : public ::testing::Test {
+ protected:
+  static constexpr int kColumns = 97;
+
+  void SetUp() override {
+    for (int hour = 10; hour <= 12; ++hour) {
+      WriteHour(folder, kDay, hour, "kiln", 1200, 3, [hour](int i) {
+        return hour == 11 && i / 100 == 4 ? InvalidReading : 20.0 + (i * 37 % 101) * 1.13;
+      });
+    }
+    loader = std::make_unique<OverviewLoader>(CollectHourFiles(folder.Path(), range), window,
+                                              kColumns, limits);
+    while (loader->Step(500)) {
+    }
   }
-  const std::array<ChannelLimits, 2> limits{ChannelLimits{110.0, 30.5},
-                                            ChannelLimits{-40.0, -100.0}};
-  const HistoryRange range{kDay, 10, 0, kDay, 12, 59};
-  const RecordWindow window = RecordWindowOf(range);
-  constexpr int kColumns = 97;
-  OverviewLoader loader(CollectHourFiles(folder.Path(), range), window, kColumns, limits);
-  while (loader.Step(500)) {
-  }
-  const auto statisticsOf = [&](const RecordWindow& part) {
+
+  RecordStatistics StatisticsOf(const RecordWindow& part) const {
     StatisticsSink sink(limits);
     HistoryLoader(part, sink, std::numeric_limits<int>::max())
         .LoadHistory(CollectHourFiles(folder.Path(), range));
     return sink.statistics;
-  };
-  ExpectSameStatistics(loader.StatisticsOfColumns(0, kColumns - 1), statisticsOf(window));
-  // The last hour's ten records from 13:00 on lie beyond the range.
-  EXPECT_EQ(loader.StatisticsOfColumns(0, kColumns - 1).Records(), 3590);
-  // Columns 10..40, each (to - from) / 97 wide: the records in their times.
-  const double width = (window.to - window.from) / kColumns;
-  const RecordStatistics part = loader.StatisticsOfColumns(10, 40);
-  ASSERT_TRUE(part.FirstTime() && part.LastTime());
-  EXPECT_GE(*part.FirstTime(), window.from + 10 * width);
-  EXPECT_LT(*part.LastTime(), window.from + 41 * width);
-  ExpectSameStatistics(part, statisticsOf(RecordWindow{*part.FirstTime(), *part.LastTime()}));
-  EXPECT_EQ(loader.Limits()[1].high, -40.0);
-}
-
-// Any part of the range, whatever columns its ends cut: exactly the statistics of its
-// records, though only the cut columns are read again.
-TEST(OverviewLoader, StatisticsWithinAnyPartAreThoseOfItsRecords) {
-  HistoryFolder folder;
-  for (int hour = 10; hour <= 12; ++hour) {
-    WriteHour(folder, kDay, hour, "kiln", 1200, 3, [hour](int i) {
-      return hour == 11 && i / 100 == 4 ? InvalidReading : 20.0 + (i * 37 % 101) * 1.13;
-    });
   }
+
+  HistoryFolder folder;
   const std::array<ChannelLimits, 2> limits{ChannelLimits{110.0, 30.5},
                                             ChannelLimits{-40.0, -100.0}};
   const HistoryRange range{kDay, 10, 0, kDay, 12, 59};
   const RecordWindow window = RecordWindowOf(range);
-  constexpr int kColumns = 97;
-  OverviewLoader loader(CollectHourFiles(folder.Path(), range), window, kColumns, limits);
-  while (loader.Step(500)) {
-  }
+  std::unique_ptr<OverviewLoader> loader;
+};
+
+// The columns' statistics merge into exactly those of every record of the range, and of
+// any run of whole columns into those of its records.
+TEST_F(ThreeHours, ColumnStatisticsMergeIntoTheRecords) {
+  ExpectSameStatistics(loader->StatisticsOfColumns(0, kColumns - 1), StatisticsOf(window));
+  // The last hour's ten records from 13:00 on lie beyond the range.
+  EXPECT_EQ(loader->StatisticsOfColumns(0, kColumns - 1).Records(), 3590);
+  // Columns 10..40, each (to - from) / 97 wide: the records in their times.
+  const double width = (window.to - window.from) / kColumns;
+  const RecordStatistics part = loader->StatisticsOfColumns(10, 40);
+  ASSERT_TRUE(part.FirstTime() && part.LastTime());
+  EXPECT_GE(*part.FirstTime(), window.from + 10 * width);
+  EXPECT_LT(*part.LastTime(), window.from + 41 * width);
+  ExpectSameStatistics(part, StatisticsOf(RecordWindow{*part.FirstTime(), *part.LastTime()}));
+  EXPECT_EQ(loader->Limits()[1].high, -40.0);
+}
+
+// Any part of the range, whatever columns its ends cut: exactly the statistics of its
+// records, though only the cut columns are read again.
+TEST_F(ThreeHours, StatisticsWithinAnyPartAreThoseOfItsRecords) {
   const double width = (window.to - window.from) / kColumns;
   const struct {
     const char* name;
@@ -334,15 +334,12 @@ TEST(OverviewLoader, StatisticsWithinAnyPartAreThoseOfItsRecords) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    StatisticsSink direct(limits);
     const RecordWindow inRange{std::max(c.part.from, window.from), std::min(c.part.to, window.to)};
-    if (inRange.from <= inRange.to) {
-      HistoryLoader(inRange, direct, std::numeric_limits<int>::max())
-          .LoadHistory(CollectHourFiles(folder.Path(), range));
-    }
-    ExpectSameStatistics(loader.StatisticsWithin(c.part.from, c.part.to), direct.statistics);
+    ExpectSameStatistics(loader->StatisticsWithin(c.part.from, c.part.to),
+                         inRange.from <= inRange.to ? StatisticsOf(inRange)
+                                                    : RecordStatistics(limits[0], limits[1]));
   }
-  EXPECT_GT(loader.StatisticsWithin(At(kDay, 11, 0, 4), At(kDay, 11, 0, 50)).Records(), 10);
+  EXPECT_GT(loader->StatisticsWithin(At(kDay, 11, 0, 4), At(kDay, 11, 0, 50)).Records(), 10);
 }
 
 // A window without ends (no range the controls give, but any a caller may) puts every
