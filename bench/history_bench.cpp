@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/datetime.h"
+#include "median_time.h"
 #include "record/log_store.h"
 #include "ui/history/chart_text.h"
 #include "ui/history/history_loader.h"
@@ -22,20 +23,9 @@ using qelvo::LogRecord;
 
 const QDate kDay(2024, 1, 31);
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-[[maybe_unused]] double TimeMs(const std::function<void()>& step, int runs = 9) {
-  std::vector<double> ms;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer timer;
-    timer.start();
-    step();
-    ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-  }
-  return Median(ms);
+// The median of nine runs of `step`, in milliseconds.
+[[maybe_unused]] double TimeMs(const std::function<void()>& step) {
+  return qelvo::bench::MedianMs(step, 9);
 }
 
 // 10000 records over three hour files (3400 in each of 10 and 11, 3200 in 12), one a second.

@@ -17,6 +17,7 @@
 #include "core/app_paths.h"
 #include "core/clock.h"
 #include "core/settings.h"
+#include "median_time.h"
 #include "silent_asker.h"
 #include "ui/history/history_range.h"
 #include "ui/line_chart.h"
@@ -37,11 +38,6 @@ double ResidentMiB() {
     }
   }
   return 0;
-}
-
-double MedianMs(std::vector<double> ms) {
-  std::sort(ms.begin(), ms.end());
-  return ms[ms.size() / 2];
 }
 
 void Print(const char* what, double value, const char* unit, const char* goal) {
@@ -101,9 +97,11 @@ int RunWindowBench(int argc, char** argv, const QString& data, const qelvo::Hist
   }
   const double drawn = ResidentMiB();
   std::printf("%s, %d points per series\n", qPrintable(form.StatusText()), chart->PointCount(1));
-  Print("draw 10000 records from 3 files: click to total", MedianMs(draw), "ms", "< 150 ms");
-  Print("  the same with the chart and window repainted", MedianMs(drawPainted), "ms", "< 100 ms");
-  Print("    of which the chart's replot", MedianMs(replot), "ms", "-");
+  Print("draw 10000 records from 3 files: click to total", qelvo::bench::Median(draw), "ms",
+        "< 150 ms");
+  Print("  the same with the chart and window repainted", qelvo::bench::Median(drawPainted), "ms",
+        "< 100 ms");
+  Print("    of which the chart's replot", qelvo::bench::Median(replot), "ms", "-");
   Print("memory of the drawn window above the idle window", drawn - idle, "MiB", "< 20 MB");
 
   std::vector<double> text;
@@ -119,11 +117,11 @@ int RunWindowBench(int argc, char** argv, const QString& data, const qelvo::Hist
     savePicture->trigger();
     picture.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
   }
-  Print("text export of 10000 points", MedianMs(text), "ms", "< 50 ms");
+  Print("text export of 10000 points", qelvo::bench::Median(text), "ms", "< 50 ms");
   std::printf("  %s\n", qPrintable(form.StatusText()));
   const QSize size = form.frameGeometry().size();
   std::printf("JPEG export of the window, %d x %d pixels", size.width(), size.height());
-  Print("", MedianMs(picture), "ms", "< 50 ms");
+  Print("", qelvo::bench::Median(picture), "ms", "< 50 ms");
   form.hide();
   return 0;
 }

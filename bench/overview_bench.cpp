@@ -33,6 +33,7 @@
 #include "core/clock.h"
 #include "core/datetime.h"
 #include "core/settings.h"
+#include "median_time.h"
 #include "record/log_store.h"
 #include "silent_asker.h"
 #include "ui/chart_navigator.h"
@@ -108,11 +109,6 @@ double DropFromCache(const QStringList& paths) {
   return pages == 0 ? 0 : static_cast<double>(resident) / static_cast<double>(pages);
 }
 
-double MedianMs(std::vector<double> ms) {
-  std::sort(ms.begin(), ms.end());
-  return ms[ms.size() / 2];
-}
-
 void Print(const char* what, double value, const char* unit, const char* goal) {
   std::printf("%-56s %8.2f %s   (goal %s)\n", what, value, unit, goal);
 }
@@ -186,10 +182,10 @@ int main(int argc, char** argv) {
               chart->PointCount(1), chart->axisRect()->width());
   std::printf("pages of the files resident after dropping them (at most): %.1f %%\n",
               resident * 100);
-  Print("overview of 604,800 records, cold cache, click to painted", MedianMs(cold), "ms",
-        "< 1000 ms");
-  Print("overview of 604,800 records, warm cache, click to painted", MedianMs(warm), "ms",
-        "< 300 ms");
+  Print("overview of 604,800 records, cold cache, click to painted", qelvo::bench::Median(cold),
+        "ms", "< 1000 ms");
+  Print("overview of 604,800 records, warm cache, click to painted", qelvo::bench::Median(warm),
+        "ms", "< 300 ms");
 
   // Re-render of the drawn overview: a zoom step and a pan, each replotted at once.
   qelvo::ChartNavigator& navigator =
@@ -213,8 +209,8 @@ int main(int argc, char** argv) {
     chart->xAxis->moveRange(-chart->xAxis->range().size() / 10);
     QApplication::processEvents();
   }
-  Print("zoom in of the week's overview, re-rendered", MedianMs(zoom), "ms", "< 30 ms");
-  Print("pan of the week's overview, re-rendered", MedianMs(pan), "ms", "< 30 ms");
+  Print("zoom in of the week's overview, re-rendered", qelvo::bench::Median(zoom), "ms", "< 30 ms");
+  Print("pan of the week's overview, re-rendered", qelvo::bench::Median(pan), "ms", "< 30 ms");
 
   // Zooming into two hours: the part is read again at full resolution (7,200 records).
   std::vector<double> part2h;
@@ -232,7 +228,8 @@ int main(int argc, char** argv) {
     part2h.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
   }
   std::printf("%d points per series with two hours at full resolution\n", chart->PointCount(1));
-  Print("zoom to two hours, read at full resolution, re-rendered", MedianMs(part2h), "ms", "-");
+  Print("zoom to two hours, read at full resolution, re-rendered", qelvo::bench::Median(part2h),
+        "ms", "-");
   form.hide();
   return 0;
 }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "median_time.h"
 #include "publish/broker_helpers.h"
 #include "publish/recording_publisher.h"
 #include "record/alarm/alarm_listener.h"
@@ -53,11 +54,6 @@ double Mean(const std::vector<double>& us) {
   double sum = 0;
   for (double v : us) sum += v;
   return sum / static_cast<double>(us.size());
-}
-
-double Median(std::vector<double> us) {
-  std::sort(us.begin(), us.end());
-  return us[us.size() / 2];
 }
 
 void Print(const char* what, std::vector<double> us) {
@@ -162,13 +158,13 @@ int main(int argc, char** argv) {
         std::printf(
             "publishing adds %.1f us per sample on average, %.1f us at the median "
             "(target: under 50 us)\n",
-            Mean(published) - Mean(plain), Median(published) - Median(plain));
+            Mean(published) - Mean(plain), bench::Median(published) - bench::Median(plain));
         const std::vector<double> alarm = EngineSamples(kSamples, publisher.get(), true, 50.0);
         Print("sample with an alarm published", alarm);
         std::printf(
             "publishing a sample and its alarm adds %.1f us on average, %.1f us at the "
             "median\n",
-            Mean(alarm) - Mean(plainAlarm), Median(alarm) - Median(plainAlarm));
+            Mean(alarm) - Mean(plainAlarm), bench::Median(alarm) - bench::Median(plainAlarm));
       }
     }
   }
@@ -180,7 +176,7 @@ int main(int argc, char** argv) {
     const std::vector<double> queued = EngineSamples(kSamples, publisher.get());
     Print("sample queued (broker unreachable)", queued);
     std::printf("queueing adds %.1f us per sample on average, %.1f us at the median\n",
-                Mean(queued) - Mean(plain), Median(queued) - Median(plain));
+                Mean(queued) - Mean(plain), bench::Median(queued) - bench::Median(plain));
   }
 
   {

@@ -18,6 +18,7 @@
 #include "convert/readings.h"
 #include "core/datetime.h"
 #include "core/settings.h"
+#include "median_time.h"
 #include "record/alarm/event_log.h"
 #include "record/log_store.h"
 #include "ui/report/report_content.h"
@@ -29,18 +30,7 @@ namespace {
 
 const QDate kDay(2024, 1, 31);
 constexpr int kRecords = 10'000;
-
-double MedianMs(const std::function<void()>& step, int runs = 7) {
-  std::vector<double> ms;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer timer;
-    timer.start();
-    step();
-    ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-  }
-  std::sort(ms.begin(), ms.end());
-  return ms[ms.size() / 2];
-}
+constexpr int kRuns = 7;
 
 // 10,000 one-second records from 10:00 over three hour files: channel 1 a slow wave across
 // the high limit 100, channel 2 with a reading missing every 97th second; an alarm in the
@@ -97,10 +87,10 @@ int main(int argc, char** argv) {
     HistoryEnd end = HistoryEnd::kNoFiles;
     ReportContent content;
     const double gather =
-        MedianMs([&] { content = GatherReport(dir.path(), range, records[0], end); });
-    const double write = MedianMs([&] { WriteReportPdf(pdf, content); });
-    const double whole =
-        MedianMs([&] { WriteReportPdf(pdf, GatherReport(dir.path(), range, records[0], end)); });
+        bench::MedianMs([&] { content = GatherReport(dir.path(), range, records[0], end); }, kRuns);
+    const double write = bench::MedianMs([&] { WriteReportPdf(pdf, content); }, kRuns);
+    const double whole = bench::MedianMs(
+        [&] { WriteReportPdf(pdf, GatherReport(dir.path(), range, records[0], end)); }, kRuns);
     std::printf(
         "report of %lld records (%s, %lld alarm events, %lld bytes of PDF): gathered %.1f ms, "
         "painted and written %.1f ms, whole %.1f ms   (goal < 500 ms)\n",
