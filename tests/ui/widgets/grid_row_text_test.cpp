@@ -3,7 +3,6 @@
 // JPEG export takes of the window. Rows appended one by one, which the live grid paints
 // only in part, show on the screen as a whole paint of the grid would show them.
 #include <QApplication>
-#include <QBackingStore>
 #include <QDateTime>
 #include <QFontInfo>
 #include <QHeaderView>
@@ -12,7 +11,9 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
+#include "support/on_screen.h"
 #include "support/paint_counter.h"
 #include "ui/grid_model.h"
 #include "ui/history_view.h"
@@ -44,6 +45,24 @@ int GlyphPixelsIn(const QImage& image, const QRect& rect) {
   return count;
 }
 
+// A live grid in a window of its own, as the chart page holds it.
+struct GridInWindow {
+  GridInWindow(const QSize& windowSize, const QRect& viewGeometry)
+      : view(new LiveGridView(&window)) {
+    window.resize(windowSize);
+    view->setModel(&model);
+    SetupGridView(view);
+    view->setGeometry(viewGeometry);
+    grid = std::make_unique<LiveGrid>(model, *view);
+    view->setItemDelegate(new GridCellDelegate(*grid, view));
+  }
+
+  QWidget window;
+  GridModel model;
+  LiveGridView* view;  // the window's
+  std::unique_ptr<LiveGrid> grid;
+};
+
 }  // namespace
 
 class GridRowTextTest : public QObject {
@@ -60,15 +79,11 @@ void GridRowTextTest::RowTextIsNotCutAtTheBottom() {
     qWarning("the window's font Noto Sans CJK KR is not installed; checking %s",
              qPrintable(QFontInfo(QApplication::font()).family()));
   }
-  QWidget window;
-  window.resize(300, 200);
-  GridModel model;
-  auto* view = new QTableView(&window);
-  view->setModel(&model);
-  SetupGridView(view);
-  LiveGrid grid(model, *view);
-  view->setItemDelegate(new GridCellDelegate(grid, view));
-  view->setGeometry(0, 0, 280, 180);
+  GridInWindow g(QSize(300, 200), QRect(0, 0, 280, 180));
+  QWidget& window = g.window;
+  const GridModel& model = g.model;
+  LiveGridView* view = g.view;
+  LiveGrid& grid = *g.grid;
   grid.AppendGridRow(QDateTime(QDate(2024, 1, 31), QTime(7, 5)), 23.4, -5.0);
   grid.AppendGridRow(QDateTime(QDate(2024, 1, 31), QTime(8, 59)), 1080.6, -1234.5);
   view->clearSelection();
@@ -104,28 +119,15 @@ void GridRowTextTest::RowTextIsNotCutAtTheBottom() {
 }
 
 void GridRowTextTest::AppendedRowsShowAsAWholePaintWould() {
-  QWidget window;
-  window.resize(300, 260);
-  GridModel model;
-  auto* view = new LiveGridView(&window);
-  view->setModel(&model);
-  SetupGridView(view);
-  view->setGeometry(0, 0, 280, 250);
-  LiveGrid grid(model, *view);
-  view->setItemDelegate(new GridCellDelegate(grid, view));
+  GridInWindow g(QSize(300, 260), QRect(0, 0, 280, 250));
+  QWidget& window = g.window;
+  GridModel& model = g.model;
+  LiveGridView* view = g.view;
+  LiveGrid& grid = *g.grid;
   model.ResetGrid(QStringLiteral("노 온도"), QStringLiteral("Room"));
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-  // What the window's backing store holds where the view is: the screen's pixels.
-  const auto onScreen = [&] {
-    QPaintDevice* device = window.backingStore()->paintDevice();
-    if (device->devType() != QInternal::Image) {
-      return QImage();
-    }
-    const QRect area(view->mapTo(&window, QPoint(0, 0)), view->size());
-    return static_cast<QImage*>(device)->copy(area).convertToFormat(QImage::Format_RGB32);
-  };
   // The header shows no selection: a new row, selected, leaves it as it is (once the
   // scroll bar has appeared and narrowed it).
   const test::PaintCounter headerPaints(*view->horizontalHeader()->viewport());
@@ -143,7 +145,7 @@ void GridRowTextTest::AppendedRowsShowAsAWholePaintWould() {
       QCOMPARE(headerPaints.Paints(), headerPaintsAtRow20);
     }
     if (row == 5 || row == 39) {
-      const QImage shown = onScreen();
+      const QImage shown = test::OnScreen(*view);
       if (shown.isNull()) {
         QSKIP("the platform's backing store is not an image");
       }

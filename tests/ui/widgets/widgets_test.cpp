@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLineEdit>
-#include <QScreen>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -14,6 +13,7 @@
 #include "convert/readings.h"
 #include "core/datetime.h"
 #include "core/texts.h"
+#include "support/on_screen.h"
 #include "support/paint_counter.h"
 #include "ui/asker.h"
 #include "ui/chart_menu.h"
@@ -222,19 +222,6 @@ void WidgetsTest::InputBoxIsWideEnoughForItsCaption() {
            qPrintable(QStringLiteral("%1 < %2").arg(shownWidth).arg(captionWidth)));
 }
 
-namespace {
-
-// What the window shows of a widget: its pixels in the window's backing store, as painted.
-QImage OnScreen(const QWidget& widget) {
-  const QPoint at = widget.mapTo(widget.window(), QPoint(0, 0));
-  return widget.window()
-      ->screen()
-      ->grabWindow(widget.window()->winId(), at.x(), at.y(), widget.width(), widget.height())
-      .toImage();
-}
-
-}  // namespace
-
 // The live grid's scroll bar: rows arriving one by one (the range grows, then the value
 // follows to the end) repaint it only when its slider moves on the screen, and the window
 // always shows what a plain scroll bar in the same state shows.
@@ -253,7 +240,10 @@ void WidgetsTest::ScrollBarPaintsOnlyAChangedLook() {
   const test::PaintCounter steadyPaints(*steady);
   const test::PaintCounter plainPaints(*plain);
 
-  const auto sameOnScreen = [&] { return OnScreen(*steady) == OnScreen(*plain); };
+  if (test::OnScreen(*steady).isNull()) {
+    QSKIP("the platform's backing store is not an image");
+  }
+  const auto sameOnScreen = [&] { return test::OnScreen(*steady) == test::OnScreen(*plain); };
   for (int rows = 1; rows <= 1500; ++rows) {
     for (QScrollBar* bar : {static_cast<QScrollBar*>(steady), plain}) {
       bar->setRange(0, rows);
