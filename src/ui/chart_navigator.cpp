@@ -57,7 +57,6 @@ bool ChartNavigator::Wheel(QWheelEvent& event) {
   if (event.modifiers() & Qt::ShiftModifier) {
     chart_.yAxis->scaleRange(factor, chart_.yAxis->pixelToCoord(at.y()));
   } else {
-    chart_.HoldView();
     chart_.xAxis->scaleRange(factor, chart_.xAxis->pixelToCoord(at.x()));
   }
   Changed();
@@ -84,9 +83,6 @@ bool ChartNavigator::Move(QMouseEvent& event) {
   const QPoint to = event.position().toPoint();
   const double dx = chart_.xAxis->pixelToCoord(panFrom_.x()) - chart_.xAxis->pixelToCoord(to.x());
   const double dy = chart_.yAxis->pixelToCoord(panFrom_.y()) - chart_.yAxis->pixelToCoord(to.y());
-  if (dx != 0) {
-    chart_.HoldView();
-  }
   chart_.xAxis->moveRange(dx);
   chart_.yAxis->moveRange(dy);
   panFrom_ = to;
@@ -105,7 +101,6 @@ bool ChartNavigator::Release(QMouseEvent& event) {
 }
 
 void ChartNavigator::ZoomTime(double factor, double center) {
-  chart_.HoldView();
   chart_.xAxis->scaleRange(factor, center);
   Changed();
 }

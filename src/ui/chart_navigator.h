@@ -11,7 +11,7 @@
 // reported by viewChanged().
 //
 // A zoom or pan of the time axis holds the view: new points of a recording no longer move
-// it (LineChart::HoldView). FitAll and Reset follow the newest points again; the value axis
+// it (LineChart::FollowsPoints). FitAll and Reset follow the newest points again; the value axis
 // alone (Shift+wheel, FitValues) leaves the time axis following.
 
 #include <QObject>

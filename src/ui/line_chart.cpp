@@ -7,6 +7,8 @@
 #include <limits>
 #include <optional>
 
+#include <QScopedValueRollback>
+
 #include "convert/readings.h"
 #include "core/datetime.h"
 #include "core/texts.h"
@@ -188,6 +190,14 @@ LineChart::LineChart(QWidget* parent) : QCustomPlot(parent) {
     pointMarkers_.push_back(d.scatter);
   }
   connect(this, &QCustomPlot::beforeReplot, this, &LineChart::UpdateDenseSeriesStyle);
+  // Any move of the time axis but the chart's own following holds the view: a zoom, a pan, a
+  // dragged rectangle, a range someone sets.
+  connect(xAxis, qOverload<const QCPRange&, const QCPRange&>(&QCPAxis::rangeChanged), this,
+          [this](const QCPRange& shown, const QCPRange& before) {
+            if (!followingPoints_ && shown != before) {
+              viewHeld_ = true;
+            }
+          });
 
   legend->setVisible(true);
   legend->setIconSize(35, 12);
@@ -329,6 +339,7 @@ QString LineChart::BottomLabelFormat() const { return ticker_->Format(); }
 
 void LineChart::SetBottomAutoRange() {
   viewHeld_ = false;
+  const QScopedValueRollback following(followingPoints_, true);
   bool found = false;
   QCPRange range;
   for (int i = 0; i < graphCount(); ++i) {
@@ -352,13 +363,6 @@ void LineChart::FitNewPoints() {
   if (!viewHeld_) {
     SetBottomAutoRange();
   }
-}
-
-void LineChart::HoldView() { viewHeld_ = true; }
-
-void LineChart::processRectZoom(QRect rect, QMouseEvent* event) {
-  QCustomPlot::processRectZoom(rect, event);
-  HoldView();
 }
 
 bool LineChart::SetLeftMin(double value) {

@@ -57,14 +57,13 @@ class LineChart : public QCustomPlot {
   void SetBottomLabelFormat(const QString& format);
   QString BottomLabelFormat() const;
   // The time axis follows the points: fitted to them now and after each new point
-  // (FitNewPoints), until the user holds a view of their own (HoldView: a zoom or pan of the
-  // time axis, a dragged rectangle). This call, UndoZoom and an emptied chart follow the
-  // points again.
+  // (FitNewPoints), until its range is moved in any other way (a zoom or pan of the time
+  // axis, a dragged rectangle, a range set from outside), which holds that view. This call,
+  // UndoZoom and an emptied chart follow the points again.
   void SetBottomAutoRange();
   // After new points: the time axis takes them in while it follows the points; a view the
   // user holds stays where it is.
   void FitNewPoints();
-  void HoldView();
   bool FollowsPoints() const { return !viewHeld_; }
 
   // The value axis: a minimum above the current maximum, or a maximum below the current
@@ -93,10 +92,6 @@ class LineChart : public QCustomPlot {
   QCPGraph* Series(int series) const;
   QCPTextElement* TitleElement() const { return title_; }
 
- protected:
-  // A dragged rectangle zooms into the view the user holds.
-  void processRectZoom(QRect rect, QMouseEvent* event) override;
-
  private:
   void ApplyLeftRange();
   // Markers and smoothed dashes only where the shown points stand apart (see
@@ -109,6 +104,7 @@ class LineChart : public QCustomPlot {
   double leftMax_ = 120;
   bool leftAutomatic_ = false;
   bool viewHeld_ = false;
+  bool followingPoints_ = false;  // while the chart itself moves the time axis
   QString bottomCaption_;
   std::vector<QCPScatterStyle> pointMarkers_;  // the design marker of each series
 };
