@@ -1,12 +1,17 @@
-// qelvo-cli settings [FILE]: every field of both settings records, one per line; without a
-// file, the window's own settings file.
+// qelvo-cli settings [FILE]: every field of both settings records, one per line, then the
+// per-channel choices of the preferences file beside it; without a file, the window's own.
+// qelvo-cli settings set [FILE] NAME=VALUE...: changes record 0 and the preferences.
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+
 #include "cli/cli.h"
 #include "core/app_paths.h"
+#include "core/named_settings.h"
 #include "core/numbers.h"
+#include "core/preferences.h"
 #include "core/settings.h"
 
 namespace qelvo::cli {
@@ -96,14 +101,107 @@ void Print(int index, const LoggerSettings& r) {
   p.Value("RelayDelayMin", r.RelayDelayMin);
 }
 
+// Without a file: the one the window reads and writes.
+QString SettingsPathOf(const std::optional<std::string>& given) {
+  return given ? QString::fromLocal8Bit(given->c_str())
+               : AppPaths::OfWindowIn(QCoreApplication::applicationDirPath()).SettingsFile;
+}
+
+void PrintPreferences(const Preferences& p) {
+  const QByteArray text = FormatPreferences(p);
+  for (const QByteArray& line : text.split('\n')) {
+    if (!line.isEmpty() && !line.startsWith('#')) {
+      Out(QString::fromUtf8(line) + QLatin1Char('\n'));
+    }
+  }
+}
+
+void PrintWarnings(const QStringList& warnings) {
+  for (const QString& warning : warnings) {
+    Err(QStringLiteral("qelvo-cli: ") + warning + QLatin1Char('\n'));
+  }
+}
+
+int SetHelp() {
+  QString text = QStringLiteral(
+      "usage: qelvo-cli settings set [FILE] NAME=VALUE...\n"
+      "Changes record 0 of the settings file (the window's own without FILE) and the\n"
+      "preferences.conf beside it; each file is replaced whole, and nothing is written\n"
+      "when any NAME=VALUE is wrong. Names:\n");
+  for (const QString& line : NamedSettingsHelp()) {
+    text += QStringLiteral("  ") + line + QLatin1Char('\n');
+  }
+  Out(text);
+  return 0;
+}
+
+int RunSet(const Args& args) {
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    return SetHelp();
+  }
+  std::optional<std::string> file;
+  QStringList assignments;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const bool assignment = args[i].find('=') != std::string::npos;
+    if (i == 0 && !assignment && !IsOption(args[i])) {
+      file = args[i];
+    } else if (!assignment) {
+      return UsageError("settings set: give NAME=VALUE, not " + args[i] +
+                        " (qelvo-cli settings set --help lists the names)");
+    } else {
+      assignments.append(QString::fromLocal8Bit(args[i].c_str()));
+    }
+  }
+  if (assignments.isEmpty()) {
+    return UsageError("settings set: give at least one NAME=VALUE");
+  }
+  const QString path = SettingsPathOf(file);
+  const std::string shownPath = path.toLocal8Bit().toStdString();
+  SettingsRecords records;
+  QString problem;
+  if (!LoadSettings(path, records, &problem) && !problem.isEmpty()) {
+    Err(QStringLiteral("qelvo-cli: settings set: %1; nothing written\n").arg(problem));
+    return 1;
+  }
+  const QString preferencesPath = PreferencesFilePath(path);
+  QStringList warnings;
+  const Preferences storedPreferences = LoadPreferences(preferencesPath, &warnings);
+  PrintWarnings(warnings);
+
+  SettingsRecords changed = records;
+  Preferences preferences = storedPreferences;
+  const std::optional<QString> wrong =
+      ApplyNamedSettings(assignments, NamedSettingsTarget{changed[0], preferences});
+  if (wrong) {
+    return UsageError("settings set: " + wrong->toStdString() + "; nothing written");
+  }
+  QString error;
+  if (preferences != storedPreferences && !SavePreferences(preferencesPath, preferences, &error)) {
+    Err(QStringLiteral("qelvo-cli: settings set: cannot write %1: %2; nothing written\n")
+            .arg(preferencesPath, error));
+    return 1;
+  }
+  if (changed != records && !SaveSettingsFile(path, changed, &error)) {
+    Err(QStringLiteral("qelvo-cli: settings set: cannot write %1: %2\n").arg(path, error));
+    return 1;
+  }
+  return 0;
+}
+
 int Run(const Args& args) {
+  if (!args.empty() && args[0] == "set") {
+    return RunSet(Args(args.begin() + 1, args.end()));
+  }
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    Out(
+        QStringLiteral("usage: qelvo-cli settings [FILE]\n"
+                       "       qelvo-cli settings set [FILE] NAME=VALUE...\n"));
+    return SetHelp();
+  }
   if (args.size() > 1 || (args.size() == 1 && IsOption(args[0]))) {
     return UsageError("settings: give one settings file, or none for the window's own");
   }
-  // Without a file: the one the window reads and writes.
-  const QString path =
-      args.empty() ? AppPaths::OfWindowIn(QCoreApplication::applicationDirPath()).SettingsFile
-                   : QString::fromLocal8Bit(args[0].c_str());
+  const QString path = SettingsPathOf(args.empty() ? std::nullopt : std::optional(args[0]));
   const std::string shownPath = path.toLocal8Bit().toStdString();
   QFile file(path);
   if (!file.exists()) {
@@ -124,11 +222,14 @@ int Run(const Args& args) {
   for (int i = 0; i < 2; ++i) {
     Print(i, records[i]);
   }
+  QStringList warnings;
+  PrintPreferences(LoadPreferences(PreferencesFilePath(path), &warnings));
+  PrintWarnings(warnings);
   return 0;
 }
 
 }  // namespace
 
-QELVO_CLI_COMMAND("settings", "[FILE]", Run);
+QELVO_CLI_COMMAND("settings", "[FILE] | set [FILE] NAME=VALUE... (set --help: the names)", Run);
 
 }  // namespace qelvo::cli
