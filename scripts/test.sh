@@ -64,6 +64,8 @@ stage format bash -c "git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dr
 stage links python3 scripts/check_links.py
 
 stage "release build" build release
+# clang-tidy on the files changed since .ci/tidy-base (needs the release compile commands).
+stage tidy bash scripts/tidy.sh
 stage "release tests" run_tests release
 stage package bash scripts/package_test.sh
 stage "asan build" build asan
