@@ -25,6 +25,10 @@ namespace texts {
 inline constexpr TextPair kInvalidData{"값이 올바르지 않습니다.", "Invalid data"};
 // The settings file is there but cannot be read (not a regular file, no permission): the
 // path and the reason follow.
+// "%1" is the settings file's path, "%2" its length in bytes.
+inline constexpr TextPair kSettingsFileShort{
+    "설정 파일 %1의 크기가 1920바이트가 아니라 %2바이트입니다: 없는 항목은 0으로 읽습니다",
+    "the settings file %1 is %2 bytes, not 1920: missing fields read as zero"};
 inline constexpr TextPair kSettingsFileUnreadable{"설정 파일을 읽을 수 없어 기본값을 씁니다: ",
                                                   "The settings file cannot be read; the "
                                                   "defaults apply: "};

@@ -535,6 +535,23 @@ TEST_F(CliRecordTest, LockTakenByAnotherRecorderStopsTheRecording) {
   EXPECT_EQ(AllRecords().size(), static_cast<std::size_t>(StdoutLines().size()));
 }
 
+// A settings file left with 0 bytes by a crash gave a headless recording that stored "-" for
+// every channel and exited 0 without a word. The file is still used as it is (every field
+// zero: no range, so no reading), and the recorder says so once, first.
+TEST_F(CliRecordTest, EmptySettingsFileIsSaidOnce) {
+  ASSERT_TRUE(test::WriteAll(Path("qelvo.DAT"), QByteArray()));
+  StartRecorder({QStringLiteral("--samples"), QStringLiteral("2"), QStringLiteral("COM7")});
+  ASSERT_TRUE(cli_.waitForFinished(20000));
+  const QString err = QString::fromUtf8(cli_.readAllStandardError());
+  const QString notice = QStringLiteral("the settings file ") + Path("qelvo.DAT") +
+                         QStringLiteral(" is 0 bytes, not 1920: missing fields read as zero\n");
+  EXPECT_TRUE(err.startsWith(notice)) << err.toStdString();
+  EXPECT_EQ(err.count(notice), 1) << err.toStdString();
+  const QStringList lines = StdoutLines();
+  ASSERT_EQ(lines.size(), 2) << out_.toStdString();
+  EXPECT_TRUE(lines[0].endsWith(QStringLiteral("\t-\t-\t-"))) << lines[0].toStdString();
+}
+
 // A logger that sends its normal line with other separators used to be recorded and printed
 // as 0.0 in silence. Now each channel prints "-", the recorder says that the lines cannot be
 // read (once), and says it is resolved when readable lines return.
@@ -563,8 +580,9 @@ TEST_F(CliRecordTest, UnreadableLinesAreNoReadingsAndReported) {
   EXPECT_EQ(err.count(QStringLiteral("the logger's lines cannot be read\n")), 2)  // said, resolved
       << err.toStdString();
 
-  // No 0.0 printed for a line that was not read: a channel prints a reading or "-" (the first
-  // readings after the gap are smoothed up from the 0.0 the gap left in the record).
+  // No 0.0 printed for a line that was not read: a channel prints its reading or "-". The
+  // first readings after the gap read as before it (they were smoothed up from the 0.0 the
+  // gap left in the record: 66.6, 88.8, ...).
   bool sawNoReading = false;
   for (const QString& line : StdoutLines()) {
     const QStringList f = line.split(QLatin1Char('\t'));
@@ -573,7 +591,8 @@ TEST_F(CliRecordTest, UnreadableLinesAreNoReadingsAndReported) {
       sawNoReading = true;
       EXPECT_EQ(f[2], QStringLiteral("-"));
     } else {
-      EXPECT_GT(f[1].toDouble(), 50.0) << line.toStdString();
+      EXPECT_NEAR(f[1].toDouble(), 100.0, 0.2) << line.toStdString();
+      EXPECT_NEAR(f[2].toDouble(), 50.0, 0.2) << line.toStdString();
     }
   }
   EXPECT_TRUE(sawNoReading);

@@ -250,7 +250,8 @@ int RunRecord(const Args& args, const Clock& clock) {
   const QString settingsPath =
       options->settingsPath.isEmpty() ? windowFiles.SettingsFile : options->settingsPath;
   QString settingsProblem;
-  if (!LoadSettings(settingsPath, records, &settingsProblem)) {
+  std::size_t settingsBytes = kSettingsFileSize;
+  if (!LoadSettings(settingsPath, records, &settingsProblem, &settingsBytes)) {
     if (!options->settingsPath.isEmpty()) {
       return UsageError("cannot read the settings file " +
                         (settingsProblem.isEmpty() ? settingsPath : settingsProblem).toStdString());
@@ -260,6 +261,7 @@ int RunRecord(const Args& args, const Clock& clock) {
                   QStringLiteral(": the defaults apply\n")
             : Pick(texts::kSettingsFileUnreadable, false) + settingsProblem + QLatin1Char('\n'));
   }
+  ReportShortSettingsFile(settingsPath, settingsBytes);
   LoggerSettings& settings = records[0];
   const bool isKorean = settings.English == 0;
 
