@@ -205,6 +205,13 @@ inline constexpr TextPair kDataFolderBusyHolder{" (프로세스 ", " (process "}
 inline constexpr TextPair kStaleLockTakenOver{
     "끝난 기록 프로그램이 남긴 잠금 파일을 넘겨받았습니다: ",
     "Took over the lock file left by a recorder that is no longer running: "};
+// A lock that no recorder holds although the process it names runs (its id given to another
+// program since, often another user's): "%1" is that process id, the path follows.
+inline constexpr TextPair kUnheldLockTakenOver{
+    "어떤 기록 프로그램도 잡고 있지 않은 잠금 파일을 넘겨받았습니다(적힌 프로세스 %1은(는) "
+    "실행 중이지만 잠금을 잡고 있지 않습니다): ",
+    "Took over the lock file that no recorder holds (process %1 named in it is running but "
+    "does not hold it): "};
 inline constexpr TextPair kLockFileRecreated{"지워진 잠금 파일을 다시 만들었습니다: ",
                                              "The deleted lock file was made again: "};
 inline constexpr TextPair kDataFolderTakenOver{"기록을 멈춥니다. ", "Recording stopped. "};

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -453,12 +454,30 @@ TEST_F(CliRecordTest, StaleOrUnreadableLockIsTakenOver) {
   struct Case {
     const char* name;
     std::function<bool()> leave;
+    QString said;
   };
+  const QString stale =
+      QStringLiteral("Took over the lock file left by a recorder that is no longer running: ");
+  // A process that runs (this test) and that the lock names as a recorder of its own program,
+  // without holding the file: after a power cut the old id may be anybody's. It refused every
+  // start; now the lock is taken over, and the message names the process.
+  const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
+  const QByteArray program =
+      QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).fileName().toUtf8();
   const Case cases[] = {
-      {"empty", [&] { return test::WriteAll(lock, QByteArray()); }},
-      {"garbage", [&] { return test::WriteAll(lock, QByteArray("\x01\xff#garbage\n", 12)); }},
-      {"dangling link", [&] { return QFile::link(Path("nowhere"), lock); }},
-      {"ended holder", [&] { return test::WriteAll(lock, "999999999\nqelvo-cli\n\n"); }},
+      {"empty", [&] { return test::WriteAll(lock, QByteArray()); }, stale},
+      {"garbage", [&] { return test::WriteAll(lock, QByteArray("\x01\xff#garbage\n", 12)); },
+       stale},
+      {"dangling link", [&] { return QFile::link(Path("nowhere"), lock); }, stale},
+      {"ended holder", [&] { return test::WriteAll(lock, "999999999\nqelvo-cli\n\n"); }, stale},
+      {"running process without the lock",
+       [&] {
+         return test::WriteAll(
+             lock, self + '\n' + program + '\n' + QSysInfo::machineHostName().toUtf8() + '\n');
+       },
+       QStringLiteral("Took over the lock file that no recorder holds (process ") +
+           QString::fromLatin1(self) +
+           QStringLiteral(" named in it is running but does not hold it): ")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -470,10 +489,7 @@ TEST_F(CliRecordTest, StaleOrUnreadableLockIsTakenOver) {
     ASSERT_TRUE(cli.waitForFinished(20000));
     const QString err = QString::fromUtf8(cli.readAllStandardError());
     EXPECT_EQ(cli.exitCode(), 0) << err.toStdString();
-    EXPECT_TRUE(err.contains(
-        QStringLiteral("Took over the lock file left by a recorder that is no longer running: ") +
-        lock))
-        << err.toStdString();
+    EXPECT_TRUE(err.contains(c.said + lock)) << err.toStdString();
     EXPECT_EQ(QString::fromUtf8(cli.readAllStandardOutput()).count(QLatin1Char('\n')), 1);
     EXPECT_FALSE(QFileInfo::exists(lock));  // given back at the end
     EXPECT_FALSE(QFileInfo(lock).isSymLink());
