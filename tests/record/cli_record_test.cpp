@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -21,6 +22,7 @@
 
 #include <cctype>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -174,17 +176,34 @@ TEST_F(CliRecordTest, RecordsSamplesIntoTheHourFiles) {
   EXPECT_EQ(heard.count(QStringLiteral("D0\n")), 1) << heard.toStdString();
 }
 
-TEST_F(CliRecordTest, DevicePathAndSigtermEndCleanly) {
-  StartRecorder({device_});
-  ASSERT_TRUE(WaitFor(cli_, 15000, [&] { return StdoutLines().size() >= 2; }));
-  ::kill(static_cast<pid_t>(cli_.processId()), SIGTERM);
-  ASSERT_TRUE(cli_.waitForFinished(5000));
-  EXPECT_EQ(cli_.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(cli_.exitCode(), 0);
-  const QString err = QString::fromUtf8(cli_.readAllStandardError());
-  EXPECT_TRUE(err.contains(QStringLiteral(", Recording End. "))) << err.toStdString();
-  // Every sample printed is in the files, and nothing else.
-  EXPECT_EQ(AllRecords().size(), static_cast<std::size_t>(StdoutLines().size()));
+// SIGTERM (systemctl stop), SIGINT (Ctrl+C) and SIGHUP (the terminal or ssh session closed)
+// end a recording alike: the end message, every record written, the lock and the device
+// path's private port map removed, exit 0. SIGHUP used to kill it with 129 and leave them.
+TEST_F(CliRecordTest, DevicePathAndStopSignalsEndCleanly) {
+  const QString tmp = Path("tmp");
+  ASSERT_TRUE(QDir().mkpath(tmp));
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("TMPDIR"), tmp);
+  cli_.setProcessEnvironment(environment);
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(::strsignal(signal));
+    ASSERT_TRUE(QDir(Path("data")).removeRecursively());
+    out_.clear();
+    StartRecorder({device_});
+    ASSERT_TRUE(WaitFor(cli_, 15000, [&] { return StdoutLines().size() >= 2; }));
+    ASSERT_FALSE(QDir(tmp).isEmpty());  // the port map of the device path
+    ::kill(static_cast<pid_t>(cli_.processId()), signal);
+    ASSERT_TRUE(cli_.waitForFinished(5000));
+    EXPECT_EQ(cli_.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(cli_.exitCode(), 0);
+    const QString err = QString::fromUtf8(cli_.readAllStandardError());
+    EXPECT_TRUE(err.contains(QStringLiteral(", Recording End. "))) << err.toStdString();
+    // Every sample printed is in the files, and nothing else.
+    EXPECT_EQ(AllRecords().size(), static_cast<std::size_t>(StdoutLines().size()));
+    EXPECT_FALSE(QFileInfo::exists(Path("data") + QStringLiteral("/qelvo-recording.lock")));
+    EXPECT_TRUE(QDir(tmp).isEmpty())
+        << QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
+  }
 }
 
 // The systemd unit's ExecStart, expanded as systemd expands %f for an instance: "/" and the
