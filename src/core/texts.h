@@ -261,6 +261,9 @@ inline constexpr TextPair kHighAlarm{"[%d] %s CH1 상한 알람(%.3f), 상한치
 // the reason).
 inline constexpr TextPair kEventLogOpenFailed{"파일 열기 실패 ", "Cannot open file "};
 inline constexpr TextPair kEventLogWriteFailed{"파일 쓰기 실패 ", "Cannot write file "};
+// The event log is written again: the number of entries lost meanwhile follows.
+inline constexpr TextPair kEventLogWrittenAgain{"다시 씁니다. 그동안 쓰지 못한 항목: ",
+                                                "written again; entries not written meanwhile: "};
 inline constexpr TextPair kHighLimitInvalid{"상한치가 올바르지 않습니다.", "Invalid data"};
 inline constexpr TextPair kLowLimitInvalid{"하한치가 올바르지 않습니다.", "Invalid data"};
 inline constexpr TextPair kHighNotAboveLow{"상한치는 하한치보다 커야합니다.",

@@ -160,6 +160,10 @@ class ConsoleAlarmHost final : public AlarmHost {
   bool Interlock() const override { return true; }
   int RelayDelayMinutes() const override { return ClampRelayDelay(settings_.RelayDelayMin); }
   void ShowStatus(const QString& text) override { host_.ShowStatus(text); }
+  void ClearStatus(const QString& text) override { host_.ClearStatus(text); }
+  void LogError(const QString& source, const QString& message) override {
+    host_.LogError(source, message);
+  }
 
  private:
   RecordingHost& host_;
@@ -383,13 +387,14 @@ int RunRecord(const Args& args, const Clock& clock) {
 
   session.Stop();
   host.ShowStatus(DateTimeText(clock.Now()) + Pick(texts::kRecordingEnd, isKorean));
-  const long long lost = session.Engine().RecordsLost();
+  // The hour files' records and the event log's entries alike.
+  const long long lost = session.Engine().RecordsLost() + alarms.EventLogLost();
+  const long long taken = session.Engine().RecordsTaken() + alarms.EventLogEntries();
   if (lockLost) {
     return 1;
   }
   if (lost > 0) {
-    Err(QString::number(lost) + Pick(texts::kRecordsOf, isKorean) +
-        QString::number(session.Engine().RecordsTaken()) +
+    Err(QString::number(lost) + Pick(texts::kRecordsOf, isKorean) + QString::number(taken) +
         Pick(texts::kRecordsNotWritten, isKorean) + QLatin1Char('\n'));
     return 1;
   }
