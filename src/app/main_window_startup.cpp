@@ -29,7 +29,8 @@ void MainWindow::onStartupTimer() {
 void MainWindow::InitialiseFromSettings() {
   pages_->ShowChartPage();
   QString settingsProblem;
-  firstRun_ = !settings_.Load(paths_.SettingsFile, &settingsProblem);
+  QString settingsNotice;
+  firstRun_ = !settings_.Load(paths_.SettingsFile, &settingsProblem, &settingsNotice);
   const LoggerSettings& r = settings_.RecordZero();
 
   configurationPage_->ShowValues(PageValuesFromRecord(r));
@@ -56,6 +57,11 @@ void MainWindow::InitialiseFromSettings() {
     const QString message = Text(texts::kSettingsFileUnreadable) + settingsProblem;
     ShowStatus(message);
     LogException(this, message);
+  }
+  // A file shorter than its records (cut by a crash) is used as it is, and said once.
+  if (!settingsNotice.isEmpty()) {
+    ShowStatus(settingsNotice);
+    LogException(this, settingsNotice);
   }
 
   if (firstRun_) {

@@ -7,9 +7,13 @@ namespace qelvo {
 
 QString SettingsStore::Text(const TextPair& text) const { return Pick(text, run_.IsKorean); }
 
-bool SettingsStore::Load(const QString& path, QString* problem) {
-  const bool loaded = LoadSettings(path, records_, problem);
+bool SettingsStore::Load(const QString& path, QString* problem, QString* notice) {
+  std::size_t fileBytes = kSettingsFileSize;
+  const bool loaded = LoadSettings(path, records_, problem, &fileBytes);
   run_.IsKorean = records_[0].English == 0;
+  if (loaded && notice != nullptr) {
+    *notice = ShortSettingsFileNotice(path, fileBytes, run_.IsKorean);
+  }
   return loaded;
 }
 

@@ -30,8 +30,9 @@ class SettingsStore final : public QObject {
 
   // ---- start-up ----
   // Loads the settings file and takes its language; false when there was no file to read.
-  // A file that is there but cannot be read leaves the defaults and says why in `problem`.
-  bool Load(const QString& path, QString* problem = nullptr);
+  // A file that is there but cannot be read leaves the defaults and says why in `problem`;
+  // a file shorter than its two records is loaded, and `notice` says so in this run's language.
+  bool Load(const QString& path, QString* problem = nullptr, QString* notice = nullptr);
   // Derives the run state (type names, count scales, data folder) from the records.
   void DeriveRunState();
   void SetAlarmSoundPath(const QString& path) { run_.AlarmSoundPath = path; }

@@ -35,17 +35,35 @@ bool IsNoReading(std::uint32_t raw) {
   return raw == kRawNoReadingLow || raw == kRawNoReadingHigh || raw > kRawMax;
 }
 
-// Stores v into a slot: from the second sample of a recording on, with smoothing on,
-// blended two to one with whatever the slot held before. False, with the slot untouched,
-// when the result would not be a finite number (values near the limits of a double from a
-// damaged record).
-bool StoreSmoothed(double& slot, double v, const ConversionInputs& inputs) {
-  const double stored = (inputs.sampleCount > 0 && inputs.smoothing) ? (2.0 * v + slot) / 3.0 : v;
+// Stores the valid reading v of channel i: from the second sample of a recording on, with
+// smoothing on, blended two to one with the smoothing's previous unrounded value, unless the
+// channel's previous sample had no valid reading. The slot gets the blend (channels 1 and 2
+// are truncated afterwards, for what is stored and shown only). False, with the channel
+// marked as having no reading to blend with, when the result would not be a finite number
+// (values near the limits of a double from a damaged record).
+bool StoreSmoothed(std::size_t i, double v, const ConversionInputs& inputs,
+                   ConversionState& state) {
+  const bool blend = inputs.sampleCount > 0 && inputs.smoothing && state.SmoothedValid[i];
+  // (2 * v + previous) / 3, written so that a steady input settles on v itself rather than
+  // an ulp beside it (which the truncation would turn into a tenth less) and so that two
+  // huge values of one sign do not overflow.
+  const double stored = blend ? v + (state.Smoothed[i] - v) / 3.0 : v;
   if (!std::isfinite(stored)) {
+    state.SmoothedValid[i] = false;
     return false;
   }
-  slot = stored;
+  state.Smoothed[i] = stored;
+  state.SmoothedValid[i] = true;
+  state.ChannelValues[i] = stored;
   return true;
+}
+
+// A sample of channel i without a valid reading: value v (the marker, or 0.0 for an emf out
+// of the type's range) and the status; the next valid reading is stored unblended.
+void StoreNoReading(std::size_t i, double v, std::int32_t status, ConversionState& state) {
+  state.ChannelValues[i] = v;
+  state.ChannelStatus[i] = status;
+  state.SmoothedValid[i] = false;
 }
 
 // Truncation toward zero to one decimal (25.37 -> 25.3, -25.37 -> -25.3); never -0.0.
@@ -190,8 +208,7 @@ ConversionResult ConvertLatestLine(std::string_view line, const LoggerSettings& 
     const bool millivolts = state.setup.millivoltMode || record0.ChannelType[i] == kTypeMv;
     result.millivolts[i] = millivolts;
     if (ch >= fields.count || IsNoReading(fields.raw[i]) || !PlausibleCountScale(scale[i])) {
-      values[i] = InvalidReading;
-      status[i] = kReadingInvalid;
+      StoreNoReading(i, InvalidReading, kReadingInvalid, state);
       if (ch < fields.count && !millivolts) {
         result.overRange[i] = fields.raw[i] == kRawNoReadingHigh  ? OverRange::kAbove
                               : fields.raw[i] == kRawNoReadingLow ? OverRange::kBelow
@@ -204,11 +221,10 @@ ConversionResult ConvertLatestLine(std::string_view line, const LoggerSettings& 
 
     const int type = record0.ChannelType[i];
     if (millivolts) {
-      if (StoreSmoothed(values[i], y, inputs)) {
+      if (StoreSmoothed(i, y, inputs, state)) {
         status[i] = kReadingValid;
       } else {
-        values[i] = InvalidReading;
-        status[i] = kReadingInvalid;
+        StoreNoReading(i, InvalidReading, kReadingInvalid, state);
       }
       continue;
     }
@@ -227,15 +243,17 @@ ConversionResult ConvertLatestLine(std::string_view line, const LoggerSettings& 
     }
     double eref = 0.0;
     if (state.TypeInstances.ReferenceEmf(type, eref, tref) != kTcOk) {
-      values[i] = InvalidReading;
-      status[i] = kReadingInvalid;
+      StoreNoReading(i, InvalidReading, kReadingInvalid, state);
       continue;
     }
     double t = 0.0;
-    status[i] = state.TypeInstances.EmfToTemperature(type, t, eref, y);
-    if (!StoreSmoothed(values[i], t, inputs)) {
-      values[i] = InvalidReading;  // the slot held a value too large to blend with
-      status[i] = kReadingInvalid;
+    const std::int32_t converted = state.TypeInstances.EmfToTemperature(type, t, eref, y);
+    if (converted != kReadingValid) {
+      StoreNoReading(i, t, converted, state);  // 0.0: the emf is outside the type's range
+    } else if (StoreSmoothed(i, t, inputs, state)) {
+      status[i] = kReadingValid;
+    } else {
+      StoreNoReading(i, InvalidReading, kReadingInvalid, state);  // too large to blend with
     }
   }
 

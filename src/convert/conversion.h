@@ -76,6 +76,12 @@ struct ConversionState {
                                    kReadingInvalid, kReadingInvalid, kReadingInvalid,
                                    kReadingInvalid};
   double PrevColdJunction = 0.0;  // last accepted cold-junction temperature; never reset
+  // The smoothing's own state per channel: the blend before any truncation, and whether it
+  // holds a valid reading of this recording to blend the next one with. A sample without a
+  // valid reading (a marker, a range error, a failed conversion) clears the flag, so the next
+  // valid reading starts the blend again, as the first sample of a recording does.
+  ChannelValueArray Smoothed{};
+  std::array<bool, kReadingCount> SmoothedValid{};
   // The readings discarded in a row since then that agree with each other, oldest first.
   std::vector<double> DiscardedColdJunction;
   ThermocoupleSet TypeInstances;

@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "core/bounded_file.h"
+#include "core/texts.h"
 
 namespace qelvo {
 namespace {
@@ -136,7 +137,8 @@ void LoadSettingsBytes(std::string_view bytes, SettingsRecords& records) {
   }
 }
 
-bool LoadSettings(const QString& path, SettingsRecords& records, QString* problem) {
+bool LoadSettings(const QString& path, SettingsRecords& records, QString* problem,
+                  std::size_t* fileBytes) {
   // Never more than the two records: a FIFO, a device or a huge file in its place is refused
   // or read only that far.
   const BoundedFile file = ReadBoundedFile(path, static_cast<qint64>(kSettingsFileSize));
@@ -148,9 +150,21 @@ bool LoadSettings(const QString& path, SettingsRecords& records, QString* proble
     return false;
   }
   const QByteArray& bytes = file.bytes;
+  if (fileBytes != nullptr) {
+    *fileBytes = static_cast<std::size_t>(bytes.size());
+  }
   LoadSettingsBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                     records);
   return true;
+}
+
+QString ShortSettingsFileNotice(const QString& path, std::size_t fileBytes, bool korean) {
+  if (fileBytes >= kSettingsFileSize) {
+    return {};
+  }
+  // Both at once: a "%2" in the path stays as it is.
+  return Pick(texts::kSettingsFileShort, korean)
+      .arg(EscapeControlCharacters(path), QString::number(fileBytes));
 }
 
 bool SaveSettingsFile(const QString& path, const SettingsRecords& records, QString* error) {

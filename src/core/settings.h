@@ -106,8 +106,15 @@ void ApplyDefaults(SettingsRecords& records);
 // Reads up to 1920 bytes of the file into both records (a short file leaves the rest
 // zero). False, with the defaults applied, when there is no file or it cannot be read; in
 // the second case `problem` says why ("<path>: not a regular file"). A FIFO or a device in
-// its place is refused without waiting.
-bool LoadSettings(const QString& path, SettingsRecords& records, QString* problem = nullptr);
+// its place is refused without waiting. `fileBytes` gets how many bytes were read (at most
+// 1920): fewer is a file that ShortSettingsFileNotice speaks of.
+bool LoadSettings(const QString& path, SettingsRecords& records, QString* problem = nullptr,
+                  std::size_t* fileBytes = nullptr);
+
+// What to say, once per load, of a settings file that held only `fileBytes` bytes (0 after
+// a crash, say): the missing fields read as zero, so the recording converts nothing a logger
+// would give. Empty for a file of the whole 1920 bytes.
+QString ShortSettingsFileNotice(const QString& path, std::size_t fileBytes, bool korean);
 
 // Loads from bytes as LoadSettings does from a file (also the fuzzing entry).
 void LoadSettingsBytes(std::string_view bytes, SettingsRecords& records);

@@ -25,6 +25,10 @@ namespace texts {
 inline constexpr TextPair kInvalidData{"값이 올바르지 않습니다.", "Invalid data"};
 // The settings file is there but cannot be read (not a regular file, no permission): the
 // path and the reason follow.
+// "%1" is the settings file's path, "%2" its length in bytes.
+inline constexpr TextPair kSettingsFileShort{
+    "설정 파일 %1의 크기가 1920바이트가 아니라 %2바이트입니다: 없는 항목은 0으로 읽습니다",
+    "the settings file %1 is %2 bytes, not 1920: missing fields read as zero"};
 inline constexpr TextPair kSettingsFileUnreadable{"설정 파일을 읽을 수 없어 기본값을 씁니다: ",
                                                   "The settings file cannot be read; the "
                                                   "defaults apply: "};
@@ -201,6 +205,13 @@ inline constexpr TextPair kDataFolderBusyHolder{" (프로세스 ", " (process "}
 inline constexpr TextPair kStaleLockTakenOver{
     "끝난 기록 프로그램이 남긴 잠금 파일을 넘겨받았습니다: ",
     "Took over the lock file left by a recorder that is no longer running: "};
+// A lock that no recorder holds although the process it names runs (its id given to another
+// program since, often another user's): "%1" is that process id, the path follows.
+inline constexpr TextPair kUnheldLockTakenOver{
+    "어떤 기록 프로그램도 잡고 있지 않은 잠금 파일을 넘겨받았습니다(적힌 프로세스 %1은(는) "
+    "실행 중이지만 잠금을 잡고 있지 않습니다): ",
+    "Took over the lock file that no recorder holds (process %1 named in it is running but "
+    "does not hold it): "};
 inline constexpr TextPair kLockFileRecreated{"지워진 잠금 파일을 다시 만들었습니다: ",
                                              "The deleted lock file was made again: "};
 inline constexpr TextPair kDataFolderTakenOver{"기록을 멈춥니다. ", "Recording stopped. "};
@@ -250,6 +261,9 @@ inline constexpr TextPair kHighAlarm{"[%d] %s CH1 상한 알람(%.3f), 상한치
 // the reason).
 inline constexpr TextPair kEventLogOpenFailed{"파일 열기 실패 ", "Cannot open file "};
 inline constexpr TextPair kEventLogWriteFailed{"파일 쓰기 실패 ", "Cannot write file "};
+// The event log is written again: the number of entries lost meanwhile follows.
+inline constexpr TextPair kEventLogWrittenAgain{"다시 씁니다. 그동안 쓰지 못한 항목: ",
+                                                "written again; entries not written meanwhile: "};
 inline constexpr TextPair kHighLimitInvalid{"상한치가 올바르지 않습니다.", "Invalid data"};
 inline constexpr TextPair kLowLimitInvalid{"하한치가 올바르지 않습니다.", "Invalid data"};
 inline constexpr TextPair kHighNotAboveLow{"상한치는 하한치보다 커야합니다.",

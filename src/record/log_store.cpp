@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 
@@ -48,6 +49,14 @@ bool OpenForUpdate(QFile& file, const QString& path, QString* error, const QStri
   return OpenRegularFileUnder(file, dataFolder, path, RegularFileMode::Update, error);
 }
 
+// A new hour file, made whole with `header` (see CreateRegularFileWhole).
+CreateWholeResult CreateHourFile(const QString& path, const LogHeaderBytes& header, QString* error,
+                                 const QString& dataFolder) {
+  return CreateRegularFileWhole(
+      dataFolder, path, QByteArrayView(header.data(), static_cast<qsizetype>(header.size())),
+      error);
+}
+
 }  // namespace
 
 QString LogFolderName(const QDate& date) {
@@ -80,11 +89,20 @@ QString BuildTimeStampedStem(const QString& dataFolder, const Clock& clock) {
 
 bool WriteLogHeader(const QString& path, const LogHeader& header, QString* error,
                     const QString& dataFolder) {
+  const LogHeaderBytes bytes = EncodeLogHeader(header);
+  // A new hour file appears with its whole header; an existing one is written over in place.
+  switch (CreateHourFile(path, bytes, error, dataFolder)) {
+    case CreateWholeResult::kCreated:
+      return true;
+    case CreateWholeResult::kFailed:
+      return false;
+    case CreateWholeResult::kExists:
+      break;
+  }
   QFile file;
   if (!OpenForUpdate(file, path, error, dataFolder)) {
     return false;
   }
-  const LogHeaderBytes bytes = EncodeLogHeader(header);
   errno = 0;
   const qint64 written = file.write(bytes.data(), static_cast<qint64>(bytes.size()));
   const int code = errno;
@@ -102,6 +120,11 @@ bool WriteLogHeader(const QString& path, const LoggerSettings& settings, QString
 
 bool AppendLogRecord(const QString& path, const LogRecord& record, QString* error,
                      LogAppendOptions options, const QString& dataFolder) {
+  // A missing file is made whole with a zero header first, never seen shorter than it.
+  if (!QFileInfo::exists(path) && CreateHourFile(path, EncodeLogHeader(LogHeader{}), error,
+                                                 dataFolder) == CreateWholeResult::kFailed) {
+    return false;
+  }
   QFile file;
   if (!OpenForUpdate(file, path, error, dataFolder)) {
     return false;

@@ -43,10 +43,13 @@ LogFileStem BuildLogFileStem(const QString& dataFolder, const Clock& clock);
 QString BuildTimeStampedStem(const QString& dataFolder, const QDateTime& now);
 QString BuildTimeStampedStem(const QString& dataFolder, const Clock& clock);
 
-// Writes the header over the first 501 bytes of the file, creating it when missing; the
-// records after it stay as they were. False (with a reason in `error`) when the file
-// cannot be opened or the whole header was not written. With `dataFolder`, the folders
-// between it and the file are never followed when they are links (OpenRegularFileUnder).
+// Writes the header over the first 501 bytes of the file; the records after it stay as they
+// were. A missing file appears with its whole header at once (CreateRegularFileWhole: written
+// under a temporary name in its day folder, then named, the folder forced to the disk), so no
+// reader ever sees an hour file shorter than its header, even after a kill or a power cut. False
+// (with a reason in `error`) when the file cannot be opened or the whole header was not written.
+// With `dataFolder`, the folders between it and the file are never followed when they are links
+// (OpenRegularFileUnder).
 bool WriteLogHeader(const QString& path, const LogHeader& header, QString* error = nullptr,
                     const QString& dataFolder = {});
 bool WriteLogHeader(const QString& path, const LoggerSettings& settings, QString* error = nullptr,
@@ -57,11 +60,11 @@ struct LogAppendOptions {
   bool sync = false;
 };
 
-// Appends one record, creating the file when missing. A file shorter than its header gets
-// a zero header first, and a torn last record left by an earlier failure is cut off, so the
-// new record lands on a record boundary. A write cut short is taken back. False (with a
-// reason in `error`) when the record was not stored. A symbolic link or anything else that
-// is not a regular file is not written (also for the header).
+// Appends one record; a missing file first appears whole with a zero header, as above. A file
+// shorter than its header (left by an older version) gets a zero header first, and a torn last
+// record left by an earlier failure is cut off, so the new record lands on a record boundary. A
+// write cut short is taken back. False (with a reason in `error`) when the record was not stored. A
+// symbolic link or anything else that is not a regular file is not written (also for the header).
 // With `dataFolder`, no link between it and the file is followed (as for the header).
 bool AppendLogRecord(const QString& path, const LogRecord& record, QString* error = nullptr,
                      LogAppendOptions options = {}, const QString& dataFolder = {});

@@ -90,6 +90,7 @@ bool RecordingLock::HolderIsLive(qint64 pid, const QString& program, const QStri
 RecordingLock::Result RecordingLock::Take() {
   Release();
   tookOver_ = false;
+  formerHolderRuns_ = 0;
   recreated_ = false;
   error_.clear();
   errorCode_ = 0;
@@ -148,7 +149,8 @@ RecordingLock::Result RecordingLock::Take() {
       tookOver_ = true;
       continue;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    const bool flocked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (!flocked && errno == EWOULDBLOCK) {
       // Another recorder holds it (or is filling it right now).
       if (const std::optional<LockContent> holder = ReadHolder(fd)) {
         holderPid_ = holder->pid;
@@ -165,13 +167,17 @@ RecordingLock::Result RecordingLock::Take() {
     }
     if (!created) {
       const std::optional<LockContent> holder = ReadHolder(fd);
-      if (holder && HolderIsLive(holder->pid, holder->program, holder->host)) {
+      const bool live = holder && HolderIsLive(holder->pid, holder->program, holder->host);
+      const bool elsewhere =
+          holder && !holder->host.isEmpty() && holder->host != QSysInfo::machineHostName();
+      if (live && (!flocked || elsewhere)) {
         ::close(fd);
         return Result::Busy;
       }
+      formerHolderRuns_ = live ? holder->pid : 0;
       holderPid_ = 0;
       holderProgram_.clear();
-      tookOver_ = true;  // its holder ended, or it cannot be read: ours now
+      tookOver_ = true;  // nobody holds its flock, or it cannot be read: ours now
       if (!writable) {
         // Not ours to fill: removed while its flock is held, and made anew in the next round.
         const int removed = ::unlink(native.constData());

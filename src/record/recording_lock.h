@@ -5,13 +5,17 @@
 // The file holds three lines, the holder's process id, program and host, written as soon as
 // the file is held. The holder also keeps an flock(2) on it for the whole recording, and only
 // the one that holds the flock judges the file: so when several recorders start at once, one
-// of them takes the folder and the others are refused, even over a stale lock. A lock is
-// stale, and is taken over (emptied and filled again, never removed and made anew, which
-// could remove another starter's fresh lock), when its holder is not running (no such
-// process on this host, or that process id now runs another program), or when it cannot be
-// read at all: an empty or cut file (a power cut between creating and filling it) or garbage.
-// A symbolic link or any other kind of file in its place is removed (a link is never
-// followed). Only a lock of another live recorder refuses the start.
+// of them takes the folder and the others are refused, even over a stale lock. Once the flock
+// is ours no recorder on this host holds the file, whatever process its id names now (after a
+// power cut that id often belongs to another user's process, which kill() cannot probe): the
+// file is taken over, emptied and filled again (never removed and made anew, which could
+// remove another starter's fresh lock). Whether the process it names runs only decides which
+// message fits (FormerHolderRuns). The same goes for a file that cannot be read at all: an
+// empty or cut file (a power cut between creating and filling it) or garbage. A symbolic link
+// or any other kind of file in its place is removed (a link is never followed). On a file
+// system without flock the content alone decides: a lock that names a live process of the
+// same program refuses the start. So does one written on another host, whose process cannot
+// be checked from here.
 //
 // While recording, Check tells whether the file is still ours: a file deleted under the
 // recorder is made again (when nobody else holds the folder now); a file that another
@@ -46,6 +50,9 @@ class RecordingLock {
 
   bool Held() const { return fd_ >= 0; }
   bool TookOver() const { return tookOver_; }
+  // Taken over from a lock whose named process is running (another program under a reused
+  // id, or a recorder that no longer holds the file): its id, else 0.
+  qint64 FormerHolderRuns() const { return formerHolderRuns_; }
   bool Recreated() const { return recreated_; }
   qint64 HolderPid() const { return holderPid_; }
   const QString& HolderProgram() const { return holderProgram_; }
@@ -64,6 +71,7 @@ class RecordingLock {
   dev_t device_ = 0;
   ino_t inode_ = 0;
   bool tookOver_ = false;
+  qint64 formerHolderRuns_ = 0;
   bool recreated_ = false;
   qint64 holderPid_ = 0;
   QString holderProgram_;

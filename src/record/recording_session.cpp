@@ -119,8 +119,11 @@ RecordingSession::StartResult RecordingSession::TakeLock(StartOrder order) {
   const RecordingLock::Result taken = lock_->Take();
   if (taken == RecordingLock::Result::Taken) {
     if (lock_->TookOver() && host_ != nullptr) {
-      host_->LogError(QStringLiteral("RecordingSession"),
-                      Pick(texts::kStaleLockTakenOver, isKorean_) + lock_->Path());
+      const QString said =
+          lock_->FormerHolderRuns() > 0
+              ? Pick(texts::kUnheldLockTakenOver, isKorean_).arg(lock_->FormerHolderRuns())
+              : Pick(texts::kStaleLockTakenOver, isKorean_);
+      host_->LogError(QStringLiteral("RecordingSession"), said + lock_->Path());
     }
     return StartResult::Started;
   }

@@ -66,6 +66,120 @@ bool OpenRegularAt(int dir, const QByteArray& native, QFile& file, RegularFileMo
   return true;
 }
 
+// The folder a file below `root` lies in, opened as OpenRegularFileUnder says (every folder
+// between made when missing, none followed when it is a link; a path not below `root` has its
+// folder opened as it is), and the file's name in it. -1 with a reason in `error`. Each folder
+// made on the way is forced to the disk in its parent when `syncMade`.
+int OpenFolderOf(const QString& root, const QString& path, QByteArray& name, QString* error,
+                 bool syncMade) {
+  const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+  if (root.isEmpty() || !path.startsWith(prefix)) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    name = QFile::encodeName(slash < 0 ? path : path.mid(slash + 1));
+    const QByteArray folder =
+        slash < 0 ? QByteArray(".")
+                  : QFile::encodeName(slash == 0 ? QStringLiteral("/") : path.left(slash));
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+      SetErrno(error, errno);
+    }
+    return dir;
+  }
+  const QStringList parts = path.mid(prefix.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  if (parts.isEmpty() || parts.contains(QStringLiteral(".."))) {
+    SetText(error, "not a file in the data folder");
+    return -1;
+  }
+  // The data folder itself may be a link the user made; below it nothing is followed.
+  int dir = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) {
+    SetErrno(error, errno);
+    return -1;
+  }
+  for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+    const QByteArray folder = QFile::encodeName(parts[i]);
+    const bool made = ::mkdirat(dir, folder.constData(), 0777) == 0;
+    if (!made && errno != EEXIST) {
+      const int code = errno;
+      ::close(dir);
+      SetErrno(error, code);
+      return -1;
+    }
+    if (made && syncMade) {
+      ::fsync(dir);  // the new folder's entry, so that what is made in it is found after a crash
+    }
+    const int next =
+        ::openat(dir, folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int code = errno;
+    struct stat info {};
+    // O_DIRECTORY with O_NOFOLLOW on a link fails with ENOTDIR (or ELOOP): say which it was.
+    const bool link = next < 0 &&
+                      ::fstatat(dir, folder.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      S_ISLNK(info.st_mode);
+    ::close(dir);
+    if (next < 0) {
+      if (link) {
+        SetText(error, "a symbolic link in the data folder, not followed");
+      } else if (code == ENOTDIR) {
+        SetText(error, "not a folder");
+      } else {
+        SetErrno(error, code);
+      }
+      return -1;
+    }
+    dir = next;
+  }
+  name = QFile::encodeName(parts.back());
+  return dir;
+}
+
+// Writes all of `bytes` at the start of `fd`. False with errno set (ENOSPC for a short write
+// that gave no error).
+bool WriteWhole(int fd, QByteArrayView bytes) {
+  qsizetype done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n =
+        ::pwrite(fd, bytes.data() + done, static_cast<std::size_t>(bytes.size() - done),
+                 static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      if (n == 0) {
+        errno = ENOSPC;
+      }
+      return false;
+    }
+    done += n;
+  }
+  return true;
+}
+
+// Gives the temporary file `from` the name `to` in `dir` unless that name is taken: 0, or an
+// errno (EEXIST when it is taken).
+int RenameWithoutReplacing(int dir, const char* from, const char* to) {
+  if (::renameat2(dir, from, dir, to, RENAME_NOREPLACE) == 0) {
+    return 0;
+  }
+  if (errno != EINVAL && errno != ENOSYS) {
+    return errno;
+  }
+  // A file system without RENAME_NOREPLACE: a hard link fails on a taken name as well.
+  if (::linkat(dir, from, dir, to, 0) == 0) {
+    ::unlinkat(dir, from, 0);
+    return 0;
+  }
+  if (errno != EPERM && errno != EOPNOTSUPP) {
+    return errno;
+  }
+  // Nor hard links (FAT): only this recorder writes into its data folder, so a look first.
+  struct stat info {};
+  if (::fstatat(dir, to, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+    return EEXIST;
+  }
+  return ::renameat(dir, from, dir, to) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 bool OpenRegularFile(QFile& file, const QString& path, RegularFileMode mode, QString* error) {
@@ -78,49 +192,59 @@ bool OpenRegularFileUnder(QFile& file, const QString& root, const QString& path,
   if (root.isEmpty() || !path.startsWith(prefix)) {
     return OpenRegularFile(file, path, mode, error);
   }
-  const QStringList parts = path.mid(prefix.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-  if (parts.isEmpty() || parts.contains(QStringLiteral(".."))) {
-    SetText(error, "not a file in the data folder");
-    return false;
-  }
-  // The data folder itself may be a link the user made; below it nothing is followed.
-  int dir = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  QByteArray name;
+  const int dir = OpenFolderOf(root, path, name, error, false);
   if (dir < 0) {
-    SetErrno(error, errno);
     return false;
   }
-  for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
-    const QByteArray name = QFile::encodeName(parts[i]);
-    if (::mkdirat(dir, name.constData(), 0777) != 0 && errno != EEXIST) {
-      const int code = errno;
-      ::close(dir);
-      SetErrno(error, code);
-      return false;
-    }
-    const int next =
-        ::openat(dir, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    const int code = errno;
-    struct stat info {};
-    // O_DIRECTORY with O_NOFOLLOW on a link fails with ENOTDIR (or ELOOP): say which it was.
-    const bool link = next < 0 &&
-                      ::fstatat(dir, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-                      S_ISLNK(info.st_mode);
-    ::close(dir);
-    if (next < 0) {
-      if (link) {
-        SetText(error, "a symbolic link in the data folder, not followed");
-      } else if (code == ENOTDIR) {
-        SetText(error, "not a folder");
-      } else {
-        SetErrno(error, code);
-      }
-      return false;
-    }
-    dir = next;
-  }
-  const bool opened = OpenRegularAt(dir, QFile::encodeName(parts.back()), file, mode, error);
+  const bool opened = OpenRegularAt(dir, name, file, mode, error);
   ::close(dir);
   return opened;
+}
+
+CreateWholeResult CreateRegularFileWhole(const QString& root, const QString& path,
+                                         QByteArrayView bytes, QString* error) {
+  QByteArray name;
+  const int dir = OpenFolderOf(root, path, name, error, true);
+  if (dir < 0) {
+    return CreateWholeResult::kFailed;
+  }
+  struct stat info {};
+  if (::fstatat(dir, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+    ::close(dir);
+    return CreateWholeResult::kExists;
+  }
+  // One creator at a time writes into a data folder (its lock), so a fixed temporary name
+  // serves; one a kill left behind is replaced.
+  const QByteArray temporary = '.' + name + ".new";
+  ::unlinkat(dir, temporary.constData(), 0);
+  const int fd = ::openat(dir, temporary.constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    SetErrno(error, errno);
+    ::close(dir);
+    return CreateWholeResult::kFailed;
+  }
+  int code = 0;
+  if (!WriteWhole(fd, bytes) || ::fdatasync(fd) != 0) {
+    code = errno;
+  }
+  ::close(fd);
+  if (code == 0) {
+    code = RenameWithoutReplacing(dir, temporary.constData(), name.constData());
+  }
+  if (code != 0) {
+    ::unlinkat(dir, temporary.constData(), 0);
+    ::close(dir);
+    if (code == EEXIST) {
+      return CreateWholeResult::kExists;
+    }
+    SetErrno(error, code);
+    return CreateWholeResult::kFailed;
+  }
+  ::fsync(dir);  // the new name itself
+  ::close(dir);
+  return CreateWholeResult::kCreated;
 }
 
 bool SyncFileData(QFile& file, QString* error) {

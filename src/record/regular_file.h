@@ -3,6 +3,7 @@
 // a FIFO, a device or a folder in their place is a write failure with a reason, never
 // followed, blocked on or overwritten.
 
+#include <QByteArrayView>
 #include <QFile>
 #include <QString>
 
@@ -23,6 +24,16 @@ bool OpenRegularFile(QFile& file, const QString& path, RegularFileMode mode, QSt
 // made. A `path` that does not lie below `root` (or an empty `root`) is opened as above.
 bool OpenRegularFileUnder(QFile& file, const QString& root, const QString& path,
                           RegularFileMode mode, QString* error);
+
+// Creates the regular file `path` (below `root` as OpenRegularFileUnder walks to it) holding
+// `bytes`, so that it appears whole: written and forced to the disk under a temporary name in
+// its folder (".<name>.new", which no reader lists), then given its name, and the folder (with
+// any folder made on the way) forced to the disk. No reader ever sees it shorter, not even
+// after a kill or a power cut in the middle. kExists, with nothing done, when anything has
+// that name already (the caller writes into it as before, which refuses a link).
+enum class CreateWholeResult { kCreated, kExists, kFailed };
+CreateWholeResult CreateRegularFileWhole(const QString& root, const QString& path,
+                                         QByteArrayView bytes, QString* error);
 
 // Forces the data written through `file` to the disk. False with a reason in `error`.
 bool SyncFileData(QFile& file, QString* error);

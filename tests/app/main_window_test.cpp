@@ -67,6 +67,8 @@ class MainWindowTest : public QObject {
   void ExceptionInATimerTickWritesOneErrorLogLine();
   void FortyCaptionsByLanguage();
   void ShortSettingsFileIsANormalRun();
+  void ShortSettingsFileIsSaidOnce_data();
+  void ShortSettingsFileIsSaidOnce();
   void DamagedIndexesDoNotCrash();
   void RecordingPanelFitsItsTextAsItGrows();
 };
@@ -540,6 +542,44 @@ void MainWindowTest::ShortSettingsFileIsANormalRun() {
   QCOMPARE(Control<QLineEdit>(f, "supplyVoltageEdit")->text(), QStringLiteral("0.000000"));
   QCOMPARE(Control<StepSpinBox>(f, "intervalBox")->value(), 0);
   QVERIFY(QDir(h.Path(QStringLiteral("Qelvo"))).exists());  // an empty data folder
+}
+
+// A settings file cut short (0 bytes after a crash) was used without a word, so a recording
+// stored no reading on any channel. It is still loaded as it is, and said once in the status
+// line and the error log, in the language the file gives.
+void MainWindowTest::ShortSettingsFileIsSaidOnce_data() {
+  QTest::addColumn<int>("bytes");
+  QTest::addColumn<QString>("notice");  // empty: nothing to say
+  QTest::newRow("empty") << 0
+                         << QStringLiteral(
+                                "설정 파일 %1의 크기가 1920바이트가 아니라 "
+                                "0바이트입니다: 없는 항목은 0으로 읽습니다");
+  QTest::newRow("up to the English field")
+      << 324
+      << QStringLiteral("the settings file %1 is 324 bytes, not 1920: missing fields read as zero");
+  QTest::newRow("record 1 missing")
+      << 960
+      << QStringLiteral("the settings file %1 is 960 bytes, not 1920: missing fields read as zero");
+  QTest::newRow("whole") << 1920 << QString();
+}
+
+void MainWindowTest::ShortSettingsFileIsSaidOnce() {
+  QFETCH(int, bytes);
+  QFETCH(QString, notice);
+  WindowHarness h;
+  QVERIFY(WriteAll(h.paths.SettingsFile, CanonicalFixture().left(bytes)));
+  MainWindow& f = h.Start();
+  QVERIFY(!f.FirstRun());
+  QVERIFY(f.Run().StartupDone);
+  const QByteArray log = QFile::exists(h.paths.ErrorLog) ? ReadAll(h.paths.ErrorLog) : QByteArray();
+  if (notice.isEmpty()) {
+    QVERIFY(!f.StatusText().contains(QStringLiteral("1920")));
+    QVERIFY(!log.contains("1920"));
+    return;
+  }
+  const QString message = notice.arg(h.paths.SettingsFile);
+  QCOMPARE(f.StatusText(), message);
+  QCOMPARE(log.count(QByteArray::fromStdString(ToCp949(message))), 1);  // the log is CP949
 }
 
 void MainWindowTest::DamagedIndexesDoNotCrash() {

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include <string>
+#include <vector>
 
 #include "convert_fixture.h"
 #include "core/settings.h"
@@ -192,11 +193,12 @@ TEST_F(CliConvert, ImpossibleSettingsGiveNoReading) {
 
 TEST_F(CliConvert, OverrideAndSmoothing) {
   // Smoothing on (the record's default): the second sample, about 25 deg C, is blended
-  // with the first (121.9 on the truncated channels 1 and 2, 121.95765 on the others).
+  // with the first, 121.95765 on every channel (on channels 1 and 2 too, which show it as
+  // 121.9): 57.312318, shown as 57.3 there.
   const std::string twoSamples =
       std::string(kWorkedExample) + "63369B, 000000, 000000, 000000, 000000, 000000, 000000\r\n";
   CliResult r = RunCli({"convert", "--settings", path_}, twoSamples);
-  EXPECT_NE(r.out.find("\n25.000002\t57.200000\t57.200000\t57.312318\t"), std::string::npos)
+  EXPECT_NE(r.out.find("\n25.000002\t57.300000\t57.300000\t57.312318\t"), std::string::npos)
       << r.out;
   r = RunCli({"convert", "--settings", path_, "--smoothing", "off"}, twoSamples);
   EXPECT_NE(r.out.find("\n25.000002\t24.900000\t24.900000\t24.989652\t"), std::string::npos)
@@ -212,6 +214,65 @@ TEST_F(CliConvert, OverrideAndSmoothing) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out.substr(0, 20), "25.000002\t121.900000");
   EXPECT_EQ(r.err, "sample 0: Tref is not a number\n");
+}
+
+// A steady input, one sample without a reading, the same input again: every valid sample
+// after the gap reads as the ones before it. The smoothing used to blend the gap into the
+// next readings (4.0 mV read 2.6, 3.5, 3.8, then 3.9 for good, all with status 0).
+TEST_F(CliConvert, ASampleWithoutAReadingLeavesTheSteadyInputAsItWas) {
+  struct Case {
+    const char* what;
+    bool defaults;  // the defaults (mV mode); otherwise type K on every channel
+    std::string steady;
+    std::string gap;
+    std::string row;  // every sample of the steady input
+    std::string gapStatus;
+  };
+  const std::string mv4 = "63369B, 0D1B72, 0D1B72, 0D1B72, 0D1B72, 0D1B72, 0D1B72\r\n";
+  const std::string markers = "63369B, 7FFFFF, 7FFFFF, 7FFFFF, 7FFFFF, 7FFFFF, 7FFFFF\r\n";
+  const std::string k121 =
+      "25.000002\t121.900000\t121.900000\t121.957650\t121.957650\t121.957650\t121.957650"
+      "\t0\t0\t0\t0\t0\t0\t0\n";
+  const Case cases[] = {
+      {"4.0 mV, marker", true, mv4, markers,
+       "1937.760048\t4.000000\t4.000000\t4.000003\t4.000003\t4.000003\t4.000003"
+       "\t0\t0\t0\t0\t0\t0\t0\n",
+       "\t0\t1\t1\t1\t1\t1\t1\n"},
+      {"worked example, marker", false, kWorkedExample, markers, k121, "\t0\t1\t1\t1\t1\t1\t1\n"},
+      {"worked example, short line", false, kWorkedExample, "63369B, 0D1B71, 7FFFFF\r\n", k121,
+       "\t1\t1\t1\t1\t1\t1\t1\n"},
+      {"worked example, emf below type K", false, kWorkedExample,
+       "63369B, C00000, C00000, C00000, C00000, C00000, C00000\r\n", k121,
+       "\t0\t3\t3\t3\t3\t3\t3\n"},
+  };
+  for (const Case& c : cases) {
+    std::string input;
+    for (int n = 0; n < 3; ++n) {
+      input += c.steady;
+    }
+    input += c.gap;
+    for (int n = 0; n < 4; ++n) {
+      input += c.steady;
+    }
+    QStringList args{"convert"};
+    if (!c.defaults) {
+      args << "--settings" << path_;
+    }
+    const CliResult r = RunCli(args, input);
+    EXPECT_EQ(r.exitCode, 0) << c.what << r.err;
+    std::vector<std::string> rows;
+    for (std::size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1) {
+      rows.push_back(r.out.substr(at, end + 1 - at));
+    }
+    ASSERT_EQ(rows.size(), 8u) << c.what << r.out;
+    for (std::size_t n = 0; n < rows.size(); ++n) {
+      if (n == 3) {
+        EXPECT_TRUE(rows[n].ends_with(c.gapStatus)) << c.what << ": " << rows[n];
+      } else {
+        EXPECT_EQ(rows[n], c.row) << c.what << ", sample " << n;
+      }
+    }
+  }
 }
 
 TEST_F(CliConvert, WithoutSettingsUsesTheDefaults) {

@@ -153,18 +153,112 @@ TEST(ConvertLatestLine, MarkersKeepTheirSideOnThermocoupleChannels) {
             (std::array<bool, kReadingCount>{true, true, true, true, true, true, true}));
 }
 
-// After a no-reading, the next valid value is blended with what the slot holds: 0.0 on
-// channels 1 and 2 (the truncated marker), the marker itself on channels 3 to 6.
-TEST(ConvertLatestLine, SmoothingAfterANoReadingBlendsWithTheMarker) {
-  LoggerSettings r = RecordOfType(kTypeMv);
-  Session run(r);
-  run.Sample({kCj25, 0x7FFFFF, 0x7FFFFF, 0x7FFFFF, 0x7FFFFF, 0x7FFFFF, 0x7FFFFF});
-  const std::uint32_t raw = 0x400000;
-  const double v = raw * kScale;
-  const ConversionResult out = run.Sample({kCj25, raw, raw, raw, raw, raw, raw});
-  EXPECT_DOUBLE_EQ(out.ChannelValues[1], std::trunc((2 * v + 0.0) / 3 * 10) * 0.1);
-  EXPECT_DOUBLE_EQ(out.ChannelValues[3], (2 * v + InvalidReading) / 3);
-  EXPECT_EQ(out.ChannelStatus[3], 0);
+// A sample without a valid reading on a channel ends its smoothing: the next valid reading
+// is stored unblended, as at the first sample of a recording. It used to be blended with what
+// the slot held (0.0 on channels 1 and 2, the marker on 3 to 6, or the 0.0 of a range error),
+// so a steady 4.0 mV read 2.6, 3.5, 3.8 after one gap, with status 0.
+TEST(ConvertLatestLine, SmoothingStartsAgainAfterASampleWithoutAReading) {
+  struct Case {
+    const char* gap;
+    int type;
+    std::array<std::uint32_t, 7> gapLine;
+    const char* tref;  // the override during the gap; nullptr: none
+    std::int32_t gapStatus;
+  };
+  constexpr std::uint32_t kMarker = 0x7FFFFF;
+  constexpr std::uint32_t kBelowK = 0xC00000;  // -19.5 mV: below type K's inverse range
+  const Case cases[] = {
+      {"marker, mV",
+       kTypeMv,
+       {kCj25, kMarker, kMarker, kMarker, kMarker, kMarker, kMarker},
+       nullptr,
+       kReadingInvalid},
+      {"marker, K",
+       kTypeK,
+       {kCj25, kMarker, kMarker, kMarker, kMarker, kMarker, kMarker},
+       nullptr,
+       kReadingInvalid},
+      {"emf below the range",
+       kTypeK,
+       {kCj25, kBelowK, kBelowK, kBelowK, kBelowK, kBelowK, kBelowK},
+       nullptr,
+       kReadingEmfTooLow},
+      {"reference outside the range",
+       kTypeK,
+       {kCj25, 0x0D1B72, 0x0D1B72, 0x0D1B72, 0x0D1B72, 0x0D1B72, 0x0D1B72},
+       "-300",
+       kReadingInvalid},
+  };
+  const std::array<std::uint32_t, 7> steady{kCj25,    0x0D1B72, 0x0D1B72, 0x0D1B72,
+                                            0x0D1B72, 0x0D1B72, 0x0D1B72};
+  for (const Case& c : cases) {
+    Session run(RecordOfType(c.type));
+    ChannelValueArray before{};
+    for (int n = 0; n < 3; ++n) {
+      before = run.Sample(steady).ChannelValues;
+    }
+    if (c.tref != nullptr) {
+      run.inputs().trefOverride = true;
+      run.inputs().trefText = c.tref;
+    }
+    const ConversionResult gap = run.Sample(c.gapLine);
+    run.inputs().trefOverride = false;
+    for (std::size_t ch = 1; ch <= 6; ++ch) {
+      EXPECT_EQ(gap.ChannelStatus[ch], c.gapStatus) << c.gap << " ch " << ch;
+    }
+    for (int n = 0; n < 4; ++n) {
+      const ConversionResult out = run.Sample(steady);
+      EXPECT_EQ(out.ChannelStatus, (ChannelStatusArray{0, 0, 0, 0, 0, 0, 0})) << c.gap;
+      for (std::size_t ch = 1; ch <= 6; ++ch) {
+        EXPECT_DOUBLE_EQ(out.ChannelValues[ch], before[ch])
+            << c.gap << " ch " << ch << " sample " << n << " after the gap";
+      }
+    }
+  }
+}
+
+// The smoothing blends with its own unrounded value, and only what is stored and shown is
+// truncated: a rising input that then holds still reads its own truncated value. Blended with
+// the truncated slot, 4.000003 mV after 3.5 mV settled on 3.9 for the rest of the run, and
+// 25.04 deg C after a rise on 24.9.
+TEST(ConvertLatestLine, SmoothingSettlesOnTheTruncatedValueOfASteadyInput) {
+  struct Case {
+    const char* what;
+    int type;
+    double risingMv;  // the input before it holds still
+    double steadyMv;
+    double shown;  // channels 1 and 2 once settled
+  };
+  const Case cases[] = {
+      {"4.0 mV after 3.5 mV", kTypeMv, 3.5, 4.000003, 4.0},
+      // Type K with the reference at 25 deg C: -0.2 mV is about 20 deg C, 1.6e-3 mV 25.04.
+      {"25.04 deg C after 20 deg C", kTypeK, -0.2, 0.0016, 25.0},
+      // Truncated toward zero, a falling negative input stuck a tenth toward zero.
+      {"-12.302 mV after -11 mV", kTypeMv, -11.0, -12.302, -12.3},
+  };
+  // The field of the nearest count, negative counts read against 0xFFFFFF.
+  const auto field = [](double mv) {
+    const long counts = std::lround(mv / kScale);
+    return static_cast<std::uint32_t>(counts < 0 ? 0xFFFFFF + counts : counts);
+  };
+  for (const Case& c : cases) {
+    Session run(RecordOfType(c.type));
+    const std::uint32_t rising = field(c.risingMv);
+    const std::uint32_t steady = field(c.steadyMv);
+    for (int n = 0; n < 3; ++n) {
+      run.Sample({kCj25, rising, rising, rising, 0, 0, 0});
+    }
+    ConversionResult out;
+    for (int n = 0; n < 40; ++n) {
+      out = run.Sample({kCj25, steady, steady, steady, 0, 0, 0});
+    }
+    EXPECT_DOUBLE_EQ(out.ChannelValues[1], c.shown) << c.what;
+    EXPECT_DOUBLE_EQ(out.ChannelValues[2], c.shown) << c.what;
+    const double mv = static_cast<double>(std::lround(c.steadyMv / kScale)) * kScale;
+    const double unsmoothed = c.type == kTypeMv ? mv : TypeKReading(mv, out.ChannelValues[0]);
+    EXPECT_NEAR(out.ChannelValues[3], unsmoothed, 1e-9) << c.what;
+    EXPECT_EQ(out.ChannelStatus, (ChannelStatusArray{0, 0, 0, 0, 0, 0, 0})) << c.what;
+  }
 }
 
 TEST(ConvertLatestLine, SmoothingBlendsFromTheSecondSampleOfARecording) {
@@ -210,8 +304,9 @@ TEST(ConvertLatestLine, ChannelsOneAndTwoAreTruncatedTowardZero) {
     EXPECT_DOUBLE_EQ(out.ChannelValues[2], c.shown) << c.value;
     EXPECT_FALSE(std::signbit(out.ChannelValues[1]) && out.ChannelValues[1] == 0.0) << c.value;
     EXPECT_DOUBLE_EQ(out.ChannelValues[3], c.value);
-    // The truncated value is what the next sample blends with.
+    // The slot holds the truncated value; the smoothing keeps the value itself.
     EXPECT_DOUBLE_EQ(run.state().ChannelValues[1], c.shown);
+    EXPECT_DOUBLE_EQ(run.state().Smoothed[1], c.value);
   }
 }
 
@@ -417,13 +512,12 @@ TEST(ConvertLatestLine, StatusCodes) {
       EXPECT_EQ(out.ChannelValues[3], 0.0);
     }
   }
-  // Status 3 stores 0.0 through the smoothing rule.
+  // Status 3 after a valid reading stores 0.0 as it is, not blended with that reading.
   Session run(RecordOfType(kTypeB));
   run.Sample({kCj25, 0, 0, 0x100000, 0, 0, 0});  // about 4.7 mV: a valid type B reading
-  const double before = run.state().ChannelValues[3];
   const ConversionResult out = run.Sample({kCj25, 0, 0, 0x000100, 0, 0, 0});
   EXPECT_EQ(out.ChannelStatus[3], 3);
-  EXPECT_DOUBLE_EQ(out.ChannelValues[3], (2 * 0.0 + before) / 3);
+  EXPECT_EQ(out.ChannelValues[3], 0.0);
 }
 
 // A line whose fields do not all decode is no reading on any channel: the fields that did
@@ -505,13 +599,21 @@ TEST(ConvertLatestLine, HugeValuesNeverBecomeInfinite) {
   EXPECT_EQ(out.ChannelStatus[1], 0);
   EXPECT_EQ(out.ChannelValues[1], 1e308);  // too large to have decimals
   EXPECT_EQ(out.ChannelValues[3], 1e308);
-  out = run.Sample({kCj25, 0, 0, 0, 0, 0, 0});  // (2 * 1e308 + 1e308) / 3 overflows
+  out = run.Sample({kCj25, 0, 0, 0, 0, 0, 0});  // the same value again blends without overflow
+  EXPECT_EQ(out.ChannelStatus[3], 0);
+  EXPECT_EQ(out.ChannelValues[3], 1e308);
+  run.record().ConvT0 = {0.0, -1e308, 0.0, -1e308, 0.0, 0.0, 0.0};
+  out = run.Sample({kCj25, 0, 0, 0, 0, 0, 0});  // 1e308 and -1e308: their difference overflows
   EXPECT_EQ(out.ChannelStatus[3], 1);
   EXPECT_EQ(out.ChannelValues[3], InvalidReading);
   EXPECT_EQ(out.ChannelStatus[1], 1);
   for (double v : out.ChannelValues) {
     EXPECT_TRUE(std::isfinite(v));
   }
+  // The next reading starts the blend again.
+  out = run.Sample({kCj25, 0, 0, 0, 0, 0, 0});
+  EXPECT_EQ(out.ChannelStatus[3], 0);
+  EXPECT_EQ(out.ChannelValues[3], -1e308);
 }
 
 TEST(ConvertLatestLine, ProgramStartState) {

@@ -145,7 +145,9 @@ TEST_F(SettingsFileTest, ShortFileLeavesTheRestZero) {
   ASSERT_TRUE(WriteAll(path, bytes));
 
   SettingsRecords records;
-  ASSERT_TRUE(LoadSettings(path, records));
+  std::size_t fileBytes = 0;
+  ASSERT_TRUE(LoadSettings(path, records, nullptr, &fileBytes));
+  EXPECT_EQ(fileBytes, 208u);
   EXPECT_EQ(records[0].RangeMv, defaults[0].RangeMv);
   EXPECT_EQ(records[0].ConvT1, defaults[0].ConvT1);
   EXPECT_EQ(records[0].SupplyVoltage, 0.0);
@@ -155,13 +157,27 @@ TEST_F(SettingsFileTest, ShortFileLeavesTheRestZero) {
   EXPECT_EQ(records[1], LoggerSettings{});
 }
 
+// What is said of a file cut short: its path as it is (a "%2" in it stays) and its length.
+TEST(ShortSettingsFileNotice, NamesThePathAndTheLength) {
+  const QString path = QStringLiteral("/tmp/a%2b/qelvo.DAT");
+  EXPECT_EQ(ShortSettingsFileNotice(path, 0, false),
+            QStringLiteral("the settings file /tmp/a%2b/qelvo.DAT is 0 bytes, not 1920: missing "
+                           "fields read as zero"));
+  EXPECT_EQ(ShortSettingsFileNotice(path, 1919, true),
+            QStringLiteral("설정 파일 /tmp/a%2b/qelvo.DAT의 크기가 1920바이트가 아니라 "
+                           "1919바이트입니다: 없는 항목은 0으로 읽습니다"));
+  EXPECT_EQ(ShortSettingsFileNotice(path, 1920, false), QString());
+}
+
 TEST_F(SettingsFileTest, LongFileLoadsItsFirst1920Bytes) {
   QByteArray bytes = ReadAll(kFixture);
   ASSERT_EQ(bytes.size(), 1920);
   bytes.append(QByteArray(3000 - 1920, '\x7F'));
   ASSERT_TRUE(WriteAll(path, bytes));
   SettingsRecords records;
-  ASSERT_TRUE(LoadSettings(path, records));
+  std::size_t fileBytes = 0;
+  ASSERT_TRUE(LoadSettings(path, records, nullptr, &fileBytes));
+  EXPECT_EQ(fileBytes, 1920u);  // nothing to say of a longer file
   ASSERT_TRUE(SaveSettingsFile(path, records));
   EXPECT_EQ(ReadAll(path), bytes.left(1920));
 }

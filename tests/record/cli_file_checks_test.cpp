@@ -10,6 +10,7 @@
 
 #include "core/settings.h"
 #include "record/log_store.h"
+#include "support/files.h"
 #include "support/process_helpers.h"
 
 namespace qelvo {
@@ -60,6 +61,56 @@ TEST(CliFileChecks, FifoIsRefusedWithoutBlocking) {
   EXPECT_EQ(settings.exitCode, 2);
   EXPECT_EQ(settings.err,
             QStringLiteral("qelvo-cli: settings: not a regular file: ") + fifo + QLatin1Char('\n'));
+}
+
+// A settings file shorter than its 1920 bytes (0 after a crash) was used in silence: a
+// recording then stored no reading on any channel. Each command that reads it says so once,
+// on standard error, and goes on with the missing fields as zero.
+TEST(CliFileChecks, ShortSettingsFileIsSaidOnce) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  SettingsRecords records;
+  ApplyDefaults(records);
+  const QString whole = dir.filePath(QStringLiteral("whole.DAT"));
+  ASSERT_TRUE(SaveSettingsFile(whole, records));
+  const QByteArray bytes = test::ReadAll(whole);
+  ASSERT_EQ(bytes.size(), 1920);
+  struct Case {
+    qsizetype bytes;
+    const char* notice;  // nullptr: nothing said
+  };
+  const Case cases[] = {
+      {0, "the settings file %1 is 0 bytes, not 1920: missing fields read as zero\n"},
+      {208, "the settings file %1 is 208 bytes, not 1920: missing fields read as zero\n"},
+      {1919, "the settings file %1 is 1919 bytes, not 1920: missing fields read as zero\n"},
+      {1920, nullptr},
+  };
+  for (const Case& c : cases) {
+    const QString path = dir.filePath(QStringLiteral("cut %1.DAT").arg(c.bytes));
+    ASSERT_TRUE(test::WriteAll(path, bytes.left(c.bytes)));
+    const QString notice = c.notice != nullptr ? QString::fromUtf8(c.notice).arg(path) : QString();
+    const QStringList commands[] = {
+        {QStringLiteral("settings"), path},
+        {QStringLiteral("convert"), QStringLiteral("--settings"), path},
+        {QStringLiteral("report"), QStringLiteral("--settings"), path, QStringLiteral("--data"),
+         dir.filePath(QStringLiteral("none")), QStringLiteral("--from"),
+         QStringLiteral("2024-01-31 14:00"), QStringLiteral("--to"),
+         QStringLiteral("2024-01-31 15:00"), QStringLiteral("-o"),
+         dir.filePath(QStringLiteral("r.pdf"))},
+    };
+    for (const QStringList& args : commands) {
+      SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
+      const ProcessRun r = RunCli(args);
+      if (notice.isEmpty()) {
+        EXPECT_FALSE(r.err.contains(QStringLiteral("not 1920"))) << r.err.toStdString();
+      } else {
+        EXPECT_EQ(r.err.count(notice), 1) << r.err.toStdString();
+      }
+      if (args[0] != QStringLiteral("report")) {  // the report has no hour file to read
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+      }
+    }
+  }
 }
 
 // Output that cannot be written used to go unnoticed: exit 0 with nothing said on a full

@@ -11,8 +11,10 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -20,6 +22,7 @@
 
 #include <cctype>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -173,17 +176,34 @@ TEST_F(CliRecordTest, RecordsSamplesIntoTheHourFiles) {
   EXPECT_EQ(heard.count(QStringLiteral("D0\n")), 1) << heard.toStdString();
 }
 
-TEST_F(CliRecordTest, DevicePathAndSigtermEndCleanly) {
-  StartRecorder({device_});
-  ASSERT_TRUE(WaitFor(cli_, 15000, [&] { return StdoutLines().size() >= 2; }));
-  ::kill(static_cast<pid_t>(cli_.processId()), SIGTERM);
-  ASSERT_TRUE(cli_.waitForFinished(5000));
-  EXPECT_EQ(cli_.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(cli_.exitCode(), 0);
-  const QString err = QString::fromUtf8(cli_.readAllStandardError());
-  EXPECT_TRUE(err.contains(QStringLiteral(", Recording End. "))) << err.toStdString();
-  // Every sample printed is in the files, and nothing else.
-  EXPECT_EQ(AllRecords().size(), static_cast<std::size_t>(StdoutLines().size()));
+// SIGTERM (systemctl stop), SIGINT (Ctrl+C) and SIGHUP (the terminal or ssh session closed)
+// end a recording alike: the end message, every record written, the lock and the device
+// path's private port map removed, exit 0. SIGHUP used to kill it with 129 and leave them.
+TEST_F(CliRecordTest, DevicePathAndStopSignalsEndCleanly) {
+  const QString tmp = Path("tmp");
+  ASSERT_TRUE(QDir().mkpath(tmp));
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("TMPDIR"), tmp);
+  cli_.setProcessEnvironment(environment);
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(::strsignal(signal));
+    ASSERT_TRUE(QDir(Path("data")).removeRecursively());
+    out_.clear();
+    StartRecorder({device_});
+    ASSERT_TRUE(WaitFor(cli_, 15000, [&] { return StdoutLines().size() >= 2; }));
+    ASSERT_FALSE(QDir(tmp).isEmpty());  // the port map of the device path
+    ::kill(static_cast<pid_t>(cli_.processId()), signal);
+    ASSERT_TRUE(cli_.waitForFinished(5000));
+    EXPECT_EQ(cli_.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(cli_.exitCode(), 0);
+    const QString err = QString::fromUtf8(cli_.readAllStandardError());
+    EXPECT_TRUE(err.contains(QStringLiteral(", Recording End. "))) << err.toStdString();
+    // Every sample printed is in the files, and nothing else.
+    EXPECT_EQ(AllRecords().size(), static_cast<std::size_t>(StdoutLines().size()));
+    EXPECT_FALSE(QFileInfo::exists(Path("data") + QStringLiteral("/qelvo-recording.lock")));
+    EXPECT_TRUE(QDir(tmp).isEmpty())
+        << QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
+  }
 }
 
 // The systemd unit's ExecStart, expanded as systemd expands %f for an instance: "/" and the
@@ -453,12 +473,30 @@ TEST_F(CliRecordTest, StaleOrUnreadableLockIsTakenOver) {
   struct Case {
     const char* name;
     std::function<bool()> leave;
+    QString said;
   };
+  const QString stale =
+      QStringLiteral("Took over the lock file left by a recorder that is no longer running: ");
+  // A process that runs (this test) and that the lock names as a recorder of its own program,
+  // without holding the file: after a power cut the old id may be anybody's. It refused every
+  // start; now the lock is taken over, and the message names the process.
+  const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
+  const QByteArray program =
+      QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).fileName().toUtf8();
   const Case cases[] = {
-      {"empty", [&] { return test::WriteAll(lock, QByteArray()); }},
-      {"garbage", [&] { return test::WriteAll(lock, QByteArray("\x01\xff#garbage\n", 12)); }},
-      {"dangling link", [&] { return QFile::link(Path("nowhere"), lock); }},
-      {"ended holder", [&] { return test::WriteAll(lock, "999999999\nqelvo-cli\n\n"); }},
+      {"empty", [&] { return test::WriteAll(lock, QByteArray()); }, stale},
+      {"garbage", [&] { return test::WriteAll(lock, QByteArray("\x01\xff#garbage\n", 12)); },
+       stale},
+      {"dangling link", [&] { return QFile::link(Path("nowhere"), lock); }, stale},
+      {"ended holder", [&] { return test::WriteAll(lock, "999999999\nqelvo-cli\n\n"); }, stale},
+      {"running process without the lock",
+       [&] {
+         return test::WriteAll(
+             lock, self + '\n' + program + '\n' + QSysInfo::machineHostName().toUtf8() + '\n');
+       },
+       QStringLiteral("Took over the lock file that no recorder holds (process ") +
+           QString::fromLatin1(self) +
+           QStringLiteral(" named in it is running but does not hold it): ")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -470,10 +508,7 @@ TEST_F(CliRecordTest, StaleOrUnreadableLockIsTakenOver) {
     ASSERT_TRUE(cli.waitForFinished(20000));
     const QString err = QString::fromUtf8(cli.readAllStandardError());
     EXPECT_EQ(cli.exitCode(), 0) << err.toStdString();
-    EXPECT_TRUE(err.contains(
-        QStringLiteral("Took over the lock file left by a recorder that is no longer running: ") +
-        lock))
-        << err.toStdString();
+    EXPECT_TRUE(err.contains(c.said + lock)) << err.toStdString();
     EXPECT_EQ(QString::fromUtf8(cli.readAllStandardOutput()).count(QLatin1Char('\n')), 1);
     EXPECT_FALSE(QFileInfo::exists(lock));  // given back at the end
     EXPECT_FALSE(QFileInfo(lock).isSymLink());
@@ -535,6 +570,23 @@ TEST_F(CliRecordTest, LockTakenByAnotherRecorderStopsTheRecording) {
   EXPECT_EQ(AllRecords().size(), static_cast<std::size_t>(StdoutLines().size()));
 }
 
+// A settings file left with 0 bytes by a crash gave a headless recording that stored "-" for
+// every channel and exited 0 without a word. The file is still used as it is (every field
+// zero: no range, so no reading), and the recorder says so once, first.
+TEST_F(CliRecordTest, EmptySettingsFileIsSaidOnce) {
+  ASSERT_TRUE(test::WriteAll(Path("qelvo.DAT"), QByteArray()));
+  StartRecorder({QStringLiteral("--samples"), QStringLiteral("2"), QStringLiteral("COM7")});
+  ASSERT_TRUE(cli_.waitForFinished(20000));
+  const QString err = QString::fromUtf8(cli_.readAllStandardError());
+  const QString notice = QStringLiteral("the settings file ") + Path("qelvo.DAT") +
+                         QStringLiteral(" is 0 bytes, not 1920: missing fields read as zero\n");
+  EXPECT_TRUE(err.startsWith(notice)) << err.toStdString();
+  EXPECT_EQ(err.count(notice), 1) << err.toStdString();
+  const QStringList lines = StdoutLines();
+  ASSERT_EQ(lines.size(), 2) << out_.toStdString();
+  EXPECT_TRUE(lines[0].endsWith(QStringLiteral("\t-\t-\t-"))) << lines[0].toStdString();
+}
+
 // A logger that sends its normal line with other separators used to be recorded and printed
 // as 0.0 in silence. Now each channel prints "-", the recorder says that the lines cannot be
 // read (once), and says it is resolved when readable lines return.
@@ -563,8 +615,9 @@ TEST_F(CliRecordTest, UnreadableLinesAreNoReadingsAndReported) {
   EXPECT_EQ(err.count(QStringLiteral("the logger's lines cannot be read\n")), 2)  // said, resolved
       << err.toStdString();
 
-  // No 0.0 printed for a line that was not read: a channel prints a reading or "-" (the first
-  // readings after the gap are smoothed up from the 0.0 the gap left in the record).
+  // No 0.0 printed for a line that was not read: a channel prints its reading or "-". The
+  // first readings after the gap read as before it (they were smoothed up from the 0.0 the
+  // gap left in the record: 66.6, 88.8, ...).
   bool sawNoReading = false;
   for (const QString& line : StdoutLines()) {
     const QStringList f = line.split(QLatin1Char('\t'));
@@ -573,7 +626,8 @@ TEST_F(CliRecordTest, UnreadableLinesAreNoReadingsAndReported) {
       sawNoReading = true;
       EXPECT_EQ(f[2], QStringLiteral("-"));
     } else {
-      EXPECT_GT(f[1].toDouble(), 50.0) << line.toStdString();
+      EXPECT_NEAR(f[1].toDouble(), 100.0, 0.2) << line.toStdString();
+      EXPECT_NEAR(f[2].toDouble(), 50.0, 0.2) << line.toStdString();
     }
   }
   EXPECT_TRUE(sawNoReading);

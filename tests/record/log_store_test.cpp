@@ -351,6 +351,65 @@ TEST_F(LogStoreTest, ShortAppendIsTakenBackAndLaterRecordsStayAligned) {
   EXPECT_EQ(file->tornBytes, 0u);
 }
 
+// A new hour file used to be created empty and then filled: a kill or a full disk between the
+// two left a file of 0 bytes, or cut inside its header, for every reader to stumble on. Now it
+// appears whole or not at all (here a file-size limit stops it at nothing or inside the
+// header), and the next write makes it whole; no temporary file stays behind.
+TEST_F(LogStoreTest, NewHourFileAppearsWholeOrNotAtAll) {
+  struct Case {
+    const char* what;
+    std::function<bool(const QString&, QString*)> write;
+    qint64 whole;  // its size once written
+  };
+  const Case cases[] = {
+      {"header",
+       [this](const QString& path, QString* error) {
+         return WriteLogHeader(path, LoggerSettings{}, error, Data());
+       },
+       501},
+      {"record into a missing file",
+       [this](const QString& path, QString* error) {
+         return AppendLogRecord(path, Sample(1.0, 1), error, {}, Data());
+       },
+       501 + 64},
+  };
+  for (const Case& c : cases) {
+    for (const rlim_t limit : {rlim_t{0}, rlim_t{300}}) {
+      SCOPED_TRACE(std::string(c.what) + ", limit " + std::to_string(limit));
+      const QString day = Data() + QStringLiteral("/20240131");
+      ASSERT_TRUE(QDir(Data()).removeRecursively() || !QFileInfo::exists(Data()));
+      ASSERT_TRUE(QDir().mkpath(day));
+      const QString path = day + QStringLiteral("/14.TLG");
+      {
+        FileSizeLimit cut(limit);
+        QString error;
+        EXPECT_FALSE(c.write(path, &error));
+        EXPECT_FALSE(error.isEmpty());
+      }
+      EXPECT_EQ(QDir(day).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                QStringList{});
+      QString error;
+      ASSERT_TRUE(c.write(path, &error)) << error.toStdString();
+      EXPECT_EQ(QFileInfo(path).size(), c.whole);
+      EXPECT_EQ(QDir(day).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                QStringList{QStringLiteral("14.TLG")});
+    }
+  }
+}
+
+// What a kill between writing the temporary file and naming it leaves, ".14.TLG.new", is no
+// hour file to a reader of the day, and the next new file of that hour replaces it.
+TEST_F(LogStoreTest, TemporaryFileOfAKilledCreationIsReplaced) {
+  const QString day = Data() + QStringLiteral("/20240131");
+  ASSERT_TRUE(QDir().mkpath(day));
+  ASSERT_TRUE(WriteAll(day + QStringLiteral("/.14.TLG.new"), QByteArray(200, 'x')));
+  EXPECT_FALSE(ReadLogFile(day + QStringLiteral("/14.TLG")).has_value());
+  ASSERT_TRUE(WriteLogHeader(day + QStringLiteral("/14.TLG"), LoggerSettings{}, nullptr, Data()));
+  EXPECT_EQ(QDir(day).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("14.TLG")});
+  EXPECT_EQ(QFileInfo(day + QStringLiteral("/14.TLG")).size(), 501);
+}
+
 TEST_F(LogStoreTest, ReaderTakesEveryWholeRecordOfATornFile) {
   const QString path = dir_.filePath(QStringLiteral("torn.TLG"));
   LoggerSettings s;

@@ -3,8 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QTemporaryDir>
+
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -84,6 +92,111 @@ TEST(RecordingLock, DataFolderRemovedIsAFailureUntilItIsBack) {
   EXPECT_EQ(lock.Check(), RecordingLock::Result::Taken);
   EXPECT_TRUE(lock.Recreated());
   EXPECT_FALSE(lock.TookOver());
+}
+
+// The program this process runs, as a lock file names it.
+QByteArray OwnProgram() {
+  return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).fileName().toUtf8();
+}
+
+// A lock whose holder holds no flock on it, though the process it names runs (here this very
+// process: a recorder's process id given to another instance of the same program). It used to
+// refuse every start; the flock is ours, so the file is taken over, and it is said whose id it
+// named.
+TEST(RecordingLock, LockOfARunningProcessWithoutItsFlockIsTakenOver) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("qelvo-recording.lock"));
+  const QByteArray self = QByteArray::number(static_cast<qint64>(::getpid()));
+  ASSERT_TRUE(test::WriteAll(
+      path, self + '\n' + OwnProgram() + '\n' + QSysInfo::machineHostName().toUtf8() + '\n'));
+  RecordingLock lock(path);
+  ASSERT_EQ(lock.Take(), RecordingLock::Result::Taken);
+  EXPECT_TRUE(lock.TookOver());
+  EXPECT_EQ(lock.FormerHolderRuns(), ::getpid());
+  EXPECT_EQ(lock.HolderPid(), 0);
+  EXPECT_TRUE(test::ReadAll(path).startsWith(self + '\n'));  // filled again, by us
+
+  // One that names a process that has ended is taken over as stale.
+  lock.Release();
+  ASSERT_TRUE(test::WriteAll(path, "999999999\nqelvo-cli\n\n"));
+  ASSERT_EQ(lock.Take(), RecordingLock::Result::Taken);
+  EXPECT_TRUE(lock.TookOver());
+  EXPECT_EQ(lock.FormerHolderRuns(), 0);
+
+  // A live holder that does hold its flock still refuses the start.
+  RecordingLock second(path);
+  EXPECT_EQ(second.Take(), RecordingLock::Result::Busy);
+  EXPECT_EQ(second.HolderPid(), ::getpid());
+}
+
+// After a power cut the recorder's old process id often belongs to another user's process:
+// kill(pid, 0) answers EPERM and /proc/<pid>/exe cannot be read, so the lock was judged live
+// and the user's recorder refused to start every 10 s for good. PID 1 as an ordinary user is
+// such a process; the check runs in a child that is that user (nobody, when the test runs as
+// root). The lock file is the user's own, or (as root can arrange) another user's.
+TEST(RecordingLock, LockNamingAnotherUsersProcessIsTakenOver) {
+  const passwd* nobody = ::getpwnam("nobody");
+  const bool root = ::geteuid() == 0;
+  if (root && nobody == nullptr) {
+    GTEST_SKIP() << "running as root without a user \"nobody\" to run the check as";
+  }
+  const uid_t uid = root ? nobody->pw_uid : ::geteuid();
+  const gid_t gid = root ? nobody->pw_gid : ::getegid();
+  struct Case {
+    const char* owner;
+    bool othersFile;  // the lock file belongs to yet another user (root only)
+  };
+  const Case cases[] = {{"the recorder's own file", false}, {"another user's file", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.owner);
+    if (c.othersFile && !root) {
+      continue;  // only root can give the file to another user; the first row is the usual case
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QFile::setPermissions(
+        dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther));
+    const QString path = dir.filePath(QStringLiteral("qelvo-recording.lock"));
+    ASSERT_TRUE(
+        test::WriteAll(path, "1\nqelvo-cli\n" + QSysInfo::machineHostName().toUtf8() + '\n'));
+    const QByteArray native = QFile::encodeName(path);
+    if (root) {
+      const uid_t fileOwner = c.othersFile ? uid + 1 : uid;
+      ASSERT_EQ(::chown(native.constData(), fileOwner, gid), 0);
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (root && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)) {
+        ::_exit(10);
+      }
+      if (::kill(1, 0) == 0 || errno != EPERM) {
+        ::_exit(11);  // PID 1 can be signalled from here (a namespace of our own?)
+      }
+      RecordingLock lock(path);
+      const RecordingLock::Result result = lock.Take();
+      if (result == RecordingLock::Result::Busy) {
+        ::_exit(1);
+      }
+      if (result != RecordingLock::Result::Taken) {
+        ::_exit(2);
+      }
+      const bool filled = test::ReadAll(path).startsWith(
+          QByteArray::number(static_cast<qint64>(::getpid())) + '\n');
+      ::_exit(lock.TookOver() && lock.FormerHolderRuns() == 1 && filled ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    const int code = WEXITSTATUS(status);
+    if (code == 10 || code == 11) {
+      GTEST_SKIP() << (code == 10 ? "cannot become the user nobody"
+                                  : "PID 1 answers kill(1, 0) here: no process of another user");
+    }
+    EXPECT_EQ(code, 0) << "1: refused as busy, 2: failed, 3: taken without saying so";
+  }
 }
 
 }  // namespace

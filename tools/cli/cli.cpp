@@ -8,6 +8,7 @@
 #include "cli/output_check.h"
 #include "core/app_paths.h"
 #include "core/program_info.h"
+#include "core/settings.h"
 
 namespace qelvo::cli {
 
@@ -77,6 +78,13 @@ void Out(const QString& text) {
 void Err(const QString& text) {
   const QByteArray utf8 = text.toUtf8();
   std::fwrite(utf8.constData(), 1, static_cast<std::size_t>(utf8.size()), stderr);
+}
+
+void ReportShortSettingsFile(const QString& path, std::size_t fileBytes) {
+  const QString notice = ShortSettingsFileNotice(path, fileBytes, false);
+  if (!notice.isEmpty()) {
+    Err(notice + QLatin1Char('\n'));
+  }
 }
 
 }  // namespace qelvo::cli

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -51,6 +52,10 @@ int UsageError(const std::string& message);
 // Writes UTF-8 text to standard output (checked, see output_check.h) / standard error.
 void Out(const QString& text);
 void Err(const QString& text);
+
+// Says once on standard error that the settings file `path` held only `fileBytes` bytes and
+// its missing fields read as zero; nothing for a file of the whole 1920 bytes.
+void ReportShortSettingsFile(const QString& path, std::size_t fileBytes);
 
 }  // namespace qelvo::cli
 

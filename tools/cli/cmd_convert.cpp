@@ -63,6 +63,7 @@ std::optional<int> LoadRecords(const Options& options, SettingsRecords& records)
     return UsageError("convert: cannot read " + path + ": " + file.errorString().toStdString());
   }
   const QByteArray bytes = file.read(static_cast<qint64>(kSettingsFileSize));
+  ReportShortSettingsFile(file.fileName(), static_cast<std::size_t>(bytes.size()));
   LoadSettingsBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                     records);
   return std::nullopt;

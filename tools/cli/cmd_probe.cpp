@@ -92,10 +92,12 @@ int Run(const Args& args) {
       settingsPath = windowFiles.SettingsFile;
     }
     SettingsRecords records;
-    if (!LoadSettings(settingsPath, records)) {
+    std::size_t settingsBytes = kSettingsFileSize;
+    if (!LoadSettings(settingsPath, records, nullptr, &settingsBytes)) {
       Err(QStringLiteral("no settings file ") + settingsPath +
           QStringLiteral(": the defaults with this readout are saved\n"));
     }
+    ReportShortSettingsFile(settingsPath, settingsBytes);
     StoreConfigurationReadout(*readout.reply, ComNumber(port).value_or(0), records[0]);
     QString error;
     if (!SaveSettingsFile(settingsPath, records, &error)) {

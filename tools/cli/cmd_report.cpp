@@ -85,7 +85,10 @@ int Run(const Args& args) {
       o->settingsFile.isEmpty()
           ? AppPaths::OfWindowIn(QCoreApplication::applicationDirPath()).SettingsFile
           : o->settingsFile;
-  LoadSettings(settingsFile, records);  // without a settings file the defaults apply
+  std::size_t settingsBytes = kSettingsFileSize;
+  // Without a settings file the defaults apply.
+  LoadSettings(settingsFile, records, nullptr, &settingsBytes);
+  ReportShortSettingsFile(settingsFile, settingsBytes);
   const QString dataFolder =
       o->dataFolder.isEmpty() ? MapStoredFolder(GetText(records[0].DataFolder)) : o->dataFolder;
 

@@ -216,6 +216,7 @@ int Run(const Args& args) {
                       file.errorString().toStdString());
   }
   const QByteArray bytes = file.read(static_cast<qint64>(kSettingsFileSize));
+  ReportShortSettingsFile(path, static_cast<std::size_t>(bytes.size()));
   SettingsRecords records;
   LoadSettingsBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                     records);

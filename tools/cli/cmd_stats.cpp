@@ -214,8 +214,12 @@ int Run(const Args& args) {
   QString dataFolder = o->dataFolder;
   if (dataFolder.isEmpty()) {
     SettingsRecords records;
-    LoadSettings(AppPaths::OfWindowIn(QCoreApplication::applicationDirPath()).SettingsFile,
-                 records);  // without a settings file the default folder applies
+    const QString settingsFile =
+        AppPaths::OfWindowIn(QCoreApplication::applicationDirPath()).SettingsFile;
+    std::size_t settingsBytes = kSettingsFileSize;
+    // Without a settings file the default folder applies.
+    LoadSettings(settingsFile, records, nullptr, &settingsBytes);
+    ReportShortSettingsFile(settingsFile, settingsBytes);
     dataFolder = MapStoredFolder(GetText(records[0].DataFolder));
   }
 

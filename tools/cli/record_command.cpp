@@ -1,7 +1,8 @@
 // qelvo-cli record: records without a window, with the same recording session as the
 // window. One line per stored sample on standard output (a sample whose record was lost is
-// marked); every message on standard error. Ends after --samples N samples, or on SIGINT /
-// SIGTERM, with every record already written; says how many records were lost.
+// marked); every message on standard error. Ends after --samples N samples, or on SIGINT,
+// SIGTERM or SIGHUP (the terminal or ssh session closed), with every record already written;
+// says how many records were lost.
 //
 // The port is opened before any file is touched, and the data folder is locked for the whole
 // recording: a start that fails leaves no file behind.
@@ -114,9 +115,11 @@ std::optional<RecordOptions> ParseRecordArgs(const Args& args, int& exitCode) {
   return o;
 }
 
-// SIGINT and SIGTERM end the event loop from the loop itself (a self-pipe), so that the
-// recording ends between two samples.
+// SIGINT, SIGTERM and SIGHUP end the event loop from the loop itself (a self-pipe), so that
+// the recording ends between two samples.
 int signalPipe[2] = {-1, -1};
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 void OnSignal(int) {
   const char byte = 1;
@@ -157,6 +160,10 @@ class ConsoleAlarmHost final : public AlarmHost {
   bool Interlock() const override { return true; }
   int RelayDelayMinutes() const override { return ClampRelayDelay(settings_.RelayDelayMin); }
   void ShowStatus(const QString& text) override { host_.ShowStatus(text); }
+  void ClearStatus(const QString& text) override { host_.ClearStatus(text); }
+  void LogError(const QString& source, const QString& message) override {
+    host_.LogError(source, message);
+  }
 
  private:
   RecordingHost& host_;
@@ -202,7 +209,9 @@ class SamplePrinter final : public RecordingListener {
   long long taken_ = 0;
 };
 
-// SIGINT and SIGTERM end the recording for as long as this object lives.
+// SIGINT, SIGTERM and SIGHUP end the recording for as long as this object lives. A signal
+// that comes before the event loop runs waits in the pipe and ends the recording as soon as
+// the loop starts.
 class StopSignals {
  public:
   bool Install() {
@@ -214,16 +223,18 @@ class StopSignals {
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int stop : kStopSignals) {
+      sigaction(stop, &action, nullptr);
+    }
     return true;
   }
   ~StopSignals() {
     if (!notifier_) {
       return;
     }
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
+    for (const int stop : kStopSignals) {
+      std::signal(stop, SIG_DFL);
+    }
     notifier_.reset();
     ::close(signalPipe[0]);
     ::close(signalPipe[1]);
@@ -250,7 +261,8 @@ int RunRecord(const Args& args, const Clock& clock) {
   const QString settingsPath =
       options->settingsPath.isEmpty() ? windowFiles.SettingsFile : options->settingsPath;
   QString settingsProblem;
-  if (!LoadSettings(settingsPath, records, &settingsProblem)) {
+  std::size_t settingsBytes = kSettingsFileSize;
+  if (!LoadSettings(settingsPath, records, &settingsProblem, &settingsBytes)) {
     if (!options->settingsPath.isEmpty()) {
       return UsageError("cannot read the settings file " +
                         (settingsProblem.isEmpty() ? settingsPath : settingsProblem).toStdString());
@@ -260,6 +272,7 @@ int RunRecord(const Args& args, const Clock& clock) {
                   QStringLiteral(": the defaults apply\n")
             : Pick(texts::kSettingsFileUnreadable, false) + settingsProblem + QLatin1Char('\n'));
   }
+  ReportShortSettingsFile(settingsPath, settingsBytes);
   LoggerSettings& settings = records[0];
   const bool isKorean = settings.English == 0;
 
@@ -341,6 +354,13 @@ int RunRecord(const Args& args, const Clock& clock) {
     QCoreApplication::quit();
   });
 
+  // Watched before the start takes the lock and writes the first header, so that no signal
+  // leaves them behind.
+  StopSignals stopSignals;
+  if (!stopSignals.Install()) {
+    Err(QStringLiteral("cannot watch for signals\n"));
+    return 1;
+  }
   switch (session.Start(portIndex, RecordingSession::StartOrder::PortFirst)) {
     case RecordingSession::StartResult::Started:
       break;
@@ -361,26 +381,20 @@ int RunRecord(const Args& args, const Clock& clock) {
       return 1;
   }
   Err(QStringLiteral("log file ") + session.Engine().LogFilePath() + QLatin1Char('\n'));
-
-  StopSignals stopSignals;
-  if (!stopSignals.Install()) {
-    session.Stop();
-    Err(QStringLiteral("cannot watch for signals\n"));
-    return 1;
-  }
   host.ShowStatus(DateTimeText(clock.Now()) + Pick(texts::kRecordingStart, isKorean));
 
   QCoreApplication::exec();
 
   session.Stop();
   host.ShowStatus(DateTimeText(clock.Now()) + Pick(texts::kRecordingEnd, isKorean));
-  const long long lost = session.Engine().RecordsLost();
+  // The hour files' records and the event log's entries alike.
+  const long long lost = session.Engine().RecordsLost() + alarms.EventLogLost();
+  const long long taken = session.Engine().RecordsTaken() + alarms.EventLogEntries();
   if (lockLost) {
     return 1;
   }
   if (lost > 0) {
-    Err(QString::number(lost) + Pick(texts::kRecordsOf, isKorean) +
-        QString::number(session.Engine().RecordsTaken()) +
+    Err(QString::number(lost) + Pick(texts::kRecordsOf, isKorean) + QString::number(taken) +
         Pick(texts::kRecordsNotWritten, isKorean) + QLatin1Char('\n'));
     return 1;
   }

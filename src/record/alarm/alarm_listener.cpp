@@ -71,11 +71,30 @@ void AlarmListener::SetRelay(bool on) {
 }
 
 bool AlarmListener::AppendEventLog(const QDateTime& when, const QString& text) {
+  ++eventLogEntries_;
   const EventLogResult result = qelvo::AppendEventLog(dataFolder_, when, text);
-  if (!result.written) {
-    host_.ShowStatus(EventLogFailureMessage(result, isKorean_));
+  if (result.written) {
+    if (!failingEventLog_.isEmpty()) {
+      host_.ClearStatus(failingEventLogStatus_);
+      host_.LogError(QStringLiteral("AlarmListener"),
+                     failingEventLogStatus_ + QStringLiteral(": ") +
+                         Pick(texts::kEventLogWrittenAgain, isKorean_) +
+                         QString::number(outageEntriesLost_));
+      failingEventLog_.clear();
+      failingEventLogStatus_.clear();
+      outageEntriesLost_ = 0;
+    }
+    return true;
   }
-  return result.written;
+  ++eventLogLost_;
+  ++outageEntriesLost_;
+  if (failingEventLog_ != result.path) {
+    failingEventLog_ = result.path;
+    failingEventLogStatus_ = EventLogFailureMessage(result, isKorean_);
+    host_.ShowStatus(failingEventLogStatus_);
+    host_.LogError(QStringLiteral("AlarmListener"), failingEventLogStatus_);
+  }
+  return false;
 }
 
 void AlarmListener::CarryOut(const AlarmActions& actions, const QDateTime& when) {

@@ -29,6 +29,10 @@ class AlarmHost {
   virtual int RelayDelayMinutes() const = 0;
   // ShowStatus: the alarm messages and a failed event log.
   virtual void ShowStatus(const QString& text) = 0;
+  // A failed event log writes again: clears the status line if it still shows `text`.
+  virtual void ClearStatus(const QString& /*text*/) {}
+  // One line of the error log (the start and the end of an event log's failure).
+  virtual void LogError(const QString& /*source*/, const QString& /*message*/) {}
   // The window's part; the headless recorder has no grid, sound or indicator.
   // The mark of the grid row just appended (RowAlarmMarks[GridNextRow - 1]).
   virtual void MarkAlarmRow(bool /*alarm*/) {}
@@ -76,8 +80,15 @@ class AlarmListener final : public RecordingListener {
   // SetRelay(0, on): only while the acquisition port is open; no reply is awaited.
   void SetRelay(bool on);
 
-  // AppendEventLog(0, text) with the day of `when`; a failure goes to the status line.
+  // AppendEventLog(0, text) with the day of `when`. Failures are said as the hour files'
+  // are: once when they begin (or move to another day's file), in the status line and the
+  // error log with the reason, and once when an entry is written again, with how many were
+  // lost meanwhile.
   bool AppendEventLog(const QDateTime& when, const QString& text);
+  // Entries meant for the event log, and those that did not reach it, since this listener
+  // was made.
+  long long EventLogEntries() const { return eventLogEntries_; }
+  long long EventLogLost() const { return eventLogLost_; }
 
   const AlarmMonitor& monitor() const { return monitor_; }
 
@@ -94,6 +105,12 @@ class AlarmListener final : public RecordingListener {
   bool isKorean_ = false;
   AlarmMonitor monitor_;
   std::vector<AlarmEventListener*> eventListeners_;
+
+  long long eventLogEntries_ = 0;
+  long long eventLogLost_ = 0;
+  QString failingEventLog_;        // the event log that cannot be written ("" when it can)
+  QString failingEventLogStatus_;  // what the status line said of it
+  long long outageEntriesLost_ = 0;
 };
 
 }  // namespace qelvo

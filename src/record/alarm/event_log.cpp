@@ -62,7 +62,7 @@ EventLogResult AppendEventLog(const QString& dataFolder, const QDateTime& when,
   // Opened for update (not append) so that a torn end can be read and cut off.
   QFile file;
   if (!OpenRegularFileUnder(file, dataFolder, EventLogPath(dataFolder, when),
-                            RegularFileMode::Update, nullptr)) {
+                            RegularFileMode::Update, &out.openError)) {
     return out;
   }
   out.opened = true;
@@ -97,7 +97,8 @@ QString EventLogFailureMessage(const QString& path, bool isKorean) {
 
 QString EventLogFailureMessage(const EventLogResult& result, bool isKorean) {
   if (!result.opened) {
-    return EventLogFailureMessage(result.path, isKorean);
+    const QString message = EventLogFailureMessage(result.path, isKorean);
+    return result.openError.isEmpty() ? message : message + QStringLiteral(": ") + result.openError;
   }
   return Pick(texts::kEventLogWriteFailed, isKorean) + result.path + QStringLiteral(": ") +
          FileErrorReason(result.errorCode, isKorean);

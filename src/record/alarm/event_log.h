@@ -19,6 +19,7 @@ struct EventLogResult {
   QString path;
   bool opened = false;  // the file opened, so a failure was in the write
   int errorCode = 0;    // errno of the failing write (ENOSPC, EFBIG, EIO ...), 0 if none
+  QString openError;    // why it did not open (a link, a FIFO, a read-only disk, no space ...)
 };
 
 // Appends `text` (whose lines already end in CR LF) to the event log of the day of `when`,
@@ -35,8 +36,9 @@ EventLogResult AppendEventLog(const QString& dataFolder, const QDateTime& when,
 // is all torn entry when it is the whole file, and is left as it is otherwise.
 qsizetype EventLogKeptTail(QByteArrayView tail, bool wholeFile);
 
-// The status line's message when an entry could not be written: "Cannot open file <path>",
-// or "Cannot write file <path>: <reason>" when it opened.
+// The status line's message when an entry could not be written: "Cannot open file <path>"
+// (with ": <reason>" when the result says why), or "Cannot write file <path>: <reason>" when
+// it opened.
 QString EventLogFailureMessage(const QString& path, bool isKorean);
 QString EventLogFailureMessage(const EventLogResult& result, bool isKorean);
 

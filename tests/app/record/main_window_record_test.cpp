@@ -17,6 +17,11 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 
 #include "app/window_harness.h"
@@ -324,18 +329,31 @@ void MainWindowRecordTest::LockTakenByAnotherRecorderStopsTheRecording() {
           Control<QLabel>(f, "redLampDark")->isVisible());
   QVERIFY(!Control<QPushButton>(f, "startButton")->isEnabled());
 
-  // The other recorder: a live process of another program, named in its lock file, which
-  // takes the place of ours in one step (the window never sees the folder without a lock).
-  QProcess other;
-  other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
-  QVERIFY(other.waitForStarted());
+  // The other recorder: a live process of another program that holds the flock of its lock
+  // file, as every recorder does, and names itself in it; the file takes the place of ours in
+  // one step (the window never sees the folder without a lock). A lock that only names a live
+  // process, with nobody holding its flock, is no recorder's (the window takes it over).
   const QString lock = h.Path(QStringLiteral("Qelvo/qelvo-recording.lock"));
+  const QString fresh = lock + QStringLiteral(".new");
+  QVERIFY(WriteAll(fresh, QByteArray()));
+  QProcess other;
+  other.start(QStringLiteral("flock"),
+              {QStringLiteral("--no-fork"), fresh, QStringLiteral("sleep"), QStringLiteral("60")});
+  QVERIFY(other.waitForStarted());
+  const auto flockHeld = [&fresh] {
+    const int fd = ::open(QFile::encodeName(fresh).constData(), O_RDONLY | O_CLOEXEC);
+    const bool held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (fd >= 0) {
+      ::close(fd);
+    }
+    return held;
+  };
+  QTRY_VERIFY_WITH_TIMEOUT(flockHeld(), 5000);
   const QByteArray holder = QByteArray::number(other.processId()) + "\nsleep\n" +
                             QSysInfo::machineHostName().toUtf8() + '\n';
-  QVERIFY(WriteAll(lock + QStringLiteral(".new"), holder));
+  QVERIFY(WriteAll(fresh, holder));  // in place: the same file, its flock still held
   h.clock.Set(QDateTime(QDate(2024, 1, 31), QTime(14, 41, 0)));  // the same hour file
-  QVERIFY(::rename(QFile::encodeName(lock + QStringLiteral(".new")).constData(),
-                   QFile::encodeName(lock).constData()) == 0);
+  QVERIFY(::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(lock).constData()) == 0);
 
   QTRY_VERIFY_WITH_TIMEOUT(!f.Recording().Session().SamplingTimer().isActive(), 4000);
   const QString stopped = QStringLiteral(

@@ -4,9 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +24,7 @@
 #include "record/line_conversion.h"
 #include "record/recording_engine.h"
 #include "support/files.h"
+#include "support/without_file_rights.h"
 
 namespace qelvo {
 namespace {
@@ -29,6 +37,10 @@ class Host : public AlarmHost {
   bool Interlock() const override { return interlock; }
   int RelayDelayMinutes() const override { return delay; }
   void ShowStatus(const QString& text) override { status.push_back(text); }
+  void ClearStatus(const QString& text) override { cleared.push_back(text); }
+  void LogError(const QString& source, const QString& message) override {
+    errorLog.push_back(source + QStringLiteral(" : ") + message);
+  }
   void MarkAlarmRow(bool alarm) override { marks.push_back(alarm); }
   void PlayAlarmSound() override { ++sounds; }
   void MakeIndicatorPairCurrent(IndicatorPair pair) override { pairs.push_back(pair); }
@@ -36,6 +48,8 @@ class Host : public AlarmHost {
   bool interlock = true;
   int delay = 2;
   QStringList status;
+  QStringList cleared;
+  QStringList errorLog;
   std::vector<bool> marks;
   int sounds = 0;
   std::vector<IndicatorPair> pairs;
@@ -238,7 +252,74 @@ TEST_F(AlarmListenerTest, AnEventLogThatCannotBeWrittenIsShownAndTheCheckGoesOn)
   ASSERT_GE(host_.status.size(), 2);
   EXPECT_TRUE(host_.status[host_.status.size() - 2].contains(QStringLiteral("High Alarm")));
   EXPECT_EQ(host_.status.back(), QStringLiteral("Cannot open file ") + blocked +
-                                     QStringLiteral("/20240131/20240131.eve"));
+                                     QStringLiteral("/20240131/20240131.eve: ") +
+                                     QString::fromLocal8Bit(std::strerror(ENOTDIR)));
+}
+
+// An event log that cannot be written was said at every lost entry (74 lines for one outage),
+// never said to be resolved, and "Cannot open file" did not say why. Now it is said as the
+// hour files' failures are: once when it begins, with the reason, and once when an entry is
+// written again, with how many were lost; the listener counts the entries and the losses.
+TEST_F(AlarmListenerTest, AFailingEventLogIsSaidOnceWithItsReasonAndOnceWhenItIsBack) {
+  struct Case {
+    const char* what;
+    std::function<bool(const QString& eve)> block;    // puts something in the log's place
+    std::function<bool(const QString& eve)> unblock;  // and takes it away
+    QString reason;
+  };
+  const auto remove = [](const QString& eve) { return QFile::remove(eve); };
+  const auto dayFolderMode = [](const QString& eve, mode_t mode) {
+    return ::chmod(QFile::encodeName(QFileInfo(eve).path()).constData(), mode) == 0;
+  };
+  const Case cases[] = {
+      {"link", [](const QString& eve) { return QFile::link(QStringLiteral("/dev/null"), eve); },
+       remove, QStringLiteral("a symbolic link, not a regular file")},
+      {"FIFO",
+       [](const QString& eve) { return ::mkfifo(QFile::encodeName(eve).constData(), 0600) == 0; },
+       remove, QStringLiteral("not a regular file")},
+      {"folder", [](const QString& eve) { return QDir().mkpath(eve); },
+       [](const QString& eve) { return QDir(eve).removeRecursively(); },
+       QString::fromLocal8Bit(std::strerror(EISDIR))},
+      {"read-only day folder", [&](const QString& eve) { return dayFolderMode(eve, 0555); },
+       [&](const QString& eve) { return dayFolderMode(eve, 0755); },
+       QString::fromLocal8Bit(std::strerror(EACCES))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    Host host;
+    host.delay = 0;
+    AlarmListener listener(clock_, record_, host);
+    listener.SetDataFolder(data.path());
+    const QString eve = EventLogPath(data.path(), clock_.Now());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(eve).path()));
+    ASSERT_TRUE(c.block(eve));
+    const QString failure =
+        QStringLiteral("Cannot open file ") + eve + QStringLiteral(": ") + c.reason;
+    {
+      const test::WithoutFileRights asAnyUser;  // root too sees the folder's mode
+      for (int n = 0; n < 5; ++n) {
+        EXPECT_FALSE(listener.AppendEventLog(clock_.Now(), QStringLiteral("entry\r\n")));
+      }
+    }
+    EXPECT_EQ(host.status, QStringList{failure});
+    EXPECT_EQ(host.errorLog, QStringList{QStringLiteral("AlarmListener : ") + failure});
+    EXPECT_TRUE(host.cleared.isEmpty());
+
+    ASSERT_TRUE(c.unblock(eve));
+    EXPECT_TRUE(listener.AppendEventLog(clock_.Now(), QStringLiteral("back\r\n")));
+    EXPECT_TRUE(listener.AppendEventLog(clock_.Now(), QStringLiteral("again\r\n")));
+    EXPECT_EQ(test::ReadAll(eve), "back\r\nagain\r\n");
+    EXPECT_EQ(host.status, QStringList{failure});
+    EXPECT_EQ(host.cleared, QStringList{failure});
+    ASSERT_EQ(host.errorLog.size(), 2);
+    EXPECT_EQ(host.errorLog[1], QStringLiteral("AlarmListener : ") + failure +
+                                    QStringLiteral(": written again; entries not written "
+                                                   "meanwhile: 5"));
+    EXPECT_EQ(listener.EventLogEntries(), 7);
+    EXPECT_EQ(listener.EventLogLost(), 5);
+  }
 }
 
 TEST_F(AlarmListenerTest, AThermocoupleAboveItsRangeIsAHighAlarm) {

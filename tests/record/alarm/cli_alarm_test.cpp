@@ -4,11 +4,14 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <functional>
@@ -59,6 +62,20 @@ class CliAlarmTest : public ::testing::Test {
                        QStringLiteral("COM4")});
     cli_.start();
     ASSERT_TRUE(cli_.waitForStarted());
+  }
+
+  // Reads standard error into err_ until `done` holds (false after `timeoutMs`).
+  bool WaitForErr(int timeoutMs, const std::function<bool()>& done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+      if (timer.elapsed() > timeoutMs || cli_.state() == QProcess::NotRunning) {
+        return false;
+      }
+      cli_.waitForReadyRead(200);
+      err_ += QString::fromUtf8(cli_.readAllStandardError());
+    }
+    return true;
   }
 
   void Finish() {
@@ -171,6 +188,53 @@ TEST_F(CliAlarmTest, EventLogAtAFileSizeLimitKeepsWholeEntriesAndSaysWhy) {
     EXPECT_EQ(qint64(file->records.size()), (size - 501) / 64);
   }
   EXPECT_GE(hourFiles, 1);
+}
+
+// An event log that cannot be opened (here a FIFO in its place) was said at every lost entry,
+// as "Cannot open file" without the reason, never said to be resolved, and left out of the
+// exit status and the closing "N of M records not written". Now it is said once with the
+// reason, once when the entries are written again with how many were lost, and counted with
+// the hour files' records.
+TEST_F(CliAlarmTest, EventLogThatCannotBeOpenedIsSaidOnceAndCounted) {
+  StartLogger(QStringLiteral("250"), 0);  // above the high limit (200) at every sample
+  const QDate today = QDate::currentDate();
+  const QString day = QString::asprintf("%d%02d%02d", today.year(), today.month(), today.day());
+  const QString eve =
+      Path("data") + QLatin1Char('/') + day + QLatin1Char('/') + day + QStringLiteral(".eve");
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(eve).path()));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(eve).constData(), 0600), 0);
+  constexpr int kSamples = 8;
+  Record(kSamples);
+  const QString failure =
+      QStringLiteral("Cannot open file ") + eve + QStringLiteral(": not a regular file");
+  // Two samples with their entries lost, then the FIFO goes.
+  ASSERT_TRUE(WaitForErr(30000, [&] {
+    return err_.count(QStringLiteral(" CH1 High Alarm(")) >= 2;
+  })) << err_.toStdString();
+  ASSERT_TRUE(QFile::remove(eve));
+  ASSERT_TRUE(cli_.waitForFinished(60000));
+  EXPECT_EQ(cli_.exitStatus(), QProcess::NormalExit);
+  err_ += QString::fromUtf8(cli_.readAllStandardError());
+  EXPECT_EQ(cli_.exitCode(), 1) << err_.toStdString();  // entries were lost
+
+  // Said when it began and when it ended, nothing between.
+  const QStringList lines = err_.split(QLatin1Char('\n'));
+  EXPECT_EQ(lines.count(failure), 1) << err_.toStdString();
+  EXPECT_EQ(lines.count(QStringLiteral("resolved: ") + failure), 1) << err_.toStdString();
+  const qsizetype written = EventLogs().count("\r\n");
+  const qsizetype entries = err_.count(QStringLiteral(" CH1 High Alarm("));
+  ASSERT_EQ(entries, kSamples);
+  const qsizetype lost = entries - written;
+  EXPECT_GE(lost, 2);
+  EXPECT_TRUE(err_.contains(failure +
+                            QStringLiteral(": written again; entries not written "
+                                           "meanwhile: ") +
+                            QString::number(lost) + QLatin1Char('\n')))
+      << err_.toStdString();
+  EXPECT_TRUE(err_.endsWith(QString::number(lost) + QStringLiteral(" of ") +
+                            QString::number(kSamples + entries) +
+                            QStringLiteral(" records not written\n")))
+      << err_.toStdString();
 }
 
 }  // namespace
