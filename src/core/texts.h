@@ -70,6 +70,7 @@ inline constexpr TextPair kCapSaveJpg{"그림 저장(JPG)", "Save To JPG"};
 inline constexpr TextPair kCapSaveCsv{"CSV 파일로 저장…", "Save To CSV…"};
 inline constexpr TextPair kCapSaveReport{"보고서…", "Report…"};
 inline constexpr TextPair kCapPrintReport{"인쇄…", "Print…"};
+inline constexpr TextPair kCapPrintPreview{"인쇄 미리 보기…", "Print Preview…"};
 inline constexpr TextPair kCapAlarmSet{"알람설정", "Alarm Set"};
 inline constexpr TextPair kCapStartDate{"시작 날짜 : ", "Start Date : "};
 inline constexpr TextPair kCapEndDate{"종료 날짜 : ", "End Date : "};
@@ -281,6 +282,12 @@ inline constexpr TextPair kExportError{"%1파일을 저장하는데 에러가 �
 inline constexpr TextPair kReportSaved{"보고서가 저장되었습니다. :%1", "The report is saved as %1"};
 inline constexpr TextPair kReportPrinted{"보고서를 인쇄하였습니다.",
                                          "The report was sent to the printer"};
+// Printed to a file (the print box's "Print to File"): %1 is the file.
+inline constexpr TextPair kReportPrintedToFile{"보고서를 %1 파일로 인쇄하였습니다.",
+                                               "The report was printed to %1"};
+// %1: the printer, or the file printed to.
+inline constexpr TextPair kReportPrintFailed{"보고서를 인쇄하지 못했습니다: %1",
+                                             "The report could not be printed: %1"};
 
 // The overview: any range thinned to the chart's pixel columns (Chart menu), the progress
 // of its reading and its end; %1 is the number of records of the range.
