@@ -25,6 +25,7 @@
 #include "core/texts.h"
 #include "support/jpeg_decode.h"
 #include "support/qelvo_test_main.h"
+#include "ui/chart_statistics_panel.h"
 #include "ui/grid_model.h"
 #include "ui/history/history_fixture.h"
 #include "ui/line_chart.h"
@@ -186,6 +187,15 @@ QString WordDifference(const std::vector<PdfWord>& want, const std::vector<PdfWo
   return {};
 }
 
+// Carries out the layouts that changes of size asked for, up to the window, which then takes
+// the least size they give (a request climbs one level of widgets each time it is handled).
+void SettleLayouts() {
+  for (int level = 0; level < 32; ++level) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  }
+  QCoreApplication::processEvents();
+}
+
 std::vector<double> Minutes(int hour, int from, int to, const QDate& day = kDay) {
   std::vector<double> times;
   for (int m = from; m <= to; ++m) {
@@ -224,6 +234,8 @@ class HistoryWindowTest : public QObject {
   void PrintSaysPrintedOnlyWhenItWas();
   void PrintPreviewShowsTheReportPage();
   void ChartMenuViewItemsKeepTheStoredRange();
+  void StatisticsPanelKeepsTheWindowsWidth_data();
+  void StatisticsPanelKeepsTheWindowsWidth();
 };
 
 void HistoryWindowTest::DrawsTheFixtureWithTheFirstFilesTitles() {
@@ -737,6 +749,64 @@ void HistoryWindowTest::ChartMenuViewItemsKeepTheStoredRange() {
   QVERIFY2(panel->text().startsWith(QStringLiteral("inside: min 30.0 (")),
            qPrintable(panel->text()));
   QVERIFY(panel->text().contains(QStringLiteral("samples 10 (no reading 0)")));
+}
+
+void HistoryWindowTest::StatisticsPanelKeepsTheWindowsWidth_data() {
+  QTest::addColumn<bool>("korean");
+  QTest::newRow("English") << false;
+  QTest::newRow("Korean") << true;
+}
+
+// Chart > Statistics with long titles and figures: the panel fits the chart's width (its
+// lines cut with "…", the whole text in its tool tip) and the window keeps its width while
+// it is shown and after it is hidden (a panel as wide as its text once widened the window).
+void HistoryWindowTest::StatisticsPanelKeepsTheWindowsWidth() {
+  QFETCH(bool, korean);
+  Window w(korean);
+  w.Write(10, Titles("kiln", "kiln 3 upper zone", "kiln 3 lower zone"), Minutes(10, 0, 59),
+          -123456.5);
+  w.Range(10, 0, 10, 59);
+  QTest::mouseClick(Control<QPushButton>(w.form(), "drawButton"), Qt::LeftButton);
+  SettleLayouts();
+  const int width = w.form().width();
+  QAction* statistics = Control<QAction>(w.form(), "statisticsAction");
+  auto* panel = Control<ChartStatisticsPanel>(w.form(), "statisticsPanel");
+
+  const LineChart& chart = *Control<LineChart>(w.form(), "chart");
+  statistics->trigger();
+  // Laid out: below the chart, which gave it room.
+  QTRY_VERIFY(panel->isVisible() && panel->y() >= chart.geometry().bottom());
+  SettleLayouts();
+  QCOMPARE(w.form().width(), width);
+  QVERIFY2(w.form().minimumSizeHint().width() <= width,
+           qPrintable(QString::number(w.form().minimumSizeHint().width())));
+  QVERIFY(panel->width() <= chart.width());
+  const QString full = panel->toolTip();
+  const QStringList lines = full.split(QLatin1Char('\n'));
+  QCOMPARE(lines.size(), 2);
+  QVERIFY2(lines[0].startsWith(QStringLiteral("kiln 3 upper zone: ")), qPrintable(full));
+  QVERIFY2(lines[1].startsWith(QStringLiteral("kiln 3 lower zone: ")), qPrintable(full));
+  // Each line whole, to its last figure (the time below the low limit).
+  static const QRegularExpression lastFigure(QStringLiteral("(\\d+:\\d\\d:\\d\\d|-)$"));
+  for (const QString& line : lines) {
+    QVERIFY2(line.contains(lastFigure), qPrintable(line));
+    QVERIFY2(line.contains(QStringLiteral("123456.5")), qPrintable(line));
+  }
+  // What the panel shows is each line of the tool tip, whole or cut to the panel's width.
+  const QStringList shown = panel->text().split(QLatin1Char('\n'));
+  QCOMPARE(shown.size(), 2);
+  for (int i = 0; i < 2; ++i) {
+    const QString& line = shown[i];
+    QVERIFY2(line == lines[i] ||
+                 (line.endsWith(QStringLiteral("…")) && lines[i].startsWith(line.chopped(1))),
+             qPrintable(line));
+    QVERIFY(panel->fontMetrics().horizontalAdvance(line) <= panel->contentsRect().width());
+  }
+
+  statistics->trigger();
+  QTRY_VERIFY(!panel->isVisible());
+  SettleLayouts();
+  QCOMPARE(w.form().width(), width);
 }
 
 QELVO_QTEST_MAIN(HistoryWindowTest)
