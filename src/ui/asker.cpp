@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -13,6 +14,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpacerItem>
@@ -72,6 +74,7 @@ bool MessageBoxAsker::ConfirmYesNo(QWidget* parent, const QString& caption, cons
 void MessageBoxAsker::Inform(QWidget* parent, const QString& caption, const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
   HoldWidth(box, caption, text);
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse);  // a path or message to copy
   box.exec();
 }
 
@@ -108,14 +111,16 @@ namespace {
 // The rows as a table of rich text: headings in bold across both columns.
 QString ReferenceTable(const std::vector<ReferenceRow>& rows) {
   QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"3\">");
+  bool first = true;
   for (const ReferenceRow& row : rows) {
     if (row.keys.isEmpty()) {
-      html += QStringLiteral("<tr><td colspan=\"2\"><br><b>%1</b></td></tr>")
-                  .arg(row.text.toHtmlEscaped());
+      html += QStringLiteral("<tr><td colspan=\"2\">%1<b>%2</b></td></tr>")
+                  .arg(first ? QString() : QStringLiteral("<br>"), row.text.toHtmlEscaped());
     } else {
       html += QStringLiteral("<tr><td style=\"white-space:pre\"><b>%1</b></td><td>%2</td></tr>")
                   .arg(row.keys.toHtmlEscaped(), row.text.toHtmlEscaped());
     }
+    first = false;
   }
   return html + QStringLiteral("</table>");
 }
@@ -143,7 +148,9 @@ void MessageBoxAsker::ShowReference(QWidget* parent, const QString& caption,
   const QSize wanted = table->sizeHint() + QSize(scroll->verticalScrollBar()->sizeHint().width() +
                                                      2 * scroll->frameWidth(),
                                                  2 * scroll->frameWidth());
-  scroll->setMinimumSize(wanted.boundedTo(QSize(900, 600)));
+  const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+  const QSize room = screen != nullptr ? screen->availableSize() * 4 / 5 : QSize(900, 600);
+  scroll->setMinimumSize(wanted.boundedTo(room));
   dialog.exec();
 }
 

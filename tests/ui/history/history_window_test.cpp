@@ -111,15 +111,6 @@ class AtPause : public QObject {
   QTimer timer_;
 };
 
-// Opens `menu` of the menu bar and clicks `item` with the mouse, as a user does.
-void ClickMenuItem(MainWindow& form, const char* menu, const char* item) {
-  auto* shown = Control<QMenu>(form, menu);
-  auto* action = Control<QAction>(form, item);
-  shown->popup(form.menuBar()->mapToGlobal(QPoint(0, form.menuBar()->height())));
-  QVERIFY(QTest::qWaitForWindowExposed(shown));
-  QTest::mouseClick(shown, Qt::LeftButton, {}, shown->actionGeometry(action).center());
-}
-
 // The text of a PDF through poppler's pdftotext; empty when it is not installed.
 QString PdfText(const QString& pdf) {
   const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
