@@ -18,6 +18,9 @@ class SilentAsker final : public Asker {
   QString SaveFileName(QWidget*, const QString&, const QString& path, const QString&) override {
     return path;
   }
+  void ShowReference(QWidget*, const QString&, const std::vector<ReferenceRow>&) override {}
+  bool ChoosePrinter(QWidget*, QPrinter&) override { return false; }
+  bool PreviewPrint(QWidget*, QPrinter&, const PrintPainter&) override { return false; }
   void Beep() override {}
 };
 

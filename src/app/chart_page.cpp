@@ -1,6 +1,7 @@
 #include "app/chart_page.h"
 
 #include <QHBoxLayout>
+#include <QStringList>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -18,6 +19,30 @@
 #include "ui/live_grid.h"
 
 namespace qelvo {
+namespace {
+// The chart's tool tip: the gestures a line each, then what a zoom does to a recording.
+QString GestureTip(bool korean) {
+  QStringList lines;
+  for (const ReferenceRow& row : ChartPage::GestureRows(korean)) {
+    lines << row.keys + QStringLiteral(": ") + row.text;
+  }
+  lines << Pick(texts::kGestureHoldNote, korean);
+  return lines.join(QLatin1Char('\n'));
+}
+}  // namespace
+
+std::vector<ReferenceRow> ChartPage::GestureRows(bool korean) {
+  const auto row = [korean](const TextPair& keys, const TextPair& does) {
+    return ReferenceRow{Pick(keys, korean), Pick(does, korean)};
+  };
+  return {row(texts::kGesturePointer, texts::kGesturePointerDoes),
+          row(texts::kGestureWheel, texts::kGestureWheelDoes),
+          row(texts::kGestureShiftWheel, texts::kGestureShiftWheelDoes),
+          row(texts::kGestureDrag, texts::kGestureDragDoes),
+          row(texts::kGesturePan, texts::kGesturePanDoes),
+          row(texts::kGestureClick, texts::kGestureClickDoes),
+          row(texts::kGestureDoubleClick, texts::kGestureDoubleClickDoes)};
+}
 
 ChartPage::ChartPage(QWidget* parent)
     : QWidget(parent),
@@ -43,6 +68,7 @@ ChartPage::ChartPage(QWidget* parent)
   chart_->setObjectName(QStringLiteral("chart"));
   chart_->setMinimumSize(300, 200);
   chart_->setSelectionRectMode(QCP::srmZoom);
+  chart_->setToolTip(GestureTip(false));
 
   sampleGrid_->setObjectName(QStringLiteral("sampleGrid"));
   sampleGrid_->setModel(gridModel_);
@@ -117,6 +143,7 @@ ChartGridSink ChartPage::HistorySink(std::function<bool()> pause) {
 
 void ChartPage::ApplyKoreanCaptions() {
   chart_->SetBottomTitle(Pick(texts::kCapTimeAxis, true));
+  chart_->setToolTip(GestureTip(true));
   historyRangeBox_->ApplyKoreanCaptions();
   statisticsPanel_->SetKorean(true);
   cursor_->SetKorean(true);

@@ -10,9 +10,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 #include "core/guarded_connect.h"
 #include "core/settings.h"
+#include "ui/asker.h"
 #include "ui/history_view.h"
 
 class QTableView;
@@ -33,6 +35,10 @@ class ChartPage : public QWidget {
 
  public:
   explicit ChartPage(QWidget* parent = nullptr);
+
+  // The chart's mouse gestures (the navigator's, the cursor's and the page's own) and what
+  // each does, in the chart's tool tip and the window's list of keys.
+  static std::vector<ReferenceRow> GestureRows(bool korean);
 
   LineChart& Chart() { return *chart_; }
   // Zoom and pan of the chart (wheel, middle or Ctrl drag, the Chart menu's view items).

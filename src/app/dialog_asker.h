@@ -33,6 +33,15 @@ class DialogAsker {
   QString SaveFileName(const QString& caption, const QString& proposedPath, const QString& filter) {
     return asker_.SaveFileName(&parent_, caption, proposedPath, filter);
   }
+  void ShowReference(const QString& caption, const std::vector<ReferenceRow>& rows) {
+    asker_.ShowReference(&parent_, caption, rows);
+  }
+  // True when the user prints on the printer as chosen, false for Cancel.
+  bool ChoosePrinter(QPrinter& printer) { return asker_.ChoosePrinter(&parent_, printer); }
+  // True when the pages were printed from the preview.
+  bool PreviewPrint(QPrinter& printer, const PrintPainter& paint) {
+    return asker_.PreviewPrint(&parent_, printer, paint);
+  }
   void Beep() { asker_.Beep(); }
 
  private:

@@ -22,6 +22,7 @@
 #include "app/window_chart_menu.h"
 #include "app/window_exports.h"
 #include "app/window_file_menu.h"
+#include "app/window_help_menu.h"
 #include "app/window_history.h"
 #include "app/window_overview.h"
 #include "app/window_readout.h"
@@ -81,6 +82,7 @@ MainWindow::~MainWindow() {
 void MainWindow::BuildMenus() {
   fileMenu_ = new WindowFileMenu(*menuBar(), this);
   chartMenu_ = new WindowChartMenu(settings_, status_, asker_, *menuBar(), this);
+  helpMenu_ = new WindowHelpMenu(settings_, paths_, asker_, *menuBar(), this);
 }
 
 void MainWindow::BuildPages() {

@@ -6,8 +6,8 @@
 // What the user does on the pages is carried out by its parts, each handed only what it
 // uses and reporting by signals connected here: WindowRecording (Start, Stop and the
 // recording session), WindowHistory (Draw Chart and the exports), WindowReadout (Get
-// Configure), WindowFileMenu, WindowChartMenu, WindowTitleEdits, WindowAlarmLimits and
-// WindowAlarms (the alarm check's window side).
+// Configure), WindowFileMenu, WindowChartMenu, WindowHelpMenu, WindowTitleEdits,
+// WindowAlarmLimits and WindowAlarms (the alarm check's window side).
 //
 // main_window.cpp builds the window and closes it; main_window_startup.cpp holds start-up
 // and the Korean captions. Every control has an object name (tests find them by it).
@@ -39,6 +39,7 @@ class PageTabs;
 class WindowAlarms;
 class WindowChartMenu;
 class WindowFileMenu;
+class WindowHelpMenu;
 class RecordingStatusLabel;
 class WindowExports;
 class WindowHistory;
@@ -128,6 +129,7 @@ class MainWindow : public QMainWindow {
 
   WindowFileMenu* fileMenu_ = nullptr;
   WindowChartMenu* chartMenu_ = nullptr;
+  WindowHelpMenu* helpMenu_ = nullptr;
   // Owned here, not as a child: it goes before the pages and the status line it reports to.
   std::unique_ptr<WindowRecording> recording_;
   WindowHistory* history_ = nullptr;

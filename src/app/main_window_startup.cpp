@@ -15,6 +15,7 @@
 #include "app/recording_status_label.h"
 #include "app/window_chart_menu.h"
 #include "app/window_file_menu.h"
+#include "app/window_help_menu.h"
 #include "ui/grid_model.h"
 #include "ui/line_chart.h"
 #include "ui/live_grid.h"
@@ -99,6 +100,7 @@ void MainWindow::ApplyKoreanCaptions() {
   fileMenu_->ApplyKoreanCaptions();
   recordingStatus_->SetKorean(true);
   chartMenu_->ApplyKoreanCaptions();
+  helpMenu_->ApplyKoreanCaptions();
   pages_->ApplyKoreanCaptions();
 }
 

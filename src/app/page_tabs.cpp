@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 
 #include "app/chart_page.h"
 #include "app/configuration_page.h"
@@ -10,7 +11,7 @@
 namespace qelvo {
 namespace {
 // The letter that, released with Ctrl held, reveals the Configuration page.
-constexpr int kRevealKey = Qt::Key_G;
+constexpr Qt::Key kRevealKey = Qt::Key_G;
 }  // namespace
 
 PageTabs::PageTabs(QWidget* parent)
@@ -41,6 +42,13 @@ void PageTabs::ApplyKoreanCaptions() {
   configurationPage_->ApplyKoreanCaptions();
   setTabText(0, Pick(texts::kCapChartPage, true));
   setTabText(1, Pick(texts::kCapConfigPage, true));
+}
+
+std::vector<ReferenceRow> PageTabs::KeyRows(bool korean) {
+  return {{QKeySequence(Qt::CTRL | kRevealKey).toString(QKeySequence::NativeText),
+           Pick(texts::kHelpRevealConfiguration, korean)},
+          {QKeySequence(Qt::Key_Escape).toString(QKeySequence::NativeText),
+           Pick(texts::kHelpHideConfiguration, korean)}};
 }
 
 bool PageTabs::eventFilter(QObject* watched, QEvent* event) {

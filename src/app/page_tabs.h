@@ -5,6 +5,10 @@
 
 #include <QTabWidget>
 
+#include <vector>
+
+#include "ui/asker.h"
+
 namespace qelvo {
 
 class ChartPage;
@@ -26,6 +30,9 @@ class PageTabs final : public QTabWidget {
   bool ConfigurationPageVisible() const { return isTabVisible(1); }
 
   void ApplyKoreanCaptions();
+
+  // The keys that reveal and hide the Configuration page, and what they do.
+  static std::vector<ReferenceRow> KeyRows(bool korean);
 
  protected:
   // Key preview: key releases anywhere in the window arrive here first.

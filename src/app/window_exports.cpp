@@ -2,6 +2,8 @@
 #include "app/window_exports.h"
 
 #include <QAction>
+#include <QFileInfo>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
@@ -132,33 +134,69 @@ void WindowExports::Print() {
   }
   QPrinter printer(QPrinter::HighResolution);
   printer.setPageSize(QPageSize(QPageSize::A4));
-  QPrintDialog dialog(&printer, chartPage_.window());
-  if (dialog.exec() != QDialog::Accepted) {
-    return;
+  if (!asker_.ChoosePrinter(printer)) {
+    return;  // cancelled: nothing was printed, nothing to say
   }
   PrintOn(printer);
+}
+
+void WindowExports::PrintPreview() {
+  if (Refused()) {
+    return;
+  }
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  // Gathered once: the preview paints again at each change of its page set-up.
+  const ReportContent content = GatherShownRange(settings_, chartPage_);
+  bool painted = false;
+  const bool printed = asker_.PreviewPrint(printer, [&](QPrinter& target) {
+    painted = PaintReport(target, content);
+    return painted;
+  });
+  if (printed) {
+    ShowPrinted(printer, painted);
+  }
 }
 
 bool WindowExports::PrintOn(QPrinter& printer) {
   if (Refused()) {
     return false;
   }
-  const ReportContent content = GatherShownRange(settings_, chartPage_);
+  const bool printed = PaintReport(printer, GatherShownRange(settings_, chartPage_));
+  ShowPrinted(printer, printed);
+  return printed;
+}
+
+bool WindowExports::PaintReport(QPrinter& printer, const ReportContent& content) {
+  // The page has its own margins, as in the PDF: it is laid on the whole sheet.
+  printer.setFullPage(true);
+  const QSizeF sheet = printer.pageLayout().fullRect(QPageLayout::Point).size();
   QPainter painter;
   if (!painter.begin(&printer)) {
-    status_.ShowStatus(settings_.Run().IsKorean
-                           ? settings_.Text(texts::kExportError).arg(printer.printerName())
-                           : settings_.Text(texts::kExportError));
     return false;
   }
   // The page in points, as the PDF has it, scaled to the printer's resolution.
   const double scale = printer.resolution() / kPointsPerInch;
   painter.scale(scale, scale);
-  PaintReportPage(painter, QRectF(0, 0, printer.width() / scale, printer.height() / scale),
-                  content);
-  painter.end();
-  status_.ShowStatus(settings_.Text(texts::kReportPrinted));
-  return true;
+  PaintReportPage(painter, QRectF(QPointF(0, 0), sheet), content);
+  if (!painter.end()) {
+    return false;
+  }
+  // A file that could not be written shows only now, as an empty or missing file.
+  const QString file = printer.outputFileName();
+  return file.isEmpty() || QFileInfo(file).size() > 0;
+}
+
+void WindowExports::ShowPrinted(const QPrinter& printer, bool printed) {
+  const QString file = printer.outputFileName();
+  const QString where = file.isEmpty() ? printer.printerName() : file;
+  if (!printed) {
+    status_.ShowStatus(settings_.Text(texts::kReportPrintFailed).arg(where));
+  } else if (!file.isEmpty()) {
+    status_.ShowStatus(settings_.Text(texts::kReportPrintedToFile).arg(file));
+  } else {
+    status_.ShowStatus(settings_.Text(texts::kReportPrinted));
+  }
 }
 
 }  // namespace qelvo

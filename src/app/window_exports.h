@@ -25,6 +25,7 @@ class Clock;
 class DialogAsker;
 class SettingsStore;
 class StatusSink;
+struct ReportContent;
 
 class WindowExports final : public QObject {
   Q_OBJECT
@@ -45,13 +46,22 @@ class WindowExports final : public QObject {
   // The report of the range below the chart into the file the save box names
   // ("<stem>_K.PDF" proposed).
   void SaveReport();
-  // Asks for a printer, then prints the report on it.
+  // Asks for a printer, then prints the report on it; the status line says where it went,
+  // or that it failed. A cancelled print box says nothing.
   void Print();
-  // The report's page on `printer` (any output format). False when there is nothing to print.
+  // The report's page in a print preview, from which the user may print it.
+  void PrintPreview();
+  // The report's page on `printer` (any output format), with the status line's word on it.
+  // False when it could not be printed.
   bool PrintOn(QPrinter& printer);
 
  private:
   bool Refused();
+  // The page of `content` on the whole sheet of `printer`; false when it could not be
+  // printed.
+  static bool PaintReport(QPrinter& printer, const ReportContent& content);
+  // Says in the status line where the report was printed, or that it failed.
+  void ShowPrinted(const QPrinter& printer, bool printed);
   QString ExportFilePath(const QString& extension) const;
   // The path the save box gives for the proposed file; empty for Cancel.
   QString AskSavePath(const TextPair& caption, const TextPair& fileType, const QString& extension);

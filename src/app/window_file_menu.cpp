@@ -23,6 +23,8 @@ WindowFileMenu::WindowFileMenu(QMenuBar& bar, QObject* parent) : QObject(parent)
   menu_->addSeparator();
   saveReportAction_ = menu_->addAction(Pick(texts::kCapSaveReport, false));
   saveReportAction_->setObjectName(QStringLiteral("saveReportAction"));
+  printPreviewAction_ = menu_->addAction(Pick(texts::kCapPrintPreview, false));
+  printPreviewAction_->setObjectName(QStringLiteral("printPreviewAction"));
   printAction_ = menu_->addAction(Pick(texts::kCapPrintReport, false));
   printAction_->setObjectName(QStringLiteral("printAction"));
   printAction_->setShortcut(QKeySequence::Print);
@@ -37,6 +39,7 @@ void WindowFileMenu::Connect(WindowHistory& history, WindowExports& exports) {
   ConnectGuarded(savePictureAction_, &QAction::triggered, &history, &WindowHistory::SavePicture);
   ConnectGuarded(saveCsvAction_, &QAction::triggered, &exports, &WindowExports::SaveCsv);
   ConnectGuarded(saveReportAction_, &QAction::triggered, &exports, &WindowExports::SaveReport);
+  ConnectGuarded(printPreviewAction_, &QAction::triggered, &exports, &WindowExports::PrintPreview);
   ConnectGuarded(printAction_, &QAction::triggered, &exports, &WindowExports::Print);
   ConnectGuarded(exitAction_, &QAction::triggered, this, [this] { emit exitTriggered(); });
 }
@@ -48,6 +51,7 @@ void WindowFileMenu::ApplyKoreanCaptions() {
   savePictureAction_->setText(Pick(texts::kCapSaveJpg, true));
   saveCsvAction_->setText(Pick(texts::kCapSaveCsv, true));
   saveReportAction_->setText(Pick(texts::kCapSaveReport, true));
+  printPreviewAction_->setText(Pick(texts::kCapPrintPreview, true));
   printAction_->setText(Pick(texts::kCapPrintReport, true));
 }
 

@@ -74,6 +74,7 @@ inline constexpr TextPair kCapSaveJpg{"그림 저장(JPG)", "Save To JPG"};
 inline constexpr TextPair kCapSaveCsv{"CSV 파일로 저장…", "Save To CSV…"};
 inline constexpr TextPair kCapSaveReport{"보고서…", "Report…"};
 inline constexpr TextPair kCapPrintReport{"인쇄…", "Print…"};
+inline constexpr TextPair kCapPrintPreview{"인쇄 미리 보기…", "Print Preview…"};
 inline constexpr TextPair kCapAlarmSet{"알람설정", "Alarm Set"};
 inline constexpr TextPair kCapStartDate{"시작 날짜 : ", "Start Date : "};
 inline constexpr TextPair kCapEndDate{"종료 날짜 : ", "End Date : "};
@@ -102,6 +103,38 @@ inline constexpr TextPair kStatisticsLine{
     "%10",
     "%1: min %2 (%3)  max %4 (%5)  mean %6  samples %7 (no reading %8)  above high %9  below "
     "low %10"};
+// The chart's mouse gestures, each the gesture and what it does: the chart's tool tip and
+// Help > Keyboard and Mouse list them.
+inline constexpr TextPair kGesturePointer{"포인터", "Pointer"};
+inline constexpr TextPair kGesturePointerDoes{"가장 가까운 샘플의 시각과 채널 1, 2의 값을 읽습니다",
+                                              "reads the time and the values of channels 1 and 2 "
+                                              "at the nearest sample"};
+inline constexpr TextPair kGestureWheel{"휠", "Wheel"};
+inline constexpr TextPair kGestureWheelDoes{"포인터를 중심으로 시간 축을 확대/축소합니다",
+                                            "zooms the time axis in or out around the pointer"};
+inline constexpr TextPair kGestureShiftWheel{"Shift+휠", "Shift+Wheel"};
+inline constexpr TextPair kGestureShiftWheelDoes{"포인터를 중심으로 값 축을 확대/축소합니다",
+                                                 "zooms the value axis in or out around the "
+                                                 "pointer"};
+inline constexpr TextPair kGestureDrag{"끌기", "Drag"};
+inline constexpr TextPair kGestureDragDoes{"끌어서 그린 사각형을 확대합니다",
+                                           "zooms into the rectangle dragged"};
+inline constexpr TextPair kGesturePan{"가운데 버튼 끌기, Ctrl+끌기", "Middle-drag, Ctrl+Drag"};
+inline constexpr TextPair kGesturePanDoes{"두 축을 함께 옮깁니다", "moves both axes (pans)"};
+inline constexpr TextPair kGestureClick{"클릭", "Click"};
+inline constexpr TextPair kGestureClickDoes{
+    "두 번째 커서를 놓습니다. 읽은 값에 두 커서 사이의 차이가 더해집니다",
+    "sets a second cursor; the read-out adds the differences to it"};
+inline constexpr TextPair kGestureDoubleClick{"더블 클릭", "Double-click"};
+inline constexpr TextPair kGestureDoubleClickDoes{"전체 시간 범위와 저장된 값 범위로 돌아갑니다",
+                                                  "back to the whole time range and the stored "
+                                                  "value range"};
+// After the gestures: what a zoom or pan does to a recording's view.
+inline constexpr TextPair kGestureHoldNote{
+    "확대하거나 옮기면 기록 중에도 화면이 그대로 있습니다. 더블 클릭이나 전체 보기로 다시 "
+    "최신 샘플을 따라갑니다.",
+    "A zoom or pan holds the view while recording; a double-click or Fit All follows the "
+    "newest samples again."};
 inline constexpr TextPair kCapChartTitle{"차트 제목", "Chart Title"};
 inline constexpr TextPair kCapYAxisTitle{"Y축 제목", "Y-Axis Title"};
 inline constexpr TextPair kCapChartPage{"차트보기", "Chart"};
@@ -136,6 +169,26 @@ inline constexpr TextPair kFileSizeLimit{"파일 크기 제한에 걸렸습니�
 inline constexpr TextPair kDiskQuotaExceeded{"디스크 할당량을 넘었습니다", "disk quota exceeded"};
 inline constexpr TextPair kInputOutputError{"입출력 오류", "input/output error"};
 inline constexpr TextPair kPermissionDenied{"권한이 없습니다", "permission denied"};
+
+// ---- help ----
+inline constexpr TextPair kCapHelpMenu{"도움말", "Help"};
+inline constexpr TextPair kCapKeysAndMouse{"단축키와 마우스", "Keyboard and Mouse"};
+inline constexpr TextPair kCapAbout{"Qelvo 정보", "About Qelvo"};
+// The headings of Help > Keyboard and Mouse beside the menus' own titles.
+inline constexpr TextPair kHelpPages{"페이지", "Pages"};
+inline constexpr TextPair kHelpChartMouse{"차트의 마우스", "Chart (mouse)"};
+inline constexpr TextPair kHelpRevealConfiguration{"설정 페이지를 보입니다",
+                                                   "shows the Configuration page"};
+inline constexpr TextPair kHelpHideConfiguration{"설정 페이지를 감춥니다",
+                                                 "hides the Configuration page"};
+// Help > About Qelvo: %1 the version, a path or Qt's version.
+inline constexpr TextPair kAboutProgram{"Qelvo %1 - 열전대 데이터 로거 기록 프로그램",
+                                        "Qelvo %1 - recorder of a thermocouple data logger"};
+inline constexpr TextPair kAboutSettingsFile{"설정 파일: %1", "Settings file: %1"};
+inline constexpr TextPair kAboutDataFolder{"데이타 폴더: %1", "Data folder: %1"};
+inline constexpr TextPair kAboutPortMap{"포트 지정 파일: %1", "Port map: %1"};
+inline constexpr TextPair kAboutErrorLog{"오류 기록 파일: %1", "Error log: %1"};
+inline constexpr TextPair kAboutQt{"Qt %1", "Qt %1"};
 
 // ---- link ----
 // "%1" stands for the port name ("COM3"); fill it with QString::arg.
@@ -295,6 +348,12 @@ inline constexpr TextPair kExportError{"%1파일을 저장하는데 에러가 �
 inline constexpr TextPair kReportSaved{"보고서가 저장되었습니다. :%1", "The report is saved as %1"};
 inline constexpr TextPair kReportPrinted{"보고서를 인쇄하였습니다.",
                                          "The report was sent to the printer"};
+// Printed to a file (the print box's "Print to File"): %1 is the file.
+inline constexpr TextPair kReportPrintedToFile{"보고서를 %1 파일로 인쇄하였습니다.",
+                                               "The report was printed to %1"};
+// %1: the printer, or the file printed to.
+inline constexpr TextPair kReportPrintFailed{"보고서를 인쇄하지 못했습니다: %1",
+                                             "The report could not be printed: %1"};
 
 // The overview: any range thinned to the chart's pixel columns (Chart menu), the progress
 // of its reading and its end; %1 is the number of records of the range.

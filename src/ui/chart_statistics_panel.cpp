@@ -95,12 +95,37 @@ void ChartStatisticsPanel::Refresh() {
         sourced ? sourced->channels[index] : PointStatistics(channel, limits[index]), korean_,
         !sourced || sourced->limitTimesKnown);
   }
-  setText(lines.join(QLatin1Char('\n')));
+  fullText_ = lines.join(QLatin1Char('\n'));
+  setToolTip(fullText_);
+  ShowFitted();
+}
+
+void ChartStatisticsPanel::ShowFitted() {
+  const int width = contentsRect().width();
+  QStringList lines = fullText_.split(QLatin1Char('\n'));
+  for (QString& line : lines) {
+    line = fontMetrics().elidedText(line, Qt::ElideRight, width);
+  }
+  const QString shown = lines.join(QLatin1Char('\n'));
+  if (shown != text()) {
+    setText(shown);
+  }
+}
+
+QSize ChartStatisticsPanel::sizeHint() const { return {kLeastWidth, QLabel::sizeHint().height()}; }
+
+QSize ChartStatisticsPanel::minimumSizeHint() const {
+  return {kLeastWidth, QLabel::minimumSizeHint().height()};
 }
 
 void ChartStatisticsPanel::showEvent(QShowEvent* event) {
   QLabel::showEvent(event);
   Refresh();
+}
+
+void ChartStatisticsPanel::resizeEvent(QResizeEvent* event) {
+  QLabel::resizeEvent(event);
+  ShowFitted();
 }
 
 }  // namespace qelvo

@@ -8,6 +8,10 @@
 //
 // Where the chart's points are not the samples (an overview's thinned points), a statistics
 // source gives the figures of the shown range instead, from the records themselves.
+//
+// The panel takes the width the chart gives it and never asks for more (a label as wide as
+// its text would widen the window): a line longer than the panel is cut with "…", and the
+// tool tip holds the whole text.
 
 #include <QLabel>
 
@@ -57,13 +61,23 @@ class ChartStatisticsPanel final : public QLabel {
   // Words the statistics of the shown points (only while the panel is visible).
   void Refresh();
 
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
  protected:
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
-  const LineChart& chart_;
-  ChannelStatistics PointStatistics(int channel, const ChannelLimits& limits) const;
+  // The width the panel asks of the layout; the chart's column gives it the chart's width.
+  static constexpr int kLeastWidth = 100;
 
+  ChannelStatistics PointStatistics(int channel, const ChannelLimits& limits) const;
+  // Shows each line of the whole text, cut to the panel's width where it is longer.
+  void ShowFitted();
+
+  const LineChart& chart_;
+  QString fullText_;
   std::function<std::array<ChannelLimits, 2>()> limits_;
   StatisticsSource source_;
   bool korean_ = false;

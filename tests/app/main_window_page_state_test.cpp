@@ -82,6 +82,9 @@ class FailingInputAsker final : public Asker {
   QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override {
     return {};
   }
+  void ShowReference(QWidget*, const QString&, const std::vector<ReferenceRow>&) override {}
+  bool ChoosePrinter(QWidget*, QPrinter&) override { return false; }
+  bool PreviewPrint(QWidget*, QPrinter&, const PrintPainter&) override { return false; }
   void Beep() override {}
 };
 

@@ -4,10 +4,14 @@
 // modal boxes are answered by a script. The window's controls are private: tests find them
 // by object name (Control, ChannelControl) as any Qt test would.
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -47,6 +51,15 @@ T* ChannelControl(const QObject& window, const char* name, int channel) {
 // The model of the live grid.
 inline GridModel* GridOf(const QObject& window) {
   return qobject_cast<GridModel*>(Control<QTableView>(window, "sampleGrid")->model());
+}
+
+// Opens `menu` of the window's menu bar and clicks `item` with the mouse, as a user does.
+inline void ClickMenuItem(MainWindow& form, const char* menu, const char* item) {
+  auto* shown = Control<QMenu>(form, menu);
+  auto* action = Control<QAction>(form, item);
+  shown->popup(form.menuBar()->mapToGlobal(QPoint(0, form.menuBar()->height())));
+  QVERIFY(QTest::qWaitForWindowExposed(shown));
+  QTest::mouseClick(shown, Qt::LeftButton, {}, shown->actionGeometry(action).center());
 }
 
 class WindowHarness {

@@ -117,7 +117,8 @@ class PagePainter {
         left_(page.left() + kMargin),
         right_(page.right() - kMargin),
         bottom_(page.bottom() - kMargin),
-        y_(page.top() + kMargin) {}
+        y_(page.top() + kMargin),
+        fontScale_(72.0 / painter.device()->logicalDpiY()) {}
 
   void Paint() {
     p_.save();
@@ -130,7 +131,12 @@ class PagePainter {
 
  private:
   double Width() const { return right_ - left_; }
-  // Measured on the page's own device, whose resolution sets the size of a point.
+  // A font of `points` typographic points on this page. A font's point size counts in the
+  // device's resolution, before the painter's scale: on a printer of 1200 dots per inch,
+  // whose painter is scaled to points, a font of 10 points would come out 16.7 times as
+  // large. The PDF writer's 72 dots per inch are points already.
+  QFont Font(double points, bool bold = false) const { return PageFont(points * fontScale_, bold); }
+  // Measured on the page's own device, in the painter's units (a font of Font()).
   QFontMetricsF Metrics(const QFont& font) const { return QFontMetricsF(font, p_.device()); }
 
   // One line of text at the current position; returns its height.
@@ -144,10 +150,10 @@ class PagePainter {
   }
 
   void Heading() {
-    Line(T(texts::kReportHeading, c_), PageFont(9), kGrey);
-    Line(c_.jobTitle, PageFont(17, true));
+    Line(T(texts::kReportHeading, c_), Font(9), kGrey);
+    Line(c_.jobTitle, Font(17, true));
     y_ += 4;
-    const QFont info = PageFont(9.5);
+    const QFont info = Font(9.5);
     Line(T(texts::kReportLogger, c_) + QStringLiteral(": ") + c_.modelName +
              QStringLiteral("    ") + T(texts::kReportSerialNumber, c_) + QStringLiteral(": ") +
              c_.serialNumber,
@@ -158,9 +164,9 @@ class PagePainter {
   }
 
   void Chart() {
-    const QFont titleFont = PageFont(10.5, true);
+    const QFont titleFont = Font(10.5, true);
     Line(c_.chartTitle, titleFont, Qt::blue);
-    const QFont labelFont = PageFont(7.5);
+    const QFont labelFont = Font(7.5);
     const QFontMetricsF metrics = Metrics(labelFont);
     const QRectF plot(left_ + kValueLabelWidth, y_ + 4, Width() - kValueLabelWidth,
                       kChartHeight - kTimeLabelHeight - 4);
@@ -239,7 +245,7 @@ class PagePainter {
     p_.setPen(QPen(Qt::black, 0.8));
     p_.drawRect(plot);
     if (!values) {
-      p_.setFont(PageFont(11));
+      p_.setFont(Font(11));
       p_.setPen(kGrey);
       p_.drawText(plot, Qt::AlignCenter, T(texts::kReportNoData, c_));
     }
@@ -265,10 +271,10 @@ class PagePainter {
   }
 
   void Statistics() {
-    Line(T(texts::kReportStatistics, c_), PageFont(10.5, true));
+    Line(T(texts::kReportStatistics, c_), Font(10.5, true));
     y_ += 2;
-    const QFont font = PageFont(7.5);
-    const QFont bold = PageFont(7.5, true);
+    const QFont font = Font(7.5);
+    const QFont bold = Font(7.5, true);
     const QFontMetricsF metrics = Metrics(font);
     const double rowHeight = metrics.height() * 2 + 4;
     const double widths[] = {84, 84, 84, 50, 44, 54, 62, 62};
@@ -321,9 +327,9 @@ class PagePainter {
   }
 
   void AlarmEvents() {
-    Line(T(texts::kReportAlarmEvents, c_), PageFont(10.5, true));
+    Line(T(texts::kReportAlarmEvents, c_), Font(10.5, true));
     y_ += 2;
-    const QFont font = PageFont(7.5);
+    const QFont font = Font(7.5);
     const double lineHeight = Metrics(font).height();
     if (c_.alarmEventCount == 0) {
       Line(T(texts::kReportNoAlarmEvents, c_), font, kGrey);
@@ -348,6 +354,7 @@ class PagePainter {
   double right_;
   double bottom_;
   double y_;
+  double fontScale_;
 };
 
 }  // namespace

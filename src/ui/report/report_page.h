@@ -16,7 +16,9 @@ class QPainter;
 
 namespace qelvo {
 
-// Paints the page into `page`, in the painter's units taken as typographic points.
+// Paints the page into `page`, in the painter's units taken as typographic points: a
+// painter on a device of any resolution (a PDF writer, a printer, a print preview) whose
+// transformation makes one unit one point. Texts and lines keep their sizes in points.
 void PaintReportPage(QPainter& painter, const QRectF& page, const ReportContent& content);
 
 // Writes the page as a one-page A4 PDF at `path`, replacing any file of that name. Needs a

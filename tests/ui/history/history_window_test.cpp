@@ -9,18 +9,23 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 
 #include "app/window_exports.h"
 #include "app/window_harness.h"
 #include "convert/readings.h"
+#include "core/texts.h"
 #include "support/jpeg_decode.h"
 #include "support/qelvo_test_main.h"
+#include "ui/chart_statistics_panel.h"
 #include "ui/grid_model.h"
 #include "ui/history/history_fixture.h"
 #include "ui/line_chart.h"
@@ -106,15 +111,6 @@ class AtPause : public QObject {
   QTimer timer_;
 };
 
-// Opens `menu` of the menu bar and clicks `item` with the mouse, as a user does.
-void ClickMenuItem(MainWindow& form, const char* menu, const char* item) {
-  auto* shown = Control<QMenu>(form, menu);
-  auto* action = Control<QAction>(form, item);
-  shown->popup(form.menuBar()->mapToGlobal(QPoint(0, form.menuBar()->height())));
-  QVERIFY(QTest::qWaitForWindowExposed(shown));
-  QTest::mouseClick(shown, Qt::LeftButton, {}, shown->actionGeometry(action).center());
-}
-
 // The text of a PDF through poppler's pdftotext; empty when it is not installed.
 QString PdfText(const QString& pdf) {
   const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
@@ -125,6 +121,70 @@ QString PdfText(const QString& pdf) {
   process.start(pdftotext, {pdf, QStringLiteral("-")});
   process.waitForFinished(30000);
   return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// One word of a PDF page as pdftotext -bbox gives it: its text and box, in points.
+struct PdfWord {
+  QString text;
+  QRectF box;
+};
+
+// The words of a PDF with their boxes; nothing when pdftotext is not installed.
+std::vector<PdfWord> PdfWords(const QString& pdf) {
+  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (pdftotext.isEmpty()) {
+    return {};
+  }
+  QProcess process;
+  process.start(pdftotext, {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+  process.waitForFinished(30000);
+  const QString html = QString::fromUtf8(process.readAllStandardOutput());
+  static const QRegularExpression word(QStringLiteral(
+      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+  std::vector<PdfWord> words;
+  for (const QRegularExpressionMatch& m : word.globalMatch(html)) {
+    const QPointF from(m.captured(1).toDouble(), m.captured(2).toDouble());
+    const QPointF to(m.captured(3).toDouble(), m.captured(4).toDouble());
+    words.push_back({m.captured(5), QRectF(from, to)});
+  }
+  return words;
+}
+
+// The first word of `got` that differs from `want` in its text or by more than a point in its
+// box, as a message; empty when all are alike.
+QString WordDifference(const std::vector<PdfWord>& want, const std::vector<PdfWord>& got) {
+  const auto box = [](const QRectF& r) {
+    return QStringLiteral("(%1,%2 %3x%4)")
+        .arg(r.left(), 0, 'f', 1)
+        .arg(r.top(), 0, 'f', 1)
+        .arg(r.width(), 0, 'f', 1)
+        .arg(r.height(), 0, 'f', 1);
+  };
+  for (std::size_t i = 0; i < std::max(want.size(), got.size()); ++i) {
+    if (i >= want.size() || i >= got.size()) {
+      return QStringLiteral("%1 words, expected %2").arg(got.size()).arg(want.size());
+    }
+    const QRectF& a = want[i].box;
+    const QRectF& b = got[i].box;
+    const bool near = std::abs(a.left() - b.left()) <= 1 && std::abs(a.top() - b.top()) <= 1 &&
+                      std::abs(a.right() - b.right()) <= 1 &&
+                      std::abs(a.bottom() - b.bottom()) <= 1;
+    if (want[i].text != got[i].text || !near) {
+      return QStringLiteral("word %1: \"%2\" %3, expected \"%4\" %5")
+          .arg(i)
+          .arg(got[i].text, box(b), want[i].text, box(a));
+    }
+  }
+  return {};
+}
+
+// Carries out the layouts that changes of size asked for, up to the window, which then takes
+// the least size they give (a request climbs one level of widgets each time it is handled).
+void SettleLayouts() {
+  for (int level = 0; level < 32; ++level) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  }
+  QCoreApplication::processEvents();
 }
 
 std::vector<double> Minutes(int hour, int from, int to, const QDate& day = kDay) {
@@ -161,7 +221,12 @@ class HistoryWindowTest : public QObject {
   void UntitledHeaderLeavesTheLanguagesTimeAxisCaption();
   void CsvExportIsTheCliDumpOfTheDrawnRecords();
   void ReportOfTheDrawnRangeAsPdfAndPrinted();
+  void PrintIsTheReportPageAtItsSizes();
+  void PrintSaysPrintedOnlyWhenItWas();
+  void PrintPreviewShowsTheReportPage();
   void ChartMenuViewItemsKeepTheStoredRange();
+  void StatisticsPanelKeepsTheWindowsWidth_data();
+  void StatisticsPanelKeepsTheWindowsWidth();
 };
 
 void HistoryWindowTest::DrawsTheFixtureWithTheFirstFilesTitles() {
@@ -541,7 +606,7 @@ void HistoryWindowTest::ReportOfTheDrawnRangeAsPdfAndPrinted() {
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(printed);
   QVERIFY(w.form().Exports().PrintOn(printer));
-  QCOMPARE(w.Status(), QStringLiteral("The report was sent to the printer"));
+  QCOMPARE(w.Status(), QStringLiteral("The report was printed to %1").arg(printed));
   QVERIFY(ReadAll(printed).startsWith("%PDF"));
 
   for (const QString& pdf : {path, printed}) {
@@ -553,6 +618,95 @@ void HistoryWindowTest::ReportOfTheDrawnRangeAsPdfAndPrinted() {
     QVERIFY2(text.contains(QStringLiteral("2024-01-31 10:00")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("39")), qPrintable(text));  // channel 1's maximum
   }
+}
+
+// File > Print... on "Print to File (PDF)", through the window's print box at the printer's
+// high resolution: the same page as File > Report..., every word in the same place at the
+// same size (the fonts once grew with the printer's resolution: a few giant words).
+void HistoryWindowTest::PrintIsTheReportPageAtItsSizes() {
+  Window w;
+  w.Write(10, Titles("kiln", "inside", "room"), Minutes(10, 0, 9), 30);
+  w.Range(10, 0, 10, 59);
+  QTest::mouseClick(Control<QPushButton>(w.form(), "drawButton"), Qt::LeftButton);
+  const QString report = w.harness.folder.path() + QStringLiteral("/report.pdf");
+  const QString printed = w.harness.folder.path() + QStringLiteral("/printed.pdf");
+  w.harness.asker.SavePaths.push_back(report);
+  ClickMenuItem(w.form(), "fileMenu", "saveReportAction");
+  w.harness.asker.PrintFiles.push_back(printed);
+  ClickMenuItem(w.form(), "fileMenu", "printAction");
+  QCOMPARE(w.harness.asker.Boxes.back().kind, QStringLiteral("print"));
+  QCOMPARE(w.Status(), QStringLiteral("The report was printed to %1").arg(printed));
+
+  const std::vector<PdfWord> want = PdfWords(report);
+  if (want.empty()) {
+    QSKIP("poppler-utils (pdftotext) are not installed");
+  }
+  const std::vector<PdfWord> got = PdfWords(printed);
+  QVERIFY2(PdfText(printed) == PdfText(report), qPrintable(PdfText(printed)));
+  const QString difference = WordDifference(want, got);
+  QVERIFY2(difference.isEmpty(), qPrintable(difference));
+  QVERIFY(std::any_of(got.begin(), got.end(),
+                      [](const PdfWord& word) { return word.text == QStringLiteral("inside"); }));
+}
+
+// The status line says "printed" only for a print that was made: a cancelled print box says
+// nothing, a print that failed says so, in either language.
+void HistoryWindowTest::PrintSaysPrintedOnlyWhenItWas() {
+  for (const bool korean : {false, true}) {
+    Window w(korean);
+    w.Write(10, Titles("kiln", "inside", "room"), Minutes(10, 0, 9), 30);
+    w.Range(10, 0, 10, 59);
+    QTest::mouseClick(Control<QPushButton>(w.form(), "drawButton"), Qt::LeftButton);
+    const QString drawn = w.Status();
+
+    w.harness.asker.PrintFiles.push_back(std::nullopt);  // Cancel
+    Control<QAction>(w.form(), "printAction")->trigger();
+    QCOMPARE(w.harness.asker.Boxes.back().kind, QStringLiteral("print"));
+    QCOMPARE(w.Status(), drawn);
+
+    const QString unwritable = w.harness.folder.path() + QStringLiteral("/no folder/printed.pdf");
+    w.harness.asker.PrintFiles.push_back(unwritable);
+    Control<QAction>(w.form(), "printAction")->trigger();
+    QCOMPARE(w.Status(), Pick(texts::kReportPrintFailed, korean).arg(unwritable));
+    QVERIFY(!QFile::exists(unwritable));
+
+    const QString printed = w.harness.folder.path() + QStringLiteral("/printed.pdf");
+    w.harness.asker.PrintFiles.push_back(printed);
+    Control<QAction>(w.form(), "printAction")->trigger();
+    QCOMPARE(w.Status(), Pick(texts::kReportPrintedToFile, korean).arg(printed));
+    QVERIFY(ReadAll(printed).startsWith("%PDF"));
+  }
+}
+
+// File > Print Preview... shows the report's one page as the print preview renders it;
+// closing it prints nothing, printing from it gives the report's page.
+void HistoryWindowTest::PrintPreviewShowsTheReportPage() {
+  Window w;
+  w.Write(10, Titles("kiln", "inside", "room"), Minutes(10, 0, 9), 30);
+  w.Range(10, 0, 10, 59);
+  QTest::mouseClick(Control<QPushButton>(w.form(), "drawButton"), Qt::LeftButton);
+  const QString drawn = w.Status();
+  QCOMPARE(Control<QAction>(w.form(), "printPreviewAction")->text(),
+           QStringLiteral("Print Preview…"));
+  ClickMenuItem(w.form(), "fileMenu", "printPreviewAction");
+  QCOMPARE(w.harness.asker.Boxes.back().kind, QStringLiteral("preview"));
+  QCOMPARE(w.harness.asker.PreviewPages, 1);
+  QCOMPARE(w.Status(), drawn);
+
+  const QString report = w.harness.folder.path() + QStringLiteral("/report.pdf");
+  const QString printed = w.harness.folder.path() + QStringLiteral("/printed.pdf");
+  w.harness.asker.SavePaths.push_back(report);
+  Control<QAction>(w.form(), "saveReportAction")->trigger();
+  w.harness.asker.PreviewPrintFiles.push_back(printed);
+  Control<QAction>(w.form(), "printPreviewAction")->trigger();
+  QCOMPARE(w.harness.asker.PreviewPages, 1);
+  QCOMPARE(w.Status(), QStringLiteral("The report was printed to %1").arg(printed));
+  const std::vector<PdfWord> want = PdfWords(report);
+  if (want.empty()) {
+    QSKIP("poppler-utils (pdftotext) are not installed");
+  }
+  const QString difference = WordDifference(want, PdfWords(printed));
+  QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 // The Chart menu's view items by their keys and the statistics by the menu: the view moves,
@@ -586,6 +740,64 @@ void HistoryWindowTest::ChartMenuViewItemsKeepTheStoredRange() {
   QVERIFY2(panel->text().startsWith(QStringLiteral("inside: min 30.0 (")),
            qPrintable(panel->text()));
   QVERIFY(panel->text().contains(QStringLiteral("samples 10 (no reading 0)")));
+}
+
+void HistoryWindowTest::StatisticsPanelKeepsTheWindowsWidth_data() {
+  QTest::addColumn<bool>("korean");
+  QTest::newRow("English") << false;
+  QTest::newRow("Korean") << true;
+}
+
+// Chart > Statistics with long titles and figures: the panel fits the chart's width (its
+// lines cut with "…", the whole text in its tool tip) and the window keeps its width while
+// it is shown and after it is hidden (a panel as wide as its text once widened the window).
+void HistoryWindowTest::StatisticsPanelKeepsTheWindowsWidth() {
+  QFETCH(bool, korean);
+  Window w(korean);
+  w.Write(10, Titles("kiln", "kiln 3 upper zone", "kiln 3 lower zone"), Minutes(10, 0, 59),
+          -123456.5);
+  w.Range(10, 0, 10, 59);
+  QTest::mouseClick(Control<QPushButton>(w.form(), "drawButton"), Qt::LeftButton);
+  SettleLayouts();
+  const int width = w.form().width();
+  QAction* statistics = Control<QAction>(w.form(), "statisticsAction");
+  auto* panel = Control<ChartStatisticsPanel>(w.form(), "statisticsPanel");
+
+  const LineChart& chart = *Control<LineChart>(w.form(), "chart");
+  statistics->trigger();
+  // Laid out: below the chart, which gave it room.
+  QTRY_VERIFY(panel->isVisible() && panel->y() >= chart.geometry().bottom());
+  SettleLayouts();
+  QCOMPARE(w.form().width(), width);
+  QVERIFY2(w.form().minimumSizeHint().width() <= width,
+           qPrintable(QString::number(w.form().minimumSizeHint().width())));
+  QVERIFY(panel->width() <= chart.width());
+  const QString full = panel->toolTip();
+  const QStringList lines = full.split(QLatin1Char('\n'));
+  QCOMPARE(lines.size(), 2);
+  QVERIFY2(lines[0].startsWith(QStringLiteral("kiln 3 upper zone: ")), qPrintable(full));
+  QVERIFY2(lines[1].startsWith(QStringLiteral("kiln 3 lower zone: ")), qPrintable(full));
+  // Each line whole, to its last figure (the time below the low limit).
+  static const QRegularExpression lastFigure(QStringLiteral("(\\d+:\\d\\d:\\d\\d|-)$"));
+  for (const QString& line : lines) {
+    QVERIFY2(line.contains(lastFigure), qPrintable(line));
+    QVERIFY2(line.contains(QStringLiteral("123456.5")), qPrintable(line));
+  }
+  // What the panel shows is each line of the tool tip, whole or cut to the panel's width.
+  const QStringList shown = panel->text().split(QLatin1Char('\n'));
+  QCOMPARE(shown.size(), 2);
+  for (int i = 0; i < 2; ++i) {
+    const QString& line = shown[i];
+    QVERIFY2(line == lines[i] ||
+                 (line.endsWith(QStringLiteral("…")) && lines[i].startsWith(line.chopped(1))),
+             qPrintable(line));
+    QVERIFY(panel->fontMetrics().horizontalAdvance(line) <= panel->contentsRect().width());
+  }
+
+  statistics->trigger();
+  QTRY_VERIFY(!panel->isVisible());
+  SettleLayouts();
+  QCOMPARE(w.form().width(), width);
 }
 
 QELVO_QTEST_MAIN(HistoryWindowTest)

@@ -341,7 +341,7 @@ void OverviewWindowTest::StatisticsAreThoseOfTheRecords() {
   }
   QVERIFY(expected.Channel(1).secondsAtHigh > 0 && expected.Channel(1).secondsAtLow > 0);
   panel.Refresh();
-  QCOMPARE(panel.text(), lines.join(QLatin1Char('\n')));
+  QCOMPARE(panel.toolTip(), lines.join(QLatin1Char('\n')));
 }
 
 // A limit edited after the reading: the times at the limits are not known and say so; the
@@ -353,10 +353,10 @@ void OverviewWindowTest::ChangedLimitsLeaveTheirTimesUnknown() {
   Control<QAction>(w.form(), "statisticsAction")->trigger();
   w.Overview();
   QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(), kOverviewDone, 20000);
-  QVERIFY(!w.Panel().text().contains(QStringLiteral("above high -")));
+  QVERIFY(!w.Panel().toolTip().contains(QStringLiteral("above high -")));
   w.form().Store().SetHighLimit(1, 60);
   w.Panel().Refresh();
-  const QString line = w.Panel().text().section(QLatin1Char('\n'), 0, 0);
+  const QString line = w.Panel().toolTip().section(QLatin1Char('\n'), 0, 0);
   QVERIFY2(line.endsWith(QStringLiteral("above high -  below low -")), qPrintable(line));
   QVERIFY2(line.contains(QStringLiteral("samples %1 ").arg(kRecords)), qPrintable(line));
 }

@@ -152,13 +152,14 @@ void ChartToolsTest::StatisticsFollowTheShownRange() {
       ChannelStatisticsOf(c.chart.PointsX(1), c.chart.PointsY(1), ChannelLimits{15.5, 10.5});
   QCOMPARE(all.mean, direct.mean);
   QCOMPARE(all.secondsAtHigh, direct.secondsAtHigh);
-  QVERIFY2(panel.text().startsWith(QStringLiteral("kiln: min 10.0 (")), qPrintable(panel.text()));
-  QVERIFY(panel.text().contains(QStringLiteral("samples 61 (no reading 1)")));
+  QVERIFY2(panel.toolTip().startsWith(QStringLiteral("kiln: min 10.0 (")),
+           qPrintable(panel.toolTip()));
+  QVERIFY(panel.toolTip().contains(QStringLiteral("samples 61 (no reading 1)")));
   // Zoomed in by the wheel at the left edge: fewer samples, and the text follows.
   c.Wheel(QPoint(c.Plot().left() + 1, c.Plot().center().y()), 600);
   const ChannelStatistics shown = panel.ShownStatistics(1);
   QVERIFY(shown.samples > 0 && shown.samples < 61);
-  QVERIFY(panel.text().contains(QStringLiteral("samples %1 ").arg(shown.samples)));
+  QVERIFY(panel.toolTip().contains(QStringLiteral("samples %1 ").arg(shown.samples)));
 }
 
 void ChartToolsTest::CursorReadsTheNearestSampleAndASecondCursorTheDifference() {
