@@ -30,8 +30,8 @@ std::vector<LogRecord> Records(int count) {
   records.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     const double value = std::trunc((200.0 + 50.0 * std::sin(i * 0.01)) * 10.0) / 10.0;
-    records.push_back({start + i / 86400.0, 240.0, value, i % 97 == 0 ? InvalidReading : -value,
-                       24.5 + i * 1e-5});
+    records.push_back(TwoChannelLogRecord(start + i / 86400.0, 240.0, value,
+                                          i % 97 == 0 ? InvalidReading : -value, 24.5 + i * 1e-5));
   }
   return records;
 }
@@ -55,8 +55,8 @@ void BM_CsvExportOf10000Records(benchmark::State& bench) {
   std::vector<double> values2;
   for (const LogRecord& r : records) {
     times.push_back(r.Time);
-    values1.push_back(r.Channel1);
-    values2.push_back(r.Channel2);
+    values1.push_back(r.PlotValue(1));
+    values2.push_back(r.PlotValue(2));
   }
   const CsvChannelHead head{QStringLiteral("가마 3호"), QStringLiteral("실내"),
                             QStringLiteral("°C")};
@@ -77,7 +77,7 @@ void BM_DecimateAWeekTo1600Columns(benchmark::State& bench) {
   for (auto _ : bench) {
     ColumnDecimator decimator(records.front().Time, records.back().Time, 1600);
     for (const LogRecord& r : records) {
-      decimator.Add(r.Time, r.Channel1);
+      decimator.Add(r.Time, r.PlotValue(1));
     }
     benchmark::DoNotOptimize(decimator.Points());
   }

@@ -41,8 +41,9 @@ qelvo::HistoryRange WriteFiles(const QString& data) {
     file.open(QIODevice::Append);
     const int count = hour < 12 ? 3400 : 3200;
     for (int s = 0; s < count; ++s, ++n) {
-      const LogRecord r{qelvo::ToDateTimeValue(QDateTime(kDay, QTime(hour, s / 60, s % 60))), 100.0,
-                        20.0 + n % 50, -5.0 + n % 7, 24.5};
+      const LogRecord r = qelvo::TwoChannelLogRecord(
+          qelvo::ToDateTimeValue(QDateTime(kDay, QTime(hour, s / 60, s % 60))), 100.0,
+          20.0 + n % 50, -5.0 + n % 7, 24.5);
       const auto bytes = qelvo::EncodeLogRecord(r);
       file.write(bytes.data(), static_cast<qint64>(bytes.size()));
     }
@@ -91,8 +92,8 @@ int main(int argc, char** argv) {
   text.title = QStringLiteral("bench");
   for (const LogRecord& r : loaded) {
     text.times.push_back(r.Time);
-    text.values1.push_back(r.Channel1);
-    text.values2.push_back(r.Channel2);
+    text.values1.push_back(r.PlotValue(1));
+    text.values2.push_back(r.PlotValue(2));
   }
   const QString path = dir.filePath(QStringLiteral("C100000_K.TXT"));
   Print("  of which formatting", TimeMs([&] { (void)qelvo::ChartTextBytes(text); }), "-");

@@ -64,8 +64,8 @@ QStringList WriteWeek(const QString& data) {
     for (int s = 0; s < kPerHour; ++s) {
       const int i = hour * kPerHour + s;
       const double value = std::trunc((200.0 + 50.0 * std::sin(i * 0.001)) * 10.0) / 10.0;
-      const qelvo::LogRecordBytes b = qelvo::EncodeLogRecord(
-          {first + s / 86400.0, 240.0, i == 400000 ? 900.0 : value, -value, 24.5});
+      const qelvo::LogRecordBytes b = qelvo::EncodeLogRecord(qelvo::TwoChannelLogRecord(
+          first + s / 86400.0, 240.0, i == 400000 ? 900.0 : value, -value, 24.5));
       bytes.append(b.data(), static_cast<qsizetype>(b.size()));
     }
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||

@@ -94,7 +94,7 @@ void RecordAppend() {
   for (const bool sync : {false, true}) {
     std::vector<double> us;
     for (int i = 0; i < 2000; ++i) {
-      const LogRecord record{45000.0 + i / 86400.0, 100.0, 23.4, -5.0, 24.5};
+      const LogRecord record = TwoChannelLogRecord(45000.0 + i / 86400.0, 100.0, 23.4, -5.0, 24.5);
       QElapsedTimer t;
       t.start();
       AppendLogRecord(path, record, nullptr, LogAppendOptions{sync});

@@ -53,8 +53,9 @@ HistoryRange WriteRange(const QString& data) {
     }
     const double channel1 =
         90.0 + 20.0 * ((i / 600) % 2 == 0 ? (i % 600) / 600.0 : 1.0 - (i % 600) / 600.0);
-    const LogRecord r{ToDateTimeValue(at), 100.0, channel1,
-                      i % 97 == 0 ? InvalidReading : 25.0 + (i % 300) / 100.0, 24.5};
+    const LogRecord r =
+        TwoChannelLogRecord(ToDateTimeValue(at), 100.0, channel1,
+                            i % 97 == 0 ? InvalidReading : 25.0 + (i % 300) / 100.0, 24.5);
     const auto bytes = EncodeLogRecord(r);
     file.write(bytes.data(), static_cast<qint64>(bytes.size()));
     if (i % 600 == 300) {

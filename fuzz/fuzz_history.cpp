@@ -20,8 +20,8 @@ class Sink : public qelvo::HistorySink {
   void AddRecords(std::span<const qelvo::LogRecord> records) override {
     for (const qelvo::LogRecord& r : records) {
       text.times.push_back(r.Time);
-      text.values1.push_back(r.Channel1);
-      text.values2.push_back(r.Channel2);
+      text.values1.push_back(r.PlotValue(1));
+      text.values2.push_back(r.PlotValue(2));
     }
   }
   bool Pause() override { return ++pauses < 1000; }

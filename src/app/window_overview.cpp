@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <limits>
 #include <span>
 #include <utility>
@@ -58,7 +59,7 @@ HistoryRange RangeCovering(const RecordWindow& part) {
 // The points of a series before `part`, the part's own, then those after it.
 void AddSeries(LineChart& chart, int series, const std::vector<SeriesPoint>& thinned,
                const std::optional<RecordWindow>& part, const std::vector<LogRecord>& records,
-               double LogRecord::*value) {
+               const std::function<double(const LogRecord&)>& value) {
   std::vector<double> times;
   std::vector<double> values;
   times.reserve(thinned.size() + records.size());
@@ -73,7 +74,7 @@ void AddSeries(LineChart& chart, int series, const std::vector<SeriesPoint>& thi
   }
   if (part) {
     for (const LogRecord& r : records) {
-      add(r.Time, r.*value);
+      add(r.Time, value(r));
     }
     while (i < thinned.size() && thinned[i].time <= part->to) {
       ++i;
@@ -258,9 +259,12 @@ void WindowOverview::LoadPart(const RecordWindow& part) {
 void WindowOverview::ShowPoints(const std::vector<LogRecord>& part) {
   LineChart& chart = chartPage_.Chart();
   chart.ClearAllSeries();
-  AddSeries(chart, 0, points_.highLimit, detail_, part, &LogRecord::HighAlarm);
-  AddSeries(chart, 1, points_.channel1, detail_, part, &LogRecord::Channel1);
-  AddSeries(chart, 2, points_.channel2, detail_, part, &LogRecord::Channel2);
+  AddSeries(chart, 0, points_.highLimit, detail_, part,
+            [](const LogRecord& r) { return r.HighAlarm; });
+  AddSeries(chart, 1, points_.channel1, detail_, part,
+            [](const LogRecord& r) { return r.PlotValue(1); });
+  AddSeries(chart, 2, points_.channel2, detail_, part,
+            [](const LogRecord& r) { return r.PlotValue(2); });
 }
 
 bool WindowOverview::RecordsShownWithin(double from, double to) const {

@@ -26,6 +26,10 @@ inline constexpr std::int32_t kReadingEmfTooHigh = 4;  // above the type's inver
 // too hot (or too cold) to measure from one that gives no reading at all.
 enum class OverRange : std::int8_t { kNone, kBelow, kAbove };
 
+// The unit a channel's value is in: deg C for a thermocouple channel, millivolts for one
+// read as a voltage.
+enum class ReadingUnit : std::int8_t { kCelsius, kMillivolts };
+
 using ChannelValueArray = std::array<double, kReadingCount>;
 using ChannelStatusArray = std::array<std::int32_t, kReadingCount>;
 using ChannelOverRangeArray = std::array<OverRange, kReadingCount>;

@@ -3,6 +3,22 @@
 // offset 0, then 64-byte LogRecords, one per sample, little-endian. There is no record
 // count and no end marker: a file holds (size - 501) / 64 whole records, and a reader
 // ignores a torn last record (a write cut short by a full disk or a crash).
+//
+// A record holds all six measuring channels. Its first 40 bytes are those of the older
+// two-channel layout, which every reader of that layout reads unchanged:
+//
+//   offset size
+//    0      8   double  time of the sample (days since 1899-12-30, local)
+//    8      8   double  channel 1's high alarm limit in force
+//   16      8   double  channel 1, cut to one decimal (0.0 without a reading)
+//   24      8   double  channel 2, the same way
+//   32      8   double  the reference junction (not cut)
+//   40     16   int32   channels 3 to 6 in tenths (0 without a reading)
+//   56      6   uint8   channels 1 to 6: bit 0 a valid reading, bit 1 millivolts (else deg C)
+//   62      2   bytes   "Q6": the record has the six-channel part
+//
+// In a record of the older layout bytes 40 to 63 are zero: it holds channels 1 and 2 only,
+// with no word of their validity or unit. docs/log-format.md describes the whole file.
 
 #include <array>
 #include <cstddef>
@@ -13,6 +29,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "convert/readings.h"
 #include "core/settings.h"
 
 namespace qelvo {
@@ -85,16 +102,56 @@ inline constexpr auto kLogHeaderLayout = [] {
 }();
 static_assert(kLogHeaderLayout.back().offset <= kLogHeaderSize, "the titles fit the header");
 
+// The measuring channels a record holds: 1 to 6.
+inline constexpr int kStoredChannelCount = 6;
+
+// True for a value that is no reading: the marker InvalidReading, NaN or an infinity.
+bool IsNoReadingValue(double value);
+
+// One channel of a stored sample.
+struct StoredReading {
+  double value = 0;  // as stored: cut to one decimal; 0.0 without a reading
+  bool valid = false;
+  // What the conversion gave the value in; nothing in a record of the older layout, which
+  // does not say (its readers take the unit of the settings).
+  std::optional<ReadingUnit> unit;
+
+  bool operator==(const StoredReading&) const = default;
+};
+
 // One sample as stored.
 struct LogRecord {
   double Time = 0;       // date-time value of the sample (days since 1899-12-30, local)
   double HighAlarm = 0;  // HighAlarm of channel 1 in force at the sample
-  double Channel1 = 0;   // ChannelValues[1] as the conversion left it
-  double Channel2 = 0;   // ChannelValues[2]
   double Reference = 0;  // ChannelValues[0], from the reference input
+  // Channel n at index n - 1; nothing for a channel the record does not hold (channels 3 to 6
+  // of a record of the older layout).
+  std::array<std::optional<StoredReading>, kStoredChannelCount> Channels{};
+
+  // Channel n, 1..6.
+  const std::optional<StoredReading>& Channel(int n) const {
+    return Channels[static_cast<std::size_t>(n - 1)];
+  }
+  // Channel n as a chart plots it: its value, or InvalidReading without a valid one.
+  double PlotValue(int n) const {
+    const std::optional<StoredReading>& c = Channel(n);
+    return c && c->valid ? c->value : InvalidReading;
+  }
+  // Channel n as stored, also without a reading (0.0 for a channel the record does not hold).
+  double StoredValue(int n) const {
+    const std::optional<StoredReading>& c = Channel(n);
+    return c ? c->value : 0.0;
+  }
+  // The record holds channels 3 to 6 and says for every channel whether it is valid.
+  bool HasSixChannels() const { return Channels.back().has_value(); }
 
   bool operator==(const LogRecord&) const = default;
 };
+
+// A record of the older layout, as such files hold them: channels 1 and 2 as stored values,
+// each valid unless it is no reading by IsNoReadingValue.
+LogRecord TwoChannelLogRecord(double time, double highAlarm, double channel1, double channel2,
+                              double reference);
 
 using LogHeaderBytes = std::array<char, kLogHeaderSize>;
 using LogRecordBytes = std::array<char, kLogRecordSize>;
@@ -106,7 +163,15 @@ LogHeader MakeLogHeader(const LoggerSettings& settings);
 LogHeaderBytes EncodeLogHeader(const LogHeader& header);
 LogHeader DecodeLogHeader(std::span<const char, kLogHeaderSize> bytes);
 
-LogRecordBytes EncodeLogRecord(const LogRecord& record);
+// Which layout EncodeLogRecord writes: the six-channel one, or the older one (bytes 40 to 63
+// zero; for tests and tools that make such files).
+enum class LogRecordLayout { kSixChannels, kTwoChannels };
+
+// Channels 3 to 6 are cut to one decimal toward zero, as the conversion cuts channels 1 and 2.
+// A channel without a reading is written as 0; a channel 3 to 6 beyond what int32 tenths hold,
+// or not a finite number, as no reading; a channel the record does not hold as no reading.
+LogRecordBytes EncodeLogRecord(const LogRecord& record,
+                               LogRecordLayout layout = LogRecordLayout::kSixChannels);
 LogRecord DecodeLogRecord(std::span<const char, kLogRecordSize> bytes);
 
 // Whole records a file of this size holds (0 below the header size).

@@ -19,8 +19,6 @@ double StepMs(double from, double to) {
 
 }  // namespace
 
-bool IsNoReadingValue(double value) { return value == InvalidReading || !std::isfinite(value); }
-
 void ExactSum::Add(double value) {
   if (overflowed_) {
     overflow_ += value;
@@ -207,8 +205,8 @@ ChannelStatistics ChannelStatisticsOf(std::span<const double> times, std::span<c
 
 void RecordStatistics::Add(std::span<const LogRecord> records) {
   for (const LogRecord& record : records) {
-    channel1_.Add(record.Time, record.Channel1);
-    channel2_.Add(record.Time, record.Channel2);
+    channel1_.Add(record.Time, record.PlotValue(1));
+    channel2_.Add(record.Time, record.PlotValue(2));
     if (!first_) {
       first_ = record.Time;
     }

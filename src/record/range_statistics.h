@@ -25,9 +25,6 @@
 
 namespace qelvo {
 
-// True for a value that is no reading: the marker InvalidReading, NaN or an infinity.
-bool IsNoReadingValue(double value);
-
 // The limits of one channel; a missing limit is never reached.
 struct ChannelLimits {
   std::optional<double> high;

@@ -81,7 +81,7 @@ std::string CsvHead(CsvLayout layout, const CsvChannelHead& head) {
 
 void AppendCsvRow(std::string& out, CsvLayout layout, const LogRecord& record) {
   if (layout == CsvLayout::kChannels) {
-    AppendChannelCsvRow(out, record.Time, record.Channel1, record.Channel2);
+    AppendChannelCsvRow(out, record.Time, record.PlotValue(1), record.PlotValue(2));
     return;
   }
   AppendStoredFields(out, record, ',');
@@ -90,7 +90,8 @@ void AppendCsvRow(std::string& out, CsvLayout layout, const LogRecord& record) {
 
 void AppendStoredFields(std::string& out, const LogRecord& record, char separator) {
   AppendTime(out, record.Time);
-  for (const double v : {record.HighAlarm, record.Channel1, record.Channel2, record.Reference}) {
+  for (const double v :
+       {record.HighAlarm, record.StoredValue(1), record.StoredValue(2), record.Reference}) {
     out += separator;
     AppendShortest(out, v);
   }

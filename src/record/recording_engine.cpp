@@ -11,6 +11,20 @@
 #include "record/log_store.h"
 
 namespace qelvo {
+
+LogRecord LogRecordOf(const Sample& sample) {
+  LogRecord record;
+  record.Time = sample.timeValue;
+  record.HighAlarm = sample.highAlarm;
+  record.Reference = sample.values[0];
+  for (int n = 1; n <= kStoredChannelCount; ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    record.Channels[i - 1] =
+        StoredReading{sample.values[i], sample.status[i] == kReadingValid, sample.Unit(n)};
+  }
+  return record;
+}
+
 namespace {
 
 // Makes the folder of a file again (removed while recording) so that a retry can succeed.
@@ -293,8 +307,7 @@ bool RecordingEngine::AppendRecord(const Sample& sample) {
   if (headerPending_ || !QFileInfo::exists(logFilePath_)) {
     WriteHeader();
   }
-  const LogRecord record{sample.timeValue, sample.highAlarm, sample.values[1], sample.values[2],
-                         sample.values[0]};
+  const LogRecord record = LogRecordOf(sample);
   // Forced to the disk at most once a second; a record that comes sooner is forced later.
   if (!unsyncedPath_.isEmpty() && unsyncedPath_ != logFilePath_) {
     SyncPending();  // the previous hour's last records

@@ -32,10 +32,14 @@
 
 #include "core/clock.h"
 #include "core/settings.h"
+#include "record/log_format.h"
 #include "record/recording_listener.h"
 #include "record/sample_countdown.h"
 
 namespace qelvo {
+
+// The record a sample is stored as: every measuring channel with its validity and unit.
+LogRecord LogRecordOf(const Sample& sample);
 
 // The conversion of the newest line, as the sampling cycle needs it.
 struct ConvertedLine {

@@ -36,6 +36,12 @@ struct Sample {
   // Its record reached the log file (known from ClearChart on; false before the append).
   bool stored = false;
 
+  // The unit of channel n's value.
+  ReadingUnit Unit(int channel) const {
+    return millivolts[static_cast<std::size_t>(channel)] ? ReadingUnit::kMillivolts
+                                                         : ReadingUnit::kCelsius;
+  }
+
   // The chart's y for channel 1 or 2: the value, or InvalidReading without a valid reading.
   double PlotValue(int channel) const {
     const auto index = static_cast<std::size_t>(channel);

@@ -33,9 +33,9 @@ void ChartGridSink::AddRecords(std::span<const LogRecord> records) {
     const LogRecord& r = records[i];
     times_.push_back(r.Time);
     high_.push_back(r.HighAlarm);
-    channel1_.push_back(r.Channel1);
-    channel2_.push_back(r.Channel2);
-    GridRowTexts texts = FormatGridRow(CalendarTimeOf(r.Time), r.Channel1, r.Channel2);
+    channel1_.push_back(r.PlotValue(1));
+    channel2_.push_back(r.PlotValue(2));
+    GridRowTexts texts = FormatGridRow(CalendarTimeOf(r.Time), r.PlotValue(1), r.PlotValue(2));
     rows[i] = {std::move(texts.time), std::move(texts.value1), std::move(texts.value2)};
   }
   // The grid shows its newest row, as it does after every appended row.

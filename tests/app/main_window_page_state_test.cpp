@@ -267,7 +267,7 @@ void MainWindowPageStateTest::ShortHistoryDrawScrollsToTheLastRow() {
   QVERIFY(WriteLogHeader(hourFile, header));
   for (int m = 0; m < 60; ++m) {
     const double t = ToDateTimeValue(QDateTime(day, QTime(14, m, 30)));
-    QVERIFY(AppendLogRecord(hourFile, LogRecord{t, 100.0, 20.0 + m, 10.0, 24.5}));
+    QVERIFY(AppendLogRecord(hourFile, TwoChannelLogRecord(t, 100.0, 20.0 + m, 10.0, 24.5)));
   }
   Control<QDateTimeEdit>(f, "startDateEdit")->setDate(day);
   Control<QDateTimeEdit>(f, "endDateEdit")->setDate(day);

@@ -96,7 +96,7 @@ void WriteHistory(const QString& data, const QDateTime& from, const QDateTime& t
     const double channel2 =
         noReading(at) ? InvalidReading : 40.0 + 10.0 * std::sin(share * 4 * 3.14159265);
     const auto bytes =
-        EncodeLogRecord(LogRecord{ToDateTimeValue(at), 80.0, channel1, channel2, 24.5});
+        EncodeLogRecord(TwoChannelLogRecord(ToDateTimeValue(at), 80.0, channel1, channel2, 24.5));
     file.write(bytes.data(), static_cast<qint64>(bytes.size()));
   }
 }

@@ -206,8 +206,8 @@ TEST_F(CliPublishTest, SamplesAlarmsStatusAndConfigReachTheSubscriber) {
     const QJsonObject ch1 = s[QStringLiteral("ch1")].toObject();
     const QJsonObject ch2 = s[QStringLiteral("ch2")].toObject();
     EXPECT_EQ(ch1[QStringLiteral("title")].toString(), QStringLiteral("kiln"));
-    EXPECT_EQ(ch1[QStringLiteral("value")].toDouble(), records[i].Channel1);
-    EXPECT_EQ(ch2[QStringLiteral("value")].toDouble(), records[i].Channel2);
+    EXPECT_EQ(ch1[QStringLiteral("value")].toDouble(), records[i].StoredValue(1));
+    EXPECT_EQ(ch2[QStringLiteral("value")].toDouble(), records[i].StoredValue(2));
     EXPECT_NEAR(s[QStringLiteral("reference")].toObject()[QStringLiteral("value")].toDouble(),
                 records[i].Reference, 0.0005);  // to 0.001
     EXPECT_EQ(ch1[QStringLiteral("status")].toInt(), 0);

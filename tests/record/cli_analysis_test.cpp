@@ -42,7 +42,7 @@ QString WriteHour(const HistoryFolder& folder, int hour, const LogHeader& header
 }
 
 LogRecord Record(double time, double channel1, double channel2) {
-  return {time, 150.0, channel1, channel2, 24.5};
+  return TwoChannelLogRecord(time, 150.0, channel1, channel2, 24.5);
 }
 
 // 14:00 to 15:00: the first sample of hour 14 sits at the end of the file of hour 13, and

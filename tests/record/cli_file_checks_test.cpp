@@ -27,7 +27,7 @@ TEST(CliFileChecks, DumpPrintsAPatternLikeFileNameAsItIs) {
   ASSERT_TRUE(dir.isValid());
   const QString path = dir.filePath(QStringLiteral("x%1y.TLG"));
   ASSERT_TRUE(WriteLogHeader(path, LogHeader{}));
-  ASSERT_TRUE(AppendLogRecord(path, LogRecord{45000.0, 100.0, 1.0, 2.0, 3.0}));
+  ASSERT_TRUE(AppendLogRecord(path, TwoChannelLogRecord(45000.0, 100.0, 1.0, 2.0, 3.0)));
   {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::Append));
@@ -122,8 +122,8 @@ class CliOutputFailures : public ::testing::Test {
     hourFile_ = dir_.filePath(QStringLiteral("14.TLG"));
     ASSERT_TRUE(WriteLogHeader(hourFile_, LogHeader{}));
     for (int i = 0; i < 20000; ++i) {  // about 1.2 MB of text: far more than a pipe holds
-      ASSERT_TRUE(
-          AppendLogRecord(hourFile_, LogRecord{45000.0 + i / 86400.0, 100.0, 1.0, 2.0, 3.0}));
+      ASSERT_TRUE(AppendLogRecord(
+          hourFile_, TwoChannelLogRecord(45000.0 + i / 86400.0, 100.0, 1.0, 2.0, 3.0)));
     }
   }
   QTemporaryDir dir_;

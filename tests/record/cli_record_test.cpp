@@ -51,9 +51,12 @@ class CliRecordTest : public ::testing::Test {
     ASSERT_TRUE(SaveSettingsFile(Path("qelvo.DAT"), records));
 
     sim_ = std::make_unique<test::LoggerSimulator>(
-        QStringList{QStringLiteral("--ranges"), QStringLiteral("0,6,6,6,6,6,6"),
-                    QStringLiteral("--channel"), QStringLiteral("1=100"),
-                    QStringLiteral("--channel"), QStringLiteral("2=50")},
+        QStringList{
+            QStringLiteral("--ranges"), QStringLiteral("0,6,6,6,6,6,6"),
+            QStringLiteral("--channel"), QStringLiteral("1=100"), QStringLiteral("--channel"),
+            QStringLiteral("2=50"), QStringLiteral("--channel"), QStringLiteral("3=40"),
+            QStringLiteral("--channel"), QStringLiteral("4=60"), QStringLiteral("--channel"),
+            QStringLiteral("5=-20"), QStringLiteral("--channel"), QStringLiteral("6=none")},
         test::PlaceInFolder(dir_.path(), QStringLiteral("COM7")));
     device_ = sim_->Device();
     ASSERT_TRUE(device_.startsWith(QStringLiteral("/dev/")));
@@ -162,9 +165,18 @@ TEST_F(CliRecordTest, RecordsSamplesIntoTheHourFiles) {
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(job, QStringLiteral("kiln 3"));
   for (const LogRecord& r : records) {
-    EXPECT_NEAR(r.Channel1, 100.0, 0.2);
-    EXPECT_NEAR(r.Channel2, 50.0, 0.2);
+    EXPECT_NEAR(r.StoredValue(1), 100.0, 0.2);
+    EXPECT_NEAR(r.StoredValue(2), 50.0, 0.2);
     EXPECT_EQ(r.HighAlarm, 150.0);
+    // Every channel the logger measures, with its validity and unit.
+    ASSERT_TRUE(r.HasSixChannels());
+    const std::array<double, 5> expected{100.0, 50.0, 40.0, 60.0, -20.0};
+    for (int n = 1; n <= 5; ++n) {
+      EXPECT_TRUE(r.Channel(n)->valid) << n;
+      EXPECT_NEAR(r.Channel(n)->value, expected[static_cast<std::size_t>(n - 1)], 0.2) << n;
+      EXPECT_EQ(r.Channel(n)->unit, ReadingUnit::kCelsius) << n;
+    }
+    EXPECT_FALSE(r.Channel(6)->valid);
   }
   // The logger heard the stream start, and no relay command after it.
   const QString heard = Heard();

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,8 +39,17 @@ double DoubleAt(const QByteArray& bytes, qsizetype offset) {
   return v;
 }
 
+// A sample as the recorder stores it: six channels in deg C, each valid.
 LogRecord Sample(double time, double value1) {
-  return LogRecord{time, 100.0, value1, -5.0, 24.53125};
+  LogRecord r;
+  r.Time = time;
+  r.HighAlarm = 100.0;
+  r.Reference = 24.53125;
+  const std::array<double, 6> values{value1, -5.0, 40.0, 50.0, 60.0, 70.0};
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    r.Channels[i] = StoredReading{values[i], true, ReadingUnit::kCelsius};
+  }
+  return r;
 }
 
 class LogStoreTest : public ::testing::Test {
@@ -117,7 +127,7 @@ TEST_F(LogStoreTest, SyncedAppendStoresTheRecord) {
   const std::optional<ParsedLogFile> file = ReadLogFile(path);
   ASSERT_TRUE(file);
   ASSERT_EQ(file->records.size(), 2u);
-  EXPECT_EQ(file->records[1].Channel1, 2.0);
+  EXPECT_EQ(file->records[1].StoredValue(1), 2.0);
 }
 
 TEST_F(LogStoreTest, StemTakesTheClock) {
@@ -227,8 +237,94 @@ TEST_F(LogStoreTest, HeaderCutsAFieldWithoutItsNulAtACharacterBoundary) {
   EXPECT_EQ(std::string(b.data() + 345, 21), "x" + hangul.substr(0, 18) + std::string(2, '\0'));
 }
 
+TEST_F(LogStoreTest, SixChannelRecordByteForByte) {
+  LogRecord r = Sample(45322.5, 23.4);
+  r.Channels[1] = StoredReading{0.0, false, ReadingUnit::kMillivolts};  // channel 2: no reading
+  r.Channels[3] = StoredReading{-12.3, true, ReadingUnit::kMillivolts};
+  r.Channels[5] = StoredReading{0.0, false, ReadingUnit::kCelsius};
+  const LogRecordBytes b = EncodeLogRecord(r);
+  const QByteArray bytes(b.data(), 64);
+  // The first 40 bytes as the two-channel layout has them.
+  EXPECT_EQ(DoubleAt(bytes, 0), 45322.5);
+  EXPECT_EQ(DoubleAt(bytes, 8), 100.0);
+  EXPECT_EQ(DoubleAt(bytes, 16), 23.4);
+  EXPECT_EQ(DoubleAt(bytes, 24), 0.0);
+  EXPECT_EQ(DoubleAt(bytes, 32), 24.53125);
+  // Channels 3 to 6 in int32 tenths: 40.0, -12.3, 60.0, no reading.
+  EXPECT_EQ(bytes.mid(40, 16), QByteArray::fromHex("90010000"
+                                                   "85ffffff"
+                                                   "58020000"
+                                                   "00000000"));
+  // Per channel: bit 0 valid, bit 1 millivolts; then the tag.
+  EXPECT_EQ(bytes.mid(56, 6), QByteArray::fromHex("010201030100"));
+  EXPECT_EQ(bytes.mid(62), QByteArray("Q6"));
+  EXPECT_EQ(DecodeLogRecord(b), r);
+}
+
+// Every record of the older layout reads as its two channels, whatever the values; channels 3
+// to 6 are absent, never 0.0. A reader of that layout reads a new record's first 40 bytes as
+// it always has (SixChannelRecordByteForByte).
+TEST_F(LogStoreTest, TwoChannelRecordsReadAsTwoChannels) {
+  const LogRecordBytes b =
+      EncodeLogRecord(TwoChannelLogRecord(45322.5, 100.0, 23.4, InvalidReading, 24.5),
+                      LogRecordLayout::kTwoChannels);
+  EXPECT_EQ(QByteArray(b.data() + 40, 24), QByteArray(24, '\0'));
+  const LogRecord r = DecodeLogRecord(b);
+  EXPECT_FALSE(r.HasSixChannels());
+  ASSERT_TRUE(r.Channel(1) && r.Channel(2));
+  EXPECT_EQ(*r.Channel(1), (StoredReading{23.4, true, std::nullopt}));
+  EXPECT_FALSE(r.Channel(2)->valid);  // the marker itself
+  for (int n = 3; n <= 6; ++n) {
+    EXPECT_FALSE(r.Channel(n).has_value()) << n;
+  }
+  EXPECT_EQ(r.PlotValue(2), InvalidReading);
+}
+
+// Channels 3 to 6 are cut to tenths as the conversion cuts channels 1 and 2; what int32 tenths
+// cannot hold, or what is not a number, is stored as no reading.
+TEST_F(LogStoreTest, ChannelsThreeToSixAtOneDecimal) {
+  struct Case {
+    double given;
+    std::optional<double> read;
+  };
+  const Case cases[] = {{25.37, 25.3},
+                        {-25.37, -25.3},
+                        {61.300000000000004, 61.3},
+                        {0.30000000000000004, 0.3},
+                        {-0.05, 0.0},
+                        {1820.0, 1820.0},
+                        {2.5e8, std::nullopt},
+                        {-1e308, std::nullopt},
+                        {std::numeric_limits<double>::infinity(), std::nullopt},
+                        {std::numeric_limits<double>::quiet_NaN(), std::nullopt}};
+  for (const Case& c : cases) {
+    LogRecord r = Sample(45000.0, 1.0);
+    r.Channels[2] = StoredReading{c.given, true, ReadingUnit::kCelsius};
+    const LogRecord back = DecodeLogRecord(EncodeLogRecord(r));
+    ASSERT_TRUE(back.Channel(3).has_value());
+    EXPECT_EQ(back.Channel(3)->valid, c.read.has_value()) << c.given;
+    if (c.read) {
+      EXPECT_EQ(back.Channel(3)->value, *c.read) << c.given;
+    }
+  }
+}
+
+// A damaged six-channel record never shows a wrong value as valid: a valid bit over a value
+// that is no reading, and bits beyond the two known, read as the value says.
+TEST_F(LogStoreTest, ADamagedSixChannelRecordShowsNoWrongValue) {
+  LogRecordBytes b = EncodeLogRecord(Sample(45000.0, 1.0));
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::memcpy(b.data() + 16, &nan, sizeof nan);
+  b[57] = static_cast<char>(0xFD);  // channel 2: valid, reserved bits set, deg C
+  const LogRecord r = DecodeLogRecord(b);
+  EXPECT_FALSE(r.Channel(1)->valid);
+  EXPECT_TRUE(r.Channel(2)->valid);
+  EXPECT_EQ(r.Channel(2)->unit, ReadingUnit::kCelsius);
+}
+
 TEST_F(LogStoreTest, RecordLayoutByteForByte) {
-  const LogRecordBytes b = EncodeLogRecord({45322.5, 100.0, 23.4, 0.0, 24.53125});
+  const LogRecordBytes b = EncodeLogRecord(TwoChannelLogRecord(45322.5, 100.0, 23.4, 0.0, 24.53125),
+                                           LogRecordLayout::kTwoChannels);
   const QByteArray bytes(b.data(), 64);
   EXPECT_EQ(DoubleAt(bytes, 0), 45322.5);
   EXPECT_EQ(DoubleAt(bytes, 8), 100.0);
@@ -237,7 +333,7 @@ TEST_F(LogStoreTest, RecordLayoutByteForByte) {
   EXPECT_EQ(DoubleAt(bytes, 32), 24.53125);
   EXPECT_EQ(bytes.mid(40), QByteArray(24, '\0'));
   // Little-endian: 1.0 is 00 .. 00 F0 3F.
-  const LogRecordBytes one = EncodeLogRecord({1.0, 0, 0, 0, 0});
+  const LogRecordBytes one = EncodeLogRecord(TwoChannelLogRecord(1.0, 0, 0, 0, 0));
   EXPECT_EQ(QByteArray(one.data(), 8), QByteArray::fromHex("000000000000f03f"));
 }
 
@@ -434,7 +530,7 @@ TEST_F(LogStoreTest, ReaderTakesEveryWholeRecordOfATornFile) {
   EXPECT_EQ(*r, Sample(45000.0, 20.0));
   r = reader.Next();
   ASSERT_TRUE(r.has_value());
-  EXPECT_EQ(r->Channel1, 21.0);
+  EXPECT_EQ(r->StoredValue(1), 21.0);
   EXPECT_FALSE(reader.Next().has_value());
   EXPECT_FALSE(reader.Next().has_value());
 }

@@ -131,9 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Stored records give channels 1 and 2 and the range's first and last time, the same fed
 // in one block or record by record.
 TEST(RecordStatistics, ChannelsOneAndTwoInBlocks) {
-  const std::vector<LogRecord> records{{At(0), 100, 20, -1, 24.5},
-                                       {At(1), 100, 120, InvalidReading, 24.5},
-                                       {At(2), 100, 40, -3, 24.5}};
+  const std::vector<LogRecord> records{TwoChannelLogRecord(At(0), 100, 20, -1, 24.5),
+                                       TwoChannelLogRecord(At(1), 100, 120, InvalidReading, 24.5),
+                                       TwoChannelLogRecord(At(2), 100, 40, -3, 24.5)};
   RecordStatistics whole(ChannelLimits{100.0, {}});
   whole.Add(records);
   RecordStatistics oneByOne(ChannelLimits{100.0, {}});
@@ -236,9 +236,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Records merged block by block give the statistics and ends of the whole.
 TEST(RecordStatistics, MergedBlocksEqualTheWhole) {
-  const std::vector<LogRecord> records{{At(0), 100, 20, -1, 24.5},
-                                       {At(1), 100, 120, InvalidReading, 24.5},
-                                       {At(2), 100, 40, -3, 24.5}};
+  const std::vector<LogRecord> records{TwoChannelLogRecord(At(0), 100, 20, -1, 24.5),
+                                       TwoChannelLogRecord(At(1), 100, 120, InvalidReading, 24.5),
+                                       TwoChannelLogRecord(At(2), 100, 40, -3, 24.5)};
   RecordStatistics whole(ChannelLimits{100.0, {}});
   whole.Add(records);
   RecordStatistics merged(ChannelLimits{100.0, {}});

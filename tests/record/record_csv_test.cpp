@@ -21,7 +21,8 @@ const std::string kBom = "\xEF\xBB\xBF";
 
 TEST(RecordCsv, StoredFieldsKeepEveryNumberAsStored) {
   std::string out = CsvHead(CsvLayout::kStoredFields);
-  AppendCsvRow(out, CsvLayout::kStoredFields, {At(14, 21, 0, 250), 100, 23.5, 0, InvalidReading});
+  AppendCsvRow(out, CsvLayout::kStoredFields,
+               TwoChannelLogRecord(At(14, 21, 0, 250), 100, 23.5, 0, InvalidReading));
   EXPECT_EQ(out,
             "time,high_limit,channel1,channel2,reference\r\n"
             "2024-01-31T14:21:00.250,100,23.5,0,-0.0001112\r\n");
@@ -58,7 +59,8 @@ TEST(RecordCsv, ChannelRowsLeaveNoReadingEmpty) {
           "2024-01-31T23:59:59.999,,-0.1\r\n"
           "nan,1e+300,0\r\n");
   std::string row;
-  AppendCsvRow(row, CsvLayout::kChannels, {At(1, 2, 3), 100, InvalidReading, 7, 24.5});
+  AppendCsvRow(row, CsvLayout::kChannels,
+               TwoChannelLogRecord(At(1, 2, 3), 100, InvalidReading, 7, 24.5));
   EXPECT_EQ(row, "2024-01-31T01:02:03.000,,7\r\n");
 }
 

@@ -169,11 +169,11 @@ TEST_F(RecordingEngineTest, OneSampleRunsTheStagesInOrder) {
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].Time, ToDateTimeValue(clock_.Now()));
   EXPECT_EQ(records[0].HighAlarm, settings_.HighAlarm[1]);
-  EXPECT_EQ(records[0].Channel1, trace_.last.values[1]);
-  EXPECT_EQ(records[0].Channel2, trace_.last.values[2]);
+  EXPECT_EQ(records[0].StoredValue(1), trace_.last.values[1]);
+  EXPECT_EQ(records[0].StoredValue(2), trace_.last.values[2]);
   EXPECT_EQ(records[0].Reference, trace_.last.values[0]);
-  EXPECT_NEAR(records[0].Channel1, 100.0, 0.11);
-  EXPECT_NEAR(records[0].Channel2, -5.0, 0.11);
+  EXPECT_NEAR(records[0].StoredValue(1), 100.0, 0.11);
+  EXPECT_NEAR(records[0].StoredValue(2), -5.0, 0.11);
   EXPECT_NEAR(records[0].Reference, 25.0, 0.05);
 }
 
@@ -192,7 +192,11 @@ TEST_F(RecordingEngineTest, ChannelWithoutReadingIsPlottedAsTheMarkerAndStoredAs
   EXPECT_NEAR(trace_.last.PlotValue(2), -5.0, 0.11);
   const std::vector<LogRecord> records = Records(engine_.LogFilePath());
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].Channel1, 0.0);
+  EXPECT_EQ(records[0].StoredValue(1), 0.0);
+  // Stored as no reading, never read back as a valid 0.0.
+  EXPECT_FALSE(records[0].Channel(1)->valid);
+  EXPECT_EQ(records[0].PlotValue(1), InvalidReading);
+  EXPECT_TRUE(records[0].Channel(2)->valid);
 }
 
 TEST_F(RecordingEngineTest, TrefNotANumberIsShownAndTheSampleRecorded) {

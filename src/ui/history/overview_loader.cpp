@@ -88,8 +88,8 @@ bool OverviewLoader::Step(std::size_t records) {
     bytesRead_ += static_cast<std::int64_t>(got * kLogRecordSize);
     for (const LogRecord& r : batch_) {
       highLimit_.Add(r.Time, r.HighAlarm);
-      channel1_.Add(r.Time, r.Channel1);
-      channel2_.Add(r.Time, r.Channel2);
+      channel1_.Add(r.Time, r.PlotValue(1));
+      channel2_.Add(r.Time, r.PlotValue(2));
       if (window_.Contains(r.Time)) {
         ++records_;
         const int column = ColumnOf(r.Time);

@@ -27,8 +27,8 @@ class ReportSink final : public HistorySink {
   void AddRecords(std::span<const LogRecord> records) override {
     statistics_.Add(records);
     for (const LogRecord& r : records) {
-      channel1_.Add(r.Time, r.Channel1);
-      channel2_.Add(r.Time, r.Channel2);
+      channel1_.Add(r.Time, r.PlotValue(1));
+      channel2_.Add(r.Time, r.PlotValue(2));
       highLimit_.Add(r.Time, r.HighAlarm);
     }
   }

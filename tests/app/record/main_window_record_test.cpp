@@ -191,16 +191,16 @@ void MainWindowRecordTest::RecordsFromTheSimulatorAndStops() {
   QCOMPARE(int(file->records.size()), n);
   QCOMPARE(GetText(file->header->ChannelTitle[1]), GetText(f.Settings()[0].ChannelTitle[1]));
   for (const LogRecord& r : file->records) {
-    QVERIFY(qAbs(r.Channel1 - 100.0) < 0.2);
-    QVERIFY(qAbs(r.Channel2 + 5.0) < 0.2);
+    QVERIFY(qAbs(r.StoredValue(1) - 100.0) < 0.2);
+    QVERIFY(qAbs(r.StoredValue(2) + 5.0) < 0.2);
     QCOMPARE(r.HighAlarm, f.Settings()[0].HighAlarm[1]);
   }
   QCOMPARE(Control<LineChart>(f, "chart")->PointCount(1), n);
-  QCOMPARE(Control<LineChart>(f, "chart")->PointY(2, 0), file->records[0].Channel2);
+  QCOMPARE(Control<LineChart>(f, "chart")->PointY(2, 0), file->records[0].StoredValue(2));
   QCOMPARE(Control<LineChart>(f, "chart")->PointX(1, n - 1), file->records[n - 1].Time);
   QCOMPARE(GridOf(f)->NextRow(), n);
-  QCOMPARE(GridOf(f)->Cell(0, 1), QFormatC("%9.1f", file->records[0].Channel1));
-  QCOMPARE(GridOf(f)->Cell(0, 2), QFormatC("%9.1f", file->records[0].Channel2));
+  QCOMPARE(GridOf(f)->Cell(0, 1), QFormatC("%9.1f", file->records[0].StoredValue(1)));
+  QCOMPARE(GridOf(f)->Cell(0, 2), QFormatC("%9.1f", file->records[0].StoredValue(2)));
   const QString heard = sim.Heard();
   QVERIFY2(heard.indexOf(QStringLiteral("DK")) >= 0, qPrintable(heard));
   QVERIFY2(!heard.contains(QStringLiteral("DK\nD0")), qPrintable(heard));

@@ -47,7 +47,7 @@ class HistoryFolder {
     const QString path = HourFile(date, hour);
     WriteLogHeader(path, header);
     for (const double t : times) {
-      AppendLogRecord(path, LogRecord{t, 100.0, value, -value, 24.5});
+      AppendLogRecord(path, TwoChannelLogRecord(t, 100.0, value, -value, 24.5));
       value += 1.0;
     }
     return path;

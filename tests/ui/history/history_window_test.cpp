@@ -71,7 +71,7 @@ struct Window {
     QFile file(path);
     QVERIFY(file.open(QIODevice::Append));
     for (const double t : times) {
-      const auto bytes = EncodeLogRecord(LogRecord{t, 100.0, value, -value, 24.5});
+      const auto bytes = EncodeLogRecord(TwoChannelLogRecord(t, 100.0, value, -value, 24.5));
       file.write(bytes.data(), static_cast<qint64>(bytes.size()));
       value += 1;
     }
@@ -549,8 +549,8 @@ void HistoryWindowTest::CsvExportIsTheCliDumpOfTheDrawnRecords() {
   {
     QFile file(w.Hour(10));
     QVERIFY(file.open(QIODevice::Append));
-    const auto bytes =
-        EncodeLogRecord(LogRecord{At(kDay, 10, 3, 30), 100.0, InvalidReading, 7.25, 24.5});
+    const auto bytes = EncodeLogRecord(
+        TwoChannelLogRecord(At(kDay, 10, 3, 30), 100.0, InvalidReading, 7.25, 24.5));
     file.write(bytes.data(), static_cast<qint64>(bytes.size()));
   }
   w.Range(10, 0, 10, 59);

@@ -33,7 +33,7 @@ class Collector : public HistorySink {
   std::vector<double> Values() const {
     std::vector<double> v;
     for (const LogRecord& r : loaded) {
-      v.push_back(r.Channel1);
+      v.push_back(r.StoredValue(1));
     }
     return v;
   }

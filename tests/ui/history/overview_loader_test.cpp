@@ -40,7 +40,8 @@ void WriteHour(const HistoryFolder& folder, const QDate& day, int hour, const st
   for (int i = 0; i < count; ++i) {
     const double t = At(day, hour, 0, 30) + i * step / 86400.0;
     const double v = value(i);
-    const auto bytes = EncodeLogRecord(LogRecord{t, 100.0, v, IsNoReadingValue(v) ? v : -v, 24.5});
+    const auto bytes =
+        EncodeLogRecord(TwoChannelLogRecord(t, 100.0, v, IsNoReadingValue(v) ? v : -v, 24.5));
     file.write(bytes.data(), static_cast<qint64>(bytes.size()));
   }
 }

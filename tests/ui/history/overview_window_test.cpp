@@ -74,7 +74,7 @@ QByteArray Settings(bool korean) {
 // Channel 2 has readings with many digits, whose sum depends on the order of adding.
 LogRecord Record(const QDate& day, int hour, int i) {
   const double t = At(day, hour, 0, 10) + i * kIntervalSeconds / 86400.0;
-  return LogRecord{t, 100.0, Channel1(day, hour, i), 24.5 + (i * 7 % 13) / 3.0, 0};
+  return TwoChannelLogRecord(t, 100.0, Channel1(day, hour, i), 24.5 + (i * 7 % 13) / 3.0, 0);
 }
 
 // The statistics of every record of the three days within [from, to], as qelvo-cli stats

@@ -49,8 +49,8 @@ class StoredHour : public ::testing::Test {
     WriteLogHeader(path, Titles(QStringLiteral("가마 3호 소성"), QStringLiteral("심부온도"),
                                 QStringLiteral("Room")));
     for (int minute = 0; minute < 60; ++minute) {
-      AppendLogRecord(path, LogRecord{At(kDay, 14, minute), 56.0, 20.0 + minute,
-                                      minute == 10 ? InvalidReading : 5.0, 24.5});
+      AppendLogRecord(path, TwoChannelLogRecord(At(kDay, 14, minute), 56.0, 20.0 + minute,
+                                                minute == 10 ? InvalidReading : 5.0, 24.5));
     }
     QDir().mkpath(folder_.Path() + QStringLiteral("/20240131"));
     WriteEventLog(folder_, kDay,
