@@ -52,6 +52,7 @@ void RecordingEngine::ResetForRecording() {
   awaitingFirstLine_ = false;
   sampleCount_ = 0;
   recordsTaken_ = 0;
+  forcedWrites_ = 0;
   recordsLost_ = 0;
   ticksWithoutLine_ = 0;
   lastLineGap_ = 0;
@@ -114,6 +115,7 @@ void RecordingEngine::LineArrived(std::string_view line) {
 }
 
 bool RecordingEngine::Tick() {
+  ++tick_;
   if (reconnecting_ && --ticksToReconnect_ <= 0) {
     TryReconnect();
   }
@@ -122,15 +124,14 @@ bool RecordingEngine::Tick() {
       ++ticksUnreadable_ >= kSilenceSeconds) {
     ReportUnreadable();
   }
-  if (!unsyncedPath_.isEmpty() && SyncDue()) {
-    SyncPending();
+  const bool sampled = countdown_.Tick(latestLineReady_);
+  if (sampled) {
+    TakeSample();
+    countdown_.Reload(settings_.SampleIntervalMin);
   }
-  if (!countdown_.Tick(latestLineReady_)) {
-    return false;
-  }
-  TakeSample();
-  countdown_.Reload(settings_.SampleIntervalMin);
-  return true;
+  // Whatever is not forced yet: written after this tick's first force, or between ticks.
+  SyncPending();
+  return sampled;
 }
 
 void RecordingEngine::TakeSample() {
@@ -295,7 +296,7 @@ bool RecordingEngine::AppendRecord(const Sample& sample) {
   }
   const LogRecord record{sample.timeValue, sample.highAlarm, sample.values[1], sample.values[2],
                          sample.values[0]};
-  // Forced to the disk at most once a second; a record that comes sooner is forced later.
+  // Forced as it is written when this tick has not forced yet; else when the tick ends.
   if (!unsyncedPath_.isEmpty() && unsyncedPath_ != logFilePath_) {
     SyncPending();  // the previous hour's last records
   }
@@ -306,7 +307,8 @@ bool RecordingEngine::AppendRecord(const Sample& sample) {
       (RemakeFolderOf(logFilePath_) &&
        AppendLogRecord(logFilePath_, record, &error, options, dataFolder_))) {
     if (sync) {
-      sinceSync_.start();
+      syncedTick_ = tick_;
+      ++forcedWrites_;
       unsyncedPath_.clear();
     } else {
       unsyncedPath_ = logFilePath_;
@@ -322,9 +324,7 @@ bool RecordingEngine::AppendRecord(const Sample& sample) {
   return false;
 }
 
-bool RecordingEngine::SyncDue() const {
-  return !sinceSync_.isValid() || sinceSync_.elapsed() >= kSyncIntervalMs;
-}
+bool RecordingEngine::SyncDue() const { return syncedTick_ != tick_; }
 
 void RecordingEngine::SyncPending() {
   if (unsyncedPath_.isEmpty()) {
@@ -332,7 +332,8 @@ void RecordingEngine::SyncPending() {
   }
   SyncLogFile(unsyncedPath_);  // a failure shows at the next append
   unsyncedPath_.clear();
-  sinceSync_.start();
+  syncedTick_ = tick_;
+  ++forcedWrites_;
 }
 
 void RecordingEngine::WriteSucceeded() {

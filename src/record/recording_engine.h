@@ -21,7 +21,6 @@
 // line arrives.
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QString>
 
 #include <cstdint>
@@ -59,10 +58,6 @@ class RecordingEngine {
   static constexpr int kSilenceSeconds = 10;
   // Undecodable lines in a row before the lines count as unreadable.
   static constexpr int kUnreadableLines = 3;
-  // Records are forced to the disk (fdatasync) at most this often, measured on the monotonic
-  // wall clock because it is about the disk's load: a record appended sooner is forced at
-  // a later tick, so none waits much longer than this.
-  static constexpr qint64 kSyncIntervalMs = 1000;
 
   // `settings` is logger 0's record, read at every sample (interval, titles, high limit);
   // it must outlive the engine.
@@ -125,6 +120,16 @@ class RecordingEngine {
   // Records of this recording: appended, and not stored.
   long long RecordsTaken() const { return recordsTaken_; }
   long long RecordsLost() const { return recordsLost_; }
+  // Every record is forced to the disk (fdatasync) by the end of the tick that wrote it: a
+  // sample's record as it is written, unless this tick has forced already (the previous
+  // hour's file), and then, like records written between ticks, when the tick ends. Counted
+  // in ticks, not milliseconds: the timer's ticks come about a second apart, a little more or
+  // less, and each takes one sample at most, so a one-second recording forces each sample
+  // once and a slower one forces only at its samples.
+  // The forced writes of this recording's log files, and whether a record written is not
+  // forced yet.
+  long long ForcedWrites() const { return forcedWrites_; }
+  bool UnforcedRecords() const { return !unsyncedPath_.isEmpty(); }
 
  private:
   void ChooseLogFile();
@@ -176,7 +181,9 @@ class RecordingEngine {
 
   long long recordsTaken_ = 0;
   long long recordsLost_ = 0;
-  QElapsedTimer sinceSync_;
+  long long tick_ = 0;         // ticks of this engine
+  long long syncedTick_ = -1;  // the tick of the latest forced write
+  long long forcedWrites_ = 0;
   QString unsyncedPath_;  // a log file with records not yet forced to the disk
 
   QString logFilePath_;
