@@ -157,8 +157,8 @@ void MainWindow::ConnectHandlers() {
   chartPage_->OnStopClicked(recording_.get(), &WindowRecording::Stop);
   connect(recording_.get(), &WindowRecording::starting, history_, &WindowHistory::EndDraw);
   connect(recording_.get(), &WindowRecording::attachingAlarmCheck, this,
-          [this](RecordingEngine* engine, AcquisitionLink* link) {
-            AlarmCheck().AttachTo(*engine, link);
+          [this](RecordingEngine* engine) {
+            AlarmCheck().AttachTo(*engine);
             recording_->UseAlarmEvents(AlarmCheck().Listener());
           });
   connect(history_, &WindowHistory::stopWanted, recording_.get(), &WindowRecording::ConfirmStop);
@@ -252,6 +252,7 @@ void MainWindow::ReleaseResources() {
   SaveSettings();
   history_->EndDraw();
   overview_->Cancel();
+  recording_->OfferRelayOff();  // before the port closes
   recording_->ClosePort();
   readout_->ClosePort();
 }

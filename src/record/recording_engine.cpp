@@ -74,9 +74,7 @@ void RecordingEngine::PortOpened() {
   ForEachListener([](RecordingListener& l) { l.PortOpened(); });
   linkState_ = LinkState::kSilent;  // told as ok below, whatever it was
   SetLinkState(LinkState::kOk);
-  if (link_ != nullptr) {
-    link_->SetRelay(false);
-  }
+  SetRelay(false);
   countdown_.Arm();
 }
 
@@ -258,6 +256,19 @@ void RecordingEngine::SetLinkState(LinkState state) {
   }
   linkState_ = state;
   ForEachListener([state](RecordingListener& l) { l.LinkChanged(state); });
+}
+
+void RecordingEngine::SetRelay(bool on) {
+  if (link_ == nullptr || !link_->IsOpen()) {
+    return;  // nothing reaches the logger: its relay stays as it was
+  }
+  link_->SetRelay(on);
+  const RelayState state = on ? RelayState::kOn : RelayState::kOff;
+  if (state == relay_) {
+    return;
+  }
+  relay_ = state;
+  ForEachListener([state](RecordingListener& l) { l.RelayChanged(state); });
 }
 
 void RecordingEngine::MarkLogHeaderOutdated() {

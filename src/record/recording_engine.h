@@ -105,6 +105,12 @@ class RecordingEngine {
   // A title was edited: when a log file exists, the next sample rewrites its header.
   void MarkLogHeaderOutdated();
 
+  // SetRelay(0, on): the one way a relay command goes to the logger ("D1\r" / "D0\r"), only
+  // while the port is open; no reply is awaited. A command sent is the relay's state from then
+  // on (the logger keeps it after the port closes), and a change of it goes to the listeners.
+  void SetRelay(bool on);
+  RelayState Relay() const { return relay_; }
+
   // State, for the window, the tests and the headless recorder.
   bool Recording() const { return recording_; }
   int SampleCount() const { return sampleCount_; }
@@ -178,6 +184,8 @@ class RecordingEngine {
   int ticksUnreadable_ = 0;  // ticks since the first of them
   bool unreadable_ = false;
   QString unreadableStatus_;
+
+  RelayState relay_ = RelayState::kUnknown;
 
   long long recordsTaken_ = 0;
   long long recordsLost_ = 0;

@@ -534,6 +534,36 @@ TEST_F(RecordingEngineTest, StartWithoutPortWritesOnlyTheHeader) {
   EXPECT_EQ(QFileInfo(engine_.LogFilePath()).size(), 501);
 }
 
+// ---- the relay as commanded ----
+
+// The relay's states as the engine told its listeners.
+class RelayWatch : public RecordingListener {
+ public:
+  void RelayChanged(RelayState state) override { states.push_back(state); }
+  std::vector<RelayState> states;
+};
+
+TEST_F(RecordingEngineTest, TheRelayStateIsTheLastCommandThatWentOut) {
+  RelayWatch watch;
+  engine_.AddListener(&watch);
+  EXPECT_EQ(engine_.Relay(), RelayState::kUnknown);  // nothing sent yet
+  Start();
+  EXPECT_EQ(engine_.Relay(), RelayState::kOff);
+  engine_.SetRelay(true);
+  engine_.SetRelay(true);  // sent again, no change told
+  EXPECT_EQ(link_.relay, (std::vector<bool>{false, true, true}));
+  EXPECT_EQ(engine_.Relay(), RelayState::kOn);
+  EXPECT_EQ(watch.states, (std::vector<RelayState>{RelayState::kOff, RelayState::kOn}));
+
+  // The port closed: a command cannot reach the logger, whose relay stays on.
+  engine_.EndRecording();
+  link_.open = false;
+  engine_.SetRelay(false);
+  EXPECT_EQ(link_.relay, (std::vector<bool>{false, true, true}));
+  EXPECT_EQ(engine_.Relay(), RelayState::kOn);
+  EXPECT_EQ(watch.states.size(), 2u);
+}
+
 // ---- records forced to the disk ----
 
 // The sampling timer's ticks a little more or less than a second apart (a coarse timer may be
