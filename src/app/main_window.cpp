@@ -146,6 +146,7 @@ void MainWindow::ConnectHandlers() {
 
   configurationPage_->OnOkClicked(this, [this] { close(); });
   configurationPage_->OnThermocoupleTypeClicked(this, &MainWindow::onThermocoupleTypeClicked);
+  configurationPage_->OnChannelTypeChosen(this, &MainWindow::onChannelTypeChosen);
   configurationPage_->OnIntervalStepped(this, &MainWindow::onIntervalStepped);
   readout_ =
       new WindowReadout(settings_, status_, asker_, *configurationPage_, *configurationPort_, this);
@@ -212,6 +213,21 @@ bool MainWindow::ConfigurationPageVisible() const { return pages_->Configuration
 void MainWindow::onThermocoupleTypeClicked() {
   settings_.SetThermocoupleType(configurationPage_->ThermocoupleType());
   configurationPage_->ApplyTypeCombos(settings_.RecordZero().TcType);
+  ShowNextStartNotice();
+}
+
+void MainWindow::onChannelTypeChosen() { ShowNextStartNotice(); }
+
+void MainWindow::ShowNextStartNotice() {
+  const QString notice = NextStartNotice(
+      ChoicesNotInForce(configurationPage_->Values(), settings_.RecordZero(), settings_.Run()),
+      settings_.Korean());
+  if (!notice.isEmpty()) {
+    ShowStatus(notice);
+  } else if (!nextStartNotice_.isEmpty()) {
+    status_.ClearStatus(nextStartNotice_);
+  }
+  nextStartNotice_ = notice;
 }
 
 void MainWindow::onIntervalStepped() {

@@ -35,6 +35,7 @@ WindowRecording::WindowRecording(const Clock& clock, const SettingsStore& settin
       status_(status),
       asker_(asker),
       chartPage_(chartPage),
+      configurationPage_(configurationPage),
       publisherOwner_(publisherOwner),
       portMapPath_(portMapPath),
       session_(clock, settings.RecordZero(),
@@ -144,8 +145,17 @@ void WindowRecording::Start() {
   chartPage_.Grid().SetGridArchiveBusy(false);
   const QDateTime now = clock_.Now();
   chartPage_.HistoryRange().SetStart(now);
-  status_.ShowStatus(DateTimeText(now) + settings_.Text(texts::kRecordingStart) +
-                     (notPublished.isEmpty() ? QString() : QStringLiteral(" - ") + notPublished));
+  // A type or range chosen in this run is not what this recording converts with: said again
+  // here, where the start message would replace the notice given at the choice.
+  const QString notInForce =
+      NextStartNotice(ChoicesNotInForce(configurationPage_.Values(), record0, run), run.IsKorean);
+  QString started = DateTimeText(now) + settings_.Text(texts::kRecordingStart);
+  for (const QString& note : {notPublished, notInForce}) {
+    if (!note.isEmpty()) {
+      started += QStringLiteral(" - ") + note;
+    }
+  }
+  status_.ShowStatus(started);
 }
 
 void WindowRecording::Stop() {

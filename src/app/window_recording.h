@@ -94,6 +94,7 @@ class WindowRecording final : public QObject, public RecordingHost, private Reco
   StatusSink& status_;
   DialogAsker& asker_;
   ChartPage& chartPage_;
+  const ConfigurationPage& configurationPage_;
   QObject& publisherOwner_;
   QString portMapPath_;
   AlarmListener* alarmEvents_ = nullptr;

@@ -30,6 +30,15 @@ inline constexpr TextPair kSettingsFileUnreadable{"설정 파일을 읽을 수 �
                                                   "defaults apply: "};
 inline constexpr TextPair kSettingsSaveFailed{"설정을 저장하지 못했습니다.",
                                               "Failed to save the settings"};
+// The Configuration page: a thermocouple type or an input range other than the one this run
+// converts with was chosen; the conversion changes only when the program starts again.
+inline constexpr TextPair kTypeAtNextStart{"새 형식은 다음 시작부터 적용됩니다",
+                                           "The new type takes effect at the next start"};
+inline constexpr TextPair kRangeAtNextStart{"새 측정 범위는 다음 시작부터 적용됩니다",
+                                            "The new range takes effect at the next start"};
+inline constexpr TextPair kTypeAndRangeAtNextStart{
+    "새 형식과 측정 범위는 다음 시작부터 적용됩니다",
+    "The new type and range take effect at the next start"};
 
 // Process entry and shutdown.
 inline constexpr TextPair kAppTitle{"Qelvo", "Qelvo"};
