@@ -4,14 +4,13 @@
 // has a row for channels 1..6; rows 3 to 6 are built but hidden. They show their part of a
 // ConfigurationValues and read it back for the save.
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 
 #include "app/configuration_values.h"
 #include "app/page_controls.h"
 #include "core/guarded_connect.h"
-
-class QComboBox;
 
 namespace qelvo {
 
@@ -44,6 +43,14 @@ class ConversionGroup : public QGroupBox {
   void ShowReply(const LoggerSettings& record);
   // The type combos after the logger-wide type changed to `tcType`.
   void ApplyTypeCombos(int tcType);
+
+  // The user chose a channel's type (the combos are enabled for "H" only).
+  template <typename Receiver, typename Slot>
+  void OnChannelTypeChosen(Receiver* receiver, Slot slot) {
+    for (std::size_t n = 1; n < kChannelCount; ++n) {
+      ConnectGuarded(channelTypeCombos_[n], &QComboBox::activated, receiver, slot);
+    }
+  }
 
  private:
   ChannelControls<QLineEdit> t1Edits_{};

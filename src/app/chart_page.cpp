@@ -147,6 +147,7 @@ void ChartPage::ApplyKoreanCaptions() {
   historyRangeBox_->ApplyKoreanCaptions();
   statisticsPanel_->SetKorean(true);
   cursor_->SetKorean(true);
+  linkIndicator_->SetKorean(true);
   startButton_->setText(Pick(texts::kCapStart, true));
   stopButton_->setText(Pick(texts::kCapStop, true));
 }

@@ -71,6 +71,11 @@ class ConfigurationPage : public QWidget {
   void OnThermocoupleTypeClicked(Receiver* receiver, Slot slot) {
     ConnectGuarded(thermocoupleTypeGroup_, &RadioGroup::ItemClicked, receiver, slot);
   }
+  // A channel's type combo chosen (with "H").
+  template <typename Receiver, typename Slot>
+  void OnChannelTypeChosen(Receiver* receiver, Slot slot) {
+    conversionGroup_->OnChannelTypeChosen(receiver, slot);
+  }
   // The interval's arrows (typing stores nothing until the save).
   template <typename Receiver, typename Slot>
   void OnIntervalStepped(Receiver* receiver, Slot slot) {

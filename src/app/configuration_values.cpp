@@ -4,6 +4,7 @@
 
 #include "convert/conversion.h"
 #include "core/numbers.h"
+#include "core/texts.h"
 #include "link/protocol.h"
 
 namespace qelvo {
@@ -115,6 +116,35 @@ TypeComboState TypeCombosFor(int tcType) {
     return {std::nullopt, true};
   }
   return {tcType, false};
+}
+
+NotInForce ChoicesNotInForce(const ConfigurationValues& page, const LoggerSettings& record0,
+                             const RunState& run) {
+  NotInForce pending;
+  const bool runInMv = run.CurrentTypeName[0] == TypeName(kTypeMv);
+  if (IsTypeIndex(page.TcType)) {
+    const bool chosenMv = page.TcType == kTypeMv;
+    pending.type = chosenMv != runInMv;
+    // In mV every channel is read in mV, whatever its type.
+    for (std::size_t n = 1; !pending.type && !chosenMv && n < kChannelCount; ++n) {
+      const int chosen = page.TcType < kTypeMixed ? page.TcType : page.ChannelType[n];
+      pending.type = IsChannelTypeIndex(chosen) && chosen != record0.ChannelType[n];
+    }
+  }
+  for (std::size_t n = 0; n < kChannelCount; ++n) {
+    pending.range = pending.range || record0.RangeMv[n] / kFullScaleCount != run.CountScale[0][n];
+  }
+  return pending;
+}
+
+QString NextStartNotice(const NotInForce& pending, bool korean) {
+  if (pending.type && pending.range) {
+    return Pick(texts::kTypeAndRangeAtNextStart, korean);
+  }
+  if (pending.type) {
+    return Pick(texts::kTypeAtNextStart, korean);
+  }
+  return pending.range ? Pick(texts::kRangeAtNextStart, korean) : QString();
 }
 
 }  // namespace qelvo

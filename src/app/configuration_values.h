@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 
+#include "core/runtime.h"
 #include "core/settings.h"
 
 namespace qelvo {
@@ -63,5 +64,20 @@ struct TypeComboState {
   bool Enabled = false;
 };
 TypeComboState TypeCombosFor(int tcType);
+
+// The choices on the page (or read from the logger into record 0) that this run's conversion
+// does not follow yet. The conversion takes at start-up whether it works in mV and each
+// channel's count scale (RunState), and reads the channel types from record 0 at every sample;
+// the page's type controls reach record 0's channel types only when the settings are saved.
+struct NotInForce {
+  bool type = false;   // mV against a thermocouple, or another type for a channel
+  bool range = false;  // an input range other than the count scale of the start
+};
+NotInForce ChoicesNotInForce(const ConfigurationValues& page, const LoggerSettings& record0,
+                             const RunState& run);
+
+// The status line's notice for what is not in force ("The new type takes effect at the next
+// start", the same of the range or of both), empty when everything is.
+QString NextStartNotice(const NotInForce& pending, bool korean);
 
 }  // namespace qelvo

@@ -3,10 +3,16 @@
 // green pair, each a lit and a dark image. While a recording runs, each accepted line flips
 // the current pair between its two images; the alarm check makes the green pair current
 // during an alarm and the red one after it. No recording: every lamp is hidden.
+//
+// Beside the lamps a label shows the logger's D/O relay as it was last commanded ("Relay on",
+// "Relay off"), as the recording engine reports it; empty until a command has gone out. It
+// stays after Stop, since the logger keeps its relay as it was told.
 
 #include <QWidget>
 
 #include <array>
+
+#include "record/recording_listener.h"
 
 class QLabel;
 
@@ -32,15 +38,24 @@ class LinkIndicator : public QWidget {
   void Flip();
   Pair Current() const { return current_; }
 
+  // The relay's state as the engine last commanded it.
+  void ShowRelay(RelayState state);
+  void SetKorean(bool korean);
+
  private:
   std::array<QLabel*, 2> Lamps(Pair pair) const;
+  void ShowRelayText();
 
+  QWidget* lampSpot_;
   QLabel* redLit_;
   QLabel* redDark_;
   QLabel* greenLit_;
   QLabel* greenDark_;
+  QLabel* relayLabel_;
   Pair current_ = Pair::Red;
   bool litShown_ = false;  // the current pair shows its lit lamp
+  RelayState relay_ = RelayState::kUnknown;
+  bool korean_ = false;
 };
 
 }  // namespace qelvo

@@ -148,6 +148,7 @@ void MainWindow::ConnectHandlers() {
 
   configurationPage_->OnOkClicked(this, [this] { close(); });
   configurationPage_->OnThermocoupleTypeClicked(this, &MainWindow::onThermocoupleTypeClicked);
+  configurationPage_->OnChannelTypeChosen(this, &MainWindow::onChannelTypeChosen);
   configurationPage_->OnIntervalStepped(this, &MainWindow::onIntervalStepped);
   readout_ =
       new WindowReadout(settings_, status_, asker_, *configurationPage_, *configurationPort_, this);
@@ -159,8 +160,8 @@ void MainWindow::ConnectHandlers() {
   chartPage_->OnStopClicked(recording_.get(), &WindowRecording::Stop);
   connect(recording_.get(), &WindowRecording::starting, history_, &WindowHistory::EndDraw);
   connect(recording_.get(), &WindowRecording::attachingAlarmCheck, this,
-          [this](RecordingEngine* engine, AcquisitionLink* link) {
-            AlarmCheck().AttachTo(*engine, link);
+          [this](RecordingEngine* engine) {
+            AlarmCheck().AttachTo(*engine);
             recording_->UseAlarmEvents(AlarmCheck().Listener());
           });
   connect(history_, &WindowHistory::stopWanted, recording_.get(), &WindowRecording::ConfirmStop);
@@ -214,6 +215,21 @@ bool MainWindow::ConfigurationPageVisible() const { return pages_->Configuration
 void MainWindow::onThermocoupleTypeClicked() {
   settings_.SetThermocoupleType(configurationPage_->ThermocoupleType());
   configurationPage_->ApplyTypeCombos(settings_.RecordZero().TcType);
+  ShowNextStartNotice();
+}
+
+void MainWindow::onChannelTypeChosen() { ShowNextStartNotice(); }
+
+void MainWindow::ShowNextStartNotice() {
+  const QString notice = NextStartNotice(
+      ChoicesNotInForce(configurationPage_->Values(), settings_.RecordZero(), settings_.Run()),
+      settings_.Korean());
+  if (!notice.isEmpty()) {
+    ShowStatus(notice);
+  } else if (!nextStartNotice_.isEmpty()) {
+    status_.ClearStatus(nextStartNotice_);
+  }
+  nextStartNotice_ = notice;
 }
 
 void MainWindow::onIntervalStepped() {
@@ -254,6 +270,7 @@ void MainWindow::ReleaseResources() {
   SaveSettings();
   history_->EndDraw();
   overview_->Cancel();
+  recording_->OfferRelayOff();  // before the port closes
   recording_->ClosePort();
   readout_->ClosePort();
 }

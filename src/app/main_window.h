@@ -106,6 +106,10 @@ class MainWindow : public QMainWindow {
   // translations installed on the system; English stays when they are missing.
   bool InstallQtKoreanTexts();
   void onThermocoupleTypeClicked();
+  void onChannelTypeChosen();
+  // A type chosen on the page that this run does not convert with yet: the status line says
+  // it takes effect at the next start (and that notice goes when the choice is back).
+  void ShowNextStartNotice();
   void onIntervalStepped();
   QString Text(const TextPair& text) const { return settings_.Text(text); }
   bool SaveSettings();  // false when nothing was written
@@ -118,6 +122,7 @@ class MainWindow : public QMainWindow {
   SettingsStore settings_;
   bool firstRun_ = false;
   bool released_ = false;
+  QString nextStartNotice_;  // the notice ShowNextStartNotice put on the status line
 
   QLabel* statusLine_ = nullptr;                     // the single 850-pixel panel
   RecordingStatusLabel* recordingStatus_ = nullptr;  // beside it while recording

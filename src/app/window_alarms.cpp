@@ -30,11 +30,10 @@ WindowAlarms::WindowAlarms(const Clock& clock, const SettingsStore& settings, St
 
 WindowAlarms::~WindowAlarms() = default;
 
-void WindowAlarms::AttachTo(RecordingEngine& engine, AcquisitionLink* link) {
+void WindowAlarms::AttachTo(RecordingEngine& engine) {
   listener_.SetDataFolder(MappedDataFolder(settings_.Run(), 0));
   listener_.SetKorean(settings_.Korean());
-  listener_.SetLink(link);
-  engine.AddListener(&listener_);
+  listener_.AttachTo(engine);
 }
 
 bool WindowAlarms::Interlock() const { return relay_.Interlock(); }

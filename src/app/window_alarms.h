@@ -24,9 +24,9 @@ class WindowAlarms final : public QObject, public AlarmHost {
                ChartPage& chartPage, const RelayGroup& relay, QObject* parent = nullptr);
   ~WindowAlarms() override;
 
-  // Hangs the check on the recording engine with the acquisition port for relay commands;
-  // takes the data folder and the language of this run. Attaching again is harmless.
-  void AttachTo(RecordingEngine& engine, AcquisitionLink* link);
+  // Hangs the check on the recording engine, which sends its relay commands; takes the data
+  // folder and the language of this run. Attaching again is harmless.
+  void AttachTo(RecordingEngine& engine);
 
   AlarmListener& Listener() { return listener_; }
   AlarmSound& Sound() { return *sound_; }

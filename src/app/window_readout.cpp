@@ -54,7 +54,12 @@ void WindowReadout::End() { page_.Port().SetReadoutRunning(false); }
 void WindowReadout::ApplyReply(const ConfigurationReply& reply) {
   settings_.ApplyReply(reply, portIndex_);
   page_.ShowReply(settings_.RecordZero());
-  status_.ShowStatus(settings_.Text(texts::kReadoutOk));
+  // A type or a range that differs from the start's waits for the next start: said with the OK.
+  const QString notice =
+      NextStartNotice(ChoicesNotInForce(page_.Values(), settings_.RecordZero(), settings_.Run()),
+                      settings_.Korean());
+  status_.ShowStatus(settings_.Text(texts::kReadoutOk) +
+                     (notice.isEmpty() ? QString() : QStringLiteral(" - ") + notice));
   End();
 }
 

@@ -35,6 +35,7 @@ WindowRecording::WindowRecording(const Clock& clock, const SettingsStore& settin
       status_(status),
       asker_(asker),
       chartPage_(chartPage),
+      configurationPage_(configurationPage),
       publisherOwner_(publisherOwner),
       portMapPath_(portMapPath),
       session_(clock, settings.RecordZero(),
@@ -55,6 +56,7 @@ WindowRecording::WindowRecording(const Clock& clock, const SettingsStore& settin
   chartPage_.Grid().SetArchiver([this] { ArchiveGrid(); });
   session_.SetHost(this);
   session_.AddListener(&view_);
+  session_.AddListener(this);
   session_.SetPortMapPath(portMapPath_);
   ConnectGuarded(&session_, &RecordingSession::portOpened, this, &WindowRecording::onPortOpened);
   ConnectGuarded(&session_, &RecordingSession::lineAccepted, this,
@@ -83,6 +85,8 @@ void WindowRecording::LogError(const QString& source, const QString& message) {
   status_.LogError(source, message);
 }
 
+void WindowRecording::RelayChanged(RelayState state) { chartPage_.Indicator().ShowRelay(state); }
+
 // ---- Start and Stop ----
 
 void WindowRecording::Start() {
@@ -99,7 +103,7 @@ void WindowRecording::Start() {
   const LoggerSettings& record0 = settings_.RecordZero();
   session_.SetDataFolder(MappedDataFolder(run, 0));
   session_.SetKorean(run.IsKorean);
-  emit attachingAlarmCheck(&session_.Engine(), &session_.Link());  // the check of every sample
+  emit attachingAlarmCheck(&session_.Engine());  // the check of every sample
   // MQTT publishing, when publish.conf beside the port map names a broker.
   // Its alarm events are those of the check just attached (useAlarmEvents, from the slot).
   const QString notPublished =
@@ -141,8 +145,17 @@ void WindowRecording::Start() {
   chartPage_.Grid().SetGridArchiveBusy(false);
   const QDateTime now = clock_.Now();
   chartPage_.HistoryRange().SetStart(now);
-  status_.ShowStatus(DateTimeText(now) + settings_.Text(texts::kRecordingStart) +
-                     (notPublished.isEmpty() ? QString() : QStringLiteral(" - ") + notPublished));
+  // A type or range chosen in this run is not what this recording converts with: said again
+  // here, where the start message would replace the notice given at the choice.
+  const QString notInForce =
+      NextStartNotice(ChoicesNotInForce(configurationPage_.Values(), record0, run), run.IsKorean);
+  QString started = DateTimeText(now) + settings_.Text(texts::kRecordingStart);
+  for (const QString& note : {notPublished, notInForce}) {
+    if (!note.isEmpty()) {
+      started += QStringLiteral(" - ") + note;
+    }
+  }
+  status_.ShowStatus(started);
 }
 
 void WindowRecording::Stop() {
@@ -162,11 +175,22 @@ void WindowRecording::ConfirmStop() {
                            settings_.Text(texts::kConfirmStopRecording))) {
     return;
   }
+  OfferRelayOff();
   // The sampling timer off, no more samples or retries, the port closed, the lock freed.
   session_.Stop();
   const QDateTime now = clock_.Now();
   chartPage_.HistoryRange().SetEnd(now);
   status_.ShowStatus(DateTimeText(now) + settings_.Text(texts::kRecordingEnd));
+}
+
+void WindowRecording::OfferRelayOff() {
+  if (session_.Engine().Relay() != RelayState::kOn || !PortOpen()) {
+    return;
+  }
+  if (asker_.ConfirmYesNo(settings_.Text(texts::kAppTitle),
+                          settings_.Text(texts::kConfirmRelayOff))) {
+    session_.Engine().SetRelay(false);
+  }
 }
 
 // ---- the acquisition port, window half ----

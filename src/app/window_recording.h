@@ -3,10 +3,11 @@
 // folder lock, acquisition port and its after-open steps, sampling timer, engine, reconnect,
 // Stop; shared with the headless recorder) and carries out Start and Stop on the Chart page:
 // the confirm before a stop, the link indicator, the live grid's rows and archive, the log
-// header that a title edit marks for rewriting. It is the engine's host for the status line
-// and error log (the status sink). What it needs of the rest of the window it asks by
-// signals: starting() before anything else of a Start, attachingAlarmCheck() when the
-// alarm check is to hang on the engine.
+// header that a title edit marks for rewriting, the relay's state beside the link indicator
+// and the question whether to switch off a relay that an alarm left on before the port
+// closes. It is the engine's host for the status line and error log (the status sink). What it
+// needs of the rest of the window it asks by signals: starting() before anything else of a Start,
+// attachingAlarmCheck() when the alarm check is to hang on the engine.
 
 #include <QObject>
 #include <QString>
@@ -30,7 +31,7 @@ class RecordingEngine;
 class SettingsStore;
 class StatusSink;
 
-class WindowRecording final : public QObject, public RecordingHost {
+class WindowRecording final : public QObject, public RecordingHost, private RecordingListener {
   Q_OBJECT
 
  public:
@@ -54,7 +55,12 @@ class WindowRecording final : public QObject, public RecordingHost {
   // Stop: the confirmed stop, then the page is ready for the next Start or a history draw.
   void Stop();
   // Asks before a running recording stops; without one only the data folder's lock goes.
+  // With the relay on (an alarm's), asks whether to switch it off before the port closes.
   void ConfirmStop();
+  // Nothing watches the alarm once the port closes: a relay the alarm switched on (the
+  // engine's state as commanded) may be switched off first, if the user says so. Asks
+  // nothing while the relay is off or the port is closed. Stop and the exit ask it.
+  void OfferRelayOff();
   void Tick() { session_.Tick(); }  // the sampling timer
   void ClosePort();
   bool PortOpen() const;
@@ -72,20 +78,23 @@ class WindowRecording final : public QObject, public RecordingHost {
  signals:
   // Start was clicked; nothing of the new recording has happened yet.
   void starting();
-  // The alarm check is to watch every sample of `engine`, with `link` for relay commands.
-  void attachingAlarmCheck(qelvo::RecordingEngine* engine, qelvo::AcquisitionLink* link);
+  // The alarm check is to watch every sample of `engine`, which carries its relay commands.
+  void attachingAlarmCheck(qelvo::RecordingEngine* engine);
 
  private:
   // RecordingHost: the window's status line and error log.
   void ShowStatus(const QString& text) override;
   void ClearStatus(const QString& text) override;
   void LogError(const QString& source, const QString& message) override;
+  // RecordingListener: the relay's state goes beside the link indicator.
+  void RelayChanged(RelayState state) override;
 
   const Clock& clock_;
   const SettingsStore& settings_;
   StatusSink& status_;
   DialogAsker& asker_;
   ChartPage& chartPage_;
+  const ConfigurationPage& configurationPage_;
   QObject& publisherOwner_;
   QString portMapPath_;
   AlarmListener* alarmEvents_ = nullptr;

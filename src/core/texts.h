@@ -34,6 +34,15 @@ inline constexpr TextPair kSettingsFileUnreadable{"설정 파일을 읽을 수 �
                                                   "defaults apply: "};
 inline constexpr TextPair kSettingsSaveFailed{"설정을 저장하지 못했습니다.",
                                               "Failed to save the settings"};
+// The Configuration page: a thermocouple type or an input range other than the one this run
+// converts with was chosen; the conversion changes only when the program starts again.
+inline constexpr TextPair kTypeAtNextStart{"새 형식은 다음 시작부터 적용됩니다",
+                                           "The new type takes effect at the next start"};
+inline constexpr TextPair kRangeAtNextStart{"새 측정 범위는 다음 시작부터 적용됩니다",
+                                            "The new range takes effect at the next start"};
+inline constexpr TextPair kTypeAndRangeAtNextStart{
+    "새 형식과 측정 범위는 다음 시작부터 적용됩니다",
+    "The new type and range take effect at the next start"};
 
 // Process entry and shutdown.
 inline constexpr TextPair kAppTitle{"Qelvo", "Qelvo"};
@@ -310,6 +319,21 @@ inline constexpr TextPair kLowAlarm{"[%d] %s CH1 하한 알람(%.3f), 하한치:
                                     "[%d] %s CH1 Low Alarm(%.3f), Min is %.3f. "};
 inline constexpr TextPair kHighAlarm{"[%d] %s CH1 상한 알람(%.3f), 상한치: %.3f. ",
                                      "[%d] %s CH1 High Alarm(%.3f), Max is %.3f. "};
+// The first sample back inside the limits (or without a reading) after an alarm; the date-time
+// text comes first.
+inline constexpr TextPair kAlarmCleared{"CH1 알람 해제", "CH1 alarm cleared"};
+// Beside the link indicator: the logger's D/O relay as it was last commanded.
+inline constexpr TextPair kRelayOnLabel{"릴레이 켜짐", "Relay on"};
+inline constexpr TextPair kRelayOffLabel{"릴레이 꺼짐", "Relay off"};
+inline constexpr TextPair kRelayLabelTip{
+    "로거의 D/O 릴레이: 마지막으로 보낸 명령대로입니다(켜기 D1, 끄기 D0).",
+    "The logger's D/O relay as it was last commanded (on: D1, off: D0)."};
+// Stop or exit while an alarm holds the relay on: nothing checks the alarm afterwards.
+inline constexpr TextPair kConfirmRelayOff{
+    "알람으로 켜진 D/O 릴레이가 켜져 있습니다. 이후에는 알람을 감시하지 않습니다.\n"
+    "릴레이를 끄시겠습니까?",
+    "The D/O relay is on, switched on by an alarm. Nothing watches the alarm after this.\n"
+    "Switch the relay off?"};
 // Followed by the path of the event log that could not be opened, or written (then ": " and
 // the reason).
 inline constexpr TextPair kEventLogOpenFailed{"파일 열기 실패 ", "Cannot open file "};

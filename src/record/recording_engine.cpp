@@ -66,6 +66,7 @@ void RecordingEngine::ResetForRecording() {
   awaitingFirstLine_ = false;
   sampleCount_ = 0;
   recordsTaken_ = 0;
+  forcedWrites_ = 0;
   recordsLost_ = 0;
   ticksWithoutLine_ = 0;
   lastLineGap_ = 0;
@@ -87,9 +88,7 @@ void RecordingEngine::PortOpened() {
   ForEachListener([](RecordingListener& l) { l.PortOpened(); });
   linkState_ = LinkState::kSilent;  // told as ok below, whatever it was
   SetLinkState(LinkState::kOk);
-  if (link_ != nullptr) {
-    link_->SetRelay(false);
-  }
+  SetRelay(false);
   countdown_.Arm();
 }
 
@@ -128,6 +127,7 @@ void RecordingEngine::LineArrived(std::string_view line) {
 }
 
 bool RecordingEngine::Tick() {
+  ++tick_;
   if (reconnecting_ && --ticksToReconnect_ <= 0) {
     TryReconnect();
   }
@@ -136,15 +136,14 @@ bool RecordingEngine::Tick() {
       ++ticksUnreadable_ >= kSilenceSeconds) {
     ReportUnreadable();
   }
-  if (!unsyncedPath_.isEmpty() && SyncDue()) {
-    SyncPending();
+  const bool sampled = countdown_.Tick(latestLineReady_);
+  if (sampled) {
+    TakeSample();
+    countdown_.Reload(settings_.SampleIntervalMin);
   }
-  if (!countdown_.Tick(latestLineReady_)) {
-    return false;
-  }
-  TakeSample();
-  countdown_.Reload(settings_.SampleIntervalMin);
-  return true;
+  // Whatever is not forced yet: written after this tick's first force, or between ticks.
+  SyncPending();
+  return sampled;
 }
 
 void RecordingEngine::TakeSample() {
@@ -273,6 +272,19 @@ void RecordingEngine::SetLinkState(LinkState state) {
   ForEachListener([state](RecordingListener& l) { l.LinkChanged(state); });
 }
 
+void RecordingEngine::SetRelay(bool on) {
+  if (link_ == nullptr || !link_->IsOpen()) {
+    return;  // nothing reaches the logger: its relay stays as it was
+  }
+  link_->SetRelay(on);
+  const RelayState state = on ? RelayState::kOn : RelayState::kOff;
+  if (state == relay_) {
+    return;
+  }
+  relay_ = state;
+  ForEachListener([state](RecordingListener& l) { l.RelayChanged(state); });
+}
+
 void RecordingEngine::MarkLogHeaderOutdated() {
   if (logFilePath_.size() >= 2 && QFileInfo::exists(logFilePath_)) {
     logHeaderOutdated_ = true;
@@ -308,7 +320,7 @@ bool RecordingEngine::AppendRecord(const Sample& sample) {
     WriteHeader();
   }
   const LogRecord record = LogRecordOf(sample);
-  // Forced to the disk at most once a second; a record that comes sooner is forced later.
+  // Forced as it is written when this tick has not forced yet; else when the tick ends.
   if (!unsyncedPath_.isEmpty() && unsyncedPath_ != logFilePath_) {
     SyncPending();  // the previous hour's last records
   }
@@ -319,7 +331,8 @@ bool RecordingEngine::AppendRecord(const Sample& sample) {
       (RemakeFolderOf(logFilePath_) &&
        AppendLogRecord(logFilePath_, record, &error, options, dataFolder_))) {
     if (sync) {
-      sinceSync_.start();
+      syncedTick_ = tick_;
+      ++forcedWrites_;
       unsyncedPath_.clear();
     } else {
       unsyncedPath_ = logFilePath_;
@@ -335,9 +348,7 @@ bool RecordingEngine::AppendRecord(const Sample& sample) {
   return false;
 }
 
-bool RecordingEngine::SyncDue() const {
-  return !sinceSync_.isValid() || sinceSync_.elapsed() >= kSyncIntervalMs;
-}
+bool RecordingEngine::SyncDue() const { return syncedTick_ != tick_; }
 
 void RecordingEngine::SyncPending() {
   if (unsyncedPath_.isEmpty()) {
@@ -345,7 +356,8 @@ void RecordingEngine::SyncPending() {
   }
   SyncLogFile(unsyncedPath_);  // a failure shows at the next append
   unsyncedPath_.clear();
-  sinceSync_.start();
+  syncedTick_ = tick_;
+  ++forcedWrites_;
 }
 
 void RecordingEngine::WriteSucceeded() {

@@ -21,7 +21,6 @@
 // line arrives.
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QString>
 
 #include <cstdint>
@@ -63,10 +62,6 @@ class RecordingEngine {
   static constexpr int kSilenceSeconds = 10;
   // Undecodable lines in a row before the lines count as unreadable.
   static constexpr int kUnreadableLines = 3;
-  // Records are forced to the disk (fdatasync) at most this often, measured on the monotonic
-  // wall clock because it is about the disk's load: a record appended sooner is forced at
-  // a later tick, so none waits much longer than this.
-  static constexpr qint64 kSyncIntervalMs = 1000;
 
   // `settings` is logger 0's record, read at every sample (interval, titles, high limit);
   // it must outlive the engine.
@@ -114,6 +109,12 @@ class RecordingEngine {
   // A title was edited: when a log file exists, the next sample rewrites its header.
   void MarkLogHeaderOutdated();
 
+  // SetRelay(0, on): the one way a relay command goes to the logger ("D1\r" / "D0\r"), only
+  // while the port is open; no reply is awaited. A command sent is the relay's state from then
+  // on (the logger keeps it after the port closes), and a change of it goes to the listeners.
+  void SetRelay(bool on);
+  RelayState Relay() const { return relay_; }
+
   // State, for the window, the tests and the headless recorder.
   bool Recording() const { return recording_; }
   int SampleCount() const { return sampleCount_; }
@@ -129,6 +130,16 @@ class RecordingEngine {
   // Records of this recording: appended, and not stored.
   long long RecordsTaken() const { return recordsTaken_; }
   long long RecordsLost() const { return recordsLost_; }
+  // Every record is forced to the disk (fdatasync) by the end of the tick that wrote it: a
+  // sample's record as it is written, unless this tick has forced already (the previous
+  // hour's file), and then, like records written between ticks, when the tick ends. Counted
+  // in ticks, not milliseconds: the timer's ticks come about a second apart, a little more or
+  // less, and each takes one sample at most, so a one-second recording forces each sample
+  // once and a slower one forces only at its samples.
+  // The forced writes of this recording's log files, and whether a record written is not
+  // forced yet.
+  long long ForcedWrites() const { return forcedWrites_; }
+  bool UnforcedRecords() const { return !unsyncedPath_.isEmpty(); }
 
  private:
   void ChooseLogFile();
@@ -178,9 +189,13 @@ class RecordingEngine {
   bool unreadable_ = false;
   QString unreadableStatus_;
 
+  RelayState relay_ = RelayState::kUnknown;
+
   long long recordsTaken_ = 0;
   long long recordsLost_ = 0;
-  QElapsedTimer sinceSync_;
+  long long tick_ = 0;         // ticks of this engine
+  long long syncedTick_ = -1;  // the tick of the latest forced write
+  long long forcedWrites_ = 0;
   QString unsyncedPath_;  // a log file with records not yet forced to the disk
 
   QString logFilePath_;

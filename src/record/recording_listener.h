@@ -57,6 +57,9 @@ enum class LinkState {
   kLost,        // the port vanished; it is retried
 };
 
+// The logger's D/O relay as it was last told: nothing sent yet in this run, "D0\r", "D1\r".
+enum class RelayState { kUnknown, kOff, kOn };
+
 class RecordingListener {
  public:
   virtual ~RecordingListener() = default;
@@ -87,6 +90,10 @@ class RecordingListener {
 
   // Stop (confirmed) or the end of a headless recording: no more samples until the next Start.
   virtual void RecordingEnded() {}
+
+  // A relay command that changes the relay's state went to the logger (RecordingEngine::
+  // SetRelay): at the port's opening (off), by the alarm check, by the user at Stop.
+  virtual void RelayChanged(RelayState /*state*/) {}
 };
 
 // What the engine needs from around it: the status line and the error log.

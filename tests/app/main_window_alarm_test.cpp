@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -85,12 +86,13 @@ class Simulator {
   bool ready = false;
 };
 
-// Record 0 in English, type K, one sample per line, on COM7; channel 1's limits -100 / 200.
-MainWindow& OpenOnCom7(WindowHarness& h) {
+// Record 0 in English (or Korean), type K, one sample per line, on COM7; channel 1's limits
+// -100 / 200, the relay at once.
+MainWindow& OpenOnCom7(WindowHarness& h, bool korean = false) {
   SettingsRecords records;
   ApplyDefaults(records);
   LoggerSettings& r = records[0];
-  r.English = 1;
+  r.English = korean ? 0 : 1;
   r.PortIndex = 7;
   r.TcType = kTypeK;
   r.ChannelType.fill(kTypeK);
@@ -119,6 +121,17 @@ int EventLogEntries(MainWindow& form) {
   return n;
 }
 
+// The label beside the link indicator: the relay as last commanded.
+QString RelayLabel(MainWindow& form) { return Control<QLabel>(form, "relayStateLabel")->text(); }
+
+// The simulator's relay and stream commands up to the stream's second start ("DK"), which
+// the window sends only after everything before it: what came between is complete there.
+QStringList CommandsToTheSecondStart(LoggerSimulator& logger) {
+  QStringList commands = logger.Commands();
+  const qsizetype second = commands.indexOf(QStringLiteral("DK"), commands.indexOf("DK") + 1);
+  return second < 0 ? QStringList() : commands.mid(0, second + 1);
+}
+
 }  // namespace
 
 class MainWindowAlarmTest : public QObject {
@@ -131,6 +144,9 @@ class MainWindowAlarmTest : public QObject {
   void AnAlarmIsCarriedOutInTheWindow();
   void SimulatedLoggerCrossingTheHighLimit();
   void SimulatedLoggerWithTheInterlockUnchecked();
+  void StopAsksToSwitchOffTheAlarmsRelay_data();
+  void StopAsksToSwitchOffTheAlarmsRelay();
+  void ExitAsksToSwitchOffTheAlarmsRelay();
 };
 
 void MainWindowAlarmTest::LimitEditsTakeOrRefuseTypedText_data() {
@@ -241,7 +257,7 @@ void MainWindowAlarmTest::AnAlarmIsCarriedOutInTheWindow() {
   engine.SetLink(&wire);
   engine.SetDataFolder(MappedDataFolder(form.Run(), 0));
   engine.AddListener(&rows);
-  form.AlarmCheck().AttachTo(engine, &wire);
+  form.AlarmCheck().AttachTo(engine);
   engine.BeginRecording();
   engine.PortOpened();
   QCOMPARE(wire.bytes, std::string("D0\r"));
@@ -281,11 +297,20 @@ void MainWindowAlarmTest::SimulatedLoggerCrossingTheHighLimit() {
   Simulator sim(h, QStringLiteral("sine:150:100:40"));
   QVERIFY(sim.ready);
   MainWindow& form = OpenOnCom7(h);
+  QCOMPARE(RelayLabel(form), QString());  // nothing commanded yet
   form.Recording().Start();
   QVERIFY(form.Recording().PortOpen());
+  QCOMPARE(RelayLabel(form), QStringLiteral("Relay off"));  // the opening's "D0"
+  QTRY_COMPARE_WITH_TIMEOUT(RelayLabel(form), QStringLiteral("Relay on"), 20000);
   QTRY_VERIFY_WITH_TIMEOUT(sim.RelayCommands().size() >= 2, 40000);
   const int n = form.Recording().Engine().SampleCount();
   QCOMPARE(sim.RelayCommands(), (QStringList{"D1", "D0"}));
+  QCOMPARE(RelayLabel(form), QStringLiteral("Relay off"));
+  // The status line no longer shows the episode's last alarm: it says the episode ended.
+  const QString status = form.StatusText();
+  QVERIFY2(status.startsWith(QStringLiteral("2024-01-31 ")) &&
+               status.endsWith(QStringLiteral(" CH1 alarm cleared")),
+           qPrintable(status));
 
   int red = 0;
   for (int row = 0; row < n; ++row) {
@@ -313,6 +338,92 @@ void MainWindowAlarmTest::SimulatedLoggerWithTheInterlockUnchecked() {
   QVERIFY(EventLogEntries(form) >= 3);
   QVERIFY(sim.RelayCommands().isEmpty());
   form.Recording().ClosePort();
+}
+
+// Once the recording stops, nothing watches the alarm: a relay it switched on may be switched
+// off first ("D0" before the port closes), or left on as the user says. A relay that is off
+// asks nothing and sends nothing. What the simulator heard is complete up to the next
+// Start's "DK".
+void MainWindowAlarmTest::StopAsksToSwitchOffTheAlarmsRelay_data() {
+  QTest::addColumn<bool>("korean");
+  QTest::addColumn<QString>("profile");  // channel 1
+  QTest::addColumn<bool>("switchOff");   // the answer to the relay question
+  QTest::addColumn<QStringList>("boxes");
+  QTest::addColumn<QString>("label");  // the relay label after Stop
+  QTest::addColumn<QStringList>("commands");
+  const QString stop = QStringLiteral("Recording Stop?");
+  const QString relay = QStringLiteral(
+      "The D/O relay is on, switched on by an alarm. Nothing watches the alarm after this.\n"
+      "Switch the relay off?");
+  QTest::newRow("relay on, switched off")
+      << false << "300" << true << QStringList{stop, relay} << "Relay off"
+      << QStringList{"D0", "DK", "D1", "D0", "D0", "DK"};
+  QTest::newRow("relay on, left on") << false << "300" << false << QStringList{stop, relay}
+                                     << "Relay on" << QStringList{"D0", "DK", "D1", "D0", "DK"};
+  QTest::newRow("relay on, Korean")
+      << true << "300" << true
+      << QStringList{QStringLiteral("기록을 중지하시겠습니까?"),
+                     QStringLiteral("알람으로 켜진 D/O 릴레이가 켜져 있습니다. 이후에는 알람을 "
+                                    "감시하지 않습니다.\n릴레이를 끄시겠습니까?")}
+      << QStringLiteral("릴레이 꺼짐") << QStringList{"D0", "DK", "D1", "D0", "D0", "DK"};
+  QTest::newRow("relay off") << false << "25" << true << QStringList{stop} << "Relay off"
+                             << QStringList{"D0", "DK", "D0", "DK"};
+}
+
+void MainWindowAlarmTest::StopAsksToSwitchOffTheAlarmsRelay() {
+  QFETCH(bool, korean);
+  QFETCH(QString, profile);
+  QFETCH(bool, switchOff);
+  QFETCH(QStringList, boxes);
+  QFETCH(QString, label);
+  QFETCH(QStringList, commands);
+  WindowHarness h;
+  Simulator sim(h, profile);
+  QVERIFY(sim.ready);
+  MainWindow& form = OpenOnCom7(h, korean);
+  QPushButton* start = Control<QPushButton>(form, "startButton");
+  QTest::mouseClick(start, Qt::LeftButton);
+  QVERIFY(form.Recording().PortOpen());
+  QTRY_VERIFY_WITH_TIMEOUT(form.Recording().Engine().SampleCount() >= 1, 15000);
+  const bool alarm = profile == QStringLiteral("300");
+  QCOMPARE(RelayLabel(form),
+           korean ? QStringLiteral("릴레이 켜짐")
+                  : (alarm ? QStringLiteral("Relay on") : QStringLiteral("Relay off")));
+
+  h.asker.Answers = {true, switchOff};
+  QTest::mouseClick(Control<QPushButton>(form, "stopButton"), Qt::LeftButton);
+  QVERIFY(!form.Recording().PortOpen());
+  QStringList asked;
+  for (const ScriptedAsker::Shown& box : h.asker.Boxes) {
+    QCOMPARE(box.kind, QStringLiteral("yesno"));
+    asked << box.text;
+  }
+  QCOMPARE(asked, boxes);
+  QCOMPARE(RelayLabel(form), label);
+
+  h.asker.Answers.clear();
+  QTest::mouseClick(start, Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(!CommandsToTheSecondStart(sim.logger).isEmpty(), 10000);
+  QCOMPARE(CommandsToTheSecondStart(sim.logger), commands);
+  form.Recording().ClosePort();
+}
+
+// At the exit as at Stop: the relay question after the exit's, and "D0" before the port closes.
+void MainWindowAlarmTest::ExitAsksToSwitchOffTheAlarmsRelay() {
+  WindowHarness h;
+  Simulator sim(h, QStringLiteral("300"));
+  QVERIFY(sim.ready);
+  MainWindow& form = OpenOnCom7(h);
+  form.Recording().Start();
+  QTRY_COMPARE_WITH_TIMEOUT(RelayLabel(form), QStringLiteral("Relay on"), 15000);
+  h.asker.Answers = {true, true};
+  QVERIFY(form.close());
+  QCOMPARE(h.asker.Boxes.size(), 2u);
+  QCOMPARE(h.asker.Boxes[0].kind, QStringLiteral("okcancel"));
+  QCOMPARE(h.asker.Boxes[1].kind, QStringLiteral("yesno"));
+  QVERIFY(h.asker.Boxes[1].text.startsWith(QStringLiteral("The D/O relay is on")));
+  QVERIFY(!form.Recording().PortOpen());
+  QTRY_COMPARE_WITH_TIMEOUT(sim.logger.Commands(), (QStringList{"D0", "DK", "D1", "D0"}), 5000);
 }
 
 QELVO_QTEST_MAIN(MainWindowAlarmTest)

@@ -1,5 +1,6 @@
 // The main window offscreen: first run, normal run, closing with and without saving, the
 // reveal shortcut, the Configuration page's handlers and the error log.
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -63,6 +64,9 @@ class MainWindowTest : public QObject {
   void FailedWriteIsShown();
   void ShortcutRevealsAndEscHides();
   void ThermocoupleTypeChoiceDrivesTheTypeCombos();
+  void TypeChosenOnThePageSaysItWaitsForTheNextStart_data();
+  void TypeChosenOnThePageSaysItWaitsForTheNextStart();
+  void ChannelTypeChosenWithHWaitsForTheNextStart();
   void IntervalArrowsStoreAtOnceTypingDoesNot();
   void ExceptionInATimerTickWritesOneErrorLogLine();
   void FortyCaptionsByLanguage();
@@ -343,6 +347,88 @@ void MainWindowTest::ThermocoupleTypeChoiceDrivesTheTypeCombos() {
     QCOMPARE(ChannelControl<QComboBox>(f, "channelTypeCombo", n)->currentText(),
              QStringLiteral("K"));
   }
+}
+
+// The conversion takes its type at start-up: a type clicked on the page (a first run's K
+// over the defaults' mV) says that it waits for the next start, and the notice goes when the
+// type of this run is clicked again. A recording started meanwhile says it again.
+void MainWindowTest::TypeChosenOnThePageSaysItWaitsForTheNextStart_data() {
+  QTest::addColumn<bool>("firstRun");  // no settings file: the defaults, in Korean
+  QTest::addColumn<QString>("notice");
+  QTest::addColumn<QString>("started");
+  QTest::newRow("first run, Korean")
+      << true << QStringLiteral("새 형식은 다음 시작부터 적용됩니다")
+      << QStringLiteral(
+             "2024-01-31 14:03:09 기록이 시작되었습니다. - 새 형식은 다음 시작부터 "
+             "적용됩니다");
+  QTest::newRow("English") << false << QStringLiteral("The new type takes effect at the next start")
+                           << QStringLiteral(
+                                  "2024-01-31 14:03:09, Recording Start.  - The new "
+                                  "type takes effect at the next start");
+}
+
+void MainWindowTest::TypeChosenOnThePageSaysItWaitsForTheNextStart() {
+  QFETCH(bool, firstRun);
+  QFETCH(QString, notice);
+  QFETCH(QString, started);
+  WindowHarness h;
+  SettingsRecords records;
+  ApplyDefaults(records);
+  records[0].English = 1;
+  records[0].PortIndex = 0;  // "No Use": Start records without a port
+  QVERIFY(firstRun || WriteAll(h.paths.SettingsFile, SettingsFileBytes(records)));
+  MainWindow& f = h.Start();
+  QCOMPARE(f.FirstRun(), firstRun);
+  QCOMPARE(f.Run().CurrentTypeName[0], QStringLiteral("mV"));
+  f.RevealConfigurationPage();
+  RadioGroup* types = Control<RadioGroup>(f, "thermocoupleTypeGroup");
+  // A click on the item's round mark, as a user's.
+  const auto click = [types](int item) {
+    QAbstractButton* button = types->Item(item);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+  };
+  f.ShowStatus(QStringLiteral("(before)"));
+
+  click(1);  // "K"
+  QCOMPARE(f.Settings()[0].TcType, 1);
+  QCOMPARE(f.StatusText(), notice);
+  click(3);  // "J": still not this run's
+  QCOMPARE(f.StatusText(), notice);
+  click(0);  // "mV": this run's type again
+  QCOMPARE(f.StatusText(), QString());
+
+  click(1);
+  if (!firstRun) {
+    QTest::mouseClick(Control<QPushButton>(f, "startButton"), Qt::LeftButton);
+    QCOMPARE(f.StatusText(), started);
+  }
+}
+
+// With "H" each channel's type combo is the user's: a type other than the one record 0's
+// channel converts with waits for the save and the next start as well.
+void MainWindowTest::ChannelTypeChosenWithHWaitsForTheNextStart() {
+  WindowHarness h;
+  SettingsRecords records;
+  ApplyDefaults(records);
+  records[0].English = 1;
+  records[0].TcType = kTypeK;
+  records[0].ChannelType.fill(kTypeK);
+  QVERIFY(WriteAll(h.paths.SettingsFile, SettingsFileBytes(records)));
+  MainWindow& f = h.Start();
+  f.RevealConfigurationPage();
+  f.ShowStatus(QStringLiteral("(before)"));
+  QAbstractButton* h7 = Control<RadioGroup>(f, "thermocoupleTypeGroup")->Item(7);
+  QTest::mouseClick(h7, Qt::LeftButton, {}, QPoint(6, h7->height() / 2));  // "H"
+  QCOMPARE(f.StatusText(), QStringLiteral("(before)"));                    // every channel still K
+  QComboBox* channel1 = ChannelControl<QComboBox>(f, "channelTypeCombo", 1);
+  QVERIFY(channel1->isEnabled());
+  channel1->setFocus();
+  QTest::keyClick(channel1, Qt::Key_Down);  // K to R
+  QCOMPARE(channel1->currentText(), QStringLiteral("R"));
+  QCOMPARE(f.StatusText(), QStringLiteral("The new type takes effect at the next start"));
+  QTest::keyClick(channel1, Qt::Key_Up);
+  QCOMPARE(channel1->currentText(), QStringLiteral("K"));
+  QCOMPARE(f.StatusText(), QString());
 }
 
 void MainWindowTest::IntervalArrowsStoreAtOnceTypingDoesNot() {

@@ -130,7 +130,11 @@ void ReadoutTest::GetConfigureShowsTheLoggersValues() {
   f.RevealConfigurationPage();
   Control<QComboBox>(f, "portCombo")->setCurrentIndex(3);
   QTest::mouseClick(Control<QPushButton>(f, "getConfigurationButton"), Qt::LeftButton);
-  QTRY_COMPARE_WITH_TIMEOUT(f.StatusText(), QStringLiteral("OK"), 4000);
+  // This run converts in mV with the default ranges (the settings' defaults): the logger's
+  // thermocouples and ranges wait for the next start, and the OK says so.
+  QTRY_COMPARE_WITH_TIMEOUT(
+      f.StatusText(), QStringLiteral("OK - The new type and range take effect at the next start"),
+      4000);
 
   QCOMPARE(Control<QLabel>(f, "modelLabel")->text(), QStringLiteral("QYXR-4400B"));
   QCOMPARE(Control<QLineEdit>(f, "serialNumberEdit")->text(), QStringLiteral("B71234"));

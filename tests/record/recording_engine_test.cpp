@@ -538,5 +538,86 @@ TEST_F(RecordingEngineTest, StartWithoutPortWritesOnlyTheHeader) {
   EXPECT_EQ(QFileInfo(engine_.LogFilePath()).size(), 501);
 }
 
+// ---- the relay as commanded ----
+
+// The relay's states as the engine told its listeners.
+class RelayWatch : public RecordingListener {
+ public:
+  void RelayChanged(RelayState state) override { states.push_back(state); }
+  std::vector<RelayState> states;
+};
+
+TEST_F(RecordingEngineTest, TheRelayStateIsTheLastCommandThatWentOut) {
+  RelayWatch watch;
+  engine_.AddListener(&watch);
+  EXPECT_EQ(engine_.Relay(), RelayState::kUnknown);  // nothing sent yet
+  Start();
+  EXPECT_EQ(engine_.Relay(), RelayState::kOff);
+  engine_.SetRelay(true);
+  engine_.SetRelay(true);  // sent again, no change told
+  EXPECT_EQ(link_.relay, (std::vector<bool>{false, true, true}));
+  EXPECT_EQ(engine_.Relay(), RelayState::kOn);
+  EXPECT_EQ(watch.states, (std::vector<RelayState>{RelayState::kOff, RelayState::kOn}));
+
+  // The port closed: a command cannot reach the logger, whose relay stays on.
+  engine_.EndRecording();
+  link_.open = false;
+  engine_.SetRelay(false);
+  EXPECT_EQ(link_.relay, (std::vector<bool>{false, true, true}));
+  EXPECT_EQ(engine_.Relay(), RelayState::kOn);
+  EXPECT_EQ(watch.states.size(), 2u);
+}
+
+// ---- records forced to the disk ----
+
+// The sampling timer's ticks a little more or less than a second apart (a coarse timer may be
+// up to 5 % early or late), a line before each: at interval 0 every sample is forced to the
+// disk as it is written, once.
+TEST_F(RecordingEngineTest, EveryOneSecondSampleIsForcedOnce) {
+  for (const int tickUs : {999'800, 1'000'000, 950'000, 1'050'000}) {
+    SCOPED_TRACE(tickUs);
+    const QDateTime start = clock_.Now();
+    Start();
+    long long us = 0;
+    for (int tick = 1; tick <= 120; ++tick) {
+      us += tickUs;
+      clock_.Set(start.addMSecs(us / 1000));
+      engine_.LineArrived(line_);
+      const long long before = engine_.ForcedWrites();
+      const bool sampled = engine_.Tick();
+      EXPECT_EQ(engine_.ForcedWrites() - before, sampled ? 1 : 0) << "tick " << tick;
+      EXPECT_FALSE(engine_.UnforcedRecords()) << "tick " << tick;
+    }
+    EXPECT_EQ(engine_.SampleCount(), 118);
+    EXPECT_EQ(engine_.ForcedWrites(), 118);
+    engine_.EndRecording();
+  }
+}
+
+TEST_F(RecordingEngineTest, ASlowerRecordingForcesOnlyAtItsSamples) {
+  settings_.SampleIntervalMin = 1;
+  Start();
+  for (int tick = 1; tick <= 130; ++tick) {
+    Second();
+  }
+  EXPECT_EQ(engine_.SampleCount(), 3);
+  EXPECT_EQ(engine_.ForcedWrites(), 3);
+}
+
+// A record written after the tick's force (here between ticks) waits for the end of the next
+// tick, and no longer.
+TEST_F(RecordingEngineTest, ARecordNotForcedAsWrittenIsForcedByTheNextTick) {
+  Start();
+  engine_.LineArrived(line_);
+  engine_.TakeSample();
+  engine_.TakeSample();
+  EXPECT_EQ(engine_.ForcedWrites(), 1);
+  EXPECT_TRUE(engine_.UnforcedRecords());
+  Second(false);  // no sample at this tick
+  EXPECT_FALSE(engine_.UnforcedRecords());
+  EXPECT_EQ(engine_.ForcedWrites(), 2);
+  EXPECT_EQ(Records(engine_.LogFilePath()).size(), 2u);
+}
+
 }  // namespace
 }  // namespace qelvo

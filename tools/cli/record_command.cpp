@@ -314,8 +314,7 @@ int RunRecord(const Args& args, const Clock& clock) {
   session.SetHost(&host);
   alarms.SetDataFolder(dataFolder);
   alarms.SetKorean(isKorean);
-  alarms.SetLink(&session.Link());
-  session.AddListener(&alarms);
+  alarms.AttachTo(session.Engine());
   session.AddListener(&printer);
   // MQTT publishing, when publish.conf or --publish names a broker: under the identity the
   // logger answers on its port (or --serial names), never the settings file's, which a fresh

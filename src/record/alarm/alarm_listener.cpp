@@ -16,6 +16,11 @@ constexpr int kAlarmChannel = 1;
 AlarmListener::AlarmListener(const Clock& clock, const LoggerSettings& record0, AlarmHost& host)
     : clock_(clock), record0_(record0), host_(host) {}
 
+void AlarmListener::AttachTo(RecordingEngine& engine) {
+  engine_ = &engine;
+  engine.AddListener(this);
+}
+
 void AlarmListener::AddEventListener(AlarmEventListener* listener) {
   if (listener != nullptr && std::find(eventListeners_.begin(), eventListeners_.end(), listener) ==
                                  eventListeners_.end()) {
@@ -65,8 +70,8 @@ void AlarmListener::InterlockChanged(bool checked) {
 }
 
 void AlarmListener::SetRelay(bool on) {
-  if (link_ != nullptr && link_->IsOpen()) {
-    link_->SetRelay(on);
+  if (engine_ != nullptr) {
+    engine_->SetRelay(on);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "core/settings.h"
 #include "core/texts.h"
 #include "record/alarm/alarm_monitor.h"
+#include "record/recording_engine.h"
 #include "record/recording_listener.h"
 
 namespace qelvo {
@@ -58,8 +59,9 @@ class AlarmListener final : public RecordingListener {
   // RuntimeDataFolder, already mapped to this platform: where the day folders are.
   void SetDataFolder(const QString& folder) { dataFolder_ = folder; }
   void SetKorean(bool isKorean) { isKorean_ = isKorean; }
-  // The acquisition port; relay commands go out only while it is open.
-  void SetLink(AcquisitionLink* link) { link_ = link; }
+  // Hangs the check on `engine`, through which its relay commands go (only while the engine's
+  // port is open). Attaching again is harmless. The engine must outlive the listener.
+  void AttachTo(RecordingEngine& engine);
   // Listeners of the events, in the order added; each must outlive its subscription.
   void AddEventListener(AlarmEventListener* listener);
   void RemoveEventListener(AlarmEventListener* listener);
@@ -77,7 +79,8 @@ class AlarmListener final : public RecordingListener {
   // ChbRelay1Click: unchecking switches the alarm output and the relay off.
   void InterlockChanged(bool checked);
 
-  // SetRelay(0, on): only while the acquisition port is open; no reply is awaited.
+  // SetRelay(0, on), through the engine: only while the acquisition port is open; no reply is
+  // awaited.
   void SetRelay(bool on);
 
   // AppendEventLog(0, text) with the day of `when`. Failures are said as the hour files'
@@ -100,7 +103,7 @@ class AlarmListener final : public RecordingListener {
   const Clock& clock_;
   const LoggerSettings& record0_;
   AlarmHost& host_;
-  AcquisitionLink* link_ = nullptr;
+  RecordingEngine* engine_ = nullptr;
   QString dataFolder_;
   bool isKorean_ = false;
   AlarmMonitor monitor_;

@@ -90,6 +90,8 @@ AlarmActions AlarmMonitor::Check(const AlarmInput& in) {
       cleared.time = in.now;
       cleared.sample = in.sample;
       cleared.since = startTime_;
+      out.message =
+          DateTimeText(in.now) + QLatin1Char(' ') + Pick(texts::kAlarmCleared, in.isKorean);
     }
     startTime_ = QDateTime();
     outputOn_ = false;

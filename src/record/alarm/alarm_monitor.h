@@ -78,7 +78,9 @@ struct AlarmActions {
   // Set by a check only: whether channel 1 is outside its limits, the mark of the sample's grid
   // row (drawn red when set).
   std::optional<bool> mark;
-  QString message;        // for the status line; empty when there is no alarm
+  // For the status line: the alarm message, or at the first check after an episode the date-time
+  // text and "CH1 alarm cleared" (which no event log entry repeats); empty otherwise.
+  QString message;
   QString eventLogEntry;  // the message and CR LF, for the day's event log; empty when none
   bool sound = false;     // play the alarm sound
   RelayCommand relay = RelayCommand::kNone;

@@ -84,9 +84,8 @@ class AlarmListenerTest : public ::testing::Test {
     record_.ChannelType[1] = kTypeK;
     engine_.SetDataFolder(dir_.path());
     engine_.SetLink(&port_);
-    engine_.AddListener(&listener_);
+    listener_.AttachTo(engine_);
     listener_.SetDataFolder(dir_.path());
-    listener_.SetLink(&port_);
     SetValue(25.0);
   }
 
@@ -139,8 +138,10 @@ TEST_F(AlarmListenerTest, RelayAfterTheDelayOnceAndOffWhenTheValueIsBack) {
   NextSample();  // 10:01:03
   EXPECT_EQ(port_.wire, "D0\r");
   EXPECT_EQ(host_.sounds, 0);
+  EXPECT_EQ(engine_.Relay(), RelayState::kOff);
   NextSample();  // 10:02:03: two minutes
   EXPECT_EQ(port_.wire, "D0\rD1\r");
+  EXPECT_EQ(engine_.Relay(), RelayState::kOn);
   EXPECT_EQ(host_.sounds, 1);
   NextSample();  // 10:03:03
   EXPECT_EQ(port_.wire, "D0\rD1\r");
@@ -148,12 +149,15 @@ TEST_F(AlarmListenerTest, RelayAfterTheDelayOnceAndOffWhenTheValueIsBack) {
   SetValue(25.0);
   NextSample();  // 10:04:03
   EXPECT_EQ(port_.wire, "D0\rD1\rD0\r");
+  EXPECT_EQ(engine_.Relay(), RelayState::kOff);
   EXPECT_EQ(host_.sounds, 2);
   EXPECT_EQ(host_.marks, (std::vector<bool>{true, true, true, true, false}));
   EXPECT_EQ(host_.pairs, (std::vector<IndicatorPair>{IndicatorPair::kRed, IndicatorPair::kGreen,
                                                      IndicatorPair::kRed}));
-  EXPECT_EQ(host_.status.back().toStdString(),
+  ASSERT_GE(host_.status.size(), 2);
+  EXPECT_EQ(host_.status[host_.status.size() - 2].toStdString(),
             "[0] 2024-01-31 10:03:03 CH1 High Alarm(150.000), Max is 100.000. ");
+  EXPECT_EQ(host_.status.back().toStdString(), "2024-01-31 10:04:03 CH1 alarm cleared");
   EXPECT_EQ(EventLog(),
             "[0] 2024-01-31 10:00:03 CH1 High Alarm(150.000), Max is 100.000. \r\n"
             "[0] 2024-01-31 10:01:03 CH1 High Alarm(150.000), Max is 100.000. \r\n"
@@ -359,9 +363,8 @@ class AlarmThroughTheConversionTest : public ::testing::Test {
         listener_(clock_, record_, host_) {
     engine_.SetDataFolder(dir_.path());
     engine_.SetLink(&port_);
-    engine_.AddListener(&listener_);
+    listener_.AttachTo(engine_);
     listener_.SetDataFolder(dir_.path());
-    listener_.SetLink(&port_);
     host_.delay = 0;
   }
 

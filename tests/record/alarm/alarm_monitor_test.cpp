@@ -83,11 +83,18 @@ AlarmActions Apply(AlarmMonitor& m, Event e) {
   return {};
 }
 
+// What the status line and the event log get from a check.
+enum class Said {
+  kNothing,
+  kAlarm,    // the alarm message, also the event log's entry
+  kCleared,  // "CH1 alarm cleared" on the status line only
+};
+
 struct Row {
   AlarmState from;
   Event event;
   AlarmState to;
-  bool message;
+  Said said;
   bool sound;
   RelayCommand relay;
   std::optional<IndicatorPair> indicator;
@@ -95,6 +102,9 @@ struct Row {
 
 using S = AlarmState;
 using E = Event;
+constexpr auto kAlarm = Said::kAlarm;
+constexpr auto kCleared = Said::kCleared;
+constexpr auto kNothing = Said::kNothing;
 constexpr auto kNone = RelayCommand::kNone;
 constexpr auto kOn = RelayCommand::kOn;
 constexpr auto kOff = RelayCommand::kOff;
@@ -104,21 +114,21 @@ constexpr std::nullopt_t kSame = std::nullopt;
 
 // clang-format off
 const Row kTable[] = {
-  // from                  event                      to                   msg    sound  relay indicator
-  {S::kNoAlarm,        E::kOutsideDelayZero,      S::kAlarmOutputOn,  true,  true,  kOn,   kGreen},
-  {S::kNoAlarm,        E::kOutsideDelayNotPassed, S::kAlarmOutputOff, true,  false, kNone, kSame},
-  {S::kNoAlarm,        E::kOutsideInterlockOff,   S::kAlarmOutputOff, true,  false, kNone, kSame},
-  {S::kNoAlarm,        E::kBackInside,            S::kNoAlarm,        false, false, kNone, kSame},
-  {S::kNoAlarm,        E::kInvalid,               S::kNoAlarm,        false, false, kNone, kSame},
-  {S::kAlarmOutputOff, E::kOutsideDelayPassed,    S::kAlarmOutputOn,  true,  true,  kOn,   kGreen},
-  {S::kAlarmOutputOff, E::kOutsideDelayNotPassed, S::kAlarmOutputOff, true,  false, kNone, kSame},
-  {S::kAlarmOutputOff, E::kOutsideInterlockOff,   S::kAlarmOutputOff, true,  false, kNone, kSame},
-  {S::kAlarmOutputOff, E::kBackInside,            S::kNoAlarm,        false, false, kNone, kSame},
-  {S::kAlarmOutputOff, E::kInvalid,               S::kNoAlarm,        false, false, kNone, kSame},
-  {S::kAlarmOutputOn,  E::kOutsideDelayPassed,    S::kAlarmOutputOn,  true,  true,  kNone, kSame},
-  {S::kAlarmOutputOn,  E::kInterlockUnchecked,    S::kAlarmOutputOff, false, false, kOff,  kSame},
-  {S::kAlarmOutputOn,  E::kBackInside,            S::kNoAlarm,        false, false, kOff,  kRed},
-  {S::kAlarmOutputOn,  E::kInvalid,               S::kNoAlarm,        false, false, kOff,  kRed},
+  // from                  event                      to                   said      sound  relay indicator
+  {S::kNoAlarm,        E::kOutsideDelayZero,      S::kAlarmOutputOn,  kAlarm,   true,  kOn,   kGreen},
+  {S::kNoAlarm,        E::kOutsideDelayNotPassed, S::kAlarmOutputOff, kAlarm,   false, kNone, kSame},
+  {S::kNoAlarm,        E::kOutsideInterlockOff,   S::kAlarmOutputOff, kAlarm,   false, kNone, kSame},
+  {S::kNoAlarm,        E::kBackInside,            S::kNoAlarm,        kNothing, false, kNone, kSame},
+  {S::kNoAlarm,        E::kInvalid,               S::kNoAlarm,        kNothing, false, kNone, kSame},
+  {S::kAlarmOutputOff, E::kOutsideDelayPassed,    S::kAlarmOutputOn,  kAlarm,   true,  kOn,   kGreen},
+  {S::kAlarmOutputOff, E::kOutsideDelayNotPassed, S::kAlarmOutputOff, kAlarm,   false, kNone, kSame},
+  {S::kAlarmOutputOff, E::kOutsideInterlockOff,   S::kAlarmOutputOff, kAlarm,   false, kNone, kSame},
+  {S::kAlarmOutputOff, E::kBackInside,            S::kNoAlarm,        kCleared, false, kNone, kSame},
+  {S::kAlarmOutputOff, E::kInvalid,               S::kNoAlarm,        kCleared, false, kNone, kSame},
+  {S::kAlarmOutputOn,  E::kOutsideDelayPassed,    S::kAlarmOutputOn,  kAlarm,   true,  kNone, kSame},
+  {S::kAlarmOutputOn,  E::kInterlockUnchecked,    S::kAlarmOutputOff, kNothing, false, kOff,  kSame},
+  {S::kAlarmOutputOn,  E::kBackInside,            S::kNoAlarm,        kCleared, false, kOff,  kRed},
+  {S::kAlarmOutputOn,  E::kInvalid,               S::kNoAlarm,        kCleared, false, kOff,  kRed},
 };
 // clang-format on
 
@@ -130,8 +140,9 @@ TEST(AlarmMonitor, FollowsTheStateTable) {
     Enter(m, row.from);
     const AlarmActions a = Apply(m, row.event);
     EXPECT_EQ(m.state(), row.to);
-    EXPECT_EQ(!a.message.isEmpty(), row.message);
-    EXPECT_EQ(!a.eventLogEntry.isEmpty(), row.message);
+    EXPECT_EQ(!a.message.isEmpty(), row.said != kNothing);
+    EXPECT_EQ(a.message.endsWith(QStringLiteral(" CH1 alarm cleared")), row.said == kCleared);
+    EXPECT_EQ(!a.eventLogEntry.isEmpty(), row.said == kAlarm);
     EXPECT_EQ(a.sound, row.sound);
     EXPECT_EQ(a.relay, row.relay);
     EXPECT_EQ(a.indicator, row.indicator);
@@ -190,6 +201,28 @@ TEST(AlarmMonitor, KoreanMessages) {
             QStringLiteral("[0] 2024-01-31 10:00:00 CH1 하한 알람(-123.450), 하한치: -100.000. "));
 }
 
+// The status line would otherwise keep the episode's last alarm message after it ended.
+TEST(AlarmMonitor, TheFirstCheckAfterAnEpisodeSaysOnceThatItCleared) {
+  for (const bool korean : {false, true}) {
+    SCOPED_TRACE(korean);
+    AlarmMonitor m;
+    AlarmInput in = Sample(kTen, kAbove);
+    in.isKorean = korean;
+    m.Check(in);
+    in.now = kTen.addSecs(65);
+    in.value = kInside;
+    const AlarmActions cleared = m.Check(in);
+    EXPECT_EQ(cleared.message, korean ? QStringLiteral("2024-01-31 10:01:05 CH1 알람 해제")
+                                      : QStringLiteral("2024-01-31 10:01:05 CH1 alarm cleared"));
+    EXPECT_TRUE(cleared.eventLogEntry.isEmpty());
+    ASSERT_TRUE(cleared.event.has_value());
+    EXPECT_EQ(cleared.event->kind, AlarmEventKind::kCleared);
+    EXPECT_TRUE(cleared.event->englishText.isEmpty());  // the broker's cleared text stays empty
+    in.now = kTen.addSecs(125);
+    EXPECT_TRUE(m.Check(in).message.isEmpty());
+  }
+}
+
 TEST(AlarmMonitor, AMessageAtMidnightShowsTheDateAlone) {
   AlarmMonitor m;
   const AlarmActions a = m.Check(Sample(QDateTime(QDate(2024, 2, 1), QTime(0, 0)), kAbove));
@@ -217,7 +250,7 @@ TEST(AlarmMonitor, RelayAfterTwoMinutesOfAlarmWithOneSampleAMinute) {
     SCOPED_TRACE(s.minute);
     clock.Set(kTen.addSecs(60 * s.minute));
     const AlarmActions a = m.Check(Sample(clock.Now(), s.value));
-    EXPECT_EQ(a.message.isEmpty(), s.value == kInside);
+    EXPECT_EQ(a.eventLogEntry.isEmpty(), s.value == kInside);
     EXPECT_EQ(a.sound, s.sound);
     EXPECT_EQ(a.relay, s.relay);
   }
