@@ -42,6 +42,12 @@ int WindowAlarms::RelayDelayMinutes() const { return ClampRelayDelay(relay_.Rela
 
 void WindowAlarms::ShowStatus(const QString& text) { status_.ShowStatus(text); }
 
+void WindowAlarms::ClearStatus(const QString& text) { status_.ClearStatus(text); }
+
+void WindowAlarms::LogError(const QString& source, const QString& message) {
+  status_.LogError(source, message);
+}
+
 void WindowAlarms::MarkAlarmRow(bool alarm) {
   chartPage_.Grid().SetRowAlarmMark(chartPage_.Grid().Model().NextRow() - 1, alarm);
 }

@@ -35,6 +35,8 @@ class WindowAlarms final : public QObject, public AlarmHost {
   bool Interlock() const override;
   int RelayDelayMinutes() const override;
   void ShowStatus(const QString& text) override;
+  void ClearStatus(const QString& text) override;
+  void LogError(const QString& source, const QString& message) override;
   void MarkAlarmRow(bool alarm) override;
   void PlayAlarmSound() override;
   void MakeIndicatorPairCurrent(IndicatorPair pair) override;

@@ -3,6 +3,7 @@
 // and the event log.
 #include <QCheckBox>
 #include <QColor>
+#include <QDir>
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
@@ -142,6 +143,7 @@ class MainWindowAlarmTest : public QObject {
   void LimitEditsTakeOrRefuseTypedText();
   void HighLimitEditsWaitForTheStartUp();
   void AnAlarmIsCarriedOutInTheWindow();
+  void AFailingEventLogIsReportedAndClearedInTheWindow();
   void SimulatedLoggerCrossingTheHighLimit();
   void SimulatedLoggerWithTheInterlockUnchecked();
   void StopAsksToSwitchOffTheAlarmsRelay_data();
@@ -289,6 +291,45 @@ void MainWindowAlarmTest::AnAlarmIsCarriedOutInTheWindow() {
 
   const QByteArray log = ReadAll(EventLogPath(MappedDataFolder(form.Run(), 0), h.clock.Now()));
   QCOMPARE(log.count("CH1 High Alarm("), 2);
+}
+
+// The event log cannot be written (a folder in its place), then can again: the window says so
+// in the status line and the error log when it starts and when it ends, and clears the line.
+void MainWindowAlarmTest::AFailingEventLogIsReportedAndClearedInTheWindow() {
+  WindowHarness h;
+  QVERIFY(WriteAll(h.paths.SettingsFile, DefaultsFile(false)));
+  MainWindow& form = h.Start();
+  double value = 60.0;
+  RecordingEngine engine(h.clock, form.Settings()[0], [&](const std::string&, int) {
+    ConvertedLine c;
+    c.values[1] = value;
+    return c;
+  });
+  Wire wire;
+  engine.SetLink(&wire);
+  engine.SetDataFolder(MappedDataFolder(form.Run(), 0));
+  form.AlarmCheck().AttachTo(engine);
+  engine.BeginRecording();
+  engine.PortOpened();
+  const QString eventLog = EventLogPath(MappedDataFolder(form.Run(), 0), h.clock.Now());
+  QVERIFY(QDir().mkpath(eventLog));  // a folder where the file should be
+
+  engine.TakeSample();
+  const QString failing = form.StatusText();
+  QVERIFY2(failing.contains(QStringLiteral("directory")), qPrintable(failing));
+  const qsizetype linesWhileFailing = ReadAll(h.paths.ErrorLog).count('\n');
+  QVERIFY2(linesWhileFailing >= 1, ReadAll(h.paths.ErrorLog).constData());
+
+  QVERIFY(QDir(eventLog).removeRecursively());
+  value = 25.0;  // the episode ends, and a new one writes an entry
+  h.clock.AdvanceMs(60'000);
+  engine.TakeSample();
+  value = 60.0;
+  h.clock.AdvanceMs(60'000);
+  engine.TakeSample();
+  QVERIFY(!form.StatusText().contains(QStringLiteral("directory")));
+  QVERIFY2(ReadAll(h.paths.ErrorLog).count('\n') > linesWhileFailing,
+           ReadAll(h.paths.ErrorLog).constData());
 }
 
 void MainWindowAlarmTest::SimulatedLoggerCrossingTheHighLimit() {
