@@ -246,6 +246,13 @@ bool MainWindow::SaveSettings() {
     asker_.Critical(Text(texts::kAppTitle), Text(texts::kSettingsSaveFailed));
     return false;
   }
+  // The per-channel choices beside it; a failure loses only them, and says so.
+  QString error;
+  if (!settings_.SavePreferences(PreferencesFilePath(paths_.SettingsFile), &error)) {
+    const QString message = Text(texts::kPreferencesSaveFailed) + error;
+    ShowStatus(message);
+    LogException(this, message);
+  }
   return true;
 }
 

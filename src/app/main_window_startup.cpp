@@ -32,6 +32,8 @@ void MainWindow::InitialiseFromSettings() {
   QString settingsProblem;
   QString settingsNotice;
   firstRun_ = !settings_.Load(paths_.SettingsFile, &settingsProblem, &settingsNotice);
+  QStringList preferencesWarnings;
+  settings_.LoadPreferences(PreferencesFilePath(paths_.SettingsFile), &preferencesWarnings);
   const LoggerSettings& r = settings_.RecordZero();
 
   configurationPage_->ShowValues(PageValuesFromRecord(r));
@@ -63,6 +65,11 @@ void MainWindow::InitialiseFromSettings() {
   if (!settingsNotice.isEmpty()) {
     ShowStatus(settingsNotice);
     LogException(this, settingsNotice);
+  }
+  // Lines of the preferences file that could not be taken: the defaults hold for them.
+  for (const QString& warning : preferencesWarnings) {
+    ShowStatus(warning);
+    LogException(this, warning);
   }
 
   if (firstRun_) {

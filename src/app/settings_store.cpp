@@ -17,6 +17,10 @@ bool SettingsStore::Load(const QString& path, QString* problem, QString* notice)
   return loaded;
 }
 
+void SettingsStore::LoadPreferences(const QString& path, QStringList* warnings) {
+  preferences_ = qelvo::LoadPreferences(path, warnings);
+}
+
 void SettingsStore::DeriveRunState() { qelvo::DeriveRunState(records_, run_); }
 
 void SettingsStore::SetJobTitle(const QString& stored) {
@@ -56,5 +60,17 @@ bool SettingsStore::ReadPage(const ConfigurationValues& values) {
 }
 
 bool SettingsStore::Save(const QString& path) const { return SaveSettingsFile(path, records_); }
+
+void SettingsStore::SetChannelChoice(int channel, ChannelChoice choice, bool on) {
+  if (!IsMeasuringChannel(channel) || preferences_.Choice(channel, choice) == on) {
+    return;
+  }
+  preferences_.Choice(channel, choice) = on;
+  emit channelChoicesChanged();
+}
+
+bool SettingsStore::SavePreferences(const QString& path, QString* error) const {
+  return qelvo::SavePreferences(path, preferences_, error);
+}
 
 }  // namespace qelvo

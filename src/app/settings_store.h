@@ -3,10 +3,15 @@
 // at start-up. Everything else reads them through const references; record 0 changes only
 // through the edit methods below, each named for what the user changed. An edit of a title
 // that the log header carries says so by logHeaderOutdated(), so that the next sample
-// rewrites the header. MainWindow owns the one store of a window.
+// rewrites the header. Beside the records it keeps the preferences (the per-channel choices
+// of preferences.conf), which change through SetChannelChoice and say so by
+// channelChoicesChanged(). MainWindow owns the one store of a window.
 
 #include <QObject>
 
+#include <QStringList>
+
+#include "core/preferences.h"
 #include "core/runtime.h"
 #include "core/settings.h"
 #include "core/texts.h"
@@ -25,6 +30,7 @@ class SettingsStore final : public QObject {
   const SettingsRecords& Records() const { return records_; }
   const LoggerSettings& RecordZero() const { return records_[0]; }
   const RunState& Run() const { return run_; }
+  const Preferences& UserPreferences() const { return preferences_; }
   bool Korean() const { return run_.IsKorean; }
   QString Text(const TextPair& text) const;  // in the language of this run
 
@@ -33,6 +39,8 @@ class SettingsStore final : public QObject {
   // A file that is there but cannot be read leaves the defaults and says why in `problem`;
   // a file shorter than its two records is loaded, and `notice` says so in this run's language.
   bool Load(const QString& path, QString* problem = nullptr, QString* notice = nullptr);
+  // Loads the preferences file; each problem with it adds a warning (the defaults hold then).
+  void LoadPreferences(const QString& path, QStringList* warnings);
   // Derives the run state (type names, count scales, data folder) from the records.
   void DeriveRunState();
   void SetAlarmSoundPath(const QString& path) { run_.AlarmSoundPath = path; }
@@ -59,12 +67,18 @@ class SettingsStore final : public QObject {
   bool ReadPage(const ConfigurationValues& values);
   bool Save(const QString& path) const;
 
+  // ---- the preferences ----
+  void SetChannelChoice(int channel, ChannelChoice choice, bool on);
+  bool SavePreferences(const QString& path, QString* error = nullptr) const;
+
  signals:
   void logHeaderOutdated();
+  void channelChoicesChanged();
 
  private:
   SettingsRecords records_{};
   RunState run_;
+  Preferences preferences_ = Preferences::Defaults();
 };
 
 }  // namespace qelvo

@@ -34,6 +34,9 @@ inline constexpr TextPair kSettingsFileUnreadable{"설정 파일을 읽을 수 �
                                                   "defaults apply: "};
 inline constexpr TextPair kSettingsSaveFailed{"설정을 저장하지 못했습니다.",
                                               "Failed to save the settings"};
+// The per-channel choices (preferences.conf) could not be written; the reason follows.
+inline constexpr TextPair kPreferencesSaveFailed{"채널 선택을 저장하지 못했습니다: ",
+                                                 "Failed to save the channel choices: "};
 // The Configuration page: a thermocouple type or an input range other than the one this run
 // converts with was chosen; the conversion changes only when the program starts again.
 inline constexpr TextPair kTypeAtNextStart{"새 형식은 다음 시작부터 적용됩니다",
