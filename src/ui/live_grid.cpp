@@ -129,6 +129,9 @@ LiveGridView::LiveGridView(QWidget* parent) : QTableView(parent) {
 void LiveGridView::rowsInserted(const QModelIndex& parent, int start, int end) {
   const bool atEnd = !parent.isValid() && model() != nullptr && end == model()->rowCount() - 1;
   if (atEnd && !otherChange_) {
+    if (firstAppendedRow_ < 0) {
+      shownOffsets_ = Offsets();
+    }
     firstAppendedRow_ = firstAppendedRow_ < 0 ? start : std::min(firstAppendedRow_, start);
   } else {
     otherChange_ = true;
@@ -156,9 +159,28 @@ void LiveGridView::doItemsLayout() {
     return;
   }
   updateGeometries();  // the scroll bar's range takes in the new rows
+  ScrollToOffsets();
   const int top = rowViewportPosition(first);
   if (top >= 0 && top < viewport()->height()) {
     viewport()->update(0, top, viewport()->width(), viewport()->height() - top);
+  }
+}
+
+void LiveGridView::scrollContentsBy(int dx, int dy) {
+  // The view's scroll moves the pixels from its offsets as they are now.
+  if (firstAppendedRow_ >= 0 && !otherChange_) {
+    ScrollToOffsets();
+  }
+  QTableView::scrollContentsBy(dx, dy);
+  shownOffsets_ = Offsets();
+}
+
+void LiveGridView::ScrollToOffsets() {
+  const QPoint now = Offsets();
+  if (now != shownOffsets_) {
+    const int dx = shownOffsets_.x() - now.x();
+    viewport()->scroll(isRightToLeft() ? -dx : dx, shownOffsets_.y() - now.y());
+    shownOffsets_ = now;
   }
 }
 

@@ -74,6 +74,15 @@ class LiveGrid : public QObject {
 // up as pixels and only the uncovered row is painted. Any other change lays out and paints
 // the whole view as QTableView does. Its scroll bars paint again only when their look
 // changes (SteadyScrollBar), and its header, which marks no selection, not for a new row.
+//
+// The rows on the screen are those of the view's offsets when the first appended row came.
+// QTableView also moves its rows without scrolling its pixels: scrolled by items to the end,
+// it shows the last row at the bottom edge, cut at the top when the view's height is not a
+// whole number of rows; a new row takes the scroll bar off its end, and the rows go back to
+// start at the top of an item (by the cut part of a row) before the scroll to the new row
+// moves them up by its own distance. Such a move is made on the pixels as well, before the
+// view's own scroll and the paint of the appended rows, so the screen always shows what a
+// whole paint would.
 class LiveGridView final : public QTableView {
   Q_OBJECT
 
@@ -86,10 +95,16 @@ class LiveGridView final : public QTableView {
  protected:
   void rowsInserted(const QModelIndex& parent, int start, int end) override;
   void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+  void scrollContentsBy(int dx, int dy) override;
 
  private:
+  QPoint Offsets() const { return {horizontalOffset(), verticalOffset()}; }
+  // Moves the pixels by any change of the offsets since they were last those shown.
+  void ScrollToOffsets();
+
   int firstAppendedRow_ = -1;  // since the last layout; -1: none, or a change of another kind
   bool otherChange_ = false;
+  QPoint shownOffsets_;  // what the pixels show while appended rows wait for their layout
 };
 
 // The live grid's cells: data cells on white, text from the top-left corner, black; in live mode

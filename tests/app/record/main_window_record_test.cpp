@@ -22,6 +22,7 @@
 #include "app/window_harness.h"
 #include "core/cp949.h"
 #include "core/datetime.h"
+#include "core/number_text.h"
 #include "core/numbers.h"
 #include "core/settings.h"
 #include "link/acquisition_port.h"
@@ -29,6 +30,7 @@
 #include "record/log_store.h"
 #include "record/recording_engine.h"
 #include "support/logger_simulator.h"
+#include "support/on_screen.h"
 #include "support/qelvo_test_main.h"
 #include "ui/grid_model.h"
 #include "ui/line_chart.h"
@@ -72,6 +74,7 @@ class MainWindowRecordTest : public QObject {
   void DataFolderHeldByAnotherRecorderRefusesStart();
   void LockTakenByAnotherRecorderStopsTheRecording();
   void GridRowsAndTheirMarks();
+  void LiveGridOnTheScreenIsAWholePaintAtEveryRow();
   void GridArchiveAfterFifteenHundredRows();
   void GridArchiveThatCannotBeWrittenKeepsTheRows();
   void RangeMenu_data();
@@ -395,6 +398,39 @@ void MainWindowRecordTest::GridRowsAndTheirMarks() {
   QVERIFY(!f.GridRows().RowAlarmMark(1600));
   QCOMPARE(GridOf(f)->NextRow(), 0);
   QVERIFY(f.GridRows().HistoryMode());
+}
+
+// The window's grid, whose height cuts its last row, fed one sample at a time until it has
+// scrolled many times: at every row the screen shows what a whole paint of the grid would.
+void MainWindowRecordTest::LiveGridOnTheScreenIsAWholePaintAtEveryRow() {
+  WindowHarness h;
+  MainWindow& f = Open(h);
+  QVERIFY(QTest::qWaitForWindowExposed(&f));
+  f.Recording().Start();  // no port: the engine is given its lines here
+  RecordingEngine& engine = f.Recording().Engine();
+  engine.PortOpened();
+  QTableView& view = *Control<QTableView>(f, "sampleGrid");
+  if (OnScreen(view).isNull()) {
+    QSKIP("the platform gives no pixels of a window's screen");
+  }
+  const int shownRows = view.viewport()->height() / kGridRowHeight;
+  QVERIFY(shownRows > 10);
+  for (int row = 0; row < shownRows + 20; ++row) {
+    // A line a second until the sample's row is there; channel 1 rises with each line, so
+    // that no two rows read the same.
+    for (int lines = 0; lines < 5 && GridOf(f)->NextRow() == row; ++lines) {
+      h.clock.AdvanceMs(1000);
+      engine.LineArrived(
+          FormatC("63369B, 000000, %06X, 800000, 800000, 800000, 800000\r", 0x100 + 0x40 * row));
+      f.Recording().Tick();
+    }
+    QCOMPARE(GridOf(f)->NextRow(), row + 1);
+    QCoreApplication::processEvents();
+    const QImage shown = OnScreen(view);
+    const QImage whole = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY2(shown == whole,
+             qPrintable(QStringLiteral("after row %1 of %2 shown rows").arg(row).arg(shownRows)));
+  }
 }
 
 void MainWindowRecordTest::GridArchiveAfterFifteenHundredRows() {

@@ -241,7 +241,7 @@ void WidgetsTest::ScrollBarPaintsOnlyAChangedLook() {
   const test::PaintCounter plainPaints(*plain);
 
   if (test::OnScreen(*steady).isNull()) {
-    QSKIP("the platform's backing store is not an image");
+    QSKIP("the platform gives no pixels of a window's screen");
   }
   const auto sameOnScreen = [&] { return test::OnScreen(*steady) == test::OnScreen(*plain); };
   for (int rows = 1; rows <= 1500; ++rows) {
