@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTableView>
 
 #include "ui/grid_format.h"
@@ -173,6 +174,15 @@ void LiveGridView::scrollContentsBy(int dx, int dy) {
   }
   QTableView::scrollContentsBy(dx, dy);
   shownOffsets_ = Offsets();
+}
+
+void LiveGridView::resizeEvent(QResizeEvent* event) {
+  const QScrollBar& bar = *verticalScrollBar();
+  const bool atEnd = bar.value() == bar.maximum();
+  QTableView::resizeEvent(event);  // the scroll bar's range follows the new height
+  if (atEnd) {
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+  }
 }
 
 void LiveGridView::ScrollToOffsets() {

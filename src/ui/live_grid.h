@@ -96,6 +96,9 @@ class LiveGridView final : public QTableView {
   void rowsInserted(const QModelIndex& parent, int start, int end) override;
   void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
   void scrollContentsBy(int dx, int dy) override;
+  // A view that shows the newest row keeps showing it when its height changes (a window
+  // manager may resize the window after the rows came); QTableView would keep its top row.
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QPoint Offsets() const { return {horizontalOffset(), verticalOffset()}; }

@@ -72,6 +72,8 @@ class GridRowTextTest : public QObject {
   void RowTextIsNotCutAtTheBottom();
   void AppendedRowsShowAsAWholePaintWould_data();
   void AppendedRowsShowAsAWholePaintWould();
+  void NewestRowStaysShownWhenTheHeightChanges_data();
+  void NewestRowStaysShownWhenTheHeightChanges();
   void HeaderSizeFollowsItsTextsAndFont();
 };
 
@@ -180,6 +182,44 @@ void GridRowTextTest::AppendedRowsShowAsAWholePaintWould() {
   model.SetHeaderText(1, QStringLiteral("   Kiln"));  // a change it shows is painted
   QCoreApplication::processEvents();
   QCOMPARE(headerPaintsShown(), before + 1);
+}
+
+// A window manager may give the window another size after the rows came: a grid that showed
+// its newest row still shows it whole; one the user scrolled back keeps its top row.
+void GridRowTextTest::NewestRowStaysShownWhenTheHeightChanges_data() {
+  QTest::addColumn<int>("change");  // pixels of the view's height
+  QTest::addColumn<bool>("atEnd");  // the view showed the newest row
+  QTest::newRow("smaller by rows") << -3 * kGridRowHeight << true;
+  QTest::newRow("smaller by a part of a row") << -7 << true;
+  QTest::newRow("taller") << 5 * kGridRowHeight + 4 << true;
+  QTest::newRow("scrolled back, smaller") << -3 * kGridRowHeight << false;
+}
+
+void GridRowTextTest::NewestRowStaysShownWhenTheHeightChanges() {
+  QFETCH(int, change);
+  QFETCH(bool, atEnd);
+  GridInWindow g(QSize(300, 400), QRect(0, 0, 280, 250));
+  LiveGridView* view = g.view;
+  const QDateTime start(QDate(2024, 1, 31), QTime(7, 0));
+  for (int row = 0; row < 60; ++row) {
+    g.grid->AppendGridRow(start.addSecs(60 * row), row, -row);
+  }
+  g.window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&g.window));
+  QScrollBar& bar = *view->verticalScrollBar();
+  if (!atEnd) {
+    bar.setValue(bar.maximum() - 10);
+  }
+  const int topRow = view->rowAt(0);
+  view->resize(view->width(), view->height() + change);
+  QCoreApplication::processEvents();
+  const QRect newest = view->visualRect(g.model.index(59, 0));
+  if (atEnd) {
+    QVERIFY2(view->viewport()->rect().contains(newest), qPrintable(QString::number(newest.y())));
+    QCOMPARE(bar.value(), bar.maximum());
+  } else {
+    QCOMPARE(view->rowAt(0), topRow);
+  }
 }
 
 // The header measures a section's text once, and again when the text, the font or the style
