@@ -18,13 +18,13 @@ LiveGrid::LiveGrid(GridModel& model, QTableView& view, QObject* parent)
   connect(&model_, &QAbstractItemModel::modelReset, this, [this] { marks_.clear(); });
 }
 
-void LiveGrid::AppendGridRow(const QDateTime& time, double value1, double value2) {
+void LiveGrid::AppendGridRow(const QDateTime& time, double value1, double value2, GridTime shown) {
   int row = model_.NextRow();
   if (row >= 1) {
     model_.SetDataRowCount(model_.rowCount() + 1);
   }
   row = std::min(row, model_.rowCount() - 1);
-  const GridRowTexts texts = FormatGridRow(time, value1, value2);
+  const GridRowTexts texts = FormatGridRow(time, value1, value2, shown);
   model_.SetCell(row, 0, texts.time);
   model_.SetCell(row, 1, texts.value1);
   model_.SetCell(row, 2, texts.value2);

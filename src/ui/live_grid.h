@@ -18,6 +18,8 @@
 #include <functional>
 #include <vector>
 
+#include "ui/grid_format.h"
+
 namespace qelvo {
 
 class GridModel;
@@ -30,8 +32,10 @@ class LiveGrid : public QObject {
 
   // AppendGridRow(time, value1, value2): fills the model's NextRow (adding a row unless it
   // is the empty row of a reset grid), selects it, scrolls to it. In live mode, the row that
-  // makes the grid hold 1500 data rows queues the archive.
-  void AppendGridRow(const QDateTime& time, double value1, double value2);
+  // makes the grid hold 1500 data rows queues the archive. `shown`: the time with or
+  // without its seconds (GridTimeFor the sampling interval).
+  void AppendGridRow(const QDateTime& time, double value1, double value2,
+                     GridTime shown = GridTime::kMinutes);
 
   // RowAlarmMarks, by data row (from 0). The store grows with the grid, so no
   // mark is lost or written out of bounds; a reset clears every mark.

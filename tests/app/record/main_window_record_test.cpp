@@ -32,6 +32,7 @@
 #include "support/logger_simulator.h"
 #include "support/on_screen.h"
 #include "support/qelvo_test_main.h"
+#include "ui/grid_format.h"
 #include "ui/grid_model.h"
 #include "ui/line_chart.h"
 #include "ui/live_grid.h"
@@ -60,6 +61,19 @@ SettingsRecords Record(int portIndex) {
 // What the error log holds ("" without one).
 QString ErrorLog(const WindowHarness& h) { return QString::fromUtf8(ReadAll(h.paths.ErrorLog)); }
 
+// One line a second from the logger into a recording started without a port, until the
+// engine takes a sample; channel 1's count is `count1`. False when no sample came.
+bool TakeSample(WindowHarness& h, MainWindow& f, int count1) {
+  RecordingEngine& engine = f.Recording().Engine();
+  const int before = engine.SampleCount();
+  for (int tick = 0; tick < 3601 && engine.SampleCount() == before; ++tick) {
+    h.clock.AdvanceMs(1000);
+    engine.LineArrived(FormatC("63369B, 000000, %06X, 800000, 800000, 800000, 800000\r", count1));
+    f.Recording().Tick();
+  }
+  return engine.SampleCount() == before + 1;
+}
+
 }  // namespace
 
 class MainWindowRecordTest : public QObject {
@@ -75,6 +89,9 @@ class MainWindowRecordTest : public QObject {
   void LockTakenByAnotherRecorderStopsTheRecording();
   void GridRowsAndTheirMarks();
   void LiveGridOnTheScreenIsAWholePaintAtEveryRow();
+  void LiveGridTimeHasSecondsBelowAMinute_data();
+  void LiveGridTimeHasSecondsBelowAMinute();
+  void GridArchiveOfOneSecondSamplesKeepsHourAndMinute();
   void GridArchiveAfterFifteenHundredRows();
   void GridArchiveThatCannotBeWrittenKeepsTheRows();
   void RangeMenu_data();
@@ -407,8 +424,7 @@ void MainWindowRecordTest::LiveGridOnTheScreenIsAWholePaintAtEveryRow() {
   MainWindow& f = Open(h);
   QVERIFY(QTest::qWaitForWindowExposed(&f));
   f.Recording().Start();  // no port: the engine is given its lines here
-  RecordingEngine& engine = f.Recording().Engine();
-  engine.PortOpened();
+  f.Recording().Engine().PortOpened();
   QTableView& view = *Control<QTableView>(f, "sampleGrid");
   if (OnScreen(view).isNull()) {
     QSKIP("the platform gives no pixels of a window's screen");
@@ -416,20 +432,70 @@ void MainWindowRecordTest::LiveGridOnTheScreenIsAWholePaintAtEveryRow() {
   const int shownRows = view.viewport()->height() / kGridRowHeight;
   QVERIFY(shownRows > 10);
   for (int row = 0; row < shownRows + 20; ++row) {
-    // A line a second until the sample's row is there; channel 1 rises with each line, so
-    // that no two rows read the same.
-    for (int lines = 0; lines < 5 && GridOf(f)->NextRow() == row; ++lines) {
-      h.clock.AdvanceMs(1000);
-      engine.LineArrived(
-          FormatC("63369B, 000000, %06X, 800000, 800000, 800000, 800000\r", 0x100 + 0x40 * row));
-      f.Recording().Tick();
-    }
+    QVERIFY(TakeSample(h, f, 0x100 + 0x40 * row));  // no two rows read the same
     QCOMPARE(GridOf(f)->NextRow(), row + 1);
     QCoreApplication::processEvents();
     const QImage shown = OnScreen(view);
     const QImage whole = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QVERIFY2(shown == whole,
              qPrintable(QStringLiteral("after row %1 of %2 shown rows").arg(row).arg(shownRows)));
+  }
+}
+
+// The live grid shows a sample's seconds where samples come more often than once a minute
+// (an interval of 0 samples every second): else a minute's sixty rows would read the same.
+void MainWindowRecordTest::LiveGridTimeHasSecondsBelowAMinute_data() {
+  QTest::addColumn<int>("intervalMin");
+  QTest::addColumn<bool>("korean");
+  QTest::addColumn<QStringList>("times");  // of the first three rows
+  const QStringList seconds{" 14:03:12", " 14:03:13", " 14:03:14"};
+  QTest::newRow("every second") << 0 << false << seconds;
+  QTest::newRow("every second, Korean") << 0 << true << seconds;
+  QTest::newRow("every minute") << 1 << false << QStringList{"    14:03", "    14:04", "    14:05"};
+  QTest::newRow("every 2 minutes")
+      << 2 << true << QStringList{"    14:03", "    14:05", "    14:07"};
+}
+
+void MainWindowRecordTest::LiveGridTimeHasSecondsBelowAMinute() {
+  QFETCH(int, intervalMin);
+  QFETCH(bool, korean);
+  QFETCH(QStringList, times);
+  WindowHarness h;
+  SettingsRecords records = Record(0);
+  records[0].SampleIntervalMin = intervalMin;
+  records[0].English = korean ? 0 : 1;
+  QVERIFY(SaveSettingsFile(h.paths.SettingsFile, records));
+  MainWindow& f = h.Start();
+  f.Recording().Start();  // no port: the engine is given its lines here
+  f.Recording().Engine().PortOpened();
+  QStringList shown;
+  for (int row = 0; row < times.size(); ++row) {
+    QVERIFY(TakeSample(h, f, 0x100));
+    shown << GridOf(f)->Cell(row, 0);
+  }
+  QCOMPARE(shown, times);
+}
+
+// A grid of one-second samples is archived as before: the archive's time is hour and minute.
+void MainWindowRecordTest::GridArchiveOfOneSecondSamplesKeepsHourAndMinute() {
+  WindowHarness h;
+  MainWindow& f = Open(h);
+  f.Recording().Start();  // no port: the engine is given its lines here
+  f.Recording().Engine().PortOpened();
+  QStringList cells;
+  for (int row = 0; row < kGridArchiveRows; ++row) {
+    QVERIFY(TakeSample(h, f, 0x100));
+    cells << GridOf(f)->Cell(row, 0);
+  }
+  QVERIFY(f.GridRows().ArchivePending());
+  QCoreApplication::processEvents();
+  QCOMPARE(GridOf(f)->NextRow(), 0);
+  const QByteArray bytes = ReadAll(h.Path(QStringLiteral("Qelvo/20240131/C142811_M.log")));
+  QCOMPARE(bytes.size(), kGridArchiveRows * 45);
+  QCOMPARE(cells.first(), QStringLiteral(" 14:03:12"));
+  for (int row = 0; row < kGridArchiveRows; ++row) {
+    const QByteArray time = QByteArray(15, ' ') + cells[row].mid(1, 5).toLatin1();
+    QCOMPARE(bytes.mid(row * 45, 20), time);
   }
 }
 

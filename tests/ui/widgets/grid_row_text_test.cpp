@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
@@ -15,6 +16,7 @@
 
 #include "support/on_screen.h"
 #include "support/paint_counter.h"
+#include "ui/grid_format.h"
 #include "ui/grid_model.h"
 #include "ui/history_view.h"
 #include "ui/live_grid.h"
@@ -89,6 +91,11 @@ void GridRowTextTest::RowTextIsNotCutAtTheBottom() {
   LiveGrid& grid = *g.grid;
   grid.AppendGridRow(QDateTime(QDate(2024, 1, 31), QTime(7, 5)), 23.4, -5.0);
   grid.AppendGridRow(QDateTime(QDate(2024, 1, 31), QTime(8, 59)), 1080.6, -1234.5);
+  grid.AppendGridRow(QDateTime(QDate(2024, 1, 31), QTime(23, 58, 48)), 0.0, 0.0,
+                     GridTime::kSeconds);
+  // The time with its seconds fits its column whole.
+  QVERIFY(QFontMetrics(view->font()).horizontalAdvance(model.Cell(2, 0)) <
+          view->columnWidth(0) - 2);
   view->clearSelection();
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
