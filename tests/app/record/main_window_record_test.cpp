@@ -26,6 +26,7 @@
 #include "core/numbers.h"
 #include "core/settings.h"
 #include "link/acquisition_port.h"
+#include "record/log_format.h"
 #include "record/log_reader.h"
 #include "record/log_store.h"
 #include "record/recording_engine.h"
@@ -92,6 +93,8 @@ class MainWindowRecordTest : public QObject {
   void LiveGridTimeHasSecondsBelowAMinute_data();
   void LiveGridTimeHasSecondsBelowAMinute();
   void GridArchiveOfOneSecondSamplesKeepsHourAndMinute();
+  void StartAfterDrawChartRecordsIntoALiveGrid_data();
+  void StartAfterDrawChartRecordsIntoALiveGrid();
   void GridArchiveAfterFifteenHundredRows();
   void GridArchiveThatCannotBeWrittenKeepsTheRows();
   void RangeMenu_data();
@@ -497,6 +500,83 @@ void MainWindowRecordTest::GridArchiveOfOneSecondSamplesKeepsHourAndMinute() {
     const QByteArray time = QByteArray(15, ' ') + cells[row].mid(1, 5).toLatin1();
     QCOMPARE(bytes.mid(row * 45, 20), time);
   }
+}
+
+// Draw Chart shows stored history in the grid (no red marks, no archive); Start after it,
+// whether the draw had ended or Start ends it, records into a live grid again: a sample past
+// channel 1's high limit shows its value red on the screen, and 1500 rows are archived.
+void MainWindowRecordTest::StartAfterDrawChartRecordsIntoALiveGrid_data() {
+  QTest::addColumn<bool>("duringTheDraw");
+  QTest::newRow("after the draw") << false;
+  QTest::newRow("during the draw") << true;
+}
+
+void MainWindowRecordTest::StartAfterDrawChartRecordsIntoALiveGrid() {
+  QFETCH(bool, duringTheDraw);
+  WindowHarness h;
+  SettingsRecords records = Record(0);  // no port: the engine is given its lines here
+  records[0].HighAlarm[1] = 20.0;       // the logger's 24.9 deg C is past it
+  QVERIFY(SaveSettingsFile(h.paths.SettingsFile, records));
+  MainWindow& f = h.Start();
+  QVERIFY(QTest::qWaitForWindowExposed(&f));
+  // 3000 stored records of 13:00: the draw lets the event loop run after each 1500.
+  const QString hour = DayFolderPath(h.Path(QStringLiteral("Qelvo")), QDate(2024, 1, 31));
+  QVERIFY(QDir().mkpath(hour));
+  QVERIFY(WriteLogHeader(hour + QStringLiteral("/13.TLG"), LogHeader{}));
+  for (int s = 0; s < 3000; ++s) {
+    const double t = ToDateTimeValue(QDateTime(QDate(2024, 1, 31), QTime(13, 0)).addSecs(s));
+    QVERIFY(AppendLogRecord(hour + QStringLiteral("/13.TLG"), LogRecord{t, 20.0, 30.0, 1, 2}));
+  }
+  Control<StepSpinBox>(f, "startHourBox")->setValue(13);
+  Control<StepSpinBox>(f, "startMinuteBox")->setValue(0);
+  Control<StepSpinBox>(f, "endHourBox")->setValue(13);
+  Control<StepSpinBox>(f, "endMinuteBox")->setValue(59);
+  QPushButton& start = *Control<QPushButton>(f, "startButton");
+  bool startedInTheDraw = false;
+  if (duringTheDraw) {
+    QTimer::singleShot(0, &f, [&] {
+      startedInTheDraw = f.History().DrawRunning();
+      QTest::mouseClick(&start, Qt::LeftButton);
+    });
+  }
+  QTest::mouseClick(Control<QPushButton>(f, "drawButton"), Qt::LeftButton);
+  if (duringTheDraw) {
+    QVERIFY(startedInTheDraw);
+  } else {
+    QCOMPARE(GridOf(f)->rowCount(), 3000);
+    QVERIFY(f.GridRows().HistoryMode());
+    QTest::mouseClick(&start, Qt::LeftButton);
+  }
+  QVERIFY(!f.History().DrawRunning());
+  QVERIFY(!start.isEnabled());  // recording
+  f.Recording().Engine().PortOpened();
+
+  // The first sample is past the limit: its channel-1 cell is drawn red.
+  QVERIFY(TakeSample(h, f, 0x100));
+  QCOMPARE(GridOf(f)->NextRow(), 1);
+  QCoreApplication::processEvents();
+  QTableView& view = *Control<QTableView>(f, "sampleGrid");
+  const QImage shown = OnScreen(view);
+  if (!shown.isNull()) {
+    const QRect cell = view.visualRect(GridOf(f)->index(0, 1))
+                           .translated(view.viewport()->mapTo(&view, QPoint(0, 0)));
+    int red = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+      for (int x = cell.left(); x <= cell.right(); ++x) {
+        const QRgb pixel = shown.pixel(x, y);
+        red += qRed(pixel) > 200 && qGreen(pixel) < 100 && qBlue(pixel) < 100 ? 1 : 0;
+      }
+    }
+    QVERIFY2(red > 20, qPrintable(QStringLiteral("%1 red pixels").arg(red)));
+  }
+  // 1500 rows: the grid's archive empties it.
+  for (int row = 1; row < kGridArchiveRows; ++row) {
+    QVERIFY(TakeSample(h, f, 0x100));
+  }
+  QVERIFY(f.GridRows().ArchivePending());
+  QCoreApplication::processEvents();
+  QCOMPARE(GridOf(f)->NextRow(), 0);
+  QVERIFY(f.StatusText().endsWith(QStringLiteral("_M.log is saved !!!!")));
 }
 
 void MainWindowRecordTest::GridArchiveAfterFifteenHundredRows() {
