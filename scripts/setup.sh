@@ -15,7 +15,8 @@ packages=(
   mosquitto mosquitto-clients libmosquitto-dev
   python3        # scripts/check_links.py
   python3-numpy  # the reference reader of bench/dump_vs_numpy.sh only
-  xvfb           # bench/live_chart_xvfb.py: the live window in a real X window
+  xvfb           # the *_xcb window tests and bench/live_chart_xvfb.py: real X windows
+  openbox        # the window manager of those X windows in scripts/test.sh
 )
 
 missing=()

@@ -3,7 +3,9 @@
 # then builds and runs every test: the release build (warnings are errors), the package made
 # from the release build, the AddressSanitizer + UndefinedBehaviorSanitizer build, and a
 # short run of each fuzz target. Each stage's time is printed as it ends and in a table at
-# the end.
+# the end. The window tests that compare what the screen shows run offscreen and, as
+# <name>_xcb, in real X windows: an X server of this run's own (Xvfb) on a free display, under
+# a window manager (openbox) when one is installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,7 +16,61 @@ failed=0
 skipped=0
 summary=$(mktemp)
 times=$(mktemp)
-trap 'rm -f "$summary" "$times"' EXIT
+x_pids=()
+cleanup() {
+  local pid
+  for pid in "${x_pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -f "$summary" "$times"
+}
+trap cleanup EXIT
+
+# Starts Xvfb on a free display (it names the display it took on a file descriptor once it
+# is ready), then a window manager there when one is installed, and exports DISPLAY for the
+# *_xcb tests. Without Xvfb those tests skip and say why.
+start_x_display() {
+  unset DISPLAY
+  if ! command -v Xvfb >/dev/null; then
+    echo "no Xvfb: the *_xcb window tests are skipped"
+    return
+  fi
+  local number_file ready_file display="" i
+  number_file=$(mktemp)
+  ready_file=$(mktemp -u)
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+  x_pids+=("$!")
+  for ((i = 0; i < 300; i++)); do
+    display=$(tr -dc '0-9' <"$number_file")
+    [ -n "$display" ] && break
+    kill -0 "${x_pids[-1]}" 2>/dev/null || break
+    sleep 0.1
+  done
+  rm -f "$number_file"
+  if [ -z "$display" ]; then
+    echo "Xvfb did not start" >&2
+    exit 1
+  fi
+  export DISPLAY=":$display"
+  echo "X display $DISPLAY (Xvfb) for the *_xcb window tests"
+  if command -v openbox >/dev/null; then
+    # openbox runs its start-up command once it manages the screen.
+    openbox --sm-disable --startup "touch $ready_file" >/dev/null 2>&1 &
+    x_pids+=("$!")
+    for ((i = 0; i < 300; i++)); do
+      [ -e "$ready_file" ] && break
+      kill -0 "${x_pids[-1]}" 2>/dev/null || break
+      sleep 0.1
+    done
+    if [ -e "$ready_file" ]; then
+      echo "window manager: openbox"
+    else
+      echo "openbox did not start: the *_xcb tests run without a window manager"
+    fi
+    rm -f "$ready_file"
+  fi
+}
 
 # Runs a stage ("stage NAME command ...") and notes how long it took.
 stage() {
@@ -63,6 +119,7 @@ stage format bash -c "git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dr
 # Each module links exactly the modules it includes.
 stage links python3 scripts/check_links.py
 
+stage "X display" start_x_display
 stage "release build" build release
 # clang-tidy on the files changed since .ci/tidy-base (needs the release compile commands).
 stage tidy bash scripts/tidy.sh

@@ -161,6 +161,7 @@ void RecordingEngine::TakeSample() {
   sample.overRange = converted.overRange;
   sample.millivolts = converted.millivolts;
   sample.highAlarm = settings_.HighAlarm[1];
+  sample.secondsToNext = SampleCountdown::SecondsBetweenSamples(settings_.SampleIntervalMin);
   sample.count = sampleCount_ + 1;
   sampleTime_ = sample.time;
 

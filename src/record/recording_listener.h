@@ -28,6 +28,9 @@ struct Sample {
   PerChannel<double> values{};  // ChannelValues
   PerChannel<int> status{};     // ChannelStatus: nonzero = no valid reading
   double highAlarm = 0;         // HighAlarm of channel 1 in force
+  // The seconds to the next sample as the countdown is reloaded after this one (1 at an
+  // interval of 0, which samples every second).
+  int secondsToNext = 1;
   // For the alarm check: the side of its input range a thermocouple channel without a
   // reading is past (the logger's markers); kNone otherwise. Not stored.
   PerChannel<OverRange> overRange{};

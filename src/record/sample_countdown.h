@@ -33,18 +33,22 @@ class SampleCountdown {
   }
 
   // After a sample: interval x 60 ticks to the next one.
-  void Reload(int intervalMin) {
-    if (intervalMin < 0) {
-      intervalMin = 0;
-    } else if (intervalMin > kMaxIntervalMin) {
-      intervalMin = kMaxIntervalMin;
-    }
-    value_ = intervalMin * 60;
+  void Reload(int intervalMin) { value_ = ClampedIntervalMin(intervalMin) * 60; }
+
+  // The seconds from one sample to the next at an interval: interval x 60, and 1 for an
+  // interval of 0, which samples at every tick.
+  static int SecondsBetweenSamples(int intervalMin) {
+    const int seconds = ClampedIntervalMin(intervalMin) * 60;
+    return seconds < 1 ? 1 : seconds;
   }
 
   int Value() const { return value_; }
 
  private:
+  static int ClampedIntervalMin(int intervalMin) {
+    return intervalMin < 0 ? 0 : (intervalMin > kMaxIntervalMin ? kMaxIntervalMin : intervalMin);
+  }
+
   int value_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "ui/grid_format.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -36,10 +38,16 @@ QString ValueCell(double value) {
 
 }  // namespace
 
-GridRowTexts FormatGridRow(const QDateTime& time, double value1, double value2) {
+GridTime GridTimeFor(int secondsBetweenSamples) {
+  return secondsBetweenSamples < 60 ? GridTime::kSeconds : GridTime::kMinutes;
+}
+
+GridRowTexts FormatGridRow(const QDateTime& time, double value1, double value2, GridTime shown) {
   const QTime t = time.time();
-  const std::string hhmm = FormatC("%02d:%02d", t.hour(), t.minute());
-  return {QFormatC("%9s", hhmm.c_str()), ValueCell(value1), ValueCell(value2)};
+  const std::string text = shown == GridTime::kSeconds
+                               ? FormatC("%02d:%02d:%02d", t.hour(), t.minute(), t.second())
+                               : FormatC("%02d:%02d", t.hour(), t.minute());
+  return {QFormatC("%9s", text.c_str()), ValueCell(value1), ValueCell(value2)};
 }
 
 GridRowTexts FormatGridRow(const std::optional<CalendarTime>& time, double value1, double value2) {
@@ -57,7 +65,12 @@ QString GridChannelHeader(const QString& title) { return QStringLiteral("   ") +
 
 std::string FormatArchiveLine(const QString& timeCell, const QString& value1Cell,
                               const QString& value2Cell) {
-  const std::string time = ToCp949(timeCell);
+  // "hh:mm:ss" at the cell's end: its "hh:mm" in the minute cell's width.
+  static const QRegularExpression withSeconds(QStringLiteral("(\\d\\d:\\d\\d):\\d\\d$"));
+  const QRegularExpressionMatch match = withSeconds.match(timeCell);
+  const std::string time = match.hasMatch()
+                               ? FormatC("%9s", match.captured(1).toLatin1().constData())
+                               : ToCp949(timeCell);
   return FormatC("%20s %10f %10f \r\n", time.c_str(), ParseNumber(value1Cell).value_or(0.0),
                  ParseNumber(value2Cell).value_or(0.0));
 }

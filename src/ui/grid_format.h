@@ -17,12 +17,20 @@ namespace qelvo {
 inline constexpr int kGridArchiveRows = 1500;
 
 struct GridRowTexts {
-  QString time;    // "%02d:%02d" right-aligned by "%9s": "    07:05"
+  QString time;    // "%02d:%02d" right-aligned by "%9s": "    07:05"; with seconds " 07:05:09"
   QString value1;  // "%9.1f": "     23.4"
   QString value2;  // "%9.1f": "     -5.0"; the no-reading marker is "        *"
 };
 
-GridRowTexts FormatGridRow(const QDateTime& time, double value1, double value2);
+// The time of a live row: hour and minute, or with its seconds as well where samples come
+// more often than once a minute (else a minute's rows would all read the same).
+enum class GridTime { kMinutes, kSeconds };
+
+// The live grid's time for samples `secondsBetweenSamples` apart.
+GridTime GridTimeFor(int secondsBetweenSamples);
+
+GridRowTexts FormatGridRow(const QDateTime& time, double value1, double value2,
+                           GridTime shown = GridTime::kMinutes);
 // The same for a stored date-time; a value that is no time shows "--:--".
 GridRowTexts FormatGridRow(const std::optional<CalendarTime>& time, double value1, double value2);
 
@@ -31,7 +39,8 @@ QString GridChannelHeader(const QString& title);
 
 // One archive line, CP949 bytes ending in CR LF: the time cell right-aligned in 20, then the
 // two value cells read back as numbers by " %10f", then a blank ("%20s %10f %10f \r\n").
-// A value cell that does not hold a number is written as 0.
+// A value cell that does not hold a number is written as 0. A time cell with seconds is
+// written as its hour and minute ("    07:05"), as the archive has always held them.
 std::string FormatArchiveLine(const QString& timeCell, const QString& value1Cell,
                               const QString& value2Cell);
 

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTableView>
 
 #include "ui/grid_format.h"
@@ -17,13 +18,13 @@ LiveGrid::LiveGrid(GridModel& model, QTableView& view, QObject* parent)
   connect(&model_, &QAbstractItemModel::modelReset, this, [this] { marks_.clear(); });
 }
 
-void LiveGrid::AppendGridRow(const QDateTime& time, double value1, double value2) {
+void LiveGrid::AppendGridRow(const QDateTime& time, double value1, double value2, GridTime shown) {
   int row = model_.NextRow();
   if (row >= 1) {
     model_.SetDataRowCount(model_.rowCount() + 1);
   }
   row = std::min(row, model_.rowCount() - 1);
-  const GridRowTexts texts = FormatGridRow(time, value1, value2);
+  const GridRowTexts texts = FormatGridRow(time, value1, value2, shown);
   model_.SetCell(row, 0, texts.time);
   model_.SetCell(row, 1, texts.value1);
   model_.SetCell(row, 2, texts.value2);
@@ -129,6 +130,9 @@ LiveGridView::LiveGridView(QWidget* parent) : QTableView(parent) {
 void LiveGridView::rowsInserted(const QModelIndex& parent, int start, int end) {
   const bool atEnd = !parent.isValid() && model() != nullptr && end == model()->rowCount() - 1;
   if (atEnd && !otherChange_) {
+    if (firstAppendedRow_ < 0) {
+      shownOffsets_ = Offsets();
+    }
     firstAppendedRow_ = firstAppendedRow_ < 0 ? start : std::min(firstAppendedRow_, start);
   } else {
     otherChange_ = true;
@@ -156,9 +160,37 @@ void LiveGridView::doItemsLayout() {
     return;
   }
   updateGeometries();  // the scroll bar's range takes in the new rows
+  ScrollToOffsets();
   const int top = rowViewportPosition(first);
   if (top >= 0 && top < viewport()->height()) {
     viewport()->update(0, top, viewport()->width(), viewport()->height() - top);
+  }
+}
+
+void LiveGridView::scrollContentsBy(int dx, int dy) {
+  // The view's scroll moves the pixels from its offsets as they are now.
+  if (firstAppendedRow_ >= 0 && !otherChange_) {
+    ScrollToOffsets();
+  }
+  QTableView::scrollContentsBy(dx, dy);
+  shownOffsets_ = Offsets();
+}
+
+void LiveGridView::resizeEvent(QResizeEvent* event) {
+  const QScrollBar& bar = *verticalScrollBar();
+  const bool atEnd = bar.value() == bar.maximum();
+  QTableView::resizeEvent(event);  // the scroll bar's range follows the new height
+  if (atEnd) {
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+  }
+}
+
+void LiveGridView::ScrollToOffsets() {
+  const QPoint now = Offsets();
+  if (now != shownOffsets_) {
+    const int dx = shownOffsets_.x() - now.x();
+    viewport()->scroll(isRightToLeft() ? -dx : dx, shownOffsets_.y() - now.y());
+    shownOffsets_ = now;
   }
 }
 

@@ -18,6 +18,8 @@
 #include <functional>
 #include <vector>
 
+#include "ui/grid_format.h"
+
 namespace qelvo {
 
 class GridModel;
@@ -30,8 +32,10 @@ class LiveGrid : public QObject {
 
   // AppendGridRow(time, value1, value2): fills the model's NextRow (adding a row unless it
   // is the empty row of a reset grid), selects it, scrolls to it. In live mode, the row that
-  // makes the grid hold 1500 data rows queues the archive.
-  void AppendGridRow(const QDateTime& time, double value1, double value2);
+  // makes the grid hold 1500 data rows queues the archive. `shown`: the time with or
+  // without its seconds (GridTimeFor the sampling interval).
+  void AppendGridRow(const QDateTime& time, double value1, double value2,
+                     GridTime shown = GridTime::kMinutes);
 
   // RowAlarmMarks, by data row (from 0). The store grows with the grid, so no
   // mark is lost or written out of bounds; a reset clears every mark.
@@ -74,6 +78,15 @@ class LiveGrid : public QObject {
 // up as pixels and only the uncovered row is painted. Any other change lays out and paints
 // the whole view as QTableView does. Its scroll bars paint again only when their look
 // changes (SteadyScrollBar), and its header, which marks no selection, not for a new row.
+//
+// The rows on the screen are those of the view's offsets when the first appended row came.
+// QTableView also moves its rows without scrolling its pixels: scrolled by items to the end,
+// it shows the last row at the bottom edge, cut at the top when the view's height is not a
+// whole number of rows; a new row takes the scroll bar off its end, and the rows go back to
+// start at the top of an item (by the cut part of a row) before the scroll to the new row
+// moves them up by its own distance. Such a move is made on the pixels as well, before the
+// view's own scroll and the paint of the appended rows, so the screen always shows what a
+// whole paint would.
 class LiveGridView final : public QTableView {
   Q_OBJECT
 
@@ -86,10 +99,19 @@ class LiveGridView final : public QTableView {
  protected:
   void rowsInserted(const QModelIndex& parent, int start, int end) override;
   void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+  void scrollContentsBy(int dx, int dy) override;
+  // A view that shows the newest row keeps showing it when its height changes (a window
+  // manager may resize the window after the rows came); QTableView would keep its top row.
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  QPoint Offsets() const { return {horizontalOffset(), verticalOffset()}; }
+  // Moves the pixels by any change of the offsets since they were last those shown.
+  void ScrollToOffsets();
+
   int firstAppendedRow_ = -1;  // since the last layout; -1: none, or a change of another kind
   bool otherChange_ = false;
+  QPoint shownOffsets_;  // what the pixels show while appended rows wait for their layout
 };
 
 // The live grid's cells: data cells on white, text from the top-left corner, black; in live mode

@@ -1,5 +1,6 @@
 #include "ui/sample_view.h"
 
+#include "ui/grid_format.h"
 #include "ui/line_chart.h"
 #include "ui/live_grid.h"
 
@@ -16,7 +17,8 @@ void SampleView::PlotSample(const Sample& sample) {
 void SampleView::ClearChart() { chart_.ClearAllSeries(); }
 
 void SampleView::ListSample(const Sample& sample) {
-  grid_.AppendGridRow(sample.time, sample.values[1], sample.values[2]);
+  grid_.AppendGridRow(sample.time, sample.values[1], sample.values[2],
+                      GridTimeFor(sample.secondsToNext));
 }
 
 }  // namespace qelvo

@@ -1,7 +1,9 @@
 // Renders both pages in both languages to PNG files under the build folder, so that
 // anyone can look at them, and checks that no caption is cut or pushed off the window.
 // The chart page with stored history drawn at three zoom levels (a minute of seconds, hours,
-// days) is compared with reviewed reference images in tests/data/screenshots.
+// days) is compared with reviewed reference images in tests/data/screenshots. With each page,
+// the window on the screen (offscreen, or a real X window on xcb) shows what a whole paint of
+// it shows.
 #include <QAbstractButton>
 #include <QDateTimeEdit>
 #include <QDir>
@@ -19,6 +21,7 @@
 #include "convert/readings.h"
 #include "core/datetime.h"
 #include "record/log_store.h"
+#include "support/on_screen.h"
 #include "support/qelvo_test_main.h"
 #include "ui/widgets.h"
 
@@ -101,6 +104,15 @@ void WriteHistory(const QString& data, const QDateTime& from, const QDateTime& t
   }
 }
 
+// Whether the screen shows `widget` as a whole paint of it does, once the event loop has
+// delivered the paints the last change asked for.
+bool ShownAsAWholePaint(QWidget& widget) {
+  const auto same = [&] {
+    return OnScreen(widget) == widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  return QTest::qWaitFor(same, 2000);
+}
+
 // A channel's value differs when it is further than this from the reference's.
 constexpr int kChannelTolerance = 48;
 // The images match while at most this share of their pixels differ (text rendering may
@@ -166,6 +178,7 @@ void ScreenshotTest::BothPagesInBothLanguages() {
     const QString file = QStringLiteral(QELVO_SCREENSHOT_DIR "/%1_%2.png")
                              .arg(language, QString::fromLatin1(pages[page]));
     QVERIFY(f.grab().save(file));
+    QVERIFY2(ShownAsAWholePaint(f), qPrintable(file));
     const QStringList cut = CutCaptions(&f, Control<QTabWidget>(f, "pages")->widget(page));
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
   }
@@ -247,6 +260,7 @@ void ScreenshotTest::ChartPageAtThreeZoomLevels() {
   QDir().mkpath(QStringLiteral(QELVO_SCREENSHOT_DIR));
   const QString shot = QStringLiteral(QELVO_SCREENSHOT_DIR "/") + name;
   QVERIFY(page.save(shot));
+  QVERIFY2(ShownAsAWholePaint(f), qPrintable(shot));
   const QString reference = QStringLiteral(QELVO_SCREENSHOT_REFERENCE_DIR "/") + name;
   if (qEnvironmentVariableIntValue("QELVO_UPDATE_SCREENSHOTS") == 1) {
     QDir().mkpath(QStringLiteral(QELVO_SCREENSHOT_REFERENCE_DIR));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "record/sample_countdown.h"
 
@@ -82,6 +83,15 @@ TEST(SampleCountdownTest, ReloadClampsTheInterval) {
   EXPECT_EQ(countdown.Value(), 0);
   countdown.Reload(100000);
   EXPECT_EQ(countdown.Value(), 3600 * 60);
+}
+
+// The seconds from one sample to the next, as the countdown reloads: 0 samples every second.
+TEST(SampleCountdownTest, SecondsBetweenSamples) {
+  const std::pair<int, int> cases[] = {
+      {-5, 1}, {0, 1}, {1, 60}, {2, 120}, {3600, 3600 * 60}, {100000, 3600 * 60}};
+  for (const auto& [intervalMin, seconds] : cases) {
+    EXPECT_EQ(SampleCountdown::SecondsBetweenSamples(intervalMin), seconds) << intervalMin;
+  }
 }
 
 }  // namespace

@@ -27,14 +27,18 @@
 #include "app/window_harness.h"
 #include "core/cp949.h"
 #include "core/datetime.h"
+#include "core/number_text.h"
 #include "core/numbers.h"
 #include "core/settings.h"
 #include "link/acquisition_port.h"
+#include "record/log_format.h"
 #include "record/log_reader.h"
 #include "record/log_store.h"
 #include "record/recording_engine.h"
 #include "support/logger_simulator.h"
+#include "support/on_screen.h"
 #include "support/qelvo_test_main.h"
+#include "ui/grid_format.h"
 #include "ui/grid_model.h"
 #include "ui/line_chart.h"
 #include "ui/live_grid.h"
@@ -63,6 +67,19 @@ SettingsRecords Record(int portIndex) {
 // What the error log holds ("" without one).
 QString ErrorLog(const WindowHarness& h) { return QString::fromUtf8(ReadAll(h.paths.ErrorLog)); }
 
+// One line a second from the logger into a recording started without a port, until the
+// engine takes a sample; channel 1's count is `count1`. False when no sample came.
+bool TakeSample(WindowHarness& h, MainWindow& f, int count1) {
+  RecordingEngine& engine = f.Recording().Engine();
+  const int before = engine.SampleCount();
+  for (int tick = 0; tick < 3601 && engine.SampleCount() == before; ++tick) {
+    h.clock.AdvanceMs(1000);
+    engine.LineArrived(FormatC("63369B, 000000, %06X, 800000, 800000, 800000, 800000\r", count1));
+    f.Recording().Tick();
+  }
+  return engine.SampleCount() == before + 1;
+}
+
 }  // namespace
 
 class MainWindowRecordTest : public QObject {
@@ -77,6 +94,12 @@ class MainWindowRecordTest : public QObject {
   void DataFolderHeldByAnotherRecorderRefusesStart();
   void LockTakenByAnotherRecorderStopsTheRecording();
   void GridRowsAndTheirMarks();
+  void LiveGridOnTheScreenIsAWholePaintAtEveryRow();
+  void LiveGridTimeHasSecondsBelowAMinute_data();
+  void LiveGridTimeHasSecondsBelowAMinute();
+  void GridArchiveOfOneSecondSamplesKeepsHourAndMinute();
+  void StartAfterDrawChartRecordsIntoALiveGrid_data();
+  void StartAfterDrawChartRecordsIntoALiveGrid();
   void GridArchiveAfterFifteenHundredRows();
   void GridArchiveThatCannotBeWrittenKeepsTheRows();
   void RangeMenu_data();
@@ -413,6 +436,165 @@ void MainWindowRecordTest::GridRowsAndTheirMarks() {
   QVERIFY(!f.GridRows().RowAlarmMark(1600));
   QCOMPARE(GridOf(f)->NextRow(), 0);
   QVERIFY(f.GridRows().HistoryMode());
+}
+
+// The window's grid, whose height cuts its last row, fed one sample at a time until it has
+// scrolled many times: at every row the screen shows what a whole paint of the grid would.
+void MainWindowRecordTest::LiveGridOnTheScreenIsAWholePaintAtEveryRow() {
+  WindowHarness h;
+  MainWindow& f = Open(h);
+  QVERIFY(QTest::qWaitForWindowExposed(&f));
+  f.Recording().Start();  // no port: the engine is given its lines here
+  f.Recording().Engine().PortOpened();
+  QTableView& view = *Control<QTableView>(f, "sampleGrid");
+  if (OnScreen(view).isNull()) {
+    QSKIP("the platform gives no pixels of a window's screen");
+  }
+  const int shownRows = view.viewport()->height() / kGridRowHeight;
+  QVERIFY(shownRows > 10);
+  for (int row = 0; row < shownRows + 20; ++row) {
+    QVERIFY(TakeSample(h, f, 0x100 + 0x40 * row));  // no two rows read the same
+    QCOMPARE(GridOf(f)->NextRow(), row + 1);
+    QCoreApplication::processEvents();
+    const QImage shown = OnScreen(view);
+    const QImage whole = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY2(shown == whole,
+             qPrintable(QStringLiteral("after row %1 of %2 shown rows").arg(row).arg(shownRows)));
+  }
+}
+
+// The live grid shows a sample's seconds where samples come more often than once a minute
+// (an interval of 0 samples every second): else a minute's sixty rows would read the same.
+void MainWindowRecordTest::LiveGridTimeHasSecondsBelowAMinute_data() {
+  QTest::addColumn<int>("intervalMin");
+  QTest::addColumn<bool>("korean");
+  QTest::addColumn<QStringList>("times");  // of the first three rows
+  const QStringList seconds{" 14:03:12", " 14:03:13", " 14:03:14"};
+  QTest::newRow("every second") << 0 << false << seconds;
+  QTest::newRow("every second, Korean") << 0 << true << seconds;
+  QTest::newRow("every minute") << 1 << false << QStringList{"    14:03", "    14:04", "    14:05"};
+  QTest::newRow("every 2 minutes")
+      << 2 << true << QStringList{"    14:03", "    14:05", "    14:07"};
+}
+
+void MainWindowRecordTest::LiveGridTimeHasSecondsBelowAMinute() {
+  QFETCH(int, intervalMin);
+  QFETCH(bool, korean);
+  QFETCH(QStringList, times);
+  WindowHarness h;
+  SettingsRecords records = Record(0);
+  records[0].SampleIntervalMin = intervalMin;
+  records[0].English = korean ? 0 : 1;
+  QVERIFY(SaveSettingsFile(h.paths.SettingsFile, records));
+  MainWindow& f = h.Start();
+  f.Recording().Start();  // no port: the engine is given its lines here
+  f.Recording().Engine().PortOpened();
+  QStringList shown;
+  for (int row = 0; row < times.size(); ++row) {
+    QVERIFY(TakeSample(h, f, 0x100));
+    shown << GridOf(f)->Cell(row, 0);
+  }
+  QCOMPARE(shown, times);
+}
+
+// A grid of one-second samples is archived as before: the archive's time is hour and minute.
+void MainWindowRecordTest::GridArchiveOfOneSecondSamplesKeepsHourAndMinute() {
+  WindowHarness h;
+  MainWindow& f = Open(h);
+  f.Recording().Start();  // no port: the engine is given its lines here
+  f.Recording().Engine().PortOpened();
+  QStringList cells;
+  for (int row = 0; row < kGridArchiveRows; ++row) {
+    QVERIFY(TakeSample(h, f, 0x100));
+    cells << GridOf(f)->Cell(row, 0);
+  }
+  QVERIFY(f.GridRows().ArchivePending());
+  QCoreApplication::processEvents();
+  QCOMPARE(GridOf(f)->NextRow(), 0);
+  const QByteArray bytes = ReadAll(h.Path(QStringLiteral("Qelvo/20240131/C142811_M.log")));
+  QCOMPARE(bytes.size(), kGridArchiveRows * 45);
+  QCOMPARE(cells.first(), QStringLiteral(" 14:03:12"));
+  for (int row = 0; row < kGridArchiveRows; ++row) {
+    const QByteArray time = QByteArray(15, ' ') + cells[row].mid(1, 5).toLatin1();
+    QCOMPARE(bytes.mid(row * 45, 20), time);
+  }
+}
+
+// Draw Chart shows stored history in the grid (no red marks, no archive); Start after it,
+// whether the draw had ended or Start ends it, records into a live grid again: a sample past
+// channel 1's high limit shows its value red on the screen, and 1500 rows are archived.
+void MainWindowRecordTest::StartAfterDrawChartRecordsIntoALiveGrid_data() {
+  QTest::addColumn<bool>("duringTheDraw");
+  QTest::newRow("after the draw") << false;
+  QTest::newRow("during the draw") << true;
+}
+
+void MainWindowRecordTest::StartAfterDrawChartRecordsIntoALiveGrid() {
+  QFETCH(bool, duringTheDraw);
+  WindowHarness h;
+  SettingsRecords records = Record(0);  // no port: the engine is given its lines here
+  records[0].HighAlarm[1] = 20.0;       // the logger's 24.9 deg C is past it
+  QVERIFY(SaveSettingsFile(h.paths.SettingsFile, records));
+  MainWindow& f = h.Start();
+  QVERIFY(QTest::qWaitForWindowExposed(&f));
+  // 3000 stored records of 13:00: the draw lets the event loop run after each 1500.
+  const QString hour = DayFolderPath(h.Path(QStringLiteral("Qelvo")), QDate(2024, 1, 31));
+  QVERIFY(QDir().mkpath(hour));
+  QVERIFY(WriteLogHeader(hour + QStringLiteral("/13.TLG"), LogHeader{}));
+  for (int s = 0; s < 3000; ++s) {
+    const double t = ToDateTimeValue(QDateTime(QDate(2024, 1, 31), QTime(13, 0)).addSecs(s));
+    QVERIFY(AppendLogRecord(hour + QStringLiteral("/13.TLG"), LogRecord{t, 20.0, 30.0, 1, 2}));
+  }
+  Control<StepSpinBox>(f, "startHourBox")->setValue(13);
+  Control<StepSpinBox>(f, "startMinuteBox")->setValue(0);
+  Control<StepSpinBox>(f, "endHourBox")->setValue(13);
+  Control<StepSpinBox>(f, "endMinuteBox")->setValue(59);
+  QPushButton& start = *Control<QPushButton>(f, "startButton");
+  bool startedInTheDraw = false;
+  if (duringTheDraw) {
+    QTimer::singleShot(0, &f, [&] {
+      startedInTheDraw = f.History().DrawRunning();
+      QTest::mouseClick(&start, Qt::LeftButton);
+    });
+  }
+  QTest::mouseClick(Control<QPushButton>(f, "drawButton"), Qt::LeftButton);
+  if (duringTheDraw) {
+    QVERIFY(startedInTheDraw);
+  } else {
+    QCOMPARE(GridOf(f)->rowCount(), 3000);
+    QVERIFY(f.GridRows().HistoryMode());
+    QTest::mouseClick(&start, Qt::LeftButton);
+  }
+  QVERIFY(!f.History().DrawRunning());
+  QVERIFY(!start.isEnabled());  // recording
+  f.Recording().Engine().PortOpened();
+
+  // The first sample is past the limit: its channel-1 cell is drawn red.
+  QVERIFY(TakeSample(h, f, 0x100));
+  QCOMPARE(GridOf(f)->NextRow(), 1);
+  QCoreApplication::processEvents();
+  QTableView& view = *Control<QTableView>(f, "sampleGrid");
+  const QImage shown = OnScreen(view);
+  if (!shown.isNull()) {
+    const QRect cell = view.visualRect(GridOf(f)->index(0, 1))
+                           .translated(view.viewport()->mapTo(&view, QPoint(0, 0)));
+    int red = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+      for (int x = cell.left(); x <= cell.right(); ++x) {
+        const QRgb pixel = shown.pixel(x, y);
+        red += qRed(pixel) > 200 && qGreen(pixel) < 100 && qBlue(pixel) < 100 ? 1 : 0;
+      }
+    }
+    QVERIFY2(red > 20, qPrintable(QStringLiteral("%1 red pixels").arg(red)));
+  }
+  // 1500 rows: the grid's archive empties it.
+  for (int row = 1; row < kGridArchiveRows; ++row) {
+    QVERIFY(TakeSample(h, f, 0x100));
+  }
+  QVERIFY(f.GridRows().ArchivePending());
+  QCoreApplication::processEvents();
+  QCOMPARE(GridOf(f)->NextRow(), 0);
+  QVERIFY(f.StatusText().endsWith(QStringLiteral("_M.log is saved !!!!")));
 }
 
 void MainWindowRecordTest::GridArchiveAfterFifteenHundredRows() {

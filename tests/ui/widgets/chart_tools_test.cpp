@@ -179,14 +179,17 @@ void ChartToolsTest::CursorReadsTheNearestSampleAndASecondCursorTheDifference() 
   QVERIFY2(cursor.ReadOut().startsWith(
                QStringLiteral("2023-03-15 00:10:00\nkiln: 11.0 °C\nroom: no reading")),
            qPrintable(cursor.ReadOut()));
+  // A move of the pointer arrives as the platform reports it: at once offscreen, from the X
+  // server on xcb.
   QTest::mouseMove(&c.chart, pixelOf(30));
-  QVERIFY(cursor.ReadOut().contains(QStringLiteral("kiln: no reading")));
+  QTRY_VERIFY2(cursor.ReadOut().contains(QStringLiteral("kiln: no reading")),
+               qPrintable(cursor.ReadOut()));
   // A click sets the second cursor; moving on shows the differences.
   QTest::mouseClick(&c.chart, Qt::LeftButton, {}, pixelOf(10));
   QVERIFY(cursor.FixedCursorSet());
   QTest::mouseMove(&c.chart, pixelOf(15));
-  QVERIFY2(cursor.ReadOut().contains(QStringLiteral("difference 0:05:00")),
-           qPrintable(cursor.ReadOut()));
+  QTRY_VERIFY2(cursor.ReadOut().contains(QStringLiteral("difference 0:05:00")),
+               qPrintable(cursor.ReadOut()));
   QVERIFY(cursor.ReadOut().contains(QStringLiteral("kiln: 11.5 °C   difference +0.5 °C")));
 }
 

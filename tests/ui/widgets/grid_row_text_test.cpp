@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
@@ -15,6 +16,7 @@
 
 #include "support/on_screen.h"
 #include "support/paint_counter.h"
+#include "ui/grid_format.h"
 #include "ui/grid_model.h"
 #include "ui/history_view.h"
 #include "ui/live_grid.h"
@@ -70,7 +72,10 @@ class GridRowTextTest : public QObject {
 
  private slots:
   void RowTextIsNotCutAtTheBottom();
+  void AppendedRowsShowAsAWholePaintWould_data();
   void AppendedRowsShowAsAWholePaintWould();
+  void NewestRowStaysShownWhenTheHeightChanges_data();
+  void NewestRowStaysShownWhenTheHeightChanges();
   void HeaderSizeFollowsItsTextsAndFont();
 };
 
@@ -86,6 +91,11 @@ void GridRowTextTest::RowTextIsNotCutAtTheBottom() {
   LiveGrid& grid = *g.grid;
   grid.AppendGridRow(QDateTime(QDate(2024, 1, 31), QTime(7, 5)), 23.4, -5.0);
   grid.AppendGridRow(QDateTime(QDate(2024, 1, 31), QTime(8, 59)), 1080.6, -1234.5);
+  grid.AppendGridRow(QDateTime(QDate(2024, 1, 31), QTime(23, 58, 48)), 0.0, 0.0,
+                     GridTime::kSeconds);
+  // The time with its seconds fits its column whole.
+  QVERIFY(QFontMetrics(view->font()).horizontalAdvance(model.Cell(2, 0)) <
+          view->columnWidth(0) - 2);
   view->clearSelection();
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -118,47 +128,105 @@ void GridRowTextTest::RowTextIsNotCutAtTheBottom() {
   }
 }
 
+// The view's height holds whole rows, or cuts its last row as the window's grid does: scrolled
+// to its end, the view then shows the newest row at its bottom edge and the oldest one cut.
+void GridRowTextTest::AppendedRowsShowAsAWholePaintWould_data() {
+  QTest::addColumn<int>("cut");  // pixels of a row below the view's whole rows
+  QTest::newRow("whole rows") << 0;
+  QTest::newRow("last row cut") << 7;
+  QTest::newRow("a line of a row") << 1;
+}
+
 void GridRowTextTest::AppendedRowsShowAsAWholePaintWould() {
-  GridInWindow g(QSize(300, 260), QRect(0, 0, 280, 250));
+  QFETCH(int, cut);
+  constexpr int kWholeRows = 15;
+  GridInWindow g(QSize(300, 300), QRect(0, 0, 280, 250));
   QWidget& window = g.window;
   GridModel& model = g.model;
   LiveGridView* view = g.view;
   LiveGrid& grid = *g.grid;
   model.ResetGrid(QStringLiteral("노 온도"), QStringLiteral("Room"));
+  view->resize(280, view->horizontalHeader()->sizeHint().height() + 2 * view->frameWidth() +
+                        kWholeRows * kGridRowHeight + cut);
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QCOMPARE(view->viewport()->height(), kWholeRows * kGridRowHeight + cut);
+  if (test::OnScreen(*view).isNull()) {
+    QSKIP("the platform gives no pixels of a window's screen");
+  }
 
   // The header shows no selection: a new row, selected, leaves it as it is (once the
   // scroll bar has appeared and narrowed it).
   const test::PaintCounter headerPaints(*view->horizontalHeader()->viewport());
+  int paintsOfGrabs = 0;  // grab() paints the header as well: those are not counted
+  const auto headerPaintsShown = [&] { return headerPaints.Paints() - paintsOfGrabs; };
+  const auto wholePaint = [&] {
+    const int before = headerPaints.Paints();
+    const QImage image = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    paintsOfGrabs += headerPaints.Paints() - before;
+    return image;
+  };
   int headerPaintsAtRow20 = 0;
   const QDateTime start(QDate(2024, 1, 31), QTime(7, 0));
-  // Fewer rows than the view shows, then enough to scroll it at every row.
-  for (int row = 0; row < 40; ++row) {
+  // Fewer rows than the view shows, then enough to scroll it many times.
+  for (int row = 0; row < 4 * kWholeRows; ++row) {
     grid.AppendGridRow(start.addSecs(60 * row), 20.0 + row, row % 5 == 0 ? -5.5 : 100.25);
     QCoreApplication::processEvents();
     if (row == 20) {
       QVERIFY(view->verticalScrollBar()->isVisible());
-      headerPaintsAtRow20 = headerPaints.Paints();
+      headerPaintsAtRow20 = headerPaintsShown();
     }
     if (row == 38) {
-      QCOMPARE(headerPaints.Paints(), headerPaintsAtRow20);
+      QCOMPARE(headerPaintsShown(), headerPaintsAtRow20);
     }
-    if (row == 5 || row == 39) {
-      const QImage shown = test::OnScreen(*view);
-      if (shown.isNull()) {
-        QSKIP("the platform's backing store is not an image");
-      }
-      const QImage whole = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
-      QCOMPARE(shown.size(), whole.size());
-      QVERIFY2(shown == whole, qPrintable(QStringLiteral("after row %1").arg(row)));
-    }
+    const QImage shown = test::OnScreen(*view);
+    const QImage whole = wholePaint();
+    QCOMPARE(shown.size(), whole.size());
+    QVERIFY2(shown == whole, qPrintable(QStringLiteral("after row %1").arg(row)));
   }
-  QCOMPARE(view->currentIndex().row(), 39);
-  const int before = headerPaints.Paints();
+  QCOMPARE(view->currentIndex().row(), 4 * kWholeRows - 1);
+  const int before = headerPaintsShown();
   model.SetHeaderText(1, QStringLiteral("   Kiln"));  // a change it shows is painted
   QCoreApplication::processEvents();
-  QCOMPARE(headerPaints.Paints(), before + 1);
+  QCOMPARE(headerPaintsShown(), before + 1);
+}
+
+// A window manager may give the window another size after the rows came: a grid that showed
+// its newest row still shows it whole; one the user scrolled back keeps its top row.
+void GridRowTextTest::NewestRowStaysShownWhenTheHeightChanges_data() {
+  QTest::addColumn<int>("change");  // pixels of the view's height
+  QTest::addColumn<bool>("atEnd");  // the view showed the newest row
+  QTest::newRow("smaller by rows") << -3 * kGridRowHeight << true;
+  QTest::newRow("smaller by a part of a row") << -7 << true;
+  QTest::newRow("taller") << 5 * kGridRowHeight + 4 << true;
+  QTest::newRow("scrolled back, smaller") << -3 * kGridRowHeight << false;
+}
+
+void GridRowTextTest::NewestRowStaysShownWhenTheHeightChanges() {
+  QFETCH(int, change);
+  QFETCH(bool, atEnd);
+  GridInWindow g(QSize(300, 400), QRect(0, 0, 280, 250));
+  LiveGridView* view = g.view;
+  const QDateTime start(QDate(2024, 1, 31), QTime(7, 0));
+  for (int row = 0; row < 60; ++row) {
+    g.grid->AppendGridRow(start.addSecs(60 * row), row, -row);
+  }
+  g.window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&g.window));
+  QScrollBar& bar = *view->verticalScrollBar();
+  if (!atEnd) {
+    bar.setValue(bar.maximum() - 10);
+  }
+  const int topRow = view->rowAt(0);
+  view->resize(view->width(), view->height() + change);
+  QCoreApplication::processEvents();
+  const QRect newest = view->visualRect(g.model.index(59, 0));
+  if (atEnd) {
+    QVERIFY2(view->viewport()->rect().contains(newest), qPrintable(QString::number(newest.y())));
+    QCOMPARE(bar.value(), bar.maximum());
+  } else {
+    QCOMPARE(view->rowAt(0), topRow);
+  }
 }
 
 // The header measures a section's text once, and again when the text, the font or the style

@@ -10,6 +10,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <string>
+#include <utility>
+
 #include "convert/readings.h"
 #include "core/datetime.h"
 #include "core/texts.h"
@@ -33,6 +36,7 @@ class WidgetsTest : public QObject {
  private slots:
   void GridResetLeavesTheHeaderAndOneEmptyRow();
   void GridCellsOfValuesAndOfNoReading();
+  void LiveGridTimeWithAndWithoutSeconds();
   void ChartKeepsDateTimeValuesOfItsPoints();
   void ChartRefusesAMinimumAboveTheMaximum();
   void NoReadingIsAGapInTheLine();
@@ -76,6 +80,24 @@ void WidgetsTest::GridCellsOfValuesAndOfNoReading() {
   const GridRowTexts none = FormatGridRow(noon, InvalidReading, 0.0);
   QCOMPARE(none.value1, QStringLiteral("        *"));
   QCOMPARE(none.value2, QStringLiteral("      0.0"));
+}
+
+// A live row's time: hour and minute, with its seconds where samples come more often than
+// once a minute; the archive line of either is the same.
+void WidgetsTest::LiveGridTimeWithAndWithoutSeconds() {
+  const QDateTime t(QDate(2024, 1, 31), QTime(7, 5, 9));
+  QCOMPARE(FormatGridRow(t, 1.0, 2.0).time, QStringLiteral("    07:05"));
+  QCOMPARE(FormatGridRow(t, 1.0, 2.0, GridTime::kSeconds).time, QStringLiteral(" 07:05:09"));
+  const std::pair<int, GridTime> intervals[] = {{1, GridTime::kSeconds},
+                                                {59, GridTime::kSeconds},
+                                                {60, GridTime::kMinutes},
+                                                {3600, GridTime::kMinutes}};
+  for (const auto& [seconds, shown] : intervals) {
+    QVERIFY2(GridTimeFor(seconds) == shown, qPrintable(QString::number(seconds)));
+  }
+  const std::string minutes = FormatArchiveLine(QStringLiteral("    07:05"), "      1.0", "2.0");
+  QCOMPARE(FormatArchiveLine(QStringLiteral(" 07:05:09"), "      1.0", "2.0"), minutes);
+  QCOMPARE(minutes, std::string("               07:05   1.000000   2.000000 \r\n"));
 }
 
 void WidgetsTest::ChartKeepsDateTimeValuesOfItsPoints() {
@@ -241,7 +263,7 @@ void WidgetsTest::ScrollBarPaintsOnlyAChangedLook() {
   const test::PaintCounter plainPaints(*plain);
 
   if (test::OnScreen(*steady).isNull()) {
-    QSKIP("the platform's backing store is not an image");
+    QSKIP("the platform gives no pixels of a window's screen");
   }
   const auto sameOnScreen = [&] { return test::OnScreen(*steady) == test::OnScreen(*plain); };
   for (int rows = 1; rows <= 1500; ++rows) {
