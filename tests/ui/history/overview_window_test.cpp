@@ -210,7 +210,8 @@ void OverviewWindowTest::DrawsTheWholeRangeThinnedWithItsPeaks() {
   QVERIFY(w.form().Overview().Shown());
   QVERIFY(!w.form().Overview().FullResolutionPart());
   const int columns = chart.axisRect()->width();
-  QVERIFY2(chart.PointCount(1) > 0 && chart.PointCount(1) <= 3 * columns + 2,
+  // Three a column at most, the range's first and last sample, one more on either side.
+  QVERIFY2(chart.PointCount(1) > 0 && chart.PointCount(1) <= 3 * columns + 4,
            qPrintable(QString::number(chart.PointCount(1))));
   const std::vector<double> values = chart.PointsY(1);
   QCOMPARE(*std::max_element(values.begin(), values.end()), kPeak);
@@ -252,7 +253,7 @@ void OverviewWindowTest::ZoomingInReloadsAtFullResolution() {
   QTest::keyClick(&w.form(), Qt::Key_Minus, Qt::ControlModifier);
   QTest::keyClick(&w.form(), Qt::Key_Minus, Qt::ControlModifier);
   QTRY_VERIFY(!w.form().Overview().FullResolutionPart().has_value());
-  QVERIFY(chart.PointCount(1) <= 3 * chart.axisRect()->width() + 2);
+  QVERIFY(chart.PointCount(1) <= 3 * chart.axisRect()->width() + 4);
   QVERIFY(w.form().Overview().Shown());
 }
 
