@@ -4,6 +4,7 @@
 #include <QDateTimeEdit>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressDialog>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <optional>
 #include <span>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "convert/readings.h"
 #include "core/texts.h"
 #include "record/range_statistics.h"
+#include "support/on_screen.h"
 #include "support/qelvo_test_main.h"
 #include "ui/chart_cursor.h"
 #include "ui/chart_statistics_panel.h"
@@ -68,6 +71,7 @@ QByteArray Settings(bool korean) {
   records[0].TcType = kTypeK;
   records[0].HighAlarm[1] = kHighLimit;
   records[0].LowAlarm[1] = kLowLimit;
+  records[0].PortIndex = 0;  // Start records without a port
   return test::SettingsFileBytes(records);
 }
 
@@ -176,6 +180,23 @@ QString chartPageCursorText(Window& w) {
 
 const QString kOverviewDone = QStringLiteral("Overview of %1 records").arg(kRecords);
 
+// The pixel columns of the plot that the second cursor's line (dark magenta, dashed, the
+// whole height, partly under the lines) stands in, as the window last painted it.
+int FixedCursorColumns(const LineChart& chart) {
+  const QImage shown = OnScreen(chart);
+  const QRect plot = chart.axisRect()->rect();
+  int columns = 0;
+  for (int x = plot.left(); x <= plot.right(); ++x) {
+    int magenta = 0;
+    for (int y = plot.top(); y <= plot.bottom(); ++y) {
+      const QColor c = shown.pixelColor(x, y);
+      magenta += std::abs(c.red() - c.blue()) < 40 && c.red() > c.green() + 50 ? 1 : 0;
+    }
+    columns += magenta > plot.height() / 6 ? 1 : 0;  // the dense lines of an overview hide some
+  }
+  return columns;
+}
+
 }  // namespace
 
 class OverviewWindowTest : public QObject {
@@ -189,6 +210,8 @@ class OverviewWindowTest : public QObject {
   void StatisticsAreThoseOfTheRecords();
   void ChangedLimitsLeaveTheirTimesUnknown();
   void CursorReadsAColumnAsItsRange();
+  void CursorsGoWithTheDataTheyWereSetOn_data();
+  void CursorsGoWithTheDataTheyWereSetOn();
   void TextAndCsvExportsAreRefused();
   void ReportHasTheStatisticsOfTheRecords();
   void MenuCaptionsInBothLanguages_data();
@@ -384,6 +407,77 @@ void OverviewWindowTest::CursorReadsAColumnAsItsRange() {
   QTRY_VERIFY(!chartPageCursorText(w).contains(QStringLiteral("column")));
   QVERIFY2(chartPageCursorText(w).contains(QStringLiteral(" °C")),
            qPrintable(chartPageCursorText(w)));
+}
+
+void OverviewWindowTest::CursorsGoWithTheDataTheyWereSetOn_data() {
+  QTest::addColumn<QString>("next");
+  QTest::newRow("a new Draw Chart") << QStringLiteral("draw");
+  QTest::newRow("an Overview") << QStringLiteral("overview");
+  QTest::newRow("Start") << QStringLiteral("start");
+}
+
+// The second cursor set on a drawn chart, then new data by the user's clicks and keys: the
+// cursor line is gone from the screen, and the read-out over the new data measures no
+// difference to a sample that is no longer shown.
+void OverviewWindowTest::CursorsGoWithTheDataTheyWereSetOn() {
+  QFETCH(QString, next);
+  Window w;
+  w.WriteDays();
+  w.WholeRange();
+  w.form().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&w.form()));
+  if (OnScreen(w.chart()).isNull()) {
+    QSKIP("this platform's backing store is no image");
+  }
+  LineChart& chart = w.chart();
+  const ChartCursor& cursor = w.form().findChild<ChartPage*>()->Cursor();
+  QTest::mouseClick(Control<QPushButton>(w.form(), "drawButton"), Qt::LeftButton);
+  QCOMPARE(chart.PointCount(1), 10000);
+  const QRect plot = chart.axisRect()->rect();
+  const QPoint fixedAt(plot.left() + plot.width() / 3, plot.center().y());
+  const QPoint elsewhere(plot.left() + plot.width() * 2 / 3, plot.center().y());
+  QTest::mouseMove(&chart, fixedAt);
+  QTest::mouseClick(&chart, Qt::LeftButton, {}, fixedAt);
+  QVERIFY(cursor.FixedCursorSet());
+  QTest::mouseMove(&chart, elsewhere);
+  QTRY_VERIFY2(cursor.ReadOut().contains(QStringLiteral("difference")),
+               qPrintable(cursor.ReadOut()));
+  QTRY_VERIFY(FixedCursorColumns(chart) > 0);
+
+  QTest::mouseMove(&w.form(), QPoint(1, 1));  // off the chart, to the button or the menu
+  if (next == QLatin1String("draw")) {
+    QTest::mouseClick(Control<QPushButton>(w.form(), "drawButton"), Qt::LeftButton);
+    QCOMPARE(chart.PointCount(1), 10000);
+  } else if (next == QLatin1String("overview")) {
+    QTest::keyClick(&w.form(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(), kOverviewDone, 20000);
+  } else {
+    QTest::mouseClick(Control<QPushButton>(w.form(), "startButton"), Qt::LeftButton);
+    QVERIFY(!Control<QPushButton>(w.form(), "startButton")->isEnabled());  // recording
+    QCOMPARE(chart.PointCount(1), 0);
+  }
+  QVERIFY(!cursor.FixedCursorSet());
+  QTRY_COMPARE(FixedCursorColumns(chart), 0);
+  if (chart.PointCount(1) > 0) {
+    QTest::mouseMove(&chart, fixedAt);
+    QTest::mouseMove(&chart, elsewhere);
+    QTRY_VERIFY(!cursor.ReadOut().isEmpty());
+    QVERIFY2(!cursor.ReadOut().contains(QStringLiteral("difference")),
+             qPrintable(cursor.ReadOut()));
+    // Points shown anew from the same records (an overview's part loaded at full
+    // resolution) keep a cursor set on them.
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, fixedAt);
+    QVERIFY(cursor.FixedCursorSet());
+    if (next == QLatin1String("overview")) {
+      QTest::keyClick(&w.form(), Qt::Key_Plus, Qt::ControlModifier);
+      QTest::keyClick(&w.form(), Qt::Key_Plus, Qt::ControlModifier);
+      QTRY_VERIFY(w.form().Overview().FullResolutionPart().has_value());
+      QVERIFY(cursor.FixedCursorSet());
+    }
+  } else {
+    QVERIFY(cursor.ReadOut().isEmpty());
+    QTest::mouseClick(Control<QPushButton>(w.form(), "stopButton"), Qt::LeftButton);
+  }
 }
 
 // The text and CSV exports would write thinned points as records: refused, saying why and
