@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QDateTimeEdit>
 #include <QFile>
+#include <QStringList>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -86,8 +87,9 @@ class OverviewWeekTest : public QObject {
   void StatisticsOfEveryViewAreThoseOfTheRecords();
 
  private:
-  // Every figure of both channels against the records of the shown range.
-  void CompareWithTheRecords(const char* step);
+  // Every figure of both channels against the records of the shown range: what differs
+  // (nothing when all are the same).
+  QString DifferencesFromTheRecords(const char* step);
 
   WindowHarness harness_;
 };
@@ -122,30 +124,34 @@ void OverviewWeekTest::initTestCase() {
   Control<StepSpinBox>(form, "endMinuteBox")->setValue(59);
 }
 
-void OverviewWeekTest::CompareWithTheRecords(const char* step) {
+QString OverviewWeekTest::DifferencesFromTheRecords(const char* step) {
   MainWindow& form = *harness_.form;
-  QTRY_VERIFY2(!form.Overview().ViewCheckPending(), step);
+  if (!QTest::qWaitFor([&form] { return !form.Overview().ViewCheckPending(); })) {
+    return QStringLiteral("%1: the view was never looked at").arg(QLatin1String(step));
+  }
   const LineChart& chart = *Control<LineChart>(form, "chart");
   const auto& panel = *Control<ChartStatisticsPanel>(form, "statisticsPanel");
   const double halfMs = 0.5 / 86'400'000.0;
   const RecordStatistics expected =
       StatisticsWithin(chart.ShownFrom() - halfMs, chart.ShownTo() + halfMs);
+  QStringList differences;
   for (const int channel : {1, 2}) {
     const ChannelStatistics want = expected.Channel(channel);
     const ChannelStatistics got = panel.ShownStatistics(channel);
-    const QByteArray where = QByteArray(step) + " channel " + QByteArray::number(channel);
-    QVERIFY2(got.samples == want.samples,
-             qPrintable(QStringLiteral("%1: %2 samples, the records %3")
-                            .arg(where)
-                            .arg(got.samples)
-                            .arg(want.samples)));
-    QVERIFY2(got.noReading == want.noReading, where.constData());
-    QVERIFY2(got.minimum == want.minimum, where.constData());
-    QVERIFY2(got.maximum == want.maximum, where.constData());
-    QVERIFY2(got.mean == want.mean, where.constData());
-    QVERIFY2(got.secondsAtHigh == want.secondsAtHigh, where.constData());
-    QVERIFY2(got.secondsAtLow == want.secondsAtLow, where.constData());
+    const auto differ = [&](const char* figure, bool same) {
+      if (!same) {
+        differences << QStringLiteral("%1, channel %2: %3").arg(step).arg(channel).arg(figure);
+      }
+    };
+    differ("samples", got.samples == want.samples);
+    differ("no reading", got.noReading == want.noReading);
+    differ("lowest", got.minimum == want.minimum);
+    differ("highest", got.maximum == want.maximum);
+    differ("mean", got.mean == want.mean);
+    differ("time at the high limit", got.secondsAtHigh == want.secondsAtHigh);
+    differ("time at the low limit", got.secondsAtLow == want.secondsAtLow);
   }
+  return differences.join(QLatin1Char('\n'));
 }
 
 // In and out by the wheel at different places, by the Chart menu's keys, then Fit All and
@@ -161,7 +167,7 @@ void OverviewWeekTest::StatisticsOfEveryViewAreThoseOfTheRecords() {
                             QStringLiteral("Overview of %1 records").arg(kRecords), 60000);
   const auto& panel = *Control<ChartStatisticsPanel>(form, "statisticsPanel");
   QCOMPARE(panel.ShownStatistics(1).samples, kRecords);
-  CompareWithTheRecords("overview");
+  QCOMPARE(DifferencesFromTheRecords("overview"), QString());
   // Channel 2 over its own limits, not over channel 1's (no time at all at or above 80).
   QVERIFY(panel.ShownStatistics(2).secondsAtHigh > 0);
   QVERIFY(panel.ShownStatistics(2).secondsAtLow > 0);
@@ -174,23 +180,23 @@ void OverviewWeekTest::StatisticsOfEveryViewAreThoseOfTheRecords() {
     QApplication::sendEvent(&chart, &event);
   };
   wheel(0.3, 120);
-  CompareWithTheRecords("one notch in");
+  QCOMPARE(DifferencesFromTheRecords("one notch in"), QString());
   wheel(0.9, 3 * 120);
-  CompareWithTheRecords("three notches in near the end");
+  QCOMPARE(DifferencesFromTheRecords("three notches in near the end"), QString());
   wheel(0.02, -120);
-  CompareWithTheRecords("one notch out near the start");
+  QCOMPARE(DifferencesFromTheRecords("one notch out near the start"), QString());
   QTest::keyClick(&form, Qt::Key_0, Qt::ControlModifier);  // Fit All
-  CompareWithTheRecords("Fit All");
+  QCOMPARE(DifferencesFromTheRecords("Fit All"), QString());
   QCOMPARE(panel.ShownStatistics(1).samples, kRecords);
   QCOMPARE(panel.ShownStatistics(2).samples, kRecords);
 
   wheel(0.5, 2 * 120);
   QTest::keyClick(&form, Qt::Key_Plus, Qt::ControlModifier);  // Zoom In
-  CompareWithTheRecords("two notches and Zoom In");
+  QCOMPARE(DifferencesFromTheRecords("two notches and Zoom In"), QString());
   wheel(0.7, -6 * 120);
-  CompareWithTheRecords("zoomed out beyond the week");
+  QCOMPARE(DifferencesFromTheRecords("zoomed out beyond the week"), QString());
   QTest::keyClick(&form, Qt::Key_R, Qt::ControlModifier);  // Reset
-  CompareWithTheRecords("Reset");
+  QCOMPARE(DifferencesFromTheRecords("Reset"), QString());
   QCOMPARE(panel.ShownStatistics(1).samples, kRecords);
   QCOMPARE(panel.ShownStatistics(2).samples, kRecords);
   // Down to a part at full resolution and back out: Fit All counts the week again.
@@ -198,9 +204,9 @@ void OverviewWeekTest::StatisticsOfEveryViewAreThoseOfTheRecords() {
     wheel(0.999, 120);
   }
   QTRY_VERIFY(form.Overview().FullResolutionPart().has_value());
-  CompareWithTheRecords("at full resolution at the end");
+  QCOMPARE(DifferencesFromTheRecords("at full resolution at the end"), QString());
   QTest::keyClick(&form, Qt::Key_0, Qt::ControlModifier);
-  CompareWithTheRecords("Fit All from full resolution");
+  QCOMPARE(DifferencesFromTheRecords("Fit All from full resolution"), QString());
   QCOMPARE(panel.ShownStatistics(1).samples, kRecords);
 }
 

@@ -63,6 +63,13 @@ double Channel1(const QDate& day, int hour, int i) {
 // Channel 1's limits: the saw is above the high one and below the low one part of the time.
 constexpr double kHighLimit = 70.5;
 constexpr double kLowLimit = 25;
+// Channel 2's own: its readings (24.5 to 28.5) are past each part of the time, and never past
+// channel 1's high one.
+constexpr double kHighLimit2 = 27.5;
+constexpr double kLowLimit2 = 25.5;
+// Both as the settings hold them.
+const std::array<ChannelLimits, 2> kLimits{ChannelLimits{kHighLimit, kLowLimit},
+                                           ChannelLimits{kHighLimit2, kLowLimit2}};
 
 QByteArray Settings(bool korean) {
   SettingsRecords records;
@@ -71,6 +78,8 @@ QByteArray Settings(bool korean) {
   records[0].TcType = kTypeK;
   records[0].HighAlarm[1] = kHighLimit;
   records[0].LowAlarm[1] = kLowLimit;
+  records[0].HighAlarm[2] = kHighLimit2;
+  records[0].LowAlarm[2] = kLowLimit2;
   records[0].PortIndex = 0;  // Start records without a port
   return test::SettingsFileBytes(records);
 }
@@ -310,33 +319,45 @@ void OverviewWindowTest::CancelAndANewRequestEndTheReading() {
 
 // The statistics panel over an overview: every figure that of the records of the shown
 // range, whether the view holds the whole range, cuts pixel columns at its ends or lies in
-// one column; to the last digit of the mean and to the millisecond at the limits.
+// one column; to the last digit of the mean and to the millisecond at the limits, each
+// channel at its own limits. Over Draw Chart's records the same.
 void OverviewWindowTest::StatisticsAreThoseOfTheRecords_data() {
   QTest::addColumn<double>("from");
   QTest::addColumn<double>("to");
   QTest::addColumn<bool>("thinned");
+  QTest::addColumn<bool>("overview");
   QTest::newRow("whole range") << At(kFirstDay, 0, 0)
-                               << At(kFirstDay.addDays(kDays - 1), 23, 59, 59, 999) << true;
+                               << At(kFirstDay.addDays(kDays - 1), 23, 59, 59, 999) << true << true;
   QTest::newRow("columns cut at both ends")
-      << At(kFirstDay, 1, 17, 23) << At(kFirstDay.addDays(2), 21, 5, 11, 500) << true;
+      << At(kFirstDay, 1, 17, 23) << At(kFirstDay.addDays(2), 21, 5, 11, 500) << true << true;
   QTest::newRow("beyond the range")
-      << At(kFirstDay, 0, 0) - 0.5 << At(kFirstDay.addDays(2), 10, 0) << true;
-  QTest::newRow("at full resolution")
-      << At(kFirstDay.addDays(1), 3, 17, 23) << At(kFirstDay.addDays(1), 21, 5, 11, 500) << false;
+      << At(kFirstDay, 0, 0) - 0.5 << At(kFirstDay.addDays(2), 10, 0) << true << true;
+  QTest::newRow("at full resolution") << At(kFirstDay.addDays(1), 3, 17, 23)
+                                      << At(kFirstDay.addDays(1), 21, 5, 11, 500) << false << true;
+  QTest::newRow("Draw Chart") << At(kFirstDay, 3, 17, 23)
+                              << At(kFirstDay.addDays(1), 21, 5, 11, 500) << false << false;
 }
 
 void OverviewWindowTest::StatisticsAreThoseOfTheRecords() {
   QFETCH(double, from);
   QFETCH(double, to);
   QFETCH(bool, thinned);
+  QFETCH(bool, overview);
   Window w;
   w.WriteDays();
   w.WholeRange();
   Control<QAction>(w.form(), "statisticsAction")->trigger();
-  w.Overview();
-  QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(), kOverviewDone, 20000);
+  if (overview) {
+    w.Overview();
+    QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(), kOverviewDone, 20000);
+  } else {
+    Control<QPushButton>(w.form(), "drawButton")->click();
+    QCOMPARE(w.chart().PointCount(1), 10000);
+  }
   w.View(from, to);
-  if (thinned) {
+  if (!overview) {
+    QVERIFY(!w.form().Overview().Shown());
+  } else if (thinned) {
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     QVERIFY(!w.form().Overview().FullResolutionPart());
@@ -344,26 +365,36 @@ void OverviewWindowTest::StatisticsAreThoseOfTheRecords() {
     QTRY_VERIFY(w.form().Overview().FullResolutionPart().has_value());
   }
   ChartStatisticsPanel& panel = w.Panel();
-  const std::array<ChannelLimits, 2> limits = panel.Limits();
-  QCOMPARE(limits[0].high, std::optional<double>(kHighLimit));
+  for (std::size_t i = 0; i < 2; ++i) {
+    QCOMPARE(panel.Limits()[i].high, kLimits[i].high);
+    QCOMPARE(panel.Limits()[i].low, kLimits[i].low);
+  }
   const double halfMs = 0.5 / 86'400'000.0;
   const RecordStatistics expected =
-      StatisticsWithin(w.chart().ShownFrom() - halfMs, w.chart().ShownTo() + halfMs, limits);
+      StatisticsWithin(w.chart().ShownFrom() - halfMs, w.chart().ShownTo() + halfMs, kLimits);
   QCOMPARE(expected.Records() > 10000, thinned);
+  // Draw Chart's points carry their times to the millisecond, as the chart keeps them.
+  const double slack = overview ? 0.0 : halfMs;
+  const auto sameReading = [slack](const std::optional<ReadingAt>& a,
+                                   const std::optional<ReadingAt>& b) {
+    return a.has_value() == b.has_value() &&
+           (!a || (a->value == b->value && std::abs(a->time - b->time) <= slack));
+  };
   QStringList lines;
   for (const int channel : {1, 2}) {
     const ChannelStatistics want = expected.Channel(channel);
     const ChannelStatistics got = panel.ShownStatistics(channel);
     QCOMPARE(got.samples, want.samples);
     QCOMPARE(got.noReading, want.noReading);
-    QCOMPARE(got.minimum, want.minimum);
-    QCOMPARE(got.maximum, want.maximum);
+    QVERIFY(sameReading(got.minimum, want.minimum));
+    QVERIFY(sameReading(got.maximum, want.maximum));
     QCOMPARE(got.mean, want.mean);
     QCOMPARE(got.secondsAtHigh, want.secondsAtHigh);
     QCOMPARE(got.secondsAtLow, want.secondsAtLow);
     lines << StatisticsLine(w.chart().SeriesTitle(channel), want, false);
   }
   QVERIFY(expected.Channel(1).secondsAtHigh > 0 && expected.Channel(1).secondsAtLow > 0);
+  QVERIFY(expected.Channel(2).secondsAtHigh > 0 && expected.Channel(2).secondsAtLow > 0);
   panel.Refresh();
   QCOMPARE(panel.text(), lines.join(QLatin1Char('\n')));
 }
