@@ -1,6 +1,5 @@
 #include "app/history_range_box.h"
 
-#include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -21,11 +20,9 @@ StepSpinBox* NewUpDown(int maximum, const char* name, QWidget* parent) {
   return box;
 }
 
-QDateTimeEdit* NewDatePicker(const char* name, QWidget* parent) {
-  auto* picker = new QDateTimeEdit(parent);
+DatePicker* NewDatePicker(const char* name, QWidget* parent) {
+  auto* picker = new DatePicker(parent);
   picker->setObjectName(QString::fromLatin1(name));
-  picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  picker->setCalendarPopup(true);
   picker->setMinimumWidth(110);
   return picker;
 }

@@ -11,11 +11,11 @@
 #include "ui/history/history_range.h"
 
 class QDateTime;
-class QDateTimeEdit;
 class QLabel;
 
 namespace qelvo {
 
+class DatePicker;
 class StepSpinBox;
 
 class HistoryRangeBox : public QGroupBox {
@@ -47,8 +47,8 @@ class HistoryRangeBox : public QGroupBox {
   QLabel* endDateLabel_;
   QLabel* startHourLabel_;
   QLabel* endHourLabel_;
-  QDateTimeEdit* startDateEdit_;
-  QDateTimeEdit* endDateEdit_;
+  DatePicker* startDateEdit_;
+  DatePicker* endDateEdit_;
   StepSpinBox* startHourBox_;
   StepSpinBox* startMinuteBox_;
   StepSpinBox* endHourBox_;

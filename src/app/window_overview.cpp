@@ -56,10 +56,11 @@ HistoryRange RangeCovering(const RecordWindow& part) {
           to.date(),   to.time().hour(),   to.time().minute()};
 }
 
-// The points of a series before `part`, the part's own, then those after it.
-void AddSeries(LineChart& chart, int series, const std::vector<SeriesPoint>& thinned,
-               const std::optional<RecordWindow>& part, const std::vector<LogRecord>& records,
-               const std::function<double(const LogRecord&)>& value) {
+// The points of a series before `part`, the part's own, then those after it, in place of the
+// series' points (the same records, shown anew: the cursors stay).
+void ReplaceSeries(LineChart& chart, int series, const std::vector<SeriesPoint>& thinned,
+                   const std::optional<RecordWindow>& part, const std::vector<LogRecord>& records,
+                   const std::function<double(const LogRecord&)>& value) {
   std::vector<double> times;
   std::vector<double> values;
   times.reserve(thinned.size() + records.size());
@@ -83,7 +84,7 @@ void AddSeries(LineChart& chart, int series, const std::vector<SeriesPoint>& thi
   for (; i < thinned.size(); ++i) {
     add(thinned[i].time, thinned[i].value);
   }
-  chart.AddPoints(series, times, values);
+  chart.ReplacePoints(series, times, values);
 }
 }  // namespace
 
@@ -258,13 +259,12 @@ void WindowOverview::LoadPart(const RecordWindow& part) {
 
 void WindowOverview::ShowPoints(const std::vector<LogRecord>& part) {
   LineChart& chart = chartPage_.Chart();
-  chart.ClearAllSeries();
-  AddSeries(chart, 0, points_.highLimit, detail_, part,
-            [](const LogRecord& r) { return r.HighAlarm; });
-  AddSeries(chart, 1, points_.channel1, detail_, part,
-            [](const LogRecord& r) { return r.PlotValue(1); });
-  AddSeries(chart, 2, points_.channel2, detail_, part,
-            [](const LogRecord& r) { return r.PlotValue(2); });
+  ReplaceSeries(chart, 0, points_.highLimit, detail_, part,
+                [](const LogRecord& r) { return r.HighAlarm; });
+  ReplaceSeries(chart, 1, points_.channel1, detail_, part,
+                [](const LogRecord& r) { return r.PlotValue(1); });
+  ReplaceSeries(chart, 2, points_.channel2, detail_, part,
+                [](const LogRecord& r) { return r.PlotValue(2); });
 }
 
 bool WindowOverview::RecordsShownWithin(double from, double to) const {

@@ -44,6 +44,12 @@ void ColumnDecimator::Add(double time, double value) {
     }
     return;
   }
+  if (!earliest_.set || time < earliest_.point.time) {
+    earliest_ = kept;
+  }
+  if (!latest_.set || time >= latest_.point.time) {
+    latest_ = kept;
+  }
   Column& column = kept_[static_cast<std::size_t>(PixelColumnOf(time, from_, to_, columns_))];
   if (IsNoReadingValue(value)) {
     if (!column.noReading.set) {
@@ -64,8 +70,16 @@ std::vector<SeriesPoint> ColumnDecimator::Points() const {
   if (before_.set) {
     out.push_back(before_.point);
   }
-  for (const Column& column : kept_) {
-    std::array<Kept, 3> kept{column.minimum, column.maximum, column.noReading};
+  const auto columnOf = [this](const Kept& k) {
+    return k.set ? PixelColumnOf(k.point.time, from_, to_, columns_) : -1;
+  };
+  const int earliestColumn = columnOf(earliest_);
+  const int latestColumn = columnOf(latest_);
+  for (int c = 0; c < columns_; ++c) {
+    const Column& column = kept_[static_cast<std::size_t>(c)];
+    std::array<Kept, 5> kept{column.minimum, column.maximum, column.noReading,
+                             c == earliestColumn ? earliest_ : Kept{},
+                             c == latestColumn ? latest_ : Kept{}};
     std::sort(kept.begin(), kept.end(),
               [](const Kept& a, const Kept& b) { return a.order < b.order; });
     std::int64_t last = -1;

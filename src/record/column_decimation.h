@@ -1,12 +1,15 @@
 #pragma once
 // Thinning a long series down to what a chart of N pixel columns can show: per column the
 // lowest and the highest reading, so every peak stays visible, and the first sample without
-// a reading, so a gap stays a gap. The points kept come column by column, at most
-// three per column, plus the nearest point on either side of the time range so the line
-// runs on to the chart's edges. Samples are given one by one (a range of any length is
+// a reading, so a gap stays a gap. The earliest and the latest sample of the time range are
+// kept too, so the points span the times the samples span: a chart fitted to the points
+// (Fit All) shows every sample, not only those from the first column's first extreme to the
+// last column's last one. The points kept come column by column, at most three per column
+// and the range's two ends, plus the nearest point on either side of the time range so the
+// line runs on to the chart's edges. Samples are given one by one (a range of any length is
 // streamed through it) or as a whole series, normally in ascending time order; a sample that
 // goes back in time (a clock set back, a damaged file) joins its own column's extremes, so
-// the bound of three per column holds for any input.
+// the bound holds for any input.
 
 #include <cstdint>
 #include <span>
@@ -58,6 +61,8 @@ class ColumnDecimator {
   int columns_;
   std::int64_t added_ = 0;
   std::vector<Column> kept_;  // one per column
+  Kept earliest_;             // the earliest sample in the range (the first of equal times)
+  Kept latest_;               // the latest (the last of equal times)
   Kept before_;               // the latest point before the range
   Kept after_;                // the earliest point after it
 };

@@ -55,6 +55,7 @@ ChartCursor::ChartCursor(LineChart& chart, QObject* parent)
   readOut_->setVisible(false);
   chart_.setMouseTracking(true);
   chart_.installEventFilter(this);
+  connect(&chart_, &LineChart::pointsCleared, this, &ChartCursor::Clear);
 }
 
 QString ChartCursor::ReadOut() const { return readOut_->visible() ? readOut_->text() : QString(); }
@@ -185,6 +186,15 @@ void ChartCursor::Hide() {
   if (!movingLine_->visible() && !readOut_->visible()) {
     return;
   }
+  movingLine_->setVisible(false);
+  readOut_->setVisible(false);
+  chart_.replot(QCustomPlot::rpQueuedReplot);
+}
+
+void ChartCursor::Clear() {
+  movingTime_.reset();
+  fixedTime_.reset();
+  fixedLine_->setVisible(false);
   movingLine_->setVisible(false);
   readOut_->setVisible(false);
   chart_.replot(QCustomPlot::rpQueuedReplot);

@@ -3,7 +3,9 @@
 // read-out of its time and the values of channels 1 and 2 at the nearest sample (with the
 // unit; "no reading" where there is none). A click (without dragging) sets a second,
 // fixed cursor; the read-out then also shows the differences in time and values between
-// the two. A second click moves it; leaving the chart hides the moving cursor.
+// the two. A second click moves it; leaving the chart hides the moving cursor. Both cursors
+// go with the data they were set on: an emptied chart (a new Draw Chart, an Overview, Start,
+// the live chart starting again) clears them (LineChart::pointsCleared).
 //
 // The nearest sample is record/nearest_sample.h's. Where the chart's points are not samples
 // (an overview's thinned points), a column source gives the pixel column under the cursor:
@@ -49,6 +51,8 @@ class ChartCursor final : public QObject {
  private:
   void MoveTo(double pixelX);
   void Hide();
+  // Both cursors gone: the chart's points they stood on are.
+  void Clear();
   // The time (date-time value) of the sample nearest to `time` in channel 1 or 2.
   std::optional<double> NearestTime(double time) const;
   QString ChannelText(int channel, double time) const;

@@ -215,6 +215,7 @@ void LineChart::ClearAllSeries() {
   }
   viewHeld_ = false;  // the points of the held view are gone
   replot(QCustomPlot::rpQueuedReplot);
+  emit pointsCleared();
 }
 
 void LineChart::AddPoint(int series, double dateTimeValue, double y) {
@@ -254,6 +255,16 @@ void LineChart::AddPoints(int series, std::span<const double> dateTimeValues,
   }
   g->addData(keys, values, std::is_sorted(keys.cbegin(), keys.cend()));
   replot(QCustomPlot::rpQueuedReplot);
+}
+
+void LineChart::ReplacePoints(int series, std::span<const double> dateTimeValues,
+                              std::span<const double> ys) {
+  QCPGraph* g = Series(series);
+  if (g == nullptr) {
+    return;
+  }
+  g->data()->clear();
+  AddPoints(series, dateTimeValues, ys);
 }
 
 std::vector<double> LineChart::PointsX(int series) const {

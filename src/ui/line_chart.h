@@ -25,11 +25,17 @@ class LineChart : public QCustomPlot {
 
   explicit LineChart(QWidget* parent = nullptr);
 
-  // Points.
+  // Points. Emptying the chart ends its data: pointsCleared() tells what was set on the
+  // points (the cursors), and the time axis follows the points again.
   void ClearAllSeries();
   void AddPoint(int series, double dateTimeValue, double y);
   // Many points at once (one repaint): x as date-time values, y in the same order.
   void AddPoints(int series, std::span<const double> dateTimeValues, std::span<const double> ys);
+  // The points of a series in place of its own: the same data shown anew (an overview's part
+  // at full resolution, or thinned again), so nothing set on the data is cleared and a view
+  // the user holds stays.
+  void ReplacePoints(int series, std::span<const double> dateTimeValues,
+                     std::span<const double> ys);
   int PointCount(int series) const;
   double PointX(int series, int i) const;  // as a date-time value
   double PointY(int series, int i) const;
@@ -91,6 +97,10 @@ class LineChart : public QCustomPlot {
 
   QCPGraph* Series(int series) const;
   QCPTextElement* TitleElement() const { return title_; }
+
+ signals:
+  // The chart was emptied (ClearAllSeries): the points shown until now are gone.
+  void pointsCleared();
 
  private:
   void ApplyLeftRange();

@@ -3,10 +3,19 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
 
 namespace qelvo {
+namespace {
+// The digits of a whole part of "yyyy-MM-dd".
+int DigitsOf(QDateTimeEdit::Section section) {
+  return section == QDateTimeEdit::YearSection ? 4 : 2;
+}
+}  // namespace
 
 void StepSpinBox::stepBy(int steps) {
   const int before = value();
@@ -14,6 +23,34 @@ void StepSpinBox::stepBy(int steps) {
   if (value() != before) {
     emit Stepped();
   }
+}
+
+DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent) {
+  setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  setCalendarPopup(true);
+  lineEdit()->installEventFilter(this);
+}
+
+void DatePicker::keyPressEvent(QKeyEvent* event) {
+  const QString typed = event->text();
+  if (typed.size() == 1 && typed.front().isDigit() && !lineEdit()->hasSelectedText()) {
+    const Section part = currentSection();
+    if (part != NoSection && sectionText(part).size() >= DigitsOf(part)) {
+      setSelectedSection(part);  // the digit replaces the whole part
+    }
+  }
+  QDateEdit::keyPressEvent(event);
+}
+
+bool DatePicker::eventFilter(QObject* watched, QEvent* event) {
+  const bool handled = QDateEdit::eventFilter(watched, event);
+  // A click (not a drag or a double click, which select text themselves) selects its part.
+  if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<const QMouseEvent*>(event)->button() == Qt::LeftButton &&
+      !lineEdit()->hasSelectedText() && currentSection() != NoSection) {
+    setSelectedSection(currentSection());
+  }
+  return handled;
 }
 
 RadioGroup::RadioGroup(const QString& caption, const QStringList& items, int columns,

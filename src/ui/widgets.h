@@ -3,6 +3,7 @@
 
 #include <QButtonGroup>
 #include <QColor>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QPixmap>
 #include <QSpinBox>
@@ -23,6 +24,23 @@ class StepSpinBox : public QSpinBox {
 
  signals:
   void Stepped();
+};
+
+// A date picker ("yyyy-MM-dd", a calendar drops down) that takes typed digits as a date
+// picker does: a click into the year, month or day selects that part, and a digit typed
+// where the part is already whole replaces it, so "2023" typed into the year makes the year
+// 2023 wherever the caret stood in it (a plain QDateEdit refuses a digit in a whole part
+// and only its arrows change it). A whole part moves on to the next, so "20230517" typed
+// from the year gives 2023-05-17; a day beyond the new month's end becomes its last day.
+class DatePicker : public QDateEdit {
+  Q_OBJECT
+
+ public:
+  explicit DatePicker(QWidget* parent = nullptr);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // A captioned group of radio buttons laid out in columns; the item index is the checked

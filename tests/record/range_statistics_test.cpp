@@ -255,6 +255,32 @@ TEST(RecordStatistics, MergedBlocksEqualTheWhole) {
   EXPECT_EQ(merged.Channel(2).mean, whole.Channel(2).mean);
 }
 
+// Channels 1 and 2 with the same readings and limits of their own: each channel's times at
+// its limits are counted against its own limits, whole or merged from blocks.
+TEST(RecordStatistics, EachChannelIsJudgedByItsOwnLimits) {
+  std::vector<LogRecord> records;
+  double second = 0;
+  for (const double value : {10, 50, 90, 50, 10}) {
+    records.push_back(TwoChannelLogRecord(At(second++), 100, value, value, 24.5));
+  }
+  const ChannelLimits limits1{80.0, 20.0};
+  const ChannelLimits limits2{40.0, 5.0};
+  RecordStatistics whole(limits1, limits2);
+  whole.Add(records);
+  RecordStatistics merged(limits1, limits2);
+  for (const LogRecord& r : records) {
+    RecordStatistics one(limits1, limits2);
+    one.Add(std::span(&r, 1));
+    merged.Merge(one);
+  }
+  for (const RecordStatistics* s : {&whole, &merged}) {
+    EXPECT_EQ(s->Channel(1).secondsAtHigh, 1.0);  // 90
+    EXPECT_EQ(s->Channel(1).secondsAtLow, 2.0);   // 10 twice
+    EXPECT_EQ(s->Channel(2).secondsAtHigh, 3.0);  // 50, 90, 50
+    EXPECT_EQ(s->Channel(2).secondsAtLow, 0.0);
+  }
+}
+
 // The sum is exact, rounded once: a plain running sum loses the 1 beside 1e16 and gives
 // 0.1 + 0.2 + 0.3 differently in the other order.
 TEST(ExactSum, KeepsEveryDigitInAnyOrder) {

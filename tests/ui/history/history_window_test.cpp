@@ -208,6 +208,7 @@ class HistoryWindowTest : public QObject {
   void StartHourClickProposesTheNextHour_data();
   void StartHourClickProposesTheNextHour();
   void StartDateChangeMovesTheEndDate();
+  void TypedStartDateIsDrawn();
   void RefusesASecondDrawAndTheExportsWhileDrawing();
   void CloseDuringADrawEndsItCleanly();
   void EndingADrawFromStartKeepsTheNewChart();
@@ -344,6 +345,29 @@ void HistoryWindowTest::StartDateChangeMovesTheEndDate() {
   Control<QDateTimeEdit>(w.form(), "startDateEdit")->setDate(kDay.addDays(-2));
   QCOMPARE(Control<QDateTimeEdit>(w.form(), "endDateEdit")->date(), kDay.addDays(-2));
   QCOMPARE(Control<StepSpinBox>(w.form(), "endHourBox")->value(), 4);
+}
+
+// The start date typed into the window's picker, from a click into its year: both dates
+// become that day, and Draw Chart draws its records.
+void HistoryWindowTest::TypedStartDateIsDrawn() {
+  Window w;
+  const QDate typed(2023, 5, 17);
+  w.Write(10, Titles("a", "b", "c"), Minutes(10, 0, 9, typed), 1, typed);
+  w.Range(10, 0, 10, 59);
+  w.form().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&w.form()));
+  auto* start = Control<QDateTimeEdit>(w.form(), "startDateEdit");
+  auto* edit = start->findChild<QLineEdit*>();
+  const QPoint year(edit->contentsRect().left() + edit->textMargins().left() + 2 +
+                        edit->fontMetrics().horizontalAdvance(QStringLiteral("20")),
+                    edit->height() / 2);
+  QTest::mouseClick(edit, Qt::LeftButton, {}, year);
+  QTest::keyClicks(start, QStringLiteral("20230517"));
+  QCOMPARE(start->date(), typed);
+  QCOMPARE(Control<QDateTimeEdit>(w.form(), "endDateEdit")->date(), typed);
+  QTest::mouseClick(Control<QPushButton>(w.form(), "drawButton"), Qt::LeftButton);
+  QCOMPARE(w.Status(), QStringLiteral("Total data is 10"));
+  QCOMPARE(Control<LineChart>(w.form(), "chart")->PointX(1, 0), At(typed, 10, 0, 30));
 }
 
 void HistoryWindowTest::RefusesASecondDrawAndTheExportsWhileDrawing() {

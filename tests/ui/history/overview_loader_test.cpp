@@ -184,8 +184,9 @@ TEST_P(OverviewTable, KeepsEveryExtremeOfTheRange) {
   EXPECT_EQ(channel2.min, -c.max);
   EXPECT_EQ(channel2.max, -c.min);
   EXPECT_EQ(channel1.noReading > 0, c.gaps);
-  // At most three points a column in the range, one more on either side.
-  EXPECT_LE(points.channel1.size(), static_cast<std::size_t>(3 * c.columns + 2));
+  // At most three points a column in the range and its first and last sample, one more on
+  // either side.
+  EXPECT_LE(points.channel1.size(), static_cast<std::size_t>(3 * c.columns + 4));
   EXPECT_TRUE(
       std::is_sorted(points.channel1.begin(), points.channel1.end(),
                      [](const SeriesPoint& a, const SeriesPoint& b) { return a.time < b.time; }));

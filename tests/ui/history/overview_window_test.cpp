@@ -4,6 +4,7 @@
 #include <QDateTimeEdit>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressDialog>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <optional>
 #include <span>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "convert/readings.h"
 #include "core/texts.h"
 #include "record/range_statistics.h"
+#include "support/on_screen.h"
 #include "support/qelvo_test_main.h"
 #include "ui/chart_cursor.h"
 #include "ui/chart_statistics_panel.h"
@@ -60,6 +63,13 @@ double Channel1(const QDate& day, int hour, int i) {
 // Channel 1's limits: the saw is above the high one and below the low one part of the time.
 constexpr double kHighLimit = 70.5;
 constexpr double kLowLimit = 25;
+// Channel 2's own: its readings (24.5 to 28.5) are past each part of the time, and never past
+// channel 1's high one.
+constexpr double kHighLimit2 = 27.5;
+constexpr double kLowLimit2 = 25.5;
+// Both as the settings hold them.
+const std::array<ChannelLimits, 2> kLimits{ChannelLimits{kHighLimit, kLowLimit},
+                                           ChannelLimits{kHighLimit2, kLowLimit2}};
 
 QByteArray Settings(bool korean) {
   SettingsRecords records;
@@ -68,6 +78,9 @@ QByteArray Settings(bool korean) {
   records[0].TcType = kTypeK;
   records[0].HighAlarm[1] = kHighLimit;
   records[0].LowAlarm[1] = kLowLimit;
+  records[0].HighAlarm[2] = kHighLimit2;
+  records[0].LowAlarm[2] = kLowLimit2;
+  records[0].PortIndex = 0;  // Start records without a port
   return test::SettingsFileBytes(records);
 }
 
@@ -176,6 +189,23 @@ QString chartPageCursorText(Window& w) {
 
 const QString kOverviewDone = QStringLiteral("Overview of %1 records").arg(kRecords);
 
+// The pixel columns of the plot that the second cursor's line (dark magenta, dashed, the
+// whole height, partly under the lines) stands in, as the window last painted it.
+int FixedCursorColumns(const LineChart& chart) {
+  const QImage shown = OnScreen(chart);
+  const QRect plot = chart.axisRect()->rect();
+  int columns = 0;
+  for (int x = plot.left(); x <= plot.right(); ++x) {
+    int magenta = 0;
+    for (int y = plot.top(); y <= plot.bottom(); ++y) {
+      const QColor c = shown.pixelColor(x, y);
+      magenta += std::abs(c.red() - c.blue()) < 40 && c.red() > c.green() + 50 ? 1 : 0;
+    }
+    columns += magenta > plot.height() / 6 ? 1 : 0;  // the dense lines of an overview hide some
+  }
+  return columns;
+}
+
 }  // namespace
 
 class OverviewWindowTest : public QObject {
@@ -189,6 +219,8 @@ class OverviewWindowTest : public QObject {
   void StatisticsAreThoseOfTheRecords();
   void ChangedLimitsLeaveTheirTimesUnknown();
   void CursorReadsAColumnAsItsRange();
+  void CursorsGoWithTheDataTheyWereSetOn_data();
+  void CursorsGoWithTheDataTheyWereSetOn();
   void TextAndCsvExportsAreRefused();
   void ReportHasTheStatisticsOfTheRecords();
   void MenuCaptionsInBothLanguages_data();
@@ -210,7 +242,8 @@ void OverviewWindowTest::DrawsTheWholeRangeThinnedWithItsPeaks() {
   QVERIFY(w.form().Overview().Shown());
   QVERIFY(!w.form().Overview().FullResolutionPart());
   const int columns = chart.axisRect()->width();
-  QVERIFY2(chart.PointCount(1) > 0 && chart.PointCount(1) <= 3 * columns + 2,
+  // Three a column at most, the range's first and last sample, one more on either side.
+  QVERIFY2(chart.PointCount(1) > 0 && chart.PointCount(1) <= 3 * columns + 4,
            qPrintable(QString::number(chart.PointCount(1))));
   const std::vector<double> values = chart.PointsY(1);
   QCOMPARE(*std::max_element(values.begin(), values.end()), kPeak);
@@ -252,7 +285,7 @@ void OverviewWindowTest::ZoomingInReloadsAtFullResolution() {
   QTest::keyClick(&w.form(), Qt::Key_Minus, Qt::ControlModifier);
   QTest::keyClick(&w.form(), Qt::Key_Minus, Qt::ControlModifier);
   QTRY_VERIFY(!w.form().Overview().FullResolutionPart().has_value());
-  QVERIFY(chart.PointCount(1) <= 3 * chart.axisRect()->width() + 2);
+  QVERIFY(chart.PointCount(1) <= 3 * chart.axisRect()->width() + 4);
   QVERIFY(w.form().Overview().Shown());
 }
 
@@ -286,33 +319,45 @@ void OverviewWindowTest::CancelAndANewRequestEndTheReading() {
 
 // The statistics panel over an overview: every figure that of the records of the shown
 // range, whether the view holds the whole range, cuts pixel columns at its ends or lies in
-// one column; to the last digit of the mean and to the millisecond at the limits.
+// one column; to the last digit of the mean and to the millisecond at the limits, each
+// channel at its own limits. Over Draw Chart's records the same.
 void OverviewWindowTest::StatisticsAreThoseOfTheRecords_data() {
   QTest::addColumn<double>("from");
   QTest::addColumn<double>("to");
   QTest::addColumn<bool>("thinned");
+  QTest::addColumn<bool>("overview");
   QTest::newRow("whole range") << At(kFirstDay, 0, 0)
-                               << At(kFirstDay.addDays(kDays - 1), 23, 59, 59, 999) << true;
+                               << At(kFirstDay.addDays(kDays - 1), 23, 59, 59, 999) << true << true;
   QTest::newRow("columns cut at both ends")
-      << At(kFirstDay, 1, 17, 23) << At(kFirstDay.addDays(2), 21, 5, 11, 500) << true;
+      << At(kFirstDay, 1, 17, 23) << At(kFirstDay.addDays(2), 21, 5, 11, 500) << true << true;
   QTest::newRow("beyond the range")
-      << At(kFirstDay, 0, 0) - 0.5 << At(kFirstDay.addDays(2), 10, 0) << true;
-  QTest::newRow("at full resolution")
-      << At(kFirstDay.addDays(1), 3, 17, 23) << At(kFirstDay.addDays(1), 21, 5, 11, 500) << false;
+      << At(kFirstDay, 0, 0) - 0.5 << At(kFirstDay.addDays(2), 10, 0) << true << true;
+  QTest::newRow("at full resolution") << At(kFirstDay.addDays(1), 3, 17, 23)
+                                      << At(kFirstDay.addDays(1), 21, 5, 11, 500) << false << true;
+  QTest::newRow("Draw Chart") << At(kFirstDay, 3, 17, 23)
+                              << At(kFirstDay.addDays(1), 21, 5, 11, 500) << false << false;
 }
 
 void OverviewWindowTest::StatisticsAreThoseOfTheRecords() {
   QFETCH(double, from);
   QFETCH(double, to);
   QFETCH(bool, thinned);
+  QFETCH(bool, overview);
   Window w;
   w.WriteDays();
   w.WholeRange();
   Control<QAction>(w.form(), "statisticsAction")->trigger();
-  w.Overview();
-  QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(), kOverviewDone, 20000);
+  if (overview) {
+    w.Overview();
+    QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(), kOverviewDone, 20000);
+  } else {
+    Control<QPushButton>(w.form(), "drawButton")->click();
+    QCOMPARE(w.chart().PointCount(1), 10000);
+  }
   w.View(from, to);
-  if (thinned) {
+  if (!overview) {
+    QVERIFY(!w.form().Overview().Shown());
+  } else if (thinned) {
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     QVERIFY(!w.form().Overview().FullResolutionPart());
@@ -320,26 +365,36 @@ void OverviewWindowTest::StatisticsAreThoseOfTheRecords() {
     QTRY_VERIFY(w.form().Overview().FullResolutionPart().has_value());
   }
   ChartStatisticsPanel& panel = w.Panel();
-  const std::array<ChannelLimits, 2> limits = panel.Limits();
-  QCOMPARE(limits[0].high, std::optional<double>(kHighLimit));
+  for (std::size_t i = 0; i < 2; ++i) {
+    QCOMPARE(panel.Limits()[i].high, kLimits[i].high);
+    QCOMPARE(panel.Limits()[i].low, kLimits[i].low);
+  }
   const double halfMs = 0.5 / 86'400'000.0;
   const RecordStatistics expected =
-      StatisticsWithin(w.chart().ShownFrom() - halfMs, w.chart().ShownTo() + halfMs, limits);
+      StatisticsWithin(w.chart().ShownFrom() - halfMs, w.chart().ShownTo() + halfMs, kLimits);
   QCOMPARE(expected.Records() > 10000, thinned);
+  // Draw Chart's points carry their times to the millisecond, as the chart keeps them.
+  const double slack = overview ? 0.0 : halfMs;
+  const auto sameReading = [slack](const std::optional<ReadingAt>& a,
+                                   const std::optional<ReadingAt>& b) {
+    return a.has_value() == b.has_value() &&
+           (!a || (a->value == b->value && std::abs(a->time - b->time) <= slack));
+  };
   QStringList lines;
   for (const int channel : {1, 2}) {
     const ChannelStatistics want = expected.Channel(channel);
     const ChannelStatistics got = panel.ShownStatistics(channel);
     QCOMPARE(got.samples, want.samples);
     QCOMPARE(got.noReading, want.noReading);
-    QCOMPARE(got.minimum, want.minimum);
-    QCOMPARE(got.maximum, want.maximum);
+    QVERIFY(sameReading(got.minimum, want.minimum));
+    QVERIFY(sameReading(got.maximum, want.maximum));
     QCOMPARE(got.mean, want.mean);
     QCOMPARE(got.secondsAtHigh, want.secondsAtHigh);
     QCOMPARE(got.secondsAtLow, want.secondsAtLow);
     lines << StatisticsLine(w.chart().SeriesTitle(channel), want, false);
   }
   QVERIFY(expected.Channel(1).secondsAtHigh > 0 && expected.Channel(1).secondsAtLow > 0);
+  QVERIFY(expected.Channel(2).secondsAtHigh > 0 && expected.Channel(2).secondsAtLow > 0);
   panel.Refresh();
   QCOMPARE(panel.toolTip(), lines.join(QLatin1Char('\n')));
 }
@@ -383,6 +438,77 @@ void OverviewWindowTest::CursorReadsAColumnAsItsRange() {
   QTRY_VERIFY(!chartPageCursorText(w).contains(QStringLiteral("column")));
   QVERIFY2(chartPageCursorText(w).contains(QStringLiteral(" °C")),
            qPrintable(chartPageCursorText(w)));
+}
+
+void OverviewWindowTest::CursorsGoWithTheDataTheyWereSetOn_data() {
+  QTest::addColumn<QString>("next");
+  QTest::newRow("a new Draw Chart") << QStringLiteral("draw");
+  QTest::newRow("an Overview") << QStringLiteral("overview");
+  QTest::newRow("Start") << QStringLiteral("start");
+}
+
+// The second cursor set on a drawn chart, then new data by the user's clicks and keys: the
+// cursor line is gone from the screen, and the read-out over the new data measures no
+// difference to a sample that is no longer shown.
+void OverviewWindowTest::CursorsGoWithTheDataTheyWereSetOn() {
+  QFETCH(QString, next);
+  Window w;
+  w.WriteDays();
+  w.WholeRange();
+  w.form().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&w.form()));
+  if (OnScreen(w.chart()).isNull()) {
+    QSKIP("this platform's backing store is no image");
+  }
+  LineChart& chart = w.chart();
+  const ChartCursor& cursor = w.form().findChild<ChartPage*>()->Cursor();
+  QTest::mouseClick(Control<QPushButton>(w.form(), "drawButton"), Qt::LeftButton);
+  QCOMPARE(chart.PointCount(1), 10000);
+  const QRect plot = chart.axisRect()->rect();
+  const QPoint fixedAt(plot.left() + plot.width() / 3, plot.center().y());
+  const QPoint elsewhere(plot.left() + plot.width() * 2 / 3, plot.center().y());
+  QTest::mouseMove(&chart, fixedAt);
+  QTest::mouseClick(&chart, Qt::LeftButton, {}, fixedAt);
+  QVERIFY(cursor.FixedCursorSet());
+  QTest::mouseMove(&chart, elsewhere);
+  QTRY_VERIFY2(cursor.ReadOut().contains(QStringLiteral("difference")),
+               qPrintable(cursor.ReadOut()));
+  QTRY_VERIFY(FixedCursorColumns(chart) > 0);
+
+  QTest::mouseMove(&w.form(), QPoint(1, 1));  // off the chart, to the button or the menu
+  if (next == QLatin1String("draw")) {
+    QTest::mouseClick(Control<QPushButton>(w.form(), "drawButton"), Qt::LeftButton);
+    QCOMPARE(chart.PointCount(1), 10000);
+  } else if (next == QLatin1String("overview")) {
+    QTest::keyClick(&w.form(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(), kOverviewDone, 20000);
+  } else {
+    QTest::mouseClick(Control<QPushButton>(w.form(), "startButton"), Qt::LeftButton);
+    QVERIFY(!Control<QPushButton>(w.form(), "startButton")->isEnabled());  // recording
+    QCOMPARE(chart.PointCount(1), 0);
+  }
+  QVERIFY(!cursor.FixedCursorSet());
+  QTRY_COMPARE(FixedCursorColumns(chart), 0);
+  if (chart.PointCount(1) > 0) {
+    QTest::mouseMove(&chart, fixedAt);
+    QTest::mouseMove(&chart, elsewhere);
+    QTRY_VERIFY(!cursor.ReadOut().isEmpty());
+    QVERIFY2(!cursor.ReadOut().contains(QStringLiteral("difference")),
+             qPrintable(cursor.ReadOut()));
+    // Points shown anew from the same records (an overview's part loaded at full
+    // resolution) keep a cursor set on them.
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, fixedAt);
+    QVERIFY(cursor.FixedCursorSet());
+    if (next == QLatin1String("overview")) {
+      QTest::keyClick(&w.form(), Qt::Key_Plus, Qt::ControlModifier);
+      QTest::keyClick(&w.form(), Qt::Key_Plus, Qt::ControlModifier);
+      QTRY_VERIFY(w.form().Overview().FullResolutionPart().has_value());
+      QVERIFY(cursor.FixedCursorSet());
+    }
+  } else {
+    QVERIFY(cursor.ReadOut().isEmpty());
+    QTest::mouseClick(Control<QPushButton>(w.form(), "stopButton"), Qt::LeftButton);
+  }
 }
 
 // The text and CSV exports would write thinned points as records: refused, saying why and

@@ -78,6 +78,9 @@ TEST_F(StoredHour, AlarmEventsOfTheRangeOnly) {
 TEST_F(StoredHour, GatheredStatisticsAndLines) {
   SettingsRecords records;
   ApplyDefaults(records);
+  // Channel 2's own limits: its 5.0 is above its high one, and below neither of channel 1's.
+  records[0].HighAlarm[2] = 4.5;
+  records[0].LowAlarm[2] = -20;
   HistoryEnd end = HistoryEnd::kNoFiles;
   const ReportContent c = GatherReport(folder_.Path(), Hour14(), records[0], end);
   EXPECT_EQ(end, HistoryEnd::kEndOfFiles);
@@ -88,6 +91,12 @@ TEST_F(StoredHour, GatheredStatisticsAndLines) {
   EXPECT_EQ(c.statistics[1].noReading, 1);
   EXPECT_EQ(c.channels[0].size(), 60u);  // fewer samples than columns: every one kept
   EXPECT_EQ(c.limits[0].high, records[0].HighAlarm[1]);
+  EXPECT_EQ(c.limits[1].high, 4.5);
+  EXPECT_EQ(c.limits[1].low, -20.0);
+  // A minute each: channel 1 at 56 and above from 14:36, channel 2 but for its gap.
+  EXPECT_EQ(c.statistics[0].secondsAtHigh, 24 * 60.0);
+  EXPECT_EQ(c.statistics[1].secondsAtHigh, 59 * 60.0);
+  EXPECT_EQ(c.statistics[1].secondsAtLow, 0.0);
 }
 
 class ReportCommand : public StoredHour, public ::testing::WithParamInterface<bool> {};
@@ -104,6 +113,7 @@ TEST_P(ReportCommand, PdfShowsTheRange) {
   records[0].English = korean ? 0 : 1;
   SetText(records[0].ModelName, QStringLiteral("QYXR-4400"));
   SetText(records[0].SerialNumber, QStringLiteral("A30123"));
+  records[0].HighAlarm[2] = 4.5;  // channel 2 (5) is above its own high limit all the hour
   const QString settings = folder_.Path() + QStringLiteral("/qelvo.DAT");
   {
     QFile file(settings);
@@ -154,6 +164,18 @@ TEST_P(ReportCommand, PdfShowsTheRange) {
     EXPECT_TRUE(t.contains(wanted)) << wanted.toStdString() << " not in:\n" << t.toStdString();
   }
   EXPECT_FALSE(t.contains(QStringLiteral("16:00:00 CH1"))) << "an alarm after the range";
+  // Channel 2's row: its time above and below its own limits over its limits (a cell of
+  // two lines, laid out around the row's caption).
+  const QStringList lines = t.split(QLatin1Char('\n'));
+  qsizetype row = 0;
+  while (row < lines.size() && !lines[row].contains(QStringLiteral("CH2 Room"))) {
+    ++row;
+  }
+  ASSERT_TRUE(row > 0 && row + 1 < lines.size()) << t.toStdString();
+  EXPECT_TRUE(lines[row - 1].simplified().endsWith(QStringLiteral("0:59:00 0:00:00")))
+      << lines[row - 1].toStdString();
+  EXPECT_TRUE(lines[row + 1].simplified().endsWith(QStringLiteral("4.50 -100.00")))
+      << lines[row + 1].toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, ReportCommand, ::testing::Values(true, false),

@@ -7,6 +7,8 @@
 #include <QWheelEvent>
 
 #include "convert/readings.h"
+#include "support/on_screen.h"
+#include "support/paint_counter.h"
 #include "ui/chart_cursor.h"
 #include "ui/chart_navigator.h"
 #include "ui/chart_statistics_panel.h"
@@ -32,10 +34,14 @@ struct ShownChart {
   // The chart's inner rectangle, where the points are drawn.
   QRect Plot() const { return chart.axisRect()->rect(); }
   void Wheel(QPoint at, int eighths, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    SendWheel(at, eighths, modifiers);
+    chart.replot();
+  }
+  // The wheel event alone: whatever it makes the chart show, it shows by itself.
+  void SendWheel(QPoint at, int eighths, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWheelEvent event(at, chart.mapToGlobal(at), QPoint(), QPoint(0, eighths), Qt::NoButton,
                       modifiers, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&chart, &event);
-    chart.replot();
   }
 
   LineChart chart;
@@ -49,6 +55,8 @@ class ChartToolsTest : public QObject {
 
  private slots:
   void WheelZoomsTimeAroundThePointer();
+  void EveryViewChangeIsPainted_data();
+  void EveryViewChangeIsPainted();
   void ShiftWheelZoomsValues();
   void MiddleOrCtrlDragPans_data();
   void MiddleOrCtrlDragPans();
@@ -72,6 +80,68 @@ void ChartToolsTest::WheelZoomsTimeAroundThePointer() {
   QVERIFY(c.chart.xAxis->range().size() > span);
   QCOMPARE(c.chart.yAxis->range().lower, 0.0);  // the values stay
   QCOMPARE(c.chart.LeftMax(), 120.0);
+}
+
+void ChartToolsTest::EveryViewChangeIsPainted_data() {
+  QTest::addColumn<QString>("change");
+  for (const char* change : {"wheel in", "wheel out", "shift wheel", "middle drag", "ctrl drag",
+                             "zoom in", "zoom out", "fit all", "fit values", "reset"}) {
+    QTest::newRow(change) << QString::fromLatin1(change);
+  }
+}
+
+// A real wheel event, a drag or a view command, and nothing else: the window shows the new
+// view by itself (what it last painted changes), with no replot asked for from outside.
+void ChartToolsTest::EveryViewChangeIsPainted() {
+  QFETCH(QString, change);
+  ShownChart c;
+  QVERIFY(QTest::qWaitForWindowExposed(&c.chart));
+  if (test::OnScreen(c.chart).isNull()) {
+    QSKIP("this platform's backing store is no image");
+  }
+  const QPoint at(c.Plot().left() + c.Plot().width() / 4, c.Plot().center().y());
+  if (change == QLatin1String("fit all") || change == QLatin1String("reset") ||
+      change == QLatin1String("fit values")) {
+    c.Wheel(at, 3 * 120);  // zoomed in first, so that the command has something to change
+    c.Wheel(at, 2 * 120, Qt::ShiftModifier);
+  }
+  // What the set-up queued is painted first: passes of the event loop until one paints nothing.
+  const test::PaintCounter paints(c.chart);
+  for (int seen = -1, round = 0; seen != paints.Paints() && round < 50; ++round) {
+    seen = paints.Paints();
+    QCoreApplication::processEvents();
+  }
+  const QImage before = test::OnScreen(c.chart);
+  const QCPRange times = c.chart.xAxis->range();
+  const QCPRange values = c.chart.yAxis->range();
+  const auto drag = [&](Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+    QTest::mousePress(&c.chart, button, modifiers, at);
+    QTest::mouseMove(&c.chart, at + QPoint(80, -40));
+    QTest::mouseRelease(&c.chart, button, modifiers, at + QPoint(80, -40));
+  };
+  if (change == QLatin1String("wheel in")) {
+    c.SendWheel(at, 120);
+  } else if (change == QLatin1String("wheel out")) {
+    c.SendWheel(at, -120);
+  } else if (change == QLatin1String("shift wheel")) {
+    c.SendWheel(at, 120, Qt::ShiftModifier);
+  } else if (change == QLatin1String("middle drag")) {
+    drag(Qt::MiddleButton, Qt::NoModifier);
+  } else if (change == QLatin1String("ctrl drag")) {
+    drag(Qt::LeftButton, Qt::ControlModifier);
+  } else if (change == QLatin1String("zoom in")) {
+    c.navigator.ZoomIn();
+  } else if (change == QLatin1String("zoom out")) {
+    c.navigator.ZoomOut();
+  } else if (change == QLatin1String("fit all")) {
+    c.navigator.FitAll();
+  } else if (change == QLatin1String("fit values")) {
+    c.navigator.FitValues();
+  } else {
+    c.navigator.Reset();
+  }
+  QTRY_VERIFY(c.chart.xAxis->range() != times || c.chart.yAxis->range() != values);
+  QTRY_VERIFY2(test::OnScreen(c.chart) != before, "the new view was never painted");
 }
 
 void ChartToolsTest::ShiftWheelZoomsValues() {

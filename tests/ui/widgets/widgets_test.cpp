@@ -1,6 +1,7 @@
 // The page widgets offscreen: the grid model's rows and header, the chart's points and
 // value axis, a sample without a reading as a gap in the chart, the up-down that reports only its
-// arrows, the radio group, the scroll bar that paints only a changed look.
+// arrows, the date picker that takes typed digits, the radio group, the scroll bar that paints
+// only a changed look.
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -41,6 +42,8 @@ class WidgetsTest : public QObject {
   void ChartRefusesAMinimumAboveTheMaximum();
   void NoReadingIsAGapInTheLine();
   void UpDownReportsArrowsOnly();
+  void DatePickerTakesTypedDigits_data();
+  void DatePickerTakesTypedDigits();
   void RadioGroupReportsTheUsersChoiceOnly();
   void InputBoxIsWideEnoughForItsCaption_data();
   void InputBoxIsWideEnoughForItsCaption();
@@ -195,6 +198,65 @@ void WidgetsTest::UpDownReportsArrowsOnly() {
   box.setValue(3600);
   box.stepBy(1);  // at the top the arrow changes nothing
   QCOMPARE(stepped.count(), 1);
+}
+
+void WidgetsTest::DatePickerTakesTypedDigits_data() {
+  QTest::addColumn<QDate>("shown");
+  QTest::addColumn<QString>("caretBefore");  // the text the click or the keys put the caret after
+  QTest::addColumn<bool>("byClick");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QDate>("date");
+  const QDate day(2024, 1, 31);
+  QTest::newRow("a click into the year") << day << "20" << true << "2023" << QDate(2023, 1, 31);
+  QTest::newRow("a click into the month") << day << "2024-0" << true << "5" << QDate(2024, 5, 31);
+  QTest::newRow("a click into the day") << day << "2024-01-3" << true << "07" << QDate(2024, 1, 7);
+  QTest::newRow("the caret moved to the year's end")
+      << day << "2024" << false << "2023" << QDate(2023, 1, 31);
+  QTest::newRow("the caret moved into the month")
+      << day << "2024-0" << false << "11" << QDate(2024, 11, 30);
+  QTest::newRow("the whole date from the year")
+      << day << "2" << true << "20230517" << QDate(2023, 5, 17);
+  QTest::newRow("29 February into a common year")
+      << QDate(2024, 2, 29) << "202" << true << "2023" << QDate(2023, 2, 28);
+}
+
+// Digits typed into a part of the date, wherever a click or the arrow keys put the caret in
+// it, replace that part as a date picker's user expects (a plain QDateEdit ignores them in a
+// whole part); the date changes once, when it is whole.
+void WidgetsTest::DatePickerTakesTypedDigits() {
+  QFETCH(QDate, shown);
+  QFETCH(QString, caretBefore);
+  QFETCH(bool, byClick);
+  QFETCH(QString, typed);
+  QFETCH(QDate, date);
+  DatePicker picker;
+  picker.setDate(shown);
+  picker.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&picker));
+  picker.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&picker));
+  QSignalSpy changed(&picker, &QDateTimeEdit::dateChanged);
+  auto* edit = picker.findChild<QLineEdit*>();
+  QVERIFY(edit != nullptr);
+  if (byClick) {
+    // Half a digit past the text before the caret: inside the part that follows it.
+    const int x = edit->contentsRect().left() + edit->textMargins().left() + 2 +
+                  edit->fontMetrics().horizontalAdvance(caretBefore) +
+                  edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) / 2;
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, edit->height() / 2));
+  } else {
+    QTest::keyClick(&picker, Qt::Key_Home);
+    for (qsizetype i = 0; i < caretBefore.size(); ++i) {
+      QTest::keyClick(&picker, Qt::Key_Right);
+    }
+    QCOMPARE(edit->cursorPosition(), caretBefore.size());
+    QVERIFY(!edit->hasSelectedText());
+  }
+  QTest::keyClicks(&picker, typed);
+  QCOMPARE(picker.date(), date);
+  QCOMPARE(picker.text(), date.toString(QStringLiteral("yyyy-MM-dd")));
+  // One change for each part typed, none for a year on its way (2, 20, 202).
+  QCOMPARE(changed.count(), typed == QLatin1String("20230517") ? 3 : 1);
 }
 
 void WidgetsTest::RadioGroupReportsTheUsersChoiceOnly() {
