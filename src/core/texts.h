@@ -328,6 +328,10 @@ inline constexpr TextPair kReportAlarmEvents{"알람 기록", "Alarm events"};
 inline constexpr TextPair kReportNoAlarmEvents{"기간 중 알람 없음", "No alarm in the range"};
 // %1: how many alarm events of the range the page has no room for.
 inline constexpr TextPair kReportMoreAlarmEvents{"... 외 %1건", "... and %1 more"};
+// After an event log entry too long to keep whole: %1 its length in bytes, %2 where it was
+// cut.
+inline constexpr TextPair kReportEntryCut{" (%1바이트 항목, %2바이트 이후 생략)",
+                                          " (entry of %1 bytes, cut after %2)"};
 inline constexpr TextPair kReportNoData{"기간 중 데이타 없음", "No data in the range"};
 inline constexpr TextPair kReportCreated{"작성", "Created"};
 
