@@ -204,6 +204,11 @@ inline constexpr TextPair kStaleLockTakenOver{
 inline constexpr TextPair kLockFileRecreated{"지워진 잠금 파일을 다시 만들었습니다: ",
                                              "The deleted lock file was made again: "};
 inline constexpr TextPair kDataFolderTakenOver{"기록을 멈춥니다. ", "Recording stopped. "};
+// A folder stands where the data folder's lock file belongs (it is never removed): %1 the
+// lock file's path.
+inline constexpr TextPair kLockFileIsFolder{
+    "잠금 파일 %1을(를) 만들 수 없습니다: 같은 이름의 폴더가 있습니다",
+    "Cannot make the lock file %1: a folder of that name is in its place"};
 // The data folder cannot hold log files: the folder follows, then the reason.
 inline constexpr TextPair kDataFolderUnusable{"데이터 폴더를 쓸 수 없습니다: ",
                                               "Cannot write into the data folder "};
