@@ -151,6 +151,9 @@ inline constexpr TextPair kPortAccessDenied{
     "$USER) 다시 로그인하십시오.",
     "No permission to open %1. Add your user to the dialout group (sudo usermod -aG "
     "dialout $USER), then log out and in again."};
+// Another program (a terminal program, another recorder) holds the port.
+inline constexpr TextPair kPortInUse{"%1 포트를 다른 프로그램이 사용하고 있습니다",
+                                     "%1 is in use by another program"};
 
 // ---- conversion ----
 inline constexpr TextPair kTrefNotANumber{"Tref 값이 올바르지 않습니다.", "Tref is not a number"};
