@@ -98,4 +98,13 @@ QString EscapeControlBytes(QByteArrayView bytes) {
   return EscapeControlCharacters(QString::fromUtf8(bytes));
 }
 
+QString QuotedLine(const QString& line) {
+  constexpr qsizetype kMaxQuotedChars = 80;
+  if (line.size() <= kMaxQuotedChars) {
+    return EscapeControlCharacters(line);
+  }
+  return EscapeControlCharacters(line.left(kMaxQuotedChars)) +
+         QStringLiteral("... (%1 characters)").arg(QString::number(line.size()));
+}
+
 }  // namespace qelvo

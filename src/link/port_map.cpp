@@ -17,16 +17,6 @@ namespace {
 constexpr int kMaxComNumber = 255;
 // Bad lines named one by one at most; the rest are counted in one more warning.
 constexpr qsizetype kMaxLineWarnings = 20;
-// A warning quotes this much of a bad line at most.
-constexpr qsizetype kMaxQuotedChars = 80;
-
-QString Quoted(const QString& line) {
-  if (line.size() <= kMaxQuotedChars) {
-    return EscapeControlCharacters(line);
-  }
-  return EscapeControlCharacters(line.left(kMaxQuotedChars)) +
-         QStringLiteral("... (%1 characters)").arg(QString::number(line.size()));
-}
 
 // The digests of the map contents whose warnings were handed out, for Warn::OncePerContent.
 // Bounded: the oldest is forgotten first, so a map rewritten again and again at most brings
@@ -120,7 +110,7 @@ PortMap PortMap::Parse(const QByteArray& text, const QString& fileName, QStringL
     if (!entry) {
       if (warnings && ++ignored <= kMaxLineWarnings) {
         warnings->append(QStringLiteral("%1 line %2 ignored: %3")
-                             .arg(fileName, QString::number(i + 1), Quoted(line)));
+                             .arg(fileName, QString::number(i + 1), QuotedLine(line)));
       }
       continue;
     }
