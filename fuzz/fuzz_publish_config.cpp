@@ -18,6 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (c.topicPrefix.isEmpty()) std::abort();
   for (const QString& warning : warnings) {
     if (warning.size() > text.size() + 200) std::abort();
+    for (const QChar ch : warning) {
+      const char16_t u = ch.unicode();
+      if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) std::abort();  // quoted as escapes
+    }
   }
   if (!parsed.url.isEmpty()) {
     QString error;
