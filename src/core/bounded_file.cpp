@@ -84,7 +84,10 @@ QString EscapeControlCharacters(const QString& text) {
   for (const QChar c : text) {
     const char16_t u = c.unicode();
     if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) {
-      out += QString::asprintf("\\x%02x", static_cast<unsigned>(u));
+      constexpr char16_t kHex[] = u"0123456789abcdef";
+      out += QLatin1StringView("\\x");
+      out += QChar(kHex[u >> 4]);
+      out += QChar(kHex[u & 0xF]);
     } else if (u == u'\\') {
       out += QStringLiteral("\\\\");
     } else {
