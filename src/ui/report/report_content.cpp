@@ -116,33 +116,21 @@ std::optional<double> EventTimeOf(std::string_view line) {
          static_cast<double>(time.msecsSinceStartOfDay()) / kMsPerDay;
 }
 
-// How many of `bytes` make whole CP949 characters (a byte from 0x81 leads a pair).
-std::size_t WholeCharacters(std::string_view bytes) {
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    const std::size_t width = static_cast<unsigned char>(bytes[at]) >= 0x81 ? 2 : 1;
-    if (width > bytes.size() - at) {
-      break;
-    }
-    at += width;
-  }
-  return at;
-}
-
 }  // namespace
 
 AlarmEventCollector::AlarmEventCollector(const RecordWindow& window,
                                          std::vector<EventLogEntry>& events, std::int64_t& count)
     : window_(window), events_(events), count_(count) {
-  line_.reserve(kEventLogEntryLimit);
+  line_.reserve(kEventLogEntryLimit + 1);
 }
 
 void AlarmEventCollector::Add(std::string_view bytes) {
   while (!bytes.empty()) {
     const std::size_t lf = bytes.find('\n');
     const std::string_view part = bytes.substr(0, lf);
-    if (line_.size() < kEventLogEntryLimit) {
-      line_.append(part.substr(0, kEventLogEntryLimit - line_.size()));
+    // One byte past the limit is kept to see whether the last character there is whole.
+    if (line_.size() <= kEventLogEntryLimit) {
+      line_.append(part.substr(0, kEventLogEntryLimit + 1 - line_.size()));
     }
     if (!part.empty()) {
       lineBytes_ += static_cast<std::int64_t>(part.size());
@@ -166,13 +154,13 @@ void AlarmEventCollector::EndLine() {
   // The entry without its CR LF; of a long one only the start is here.
   const std::int64_t length = lineBytes_ - (lastByte_ == '\r' ? 1 : 0);
   std::string_view kept(line_.data(), std::min(line_.size(), static_cast<std::size_t>(length)));
-  const bool cut = length > static_cast<std::int64_t>(kept.size());
+  const bool cut = length > static_cast<std::int64_t>(kEventLogEntryLimit);
   const std::optional<double> time = EventTimeOf(kept);
   if (time && window_.Contains(*time)) {
     ++count_;
     if (events_.size() < static_cast<std::size_t>(kReportAlarmEventsKept)) {
       if (cut) {
-        kept = kept.substr(0, WholeCharacters(kept));
+        kept = CutCp949(kept, kEventLogEntryLimit);
       }
       events_.push_back({*time, FromCp949(kept).trimmed(), cut ? length : 0});
     }

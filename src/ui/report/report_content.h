@@ -62,7 +62,8 @@ inline constexpr std::size_t kEventLogEntryLimit = 4096;
 // lines "[n] yyyy-mm-dd hh:mm:ss ..." ending in CR LF (the date alone at midnight); other
 // lines are left out. Each is counted in `count`; `events` keeps the first
 // kReportAlarmEventsKept. The bytes come in pieces of any size, as a file is read: whatever
-// the file holds, at most one line's first kEventLogEntryLimit bytes are held at a time.
+// the file holds, no more than the first kEventLogEntryLimit bytes of a line (and one more)
+// are held at a time.
 class AlarmEventCollector {
  public:
   AlarmEventCollector(const RecordWindow& window, std::vector<EventLogEntry>& events,
@@ -77,7 +78,7 @@ class AlarmEventCollector {
   RecordWindow window_;
   std::vector<EventLogEntry>& events_;
   std::int64_t& count_;
-  std::string line_;            // the first kEventLogEntryLimit bytes of the current line
+  std::string line_;            // the current line's first kEventLogEntryLimit + 1 bytes
   std::int64_t lineBytes_ = 0;  // the current line's length so far
   char lastByte_ = 0;           // and its last byte
 };
