@@ -13,14 +13,21 @@ namespace {
 // Long enough for "ports.conf line <n> ... ignored: " and an 80-character quote with its size.
 constexpr qsizetype kLongestWarning = 400;
 
-void CheckMap(const qelvo::PortMap& map, const QStringList& warnings) {
+// Each entry is the device of its port; a port without one is /dev/ttyS(n-1). The ports
+// without an entry are checked one an input (`other`, chosen by the input): a name and a path
+// made for each of the 255 ports at every input cost more than the whole reading.
+void CheckMap(const qelvo::PortMap& map, const QStringList& warnings, int other) {
   for (int com = 1; com <= 255; ++com) {
     if (const auto device = map.Entry(com)) {
-      if (!device->startsWith(QLatin1Char('/')) || device->contains(QLatin1Char('\n'))) {
+      if (!device->startsWith(QLatin1Char('/')) || device->contains(QLatin1Char('\n')) ||
+          map.DevicePath(qelvo::ComName(com)) != *device) {
         std::abort();
       }
     }
-    if (map.DevicePath(qelvo::ComName(com)).isEmpty()) std::abort();
+  }
+  if (!map.Entry(other) &&
+      map.DevicePath(qelvo::ComName(other)) != QStringLiteral("/dev/ttyS%1").arg(other - 1)) {
+    std::abort();
   }
   for (const QString& warning : warnings) {
     if (warning.size() > kLongestWarning) std::abort();
@@ -34,28 +41,33 @@ void CheckMap(const qelvo::PortMap& map, const QStringList& warnings) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   QByteArray text(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-  // An input that starts with "L" is repeated past the read limit, so that the cut at the limit
-  // is reached without huge inputs.
+  // An input that starts with "L" is a file longer than the bounded reader reads: the rest
+  // repeated past a read limit of 1 to 1024 bytes (from the input's size). A cut file is read
+  // the same way whatever its limit, so the cut is reached without inputs of 64 KiB, which
+  // cost a hundred times a short one.
+  qsizetype limit = qelvo::PortMap::kMaxBytes;
   if (text.startsWith('L') && text.size() > 1) {
     const QByteArray unit = text.mid(1);
-    text.clear();
-    while (text.size() <= qelvo::PortMap::kMaxBytes + 100) text += unit;
+    limit = 1 + static_cast<qsizetype>(size * 37 % 1024);
+    text = unit.repeated(limit / unit.size() + 2);
   }
 
-  // The file as the bounded reader returns it, without touching the disk: its first kMaxBytes.
+  // The file as the bounded reader returns it, without touching the disk: its first `limit`
+  // bytes.
   qelvo::BoundedFile file;
   file.outcome = qelvo::BoundedFile::Outcome::Read;
   file.fileSize = text.size();
-  file.cut = text.size() > qelvo::PortMap::kMaxBytes;
-  file.bytes = text.left(qelvo::PortMap::kMaxBytes);
+  file.cut = text.size() > limit;
+  file.bytes = text.left(limit);
   const QString path = QStringLiteral("/fuzz/ports.conf");
   QStringList loaded;
   const qelvo::PortMap map = qelvo::PortMap::FromFile(path, file, &loaded);
-  CheckMap(map, loaded);
+  const int other = 1 + static_cast<int>(size % 255);
+  CheckMap(map, loaded, other);
   if (!file.cut) {
     // Within the limit, loading is parsing.
     QStringList parsed;
-    CheckMap(qelvo::PortMap::Parse(text, QStringLiteral("ports.conf"), &parsed), parsed);
+    CheckMap(qelvo::PortMap::Parse(text, QStringLiteral("ports.conf"), &parsed), parsed, other);
     if (loaded != parsed) std::abort();
   }
   // An entry is never taken from beyond the limit.

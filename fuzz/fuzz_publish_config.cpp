@@ -1,11 +1,19 @@
 // Any bytes as publish.conf: parsing never fails hard, every value taken is in its range, a
 // url found is one the broker address rule accepts or refuses with a reason, and no warning
-// carries a raw control byte or grows with the line it quotes beyond a line's length.
+// carries a raw control byte or grows with the line it quotes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "publish/publish_config.h"
+
+namespace {
+
+// Long enough for "publish.conf line <n> ignored (<why>): " and an 80-character quote (each
+// control character written as four) with its size, or the refusal of a login in a url.
+constexpr qsizetype kLongestWarning = 500;
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const QByteArray text(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
@@ -17,7 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (c.queueLimit < 0) std::abort();
   if (c.topicPrefix.isEmpty()) std::abort();
   for (const QString& warning : warnings) {
-    if (warning.size() > text.size() + 200) std::abort();
+    if (warning.size() > kLongestWarning) std::abort();
+    for (const QChar ch : warning) {
+      const char16_t u = ch.unicode();
+      if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) std::abort();  // quoted as escapes
+    }
   }
   if (!parsed.url.isEmpty()) {
     QString error;

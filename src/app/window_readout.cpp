@@ -6,6 +6,7 @@
 #include "app/settings_store.h"
 #include "app/status_sink.h"
 #include "core/guarded_connect.h"
+#include "core/serial_access.h"
 #include "link/protocol.h"
 #include "ui/asker.h"
 
@@ -36,9 +37,13 @@ void WindowReadout::Start() {
       return;
     case ConfigurationPort::StartResult::OpenFailed:
       status_.LogException(&port_, port_.LastError());
-      status_.ShowStatus(
-          settings_.Text(port_.AccessDenied() ? texts::kPortAccessDenied : texts::kPortOpenFailed)
-              .arg(port_.PortName()));
+      {
+        const QString refusal =
+            SerialRefusalMessage(port_.Refusal(), port_.PortName(), settings_.Korean());
+        status_.ShowStatus(refusal.isEmpty()
+                               ? settings_.Text(texts::kPortOpenFailed).arg(port_.PortName())
+                               : refusal);
+      }
       return;
     case ConfigurationPort::StartResult::Opened:
       Begin();

@@ -13,6 +13,7 @@
 #include "app/status_sink.h"
 #include "core/datetime.h"
 #include "core/guarded_connect.h"
+#include "core/serial_access.h"
 #include "link/acquisition_port.h"
 #include "publish/recording_publisher.h"  // MQTT publishing
 #include "record/line_conversion.h"
@@ -131,10 +132,11 @@ void WindowRecording::Start() {
       chartPage_.Indicator().HideAll();
       chartPage_.SetStartEnabled(true);
       chartPage_.HistoryRange().SetDrawEnabled(true);
-      status_.ShowStatus(
-          session_.Port().AccessDenied()
-              ? settings_.Text(texts::kPortAccessDenied).arg(session_.Port().PortName())
-              : settings_.Text(texts::kDaq1OpenFailed));
+      {
+        const QString refusal = SerialRefusalMessage(
+            session_.Port().Refusal(), session_.Port().PortName(), settings_.Korean());
+        status_.ShowStatus(refusal.isEmpty() ? settings_.Text(texts::kDaq1OpenFailed) : refusal);
+      }
       asker_.Inform(settings_.Text(texts::kAppTitle), settings_.Text(texts::kDaq1OpenFailed));
       return;
     case RecordingSession::StartResult::Started:

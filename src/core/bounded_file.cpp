@@ -84,7 +84,10 @@ QString EscapeControlCharacters(const QString& text) {
   for (const QChar c : text) {
     const char16_t u = c.unicode();
     if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) {
-      out += QString::asprintf("\\x%02x", static_cast<unsigned>(u));
+      constexpr char16_t kHex[] = u"0123456789abcdef";
+      out += QLatin1StringView("\\x");
+      out += QChar(kHex[u >> 4]);
+      out += QChar(kHex[u & 0xF]);
     } else if (u == u'\\') {
       out += QStringLiteral("\\\\");
     } else {
@@ -96,6 +99,15 @@ QString EscapeControlCharacters(const QString& text) {
 
 QString EscapeControlBytes(QByteArrayView bytes) {
   return EscapeControlCharacters(QString::fromUtf8(bytes));
+}
+
+QString QuotedLine(const QString& line) {
+  constexpr qsizetype kMaxQuotedChars = 80;
+  if (line.size() <= kMaxQuotedChars) {
+    return EscapeControlCharacters(line);
+  }
+  return EscapeControlCharacters(line.left(kMaxQuotedChars)) +
+         QStringLiteral("... (%1 characters)").arg(QString::number(line.size()));
 }
 
 }  // namespace qelvo

@@ -3,7 +3,8 @@
 // publish.conf): opened without waiting (a FIFO or a device never blocks the caller), only
 // when it is a regular file, and never more than a limit, so a huge file or /dev/zero costs
 // no more memory than that limit. And the escaping of control bytes that a message quotes
-// from such a file, so that a terminal or a log shows them as text.
+// from such a file, so that a terminal or a log shows them as text, one function for every
+// such file's warnings.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -37,5 +38,8 @@ BoundedFile ReadBoundedFile(const QString& path, qint64 limit);
 QString EscapeControlCharacters(const QString& text);
 // The same for bytes, read as UTF-8.
 QString EscapeControlBytes(QByteArrayView bytes);
+// A line of such a file as a warning quotes it: escaped as above, and of a long line only
+// the first 80 characters, followed by "... (N characters)".
+QString QuotedLine(const QString& line);
 
 }  // namespace qelvo

@@ -67,17 +67,30 @@ QString FromCp949(std::string_view bytes) {
   std::string utf8;
   const char* in = bytes.data();
   std::size_t left = bytes.size();
+  if (cd.Convert(in, left, utf8) && left == 0) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  }
+  // Something is not CP949: the text again, a character at a time, so that each error is
+  // known to its byte. The converter takes some well-formed pairs that map to nothing (A2 E8)
+  // along with their error and leaves other invalid bytes in place (A1 FF: the lead, then FF
+  // on its own), so where the next character starts cannot be told from a whole run.
+  utf8.clear();
+  in = bytes.data();
+  left = bytes.size();
   while (left > 0) {
-    if (cd.Convert(in, left, utf8)) {
-      if (left > 0) {  // a lead byte cut off at the end
-        utf8 += "\xEF\xBF\xBD";
-        left = 0;
-      }
-      break;
+    const auto lead = static_cast<unsigned char>(*in);
+    const std::size_t width = lead >= 0x81 && lead <= 0xFE && left >= 2 ? 2 : 1;
+    const char* src = in;
+    std::size_t srcLeft = width;
+    const std::size_t before = utf8.size();
+    std::size_t step = width;
+    if (!cd.Convert(src, srcLeft, utf8) || srcLeft > 0) {
+      utf8.resize(before);
+      utf8 += "\xEF\xBF\xBD";
+      step = src > in ? static_cast<std::size_t>(src - in) : 1;
     }
-    utf8 += "\xEF\xBF\xBD";
-    ++in;
-    --left;
+    in += step;
+    left -= step;
   }
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }

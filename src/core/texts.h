@@ -220,6 +220,9 @@ inline constexpr TextPair kPortAccessDenied{
     "$USER) 다시 로그인하십시오.",
     "No permission to open %1. Add your user to the dialout group (sudo usermod -aG "
     "dialout $USER), then log out and in again."};
+// Another program (a terminal program, another recorder) holds the port.
+inline constexpr TextPair kPortInUse{"%1 포트를 다른 프로그램이 사용하고 있습니다",
+                                     "%1 is in use by another program"};
 
 // ---- conversion ----
 inline constexpr TextPair kTrefNotANumber{"Tref 값이 올바르지 않습니다.", "Tref is not a number"};
@@ -280,6 +283,11 @@ inline constexpr TextPair kUnheldLockTakenOver{
 inline constexpr TextPair kLockFileRecreated{"지워진 잠금 파일을 다시 만들었습니다: ",
                                              "The deleted lock file was made again: "};
 inline constexpr TextPair kDataFolderTakenOver{"기록을 멈춥니다. ", "Recording stopped. "};
+// A folder stands where the data folder's lock file belongs (it is never removed): %1 the
+// lock file's path.
+inline constexpr TextPair kLockFileIsFolder{
+    "잠금 파일 %1을(를) 만들 수 없습니다: 같은 이름의 폴더가 있습니다",
+    "Cannot make the lock file %1: a folder of that name is in its place"};
 // The data folder cannot hold log files: the folder follows, then the reason.
 inline constexpr TextPair kDataFolderUnusable{"데이터 폴더를 쓸 수 없습니다: ",
                                               "Cannot write into the data folder "};
@@ -428,6 +436,10 @@ inline constexpr TextPair kReportAlarmEvents{"알람 기록", "Alarm events"};
 inline constexpr TextPair kReportNoAlarmEvents{"기간 중 알람 없음", "No alarm in the range"};
 // %1: how many alarm events of the range the page has no room for.
 inline constexpr TextPair kReportMoreAlarmEvents{"... 외 %1건", "... and %1 more"};
+// After an event log entry too long to keep whole: %1 its length in bytes, %2 where it was
+// cut.
+inline constexpr TextPair kReportEntryCut{" (%1바이트 항목, %2바이트 이후 생략)",
+                                          " (entry of %1 bytes, cut after %2)"};
 inline constexpr TextPair kReportNoData{"기간 중 데이타 없음", "No data in the range"};
 inline constexpr TextPair kReportCreated{"작성", "Created"};
 

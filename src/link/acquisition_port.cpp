@@ -29,7 +29,7 @@ AcquisitionPort::OpenResult AcquisitionPort::OpenAcquisitionPort(
   CloseAcquisitionPort();
   portName_ = QStringLiteral("COM%1").arg(portIndex);
   lastError_.clear();
-  accessDenied_ = false;
+  refusal_ = SerialRefusal::Other;
   if (portIndex <= 0) {
     return OpenResult::NoPort;
   }
@@ -43,7 +43,7 @@ AcquisitionPort::OpenResult AcquisitionPort::OpenAcquisitionPort(
   // A fragment of an earlier recording must not merge with the first bytes of this one.
   assembler_.Clear();
   if (!detail::OpenSerialLine(*port_, device, &lastError_)) {
-    accessDenied_ = SerialAccessDenied(device);
+    refusal_ = SerialRefusalOf(device);
     lastError_ = device + QStringLiteral(": ") + lastError_;
     return OpenResult::Failed;
   }

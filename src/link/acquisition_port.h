@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "core/serial_access.h"
 #include "link/line_assembler.h"
 #include "link/protocol.h"
 
@@ -59,9 +60,9 @@ class AcquisitionPort : public QObject {
   QString PortName() const { return portName_; }
   // Why the last open failed (device and system message), for the error log.
   QString LastError() const { return lastError_; }
-  // True when the last open failed because this user may not use the device (not in the
-  // dialout group): the caller names the fix.
-  bool AccessDenied() const { return accessDenied_; }
+  // Why the last open failed, when it is this user's rights (the dialout group) or another
+  // program holding the port: SerialRefusalMessage tells the user.
+  SerialRefusal Refusal() const { return refusal_; }
 
   // The newest accepted line: its bytes before the LF, CR included ("" before the first).
   const std::string& LatestLine() const { return latestLine_; }
@@ -88,7 +89,7 @@ class AcquisitionPort : public QObject {
   QString portMapPath_;
   QString portName_;
   QString lastError_;
-  bool accessDenied_ = false;
+  SerialRefusal refusal_ = SerialRefusal::Other;
   LineAssembler assembler_;
   std::string latestLine_;
   bool latestLineReady_ = false;

@@ -35,7 +35,7 @@ ConfigurationPort::StartResult ConfigurationPort::StartReadout(const QString& po
   Close();
   portName_ = portName;
   lastError_.clear();
-  accessDenied_ = false;
+  refusal_ = SerialRefusal::Other;
   if (portName.isEmpty()) {
     return StartResult::NoPortChosen;
   }
@@ -51,7 +51,7 @@ ConfigurationPort::StartResult ConfigurationPort::StartReadout(const QString& po
     return StartResult::OpenFailed;
   }
   if (!detail::OpenSerialLine(*port_, device, &lastError_)) {
-    accessDenied_ = SerialAccessDenied(device);
+    refusal_ = SerialRefusalOf(device);
     lastError_ = device + QStringLiteral(": ") + lastError_;
     return StartResult::OpenFailed;
   }

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "core/serial_access.h"
 #include "link/protocol.h"
 #include "link/reply_framer.h"
 
@@ -80,9 +81,9 @@ class ConfigurationPort : public QObject {
   QString PortName() const { return portName_; }
   // Why the last start failed to open (device and system message), for the error log.
   QString LastError() const { return lastError_; }
-  // True when the last open failed because this user may not use the device (not in the
-  // dialout group): the caller names the fix.
-  bool AccessDenied() const { return accessDenied_; }
+  // Why the last open failed, when it is this user's rights (the dialout group) or another
+  // program holding the port: SerialRefusalMessage tells the user.
+  SerialRefusal Refusal() const { return refusal_; }
 
  public slots:
   // The readout timer fired: closes the port; then reports NoAnswer when no "S" came, or Incomplete
@@ -105,7 +106,7 @@ class ConfigurationPort : public QObject {
   QString portMapPath_;
   QString portName_;
   QString lastError_;
-  bool accessDenied_ = false;
+  SerialRefusal refusal_ = SerialRefusal::Other;
   ReplyFramer framer_;
   bool readoutActive_ = false;
 };

@@ -7,9 +7,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <deque>
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <mutex>
-#include <set>
 
 namespace qelvo {
 namespace {
@@ -17,89 +18,101 @@ namespace {
 constexpr int kMaxComNumber = 255;
 // Bad lines named one by one at most; the rest are counted in one more warning.
 constexpr qsizetype kMaxLineWarnings = 20;
-// A warning quotes this much of a bad line at most.
-constexpr qsizetype kMaxQuotedChars = 80;
-
-QString Quoted(const QString& line) {
-  if (line.size() <= kMaxQuotedChars) {
-    return EscapeControlCharacters(line);
-  }
-  return EscapeControlCharacters(line.left(kMaxQuotedChars)) +
-         QStringLiteral("... (%1 characters)").arg(QString::number(line.size()));
-}
 
 // The digests of the map contents whose warnings were handed out, for Warn::OncePerContent.
 // Bounded: the oldest is forgotten first, so a map rewritten again and again at most brings
-// back the warnings of a content met long ago, never those of the latest.
+// back the warnings of a content met long ago, never those of the latest. A fixed table: a
+// load that remembers a content allocates nothing that stays.
 bool FirstWarningOf(const QString& path, const QByteArray& content) {
   constexpr std::size_t kMaxRemembered = 1024;
+  // The first 128 bits of the content's SHA-256, as two numbers: compared without memcmp.
+  using Digest = std::array<quint64, 2>;
   static std::mutex mutex;
-  static std::set<QByteArray> warned;
-  static std::deque<QByteArray> oldestFirst;
+  static std::array<Digest, kMaxRemembered> warned{};
+  static std::size_t count = 0;  // digests remembered, the newest at (count - 1) % size
   QCryptographicHash hash(QCryptographicHash::Sha256);
   hash.addData(path.toUtf8());
   hash.addData(QByteArrayView("\0", 1));
   hash.addData(content);
-  const QByteArray digest = hash.result();
+  const QByteArrayView result = hash.resultView();
+  Digest digest{};
+  std::memcpy(digest.data(), result.data(),
+              std::min(sizeof digest, static_cast<std::size_t>(result.size())));
   const std::lock_guard lock(mutex);
-  if (!warned.insert(digest).second) {
-    return false;
+  const std::size_t remembered = std::min(count, kMaxRemembered);
+  for (std::size_t i = 0; i < remembered; ++i) {
+    if (warned[i][0] == digest[0] && warned[i][1] == digest[1]) {
+      return false;
+    }
   }
-  oldestFirst.push_back(digest);
-  if (oldestFirst.size() > kMaxRemembered) {
-    warned.erase(oldestFirst.front());
-    oldestFirst.pop_front();
-  }
+  warned[count % kMaxRemembered] = digest;
+  ++count;
   return true;
 }
 
-bool IsValidDevice(const QString& device) {
-  if (!device.startsWith(QLatin1Char('/')) || device.size() < 2) {
+// The checks below read a line as a QString, or as a view of its bytes when it is all ASCII
+// (most of any file), which costs no copy: a file of many lines is read without an allocation
+// per line.
+template <typename Text>
+bool IsValidDevice(const Text& device) {
+  if (device.size() < 2 || device.front().unicode() != u'/') {
     return false;
   }
-  for (const QChar c : device) {
-    if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+  for (qsizetype i = 0; i < device.size(); ++i) {
+    const auto u = device[i].unicode();
+    if (u < 0x20 || u == 0x7F) {
       return false;
     }
   }
   return true;
 }
 
-// "COM3=/dev/ttyUSB0" with blanks allowed around both parts.
-std::optional<std::pair<int, QString>> ParseEntry(const QString& line) {
-  const qsizetype eq = line.indexOf(QLatin1Char('='));
-  if (eq < 0) {
+template <typename Text>
+std::optional<int> ComNumberOf(const Text& portName) {
+  if (portName.size() < 4 || portName.size() > 6 ||
+      !portName.startsWith(QLatin1StringView("COM"), Qt::CaseInsensitive)) {
     return std::nullopt;
   }
-  const std::optional<int> number = ComNumber(line.left(eq).trimmed());
-  const QString device = line.mid(eq + 1).trimmed();
-  if (!number || !IsValidDevice(device)) {
+  if (portName[3].unicode() == u'0') {
     return std::nullopt;
   }
-  return std::make_pair(*number, device);
-}
-
-}  // namespace
-
-std::optional<int> ComNumber(const QString& portName) {
-  if (portName.size() < 4 || !portName.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)) {
-    return std::nullopt;
-  }
-  const QString digits = portName.mid(3);
-  if (digits.size() > 3 || digits.startsWith(QLatin1Char('0'))) {
-    return std::nullopt;
-  }
-  for (const QChar c : digits) {
-    if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+  int number = 0;
+  for (qsizetype i = 3; i < portName.size(); ++i) {
+    const auto u = portName[i].unicode();
+    if (u < u'0' || u > u'9') {
       return std::nullopt;
     }
+    number = number * 10 + static_cast<int>(u - u'0');
   }
-  const int number = digits.toInt();
   if (number < 1 || number > kMaxComNumber) {
     return std::nullopt;
   }
   return number;
 }
+
+// "COM3=/dev/ttyUSB0" with blanks allowed around both parts; `line` is trimmed.
+template <typename Text>
+std::optional<std::pair<int, QString>> ParseEntry(const Text& line) {
+  const qsizetype eq = line.indexOf(QLatin1Char('='));
+  if (eq < 0) {
+    return std::nullopt;
+  }
+  const std::optional<int> number = ComNumberOf(line.first(eq).trimmed());
+  const auto device = line.sliced(eq + 1).trimmed();
+  if (!number || !IsValidDevice(device)) {
+    return std::nullopt;
+  }
+  return std::make_pair(*number, QString(device));
+}
+
+bool IsAscii(QByteArrayView bytes) {
+  return std::all_of(bytes.begin(), bytes.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
+
+std::optional<int> ComNumber(const QString& portName) { return ComNumberOf(portName); }
 
 QString ComName(int comNumber) { return QStringLiteral("COM%1").arg(comNumber); }
 
@@ -110,21 +123,33 @@ QString PortMap::DefaultPath() {
 PortMap PortMap::Parse(const QByteArray& text, const QString& fileName, QStringList* warnings) {
   PortMap map;
   qsizetype ignored = 0;
-  const QList<QByteArray> lines = text.split('\n');
-  for (qsizetype i = 0; i < lines.size(); ++i) {
-    const QString line = QString::fromUtf8(lines[i]).trimmed();
-    if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) {
-      continue;
+  qsizetype lineNumber = 0;
+  for (qsizetype start = 0; start <= text.size();) {
+    qsizetype end = text.indexOf('\n', start);
+    if (end < 0) {
+      end = text.size();
     }
-    const auto entry = ParseEntry(line);
-    if (!entry) {
-      if (warnings && ++ignored <= kMaxLineWarnings) {
-        warnings->append(QStringLiteral("%1 line %2 ignored: %3")
-                             .arg(fileName, QString::number(i + 1), Quoted(line)));
+    const QByteArrayView bytes(text.constData() + start, end - start);
+    start = end + 1;
+    ++lineNumber;
+    // Blank lines and comments, then the entry; the line itself only for a warning.
+    const auto take = [&](const auto& line) {
+      if (line.isEmpty() || line.front().unicode() == u'#') {
+        return;
       }
-      continue;
+      if (const auto entry = ParseEntry(line)) {
+        map.entries_[entry->first] = entry->second;  // a later entry for the same port wins
+      } else if (warnings && ++ignored <= kMaxLineWarnings) {
+        warnings->append(
+            QStringLiteral("%1 line %2 ignored: %3")
+                .arg(fileName, QString::number(lineNumber), QuotedLine(QString(line))));
+      }
+    };
+    if (IsAscii(bytes)) {
+      take(QLatin1StringView(bytes.data(), bytes.size()).trimmed());
+    } else {
+      take(QString::fromUtf8(bytes).trimmed());
     }
-    map.entries_[entry->first] = entry->second;  // a later entry for the same port wins
   }
   if (warnings && ignored > kMaxLineWarnings) {
     // A file of nothing but bad lines fills no error log: the first few, then how many more.
@@ -155,13 +180,15 @@ PortMap PortMap::FromFile(const QString& path, const BoundedFile& file, QStringL
     text = file.bytes;
     const QString fileName = EscapeControlCharacters(QFileInfo(path).fileName());
     if (file.cut) {
-      // The line that crosses the limit is cut somewhere unknown: it goes with the rest.
-      text.truncate(text.lastIndexOf('\n', kMaxBytes - 1) + 1);
+      // The line that crosses the limit is cut somewhere unknown: it goes with the rest. A
+      // cut file holds exactly the limit's bytes.
+      const qsizetype limit = file.bytes.size();
+      text.truncate(text.lastIndexOf('\n') + 1);
       const qsizetype firstUnread = text.count('\n') + 1;
       map = Parse(text, fileName, &found);
       found.append(QStringLiteral("%1 line %2 and the lines after it ignored: the file is longer "
                                   "than %3 bytes")
-                       .arg(fileName, QString::number(firstUnread), QString::number(kMaxBytes)));
+                       .arg(fileName, QString::number(firstUnread), QString::number(limit)));
       text += QByteArray::number(file.fileSize);  // a change past the limit is a new content
     } else {
       map = Parse(text, fileName, &found);

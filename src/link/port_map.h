@@ -45,7 +45,8 @@ class PortMap {
   static PortMap Load(const QString& path, QStringList* warnings = nullptr,
                       Warn warn = Warn::Always);
   // What Load does with the file at `path` once read (`file`, at most kMaxBytes of it, as
-  // ReadBoundedFile returns it); the fuzzing entry.
+  // ReadBoundedFile returns it: a cut file holds exactly the limit's bytes, whatever the
+  // limit); the fuzzing entry.
   static PortMap FromFile(const QString& path, const BoundedFile& file,
                           QStringList* warnings = nullptr, Warn warn = Warn::Always);
   static PortMap Parse(const QByteArray& text, const QString& fileName,

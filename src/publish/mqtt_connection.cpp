@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/bounded_file.h"
+
 namespace qelvo {
 namespace {
 
@@ -83,7 +85,8 @@ bool MqttConnection::Open(QString* error) {
       *error = options_.caFile.isEmpty()
                    ? QStringLiteral("TLS set-up refused: %1").arg(mosquitto_strerror(rc))
                    : QStringLiteral("TLS set-up refused (ca_file %1): %2")
-                         .arg(options_.caFile, QString::fromUtf8(mosquitto_strerror(rc)));
+                         .arg(EscapeControlCharacters(options_.caFile),
+                              QString::fromUtf8(mosquitto_strerror(rc)));
       return false;
     }
   }

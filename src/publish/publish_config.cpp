@@ -61,7 +61,7 @@ bool ParseBrokerUrl(const QString& url, PublishConfig& config, QString* error) {
     if (error) {
       *error =
           QStringLiteral("not a broker address (mqtt://host[:port] or mqtts://host[:port]): ") +
-          url;
+          QuotedLine(url);
     }
     return false;
   }
@@ -83,8 +83,8 @@ ParsedPublishFile ParsePublishConfig(const QByteArray& text, const QString& file
     }
     const auto ignore = [&](const QString& why) {
       if (warnings) {
-        warnings->append(
-            QStringLiteral("%1 line %2 ignored (%3): %4").arg(fileName).arg(i + 1).arg(why, line));
+        warnings->append(QStringLiteral("%1 line %2 ignored (%3): %4")
+                             .arg(fileName, QString::number(i + 1), why, QuotedLine(line)));
       }
     };
     const qsizetype eq = line.indexOf(QLatin1Char('='));
@@ -207,7 +207,7 @@ std::optional<QByteArray> ReadPasswordFile(const QString& path, QString* error) 
   struct stat info {};
   if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
     if (error) {
-      *error = QStringLiteral("password file %1 not found").arg(path);
+      *error = QStringLiteral("password file %1 not found").arg(EscapeControlCharacters(path));
     }
     return std::nullopt;
   }
@@ -216,14 +216,15 @@ std::optional<QByteArray> ReadPasswordFile(const QString& path, QString* error) 
       *error = QStringLiteral(
                    "password file %1 refused: it must belong to this user and be "
                    "readable by nobody else (chmod 600)")
-                   .arg(path);
+                   .arg(EscapeControlCharacters(path));
     }
     return std::nullopt;
   }
   const BoundedFile file = ReadBoundedFile(path, 4096);
   if (!file.Read()) {
     if (error) {
-      *error = QStringLiteral("cannot read the password file %1").arg(path);
+      *error =
+          QStringLiteral("cannot read the password file %1").arg(EscapeControlCharacters(path));
     }
     return std::nullopt;
   }

@@ -132,12 +132,21 @@ RecordingSession::StartResult RecordingSession::TakeLock(StartOrder order) {
     lock_.reset();
     return StartResult::FolderBusy;
   }
-  const QString reason = FileErrorReason(lock_->ErrorCode(), isKorean_);
+  // A folder in the lock's place is the lock's problem, not the data folder's: named as such.
+  const QFileInfo lockPath(lock_->Path());
+  const QString lockProblem = lockPath.isDir() && !lockPath.isSymLink()
+                                  ? Pick(texts::kLockFileIsFolder, isKorean_).arg(lock_->Path())
+                                  : Pick(texts::kDataFolderUnusable, isKorean_) + dataFolder_ +
+                                        QStringLiteral(": ") +
+                                        FileErrorReason(lock_->ErrorCode(), isKorean_);
   lock_.reset();
   if (order == StartOrder::PortFirst) {
-    startProblem_ =
-        Pick(texts::kDataFolderUnusable, isKorean_) + dataFolder_ + QStringLiteral(": ") + reason;
+    startProblem_ = lockProblem;
     return StartResult::FolderUnusable;
+  }
+  // The window records all the same, without the lock: the error log says why.
+  if (host_ != nullptr) {
+    host_->LogError(QStringLiteral("RecordingSession"), lockProblem);
   }
   return StartResult::Started;
 }

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -105,6 +106,7 @@ class ReadoutTest : public QObject {
   void NoPortChosen();
   void PortThatCannotBeOpened();
   void PortRefusedToThisUserNamesTheDialoutGroup();
+  void PortHeldByAnotherProgramSaysSo();
   void NoAnswerIsReportedAfterFiveSeconds();
   void ShortReplyIsRejectedAndGetConfigureFreed();
   void IncompleteReplyEndsWithTheReplyTimeOut();
@@ -233,6 +235,32 @@ void ReadoutTest::PortRefusedToThisUserNamesTheDialoutGroup() {
                           "usermod -aG dialout $USER), then log out and in again."));
   QVERIFY(Control<QPushButton>(f, "getConfigurationButton")->isEnabled());
   QVERIFY(!Control<ConfigurationPort>(f, "configurationPort")->IsOpen());
+}
+
+// Another program holds the port exclusively (as a terminal program does): Get Configure said
+// "Can not open COM2"; now it says why, by the port's name.
+void ReadoutTest::PortHeldByAnotherProgramSaysSo() {
+  WindowHarness h;
+  QVERIFY(WriteAll(h.paths.SettingsFile, EnglishDefaults()));
+  TestLine line;
+  QVERIFY(!line.Path().isEmpty());
+  QVERIFY(WritePortMap(h.paths.PortMap, QStringLiteral("COM2=%1\n").arg(line.Path())));
+  const int other = ::open(QFile::encodeName(line.Path()).constData(), O_RDWR | O_NOCTTY);
+  QVERIFY(other >= 0);
+  QVERIFY(::ioctl(other, TIOCEXCL) == 0);
+  MainWindow& f = h.Start();
+  Control<QComboBox>(f, "portCombo")->setCurrentIndex(2);
+  {
+    // As an ordinary user: root's CAP_SYS_ADMIN passes an exclusive open.
+    WithoutCapabilities asAnOrdinaryUser({CAP_SYS_ADMIN});
+    f.Readout().Start();
+  }
+  ::close(other);
+  if (Control<ConfigurationPort>(f, "configurationPort")->IsOpen()) {
+    QSKIP("this process opens a device held exclusively (it keeps CAP_SYS_ADMIN)");
+  }
+  QCOMPARE(f.StatusText(), QStringLiteral("COM2 is in use by another program"));
+  QVERIFY(Control<QPushButton>(f, "getConfigurationButton")->isEnabled());
 }
 
 void ReadoutTest::NoAnswerIsReportedAfterFiveSeconds() {

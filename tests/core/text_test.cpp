@@ -34,6 +34,19 @@ TEST(Cp949, InvalidBytesBecomeReplacementCharacters) {
       {"\xBF", QStringLiteral("\uFFFD")},  // a lead byte cut off at the end
       {"ok\x80", QStringLiteral("ok\uFFFD")},
       {std::string("a\0b", 3), QString::fromUtf8("a\0b", 3)},
+      // A well-formed pair that maps to nothing, which the converter takes along with its
+      // error: at the end it left a count of -1 bytes (a read past the text), and before a
+      // character the character was lost.
+      {"\xA2\xE8", QStringLiteral("\uFFFD")},
+      {"\xA2\xE8"
+       "A",
+       QStringLiteral("\uFFFDA")},
+      {"\xA2\xE8\xA2\xE8\xFF"
+       "B",
+       QStringLiteral("\uFFFD\uFFFD\uFFFDB")},
+      {"\xA1\xFF"
+       "A",
+       QStringLiteral("\uFFFD\uFFFDA")},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FromCp949(c.bytes), c.text);

@@ -1,19 +1,39 @@
 // The serial ports against the simulated logger on a real pseudo-terminal.
+#include <QFile>
 #include <QProcess>
+#include <QSerialPort>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <optional>
+
 #include "convert/conversion.h"
+#include "core/serial_access.h"
 #include "core/settings.h"
 #include "link/acquisition_port.h"
 #include "link/configuration_port.h"
 #include "link/port_map.h"
 #include "support/logger_simulator.h"
+#include "support/without_file_rights.h"
 
 using qelvo::AcquisitionPort;
 using qelvo::ConfigurationPort;
+using qelvo::SerialRefusal;
 using qelvo::test::LoggerSimulator;
+using qelvo::test::WithoutCapabilities;
+
+// How a port is kept from us: another program's serial port (Qt's lock file "LCK..pts_N"
+// and an exclusive open), a bare exclusive open (TIOCEXCL, as a terminal program holds a
+// port), or a device this user may not open.
+enum class Holder { SerialPort, ExclusiveOpen, NoPermission };
+Q_DECLARE_METATYPE(Holder)
+Q_DECLARE_METATYPE(SerialRefusal)
 
 class SerialTest : public QObject {
   Q_OBJECT
@@ -261,6 +281,116 @@ class SerialTest : public QObject {
     QCOMPARE(second.StartReadout(1), ConfigurationPort::StartResult::OpenFailed);
     readout.onReadoutTimeout();
     QCOMPARE(OpenLikeRecording(port), AcquisitionPort::OpenResult::Opened);
+  }
+
+  // A port held by another program said "Permission error while locking the device" (or only
+  // "Can not open COM1"), as if the user's rights were the fault. Now both ports say that
+  // another program has it, by the port's name; a device this user may not open still names
+  // the dialout group. The opens run as an ordinary user would (as root the system lets any
+  // open through an exclusive one).
+  void refusedOpenSaysWhy_data() {
+    QTest::addColumn<Holder>("holder");
+    QTest::addColumn<SerialRefusal>("refusal");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("korean");
+    const QString inUse = QStringLiteral("COM1 is in use by another program");
+    const QString inUseKorean = QStringLiteral("COM1 포트를 다른 프로그램이 사용하고 있습니다");
+    QTest::newRow("another serial port")
+        << Holder::SerialPort << SerialRefusal::InUse << inUse << inUseKorean;
+    QTest::newRow("exclusive open")
+        << Holder::ExclusiveOpen << SerialRefusal::InUse << inUse << inUseKorean;
+    QTest::newRow("no permission")
+        << Holder::NoPermission << SerialRefusal::AccessDenied
+        << QStringLiteral(
+               "No permission to open COM1. Add your user to the dialout group (sudo "
+               "usermod -aG dialout $USER), then log out and in again.")
+        << QStringLiteral(
+               "COM1을(를) 열 권한이 없습니다. 사용자를 dialout 그룹에 넣고(sudo "
+               "usermod -aG dialout $USER) 다시 로그인하십시오.");
+  }
+
+  void refusedOpenSaysWhy() {
+    QFETCH(Holder, holder);
+    QFETCH(SerialRefusal, refusal);
+    QFETCH(QString, english);
+    QFETCH(QString, korean);
+    LoggerSimulator sim;
+    QVERIFY(sim.Device().startsWith("/dev/"));
+    QTemporaryDir dir;
+    QString map = sim.PortMap();
+    QSerialPort other;
+    int exclusive = -1;
+    switch (holder) {
+      case Holder::SerialPort:
+        other.setPortName(sim.Device());
+        QVERIFY2(other.open(QIODevice::ReadWrite), qPrintable(other.errorString()));
+        break;
+      case Holder::ExclusiveOpen:
+        exclusive = ::open(QFile::encodeName(sim.Device()).constData(),
+                           O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(exclusive >= 0);
+        QVERIFY(::ioctl(exclusive, TIOCEXCL) == 0);
+        break;
+      case Holder::NoPermission: {
+        const QString device = dir.filePath(QStringLiteral("ttyS-of-group-dialout"));
+        QFile file(device);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(QFile::setPermissions(device, QFileDevice::Permissions()));
+        map = dir.filePath(QStringLiteral("ports.conf"));
+        QVERIFY(qelvo::PortMap::WriteEntry(map, 1, device));
+        break;
+      }
+    }
+    {
+      WithoutCapabilities asAnOrdinaryUser({CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_SYS_ADMIN});
+      if (holder == Holder::ExclusiveOpen) {
+        const int probe = ::open(QFile::encodeName(sim.Device()).constData(),
+                                 O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (probe >= 0) {
+          ::close(probe);
+          ::close(exclusive);
+          QSKIP("this process opens a device held exclusively (it keeps CAP_SYS_ADMIN)");
+        }
+      }
+      AcquisitionPort port;
+      port.SetPortMapPath(map);
+      QCOMPARE(OpenLikeRecording(port), AcquisitionPort::OpenResult::Failed);
+      QCOMPARE(port.Refusal(), refusal);
+      QCOMPARE(qelvo::SerialRefusalMessage(port.Refusal(), port.PortName(), false), english);
+      QCOMPARE(qelvo::SerialRefusalMessage(port.Refusal(), port.PortName(), true), korean);
+      ConfigurationPort readout;
+      readout.SetPortMapPath(map);
+      QCOMPARE(readout.StartReadout(1), ConfigurationPort::StartResult::OpenFailed);
+      QCOMPARE(readout.Refusal(), refusal);
+    }
+    if (exclusive >= 0) {
+      ::close(exclusive);
+    }
+    other.close();
+    // Free again: the port opens.
+    if (holder != Holder::NoPermission) {
+      AcquisitionPort port;
+      port.SetPortMapPath(map);
+      QCOMPARE(OpenLikeRecording(port), AcquisitionPort::OpenResult::Opened);
+      QCOMPARE(port.Refusal(), SerialRefusal::Other);
+    }
+  }
+
+  // The command line says it as well, of a port this test holds, by the name it was given.
+  void cliProbeOfAPortInUseSaysSo() {
+    LoggerSimulator sim;
+    QSerialPort other;
+    other.setPortName(sim.Device());
+    QVERIFY2(other.open(QIODevice::ReadWrite), qPrintable(other.errorString()));
+    QProcess cli;
+    cli.start(QStringLiteral(QELVO_BIN_DIR "/qelvo-cli"), {"probe", sim.Device()});
+    QVERIFY(cli.waitForFinished(10000));
+    QCOMPARE(cli.exitCode(), 1);
+    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    QVERIFY2(err.endsWith(QLatin1Char('\n') + sim.Device() +
+                          QStringLiteral(" is in use by another program\n")),
+             qPrintable(err));
   }
 
   void hangUpIsReportedAndTheNewDeviceOpens() {

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -203,6 +204,51 @@ TEST(PasswordFileTest, OnlyAFileThatOthersCannotRead) {
 
   EXPECT_FALSE(ReadPasswordFile(dir.filePath(QStringLiteral("missing")), &error));
   EXPECT_FALSE(ReadPasswordFile(dir.path(), &error));  // a folder is no password file
+}
+
+// True when `text` holds a control character that would act on a terminal.
+bool HasControlCharacter(const QString& text) {
+  return std::any_of(text.begin(), text.end(), [](QChar c) {
+    return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
+  });
+}
+
+// A control byte in publish.conf reached the error log and the terminal raw (an escape
+// sequence in a bad line cleared the screen of whoever read the log). Now every warning
+// quotes as ports.conf's do: control bytes as "\x1b", a long line in part with its length.
+TEST(PublishConfigTest, WarningsQuoteLinesWithControlBytesEscaped) {
+  const QByteArray longLine = "colour=" + QByteArray(200, 'b');
+  const QByteArray text =
+      "colour=\x1b[2Jred\n"
+      "qos=\x07\n"
+      "url=tcp://\x1b]0;x\x07\n" +
+      longLine + "\n";
+  QStringList warnings;
+  ParsePublishConfig(text, QStringLiteral("publish.conf"), &warnings);
+  ASSERT_EQ(warnings.size(), 4) << warnings.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(warnings[0].toStdString(),
+            "publish.conf line 1 ignored (unknown key): colour=\\x1b[2Jred");
+  EXPECT_EQ(warnings[1].toStdString(), "publish.conf line 2 ignored (qos is 0 or 1): qos=\\x07");
+  EXPECT_TRUE(warnings[2].endsWith(QStringLiteral(": url=tcp://\\x1b]0;x\\x07")))
+      << warnings[2].toStdString();
+  EXPECT_EQ(warnings[3].toStdString(),
+            "publish.conf line 4 ignored (unknown key): " + longLine.left(80).toStdString() +
+                "... (207 characters)");
+
+  // The broker address of the command line, and the paths the file names.
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QStringList more;
+  EXPECT_FALSE(LoadPublishConfig(dir.filePath(QStringLiteral("publish.conf")),
+                                 QStringLiteral("tcp://\x1b[2J"), &more));
+  QString error;
+  EXPECT_FALSE(ReadPasswordFile(dir.filePath(QStringLiteral("pass\x1b[2J")), &error));
+  more << error;
+  for (const QString& warning : warnings + more) {
+    EXPECT_FALSE(HasControlCharacter(warning)) << warning.toStdString();
+  }
+  EXPECT_TRUE(more.join(QLatin1Char('\n')).contains(QStringLiteral("tcp://\\x1b[2J")));
+  EXPECT_TRUE(error.contains(QStringLiteral("pass\\x1b[2J"))) << error.toStdString();
 }
 
 // Random bytes never crash the reader, and every line it cannot use is noted.

@@ -475,6 +475,23 @@ TEST_F(CliRecordTest, DataFolderWithoutRoomNamesTheReason) {
   EXPECT_FALSE(QFileInfo::exists(Path("data") + QStringLiteral("/qelvo-recording.lock")));
 }
 
+// A folder where the lock file belongs made the start say "Cannot write into the data folder
+// D: Is a directory", as if the data folder were the fault. Now the lock is named, and the
+// folder and what it holds stay.
+TEST_F(CliRecordTest, FolderInTheLockPlaceNamesTheLock) {
+  const QString lock = Path("data") + QStringLiteral("/qelvo-recording.lock");
+  ASSERT_TRUE(QDir().mkpath(lock));
+  ASSERT_TRUE(test::WriteAll(lock + QStringLiteral("/notes.txt"), "kept\n"));
+  StartRecorder({QStringLiteral("--samples"), QStringLiteral("1"), QStringLiteral("COM7")});
+  ASSERT_TRUE(cli_.waitForFinished(20000));
+  EXPECT_EQ(cli_.exitCode(), 1);
+  EXPECT_EQ(cli_.readAllStandardError().toStdString(),
+            (QStringLiteral("Cannot make the lock file ") + lock +
+             QStringLiteral(": a folder of that name is in its place\n"))
+                .toStdString());
+  EXPECT_EQ(test::ReadAll(lock + QStringLiteral("/notes.txt")), QByteArray("kept\n"));
+}
+
 // What a power cut between creating and filling the lock leaves (an empty file), garbage, a
 // symbolic link, or a lock of a process that has ended: each refused every start for good with
 // "Another recorder is writing ..." and no holder. Now such a lock is taken over, and said so.

@@ -3,6 +3,7 @@
 #include <QEventLoop>
 
 #include "cli/cli.h"
+#include "core/serial_access.h"
 #include "core/texts.h"
 #include "link/configuration_port.h"
 
@@ -43,8 +44,9 @@ LoggerReadout ReadLoggerConfiguration(const QString& port, const QString& portMa
     if (!readout.LastError().isEmpty()) {
       out.problem += QLatin1Char('\n') + readout.LastError();
     }
-    if (readout.AccessDenied()) {
-      out.problem += QLatin1Char('\n') + Pick(texts::kPortAccessDenied, isKorean).arg(port);
+    if (const QString refusal = SerialRefusalMessage(readout.Refusal(), port, isKorean);
+        !refusal.isEmpty()) {
+      out.problem += QLatin1Char('\n') + refusal;
     }
     return out;
   }

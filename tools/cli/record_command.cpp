@@ -28,6 +28,7 @@
 #include "core/datetime.h"
 #include "core/folders.h"
 #include "core/numbers.h"
+#include "core/serial_access.h"
 #include "core/settings.h"
 #include "core/texts.h"
 #include "link/acquisition_port.h"
@@ -373,9 +374,10 @@ int RunRecord(const Args& args, const Clock& clock) {
     case RecordingSession::StartResult::PortFailed:
       Err(Pick(texts::kDaq1OpenFailed, isKorean) + QStringLiteral(": ") + session.StartProblem() +
           QLatin1Char('\n'));
-      if (session.Port().AccessDenied()) {
-        Err(Pick(texts::kPortAccessDenied, isKorean).arg(session.Port().PortName()) +
-            QLatin1Char('\n'));
+      if (const QString refusal =
+              SerialRefusalMessage(session.Port().Refusal(), session.Port().PortName(), isKorean);
+          !refusal.isEmpty()) {
+        Err(refusal + QLatin1Char('\n'));
       }
       return 1;
   }

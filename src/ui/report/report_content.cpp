@@ -2,8 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -13,6 +13,9 @@
 
 namespace qelvo {
 namespace {
+
+// An event log is read in blocks of this size.
+constexpr std::size_t kEventLogBlockBytes = 64 * 1024;
 
 // The records of the range into the statistics and the thinned lines.
 class ReportSink final : public HistorySink {
@@ -54,39 +57,124 @@ class ReportSink final : public HistorySink {
   ColumnDecimator highLimit_;
 };
 
-// The time an event log line starts with: "[n] " and a date-time text.
-std::optional<double> EventTimeOf(const QString& line) {
-  static const QRegularExpression pattern(
-      QStringLiteral("^\\[\\d+\\] (\\d{4}-\\d{2}-\\d{2})(?: (\\d{2}:\\d{2}:\\d{2}))?"));
-  const QRegularExpressionMatch m = pattern.match(line);
-  if (!m.hasMatch()) {
+// The time an event log line starts with: "[n] " and a date-time text, the time of day
+// left out at midnight. Its digits and marks are ASCII, which CP949 keeps as they are.
+std::optional<double> EventTimeOf(std::string_view line) {
+  std::size_t at = 0;
+  const auto mark = [&](char c) {
+    if (at < line.size() && line[at] == c) {
+      ++at;
+      return true;
+    }
+    return false;
+  };
+  const auto digits = [&](std::size_t n, int& value) {
+    if (line.size() - at < n) {
+      return false;
+    }
+    int v = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      const char c = line[at + k];
+      if (c < '0' || c > '9') {
+        return false;
+      }
+      v = v * 10 + (c - '0');
+    }
+    value = v;
+    at += n;
+    return true;
+  };
+  if (!mark('[')) {
     return std::nullopt;
   }
-  const QDate date = QDate::fromString(m.captured(1), QStringLiteral("yyyy-MM-dd"));
-  const QTime time = m.captured(2).isEmpty()
-                         ? QTime(0, 0)
-                         : QTime::fromString(m.captured(2), QStringLiteral("hh:mm:ss"));
+  const std::size_t numberStart = at;
+  while (at < line.size() && line[at] >= '0' && line[at] <= '9') {
+    ++at;
+  }
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  if (at == numberStart || !mark(']') || !mark(' ') || !digits(4, year) || !mark('-') ||
+      !digits(2, month) || !mark('-') || !digits(2, day)) {
+    return std::nullopt;
+  }
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  if (!(mark(' ') && digits(2, hour) && mark(':') && digits(2, minute) && mark(':') &&
+        digits(2, second))) {
+    hour = minute = second = 0;  // the date alone
+  }
+  const QDate date(year, month, day);
+  const QTime time(hour, minute, second);
   if (!date.isValid() || !time.isValid()) {
     return std::nullopt;
   }
-  return ToDateTimeValue(QDateTime(date, time));
+  // A wall-clock reading, as the records store theirs: arithmetic, no time zone (a million
+  // entries a file are read in no time).
+  return static_cast<double>(date.toJulianDay() - kDateTimeEpochJulianDay) +
+         static_cast<double>(time.msecsSinceStartOfDay()) / kMsPerDay;
 }
 
 }  // namespace
 
-void CollectAlarmEvents(std::string_view logBytes, const RecordWindow& window,
-                        std::vector<EventLogEntry>& events, std::int64_t& count) {
-  const QStringList lines = FromCp949(logBytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-  for (const QString& line : lines) {
-    const std::optional<double> time = EventTimeOf(line);
-    if (!time || !window.Contains(*time)) {
-      continue;
+AlarmEventCollector::AlarmEventCollector(const RecordWindow& window,
+                                         std::vector<EventLogEntry>& events, std::int64_t& count)
+    : window_(window), events_(events), count_(count) {
+  line_.reserve(kEventLogEntryLimit + 1);
+}
+
+void AlarmEventCollector::Add(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t lf = bytes.find('\n');
+    const std::string_view part = bytes.substr(0, lf);
+    // One byte past the limit is kept to see whether the last character there is whole.
+    if (line_.size() <= kEventLogEntryLimit) {
+      line_.append(part.substr(0, kEventLogEntryLimit + 1 - line_.size()));
     }
-    ++count;
-    if (events.size() < static_cast<std::size_t>(kReportAlarmEventsKept)) {
-      events.push_back({*time, line.trimmed()});
+    if (!part.empty()) {
+      lineBytes_ += static_cast<std::int64_t>(part.size());
+      lastByte_ = part.back();
+    }
+    if (lf == std::string_view::npos) {
+      return;
+    }
+    EndLine();
+    bytes.remove_prefix(lf + 1);
+  }
+}
+
+void AlarmEventCollector::Finish() {
+  if (lineBytes_ > 0) {
+    EndLine();
+  }
+}
+
+void AlarmEventCollector::EndLine() {
+  // The entry without its CR LF; of a long one only the start is here.
+  const std::int64_t length = lineBytes_ - (lastByte_ == '\r' ? 1 : 0);
+  std::string_view kept(line_.data(), std::min(line_.size(), static_cast<std::size_t>(length)));
+  const bool cut = length > static_cast<std::int64_t>(kEventLogEntryLimit);
+  const std::optional<double> time = EventTimeOf(kept);
+  if (time && window_.Contains(*time)) {
+    ++count_;
+    if (events_.size() < static_cast<std::size_t>(kReportAlarmEventsKept)) {
+      if (cut) {
+        kept = CutCp949(kept, kEventLogEntryLimit);
+      }
+      events_.push_back({*time, FromCp949(kept).trimmed(), cut ? length : 0});
     }
   }
+  line_.clear();
+  lineBytes_ = 0;
+  lastByte_ = 0;
+}
+
+void CollectAlarmEvents(std::string_view logBytes, const RecordWindow& window,
+                        std::vector<EventLogEntry>& events, std::int64_t& count) {
+  AlarmEventCollector collector(window, events, count);
+  collector.Add(logBytes);
+  collector.Finish();
 }
 
 std::vector<EventLogEntry> ReadAlarmEvents(const QString& dataFolder, const HistoryRange& range,
@@ -94,16 +182,23 @@ std::vector<EventLogEntry> ReadAlarmEvents(const QString& dataFolder, const Hist
   std::vector<EventLogEntry> events;
   count = 0;
   const RecordWindow window = RecordWindowOf(range);
+  std::vector<char> block(kEventLogBlockBytes);
   for (QDate day = range.startDate; day.isValid() && day <= range.endDate; day = day.addDays(1)) {
     // Only a regular file: a FIFO or a device in its place would block or never end.
     const QString path = EventLogPath(dataFolder, QDateTime(day, QTime(0, 0)));
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
       continue;
     }
-    const QByteArray bytes = file.readAll();
-    CollectAlarmEvents(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                       window, events, count);
+    AlarmEventCollector collector(window, events, count);
+    for (;;) {
+      const qint64 got = file.read(block.data(), static_cast<qint64>(block.size()));
+      if (got <= 0) {
+        break;
+      }
+      collector.Add(std::string_view(block.data(), static_cast<std::size_t>(got)));
+    }
+    collector.Finish();
   }
   return events;
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +25,9 @@ namespace qelvo {
 struct EventLogEntry {
   double time = 0;  // date-time value
   QString text;
+  // The entry's whole length in bytes when it was longer than kEventLogEntryLimit and `text`
+  // holds only its start (the page says so); 0 for a whole entry.
+  std::int64_t cutFrom = 0;
 
   bool operator==(const EventLogEntry&) const = default;
 };
@@ -50,15 +54,41 @@ struct ReportContent {
 inline constexpr int kReportAlarmEventsKept = 200;
 // The chart's columns that the lines are thinned to (a page is about 500 points wide).
 inline constexpr int kReportChartColumns = 1000;
+// An alarm's entry is about a hundred bytes. Of a longer line only this many bytes are kept
+// (the start of its last whole character), the rest is passed over unread into memory.
+inline constexpr std::size_t kEventLogEntryLimit = 4096;
 
-// The entries of one event log's CP949 bytes whose time lies in `window`, in file order:
-// lines "[n] yyyy-mm-dd hh:mm:ss ..." (the date alone at midnight); other lines are left
-// out. Each is counted in `count`; `events` keeps the first kReportAlarmEventsKept.
+// The entries of an event log's CP949 bytes whose time lies in `window`, in file order:
+// lines "[n] yyyy-mm-dd hh:mm:ss ..." ending in CR LF (the date alone at midnight); other
+// lines are left out. Each is counted in `count`; `events` keeps the first
+// kReportAlarmEventsKept. The bytes come in pieces of any size, as a file is read: whatever
+// the file holds, no more than the first kEventLogEntryLimit bytes of a line (and one more)
+// are held at a time.
+class AlarmEventCollector {
+ public:
+  AlarmEventCollector(const RecordWindow& window, std::vector<EventLogEntry>& events,
+                      std::int64_t& count);
+  void Add(std::string_view bytes);
+  // The last line, when the bytes end without its LF.
+  void Finish();
+
+ private:
+  void EndLine();
+
+  RecordWindow window_;
+  std::vector<EventLogEntry>& events_;
+  std::int64_t& count_;
+  std::string line_;            // the current line's first kEventLogEntryLimit + 1 bytes
+  std::int64_t lineBytes_ = 0;  // the current line's length so far
+  char lastByte_ = 0;           // and its last byte
+};
+
+// All of one event log's bytes, as AlarmEventCollector takes them.
 void CollectAlarmEvents(std::string_view logBytes, const RecordWindow& window,
                         std::vector<EventLogEntry>& events, std::int64_t& count);
 
-// The alarm events of the range from the event logs of its day folders, as
-// CollectAlarmEvents takes them; `count` is all of them.
+// The alarm events of the range from the event logs of its day folders, read in blocks as
+// AlarmEventCollector takes them; `count` is all of them.
 std::vector<EventLogEntry> ReadAlarmEvents(const QString& dataFolder, const HistoryRange& range,
                                            std::int64_t& count);
 

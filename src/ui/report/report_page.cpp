@@ -149,6 +149,29 @@ class PagePainter {
     y_ += metrics.height();
   }
 
+  // An event log entry; one that was cut says so at its end, which is never elided.
+  void EventLine(const EventLogEntry& entry, const QFont& font) {
+    if (entry.cutFrom == 0) {
+      Line(entry.text, font);
+      return;
+    }
+    const QString note = T(texts::kReportEntryCut, c_)
+                             .arg(QString::number(entry.cutFrom),
+                                  QString::number(static_cast<qulonglong>(kEventLogEntryLimit)));
+    const QFontMetricsF metrics = Metrics(font);
+    const double noteWidth = std::min(metrics.horizontalAdvance(note), Width());
+    p_.setFont(font);
+    p_.setPen(Qt::black);
+    p_.drawText(QRectF(left_, y_, Width() - noteWidth, metrics.height()),
+                Qt::AlignLeft | Qt::AlignVCenter,
+                metrics.elidedText(entry.text, Qt::ElideRight, Width() - noteWidth));
+    p_.setPen(kGrey);
+    p_.drawText(QRectF(right_ - noteWidth, y_, noteWidth, metrics.height()),
+                Qt::AlignRight | Qt::AlignVCenter,
+                metrics.elidedText(note, Qt::ElideRight, noteWidth));
+    y_ += metrics.height();
+  }
+
   void Heading() {
     Line(T(texts::kReportHeading, c_), Font(9), kGrey);
     Line(c_.jobTitle, Font(17, true));
@@ -341,7 +364,7 @@ class PagePainter {
     const std::int64_t shown = std::min<std::int64_t>(
         {total <= room ? total : room - 1, static_cast<std::int64_t>(c_.alarmEvents.size())});
     for (std::int64_t i = 0; i < shown; ++i) {
-      Line(c_.alarmEvents[static_cast<std::size_t>(i)].text, font);
+      EventLine(c_.alarmEvents[static_cast<std::size_t>(i)], font);
     }
     if (shown < total) {
       Line(T(texts::kReportMoreAlarmEvents, c_).arg(total - shown), font, kGrey);

@@ -92,6 +92,7 @@ class MainWindowRecordTest : public QObject {
   void StopAnsweredNoKeepsRecordingWithButtonsFree();
   void PortLostWhileRecordingIsRetriedUntilStop();
   void DataFolderHeldByAnotherRecorderRefusesStart();
+  void FolderInTheLockPlaceIsNamedInTheErrorLog();
   void LockTakenByAnotherRecorderStopsTheRecording();
   void GridRowsAndTheirMarks();
   void LiveGridOnTheScreenIsAWholePaintAtEveryRow();
@@ -336,6 +337,23 @@ void MainWindowRecordTest::DataFolderHeldByAnotherRecorderRefusesStart() {
   f.Recording().Start();
   QCOMPARE(int(h.asker.Boxes.size()), 1);
   QCOMPARE(QFileInfo(h.Path(QStringLiteral("Qelvo/20240131/14.TLG"))).size(), qint64(501));
+}
+
+// A folder where the lock file belongs: the window records all the same (as it does into a
+// folder it cannot lock), and the error log names the lock, not the data folder.
+void MainWindowRecordTest::FolderInTheLockPlaceIsNamedInTheErrorLog() {
+  WindowHarness h;
+  MainWindow& f = Open(h, 0);
+  const QString lock = h.Path(QStringLiteral("Qelvo/qelvo-recording.lock"));
+  QVERIFY(QDir().mkpath(lock));
+  f.Recording().Start();
+  QCOMPARE(int(h.asker.Boxes.size()), 0);
+  QVERIFY2(ErrorLog(h).contains(QStringLiteral("Cannot make the lock file ") + lock +
+                                QStringLiteral(": a folder of that name is in its place")),
+           qPrintable(ErrorLog(h)));
+  QVERIFY(!ErrorLog(h).contains(QStringLiteral("Cannot write into the data folder")));
+  QCOMPARE(QFileInfo(h.Path(QStringLiteral("Qelvo/20240131/14.TLG"))).size(), qint64(501));
+  QVERIFY(QFileInfo(lock).isDir());
 }
 
 // The lock file is replaced under a running recording by one of another live recorder (what

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "convert/readings.h"
@@ -99,7 +101,116 @@ TEST_F(StoredHour, GatheredStatisticsAndLines) {
   EXPECT_EQ(c.statistics[1].secondsAtLow, 0.0);
 }
 
-class ReportCommand : public StoredHour, public ::testing::WithParamInterface<bool> {};
+// An event log line of `bytes` bytes before its CR LF: an alarm entry at 14:10 that goes on
+// with 'x' (a log damaged by some other program).
+const std::string kLongEntryStart = "[0] 2024-01-31 14:10:00 CH1 High Alarm(56.600) ";
+
+std::string LongEntry(std::size_t bytes) {
+  std::string line = kLongEntryStart;
+  line.resize(std::max(bytes, line.size()), 'x');
+  return line + "\r\n";
+}
+
+void WriteEventLogBytes(const HistoryFolder& folder, const QDate& day, const std::string& bytes) {
+  QFile file(EventLogPath(folder.Path(), QDateTime(day, QTime(0, 0))));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())),
+            static_cast<qint64>(bytes.size()));
+}
+
+// A 20 MB line in the event log was read into memory whole (and decoded, and split: over a
+// gigabyte) and shown. Now only its first bytes are kept, it is marked as cut with its
+// length, and the entries after it are read as before.
+TEST_F(StoredHour, HugeEntryIsCutAndTheEntriesAfterItAreRead) {
+  constexpr std::size_t kHuge = 20 * 1024 * 1024;
+  WriteEventLogBytes(folder_, kDay, LongEntry(kHuge) + ToCp949(kAlarmLine) + "\r\n");
+  std::int64_t count = 0;
+  const std::vector<EventLogEntry> events = ReadAlarmEvents(folder_.Path(), Hour14(), count);
+  EXPECT_EQ(count, 2);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].time, At(kDay, 14, 10));
+  EXPECT_EQ(events[0].cutFrom, static_cast<std::int64_t>(kHuge));
+  EXPECT_EQ(events[0].text.size(), static_cast<qsizetype>(kEventLogEntryLimit));
+  EXPECT_TRUE(events[0].text.startsWith(QStringLiteral("[0] 2024-01-31 14:10:00 CH1 High Alarm")));
+  EXPECT_EQ(events[1].text, kAlarmLine.trimmed());
+  EXPECT_EQ(events[1].cutFrom, 0);
+}
+
+// Entries at the limit and just past it, and one cut inside a Hangul character: the limit's
+// bytes whole, one more cut, the cut never halves a character. Fed in one piece or byte by
+// byte (as blocks of a file end anywhere), the same entries.
+TEST(AlarmEventCollector, LongEntriesAreCutAtTheLimitInWholeCharacters) {
+  const RecordWindow window{At(kDay, 14, 0), At(kDay, 14, 59)};
+  const std::size_t limit = kEventLogEntryLimit;
+  struct Case {
+    const char* name;
+    std::string line;
+    std::int64_t cutFrom;
+    std::size_t keptBytes;
+  };
+  // Hangul (two bytes a character in CP949) from an odd place, so that a character begins at
+  // the limit's last byte.
+  std::string hangul = kLongEntryStart + (kLongEntryStart.size() % 2 == 0 ? "z" : "");
+  while (hangul.size() < limit + 100) {
+    hangul += ToCp949(QStringLiteral("가"));
+  }
+  const Case cases[] = {
+      {"at the limit", LongEntry(limit), 0, limit},
+      {"one past it", LongEntry(limit + 1), static_cast<std::int64_t>(limit + 1), limit},
+      {"through a character", hangul + "\r\n", static_cast<std::int64_t>(hangul.size()), limit - 1},
+      {"without CR", LongEntry(limit + 1).substr(0, limit + 1) + "\n",
+       static_cast<std::int64_t>(limit + 1), limit},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string log = c.line + ToCp949(kAlarmLine) + "\r\n";
+    std::vector<EventLogEntry> whole;
+    std::int64_t wholeCount = 0;
+    CollectAlarmEvents(log, window, whole, wholeCount);
+    ASSERT_EQ(wholeCount, 2);
+    ASSERT_EQ(whole.size(), 2u);
+    EXPECT_EQ(whole[0].cutFrom, c.cutFrom);
+    EXPECT_EQ(ToCp949(whole[0].text).size(), c.keptBytes);
+    EXPECT_FALSE(whole[0].text.contains(QChar::ReplacementCharacter));
+    EXPECT_EQ(whole[1].text, kAlarmLine.trimmed());
+
+    std::vector<EventLogEntry> pieces;
+    std::int64_t piecesCount = 0;
+    AlarmEventCollector collector(window, pieces, piecesCount);
+    for (const char byte : log) {
+      collector.Add(std::string_view(&byte, 1));
+    }
+    collector.Finish();
+    EXPECT_EQ(piecesCount, wholeCount);
+    EXPECT_EQ(pieces, whole);
+  }
+}
+
+class ReportCommand : public StoredHour, public ::testing::WithParamInterface<bool> {
+ protected:
+  // qelvo-cli report of the hour 14 in the language of the test, with the logger's model and
+  // serial number in the settings file: the PDF's path.
+  QString RunReport(bool korean) {
+    SettingsRecords records;
+    ApplyDefaults(records);
+    records[0].English = korean ? 0 : 1;
+    SetText(records[0].ModelName, QStringLiteral("QYXR-4400"));
+    SetText(records[0].SerialNumber, QStringLiteral("A30123"));
+    records[0].HighAlarm[2] = 4.5;  // channel 2 (5) is above its own high limit all the hour
+    const QString settings = folder_.Path() + QStringLiteral("/qelvo.DAT");
+    {
+      QFile file(settings);
+      EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(qelvo::test::SettingsFileBytes(records));
+    }
+    const QString pdf = folder_.Path() + QStringLiteral("/report.pdf");
+    const ProcessRun report =
+        RunCli({"report", "--data", folder_.Path(), "--settings", settings, "--from",
+                "2024-01-31 14:00", "--to", "2024-01-31 14:59", "-o", pdf});
+    EXPECT_EQ(report.exitCode, 0) << report.err.toStdString();
+    return report.exitCode == 0 ? pdf : QString();
+  }
+};
 
 TEST_P(ReportCommand, PdfShowsTheRange) {
   const bool korean = GetParam();
@@ -108,23 +219,8 @@ TEST_P(ReportCommand, PdfShowsTheRange) {
   if (pdftoppm.isEmpty() || pdftotext.isEmpty()) {
     GTEST_SKIP() << "poppler-utils (pdftoppm, pdftotext) are not installed";
   }
-  SettingsRecords records;
-  ApplyDefaults(records);
-  records[0].English = korean ? 0 : 1;
-  SetText(records[0].ModelName, QStringLiteral("QYXR-4400"));
-  SetText(records[0].SerialNumber, QStringLiteral("A30123"));
-  records[0].HighAlarm[2] = 4.5;  // channel 2 (5) is above its own high limit all the hour
-  const QString settings = folder_.Path() + QStringLiteral("/qelvo.DAT");
-  {
-    QFile file(settings);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(qelvo::test::SettingsFileBytes(records));
-  }
-  const QString pdf = folder_.Path() + QStringLiteral("/report.pdf");
-  const ProcessRun report =
-      RunCli({"report", "--data", folder_.Path(), "--settings", settings, "--from",
-              "2024-01-31 14:00", "--to", "2024-01-31 14:59", "-o", pdf});
-  ASSERT_EQ(report.exitCode, 0) << report.err.toStdString();
+  const QString pdf = RunReport(korean);
+  ASSERT_FALSE(pdf.isEmpty());
 
   // Rendered: a page with ink on it, and the channels' colours (the chart's lines).
   const QString png = folder_.Path() + QStringLiteral("/page");
@@ -176,6 +272,31 @@ TEST_P(ReportCommand, PdfShowsTheRange) {
       << lines[row - 1].toStdString();
   EXPECT_TRUE(lines[row + 1].simplified().endsWith(QStringLiteral("4.50 -100.00")))
       << lines[row + 1].toStdString();
+}
+
+// The page shows a cut entry's start with the note at its end, in the report's language,
+// and the entry after it.
+TEST_P(ReportCommand, CutEntryCarriesTheNote) {
+  const bool korean = GetParam();
+  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (pdftotext.isEmpty()) {
+    GTEST_SKIP() << "poppler-utils (pdftotext) is not installed";
+  }
+  WriteEventLogBytes(folder_, kDay, LongEntry(100'000) + ToCp949(kAlarmLine) + "\r\n");
+  const QString pdf = RunReport(korean);
+  ASSERT_FALSE(pdf.isEmpty());
+  const ProcessRun text = RunProcess(pdftotext, {"-layout", pdf, "-"});
+  ASSERT_EQ(text.exitCode, 0);
+  const QString t = QString::fromUtf8(text.out);
+  const QStringList expected = {
+      QStringLiteral("2024-01-31 14:10:00 CH1 High Alarm(56.600) xxx"),
+      korean ? QStringLiteral("(100000바이트 항목, 4096바이트 이후 생략)")
+             : QStringLiteral("(entry of 100000 bytes, cut after 4096)"),
+      QStringLiteral("2024-01-31 14:30:00 CH1 High Alarm(56.600)"),
+  };
+  for (const QString& wanted : expected) {
+    EXPECT_TRUE(t.contains(wanted)) << wanted.toStdString() << " not in:\n" << t.toStdString();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, ReportCommand, ::testing::Values(true, false),
