@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   reader.Open(&buffer);
   while (const auto record = reader.Next()) {
     sink.text.times.push_back(record->Time);
-    sink.text.times.push_back(record->Channel1);
+    sink.text.times.push_back(record->StoredValue(1));
     sink.text.values1.push_back(record->HighAlarm);
     sink.text.values2.push_back(record->Reference);
   }
