@@ -8,6 +8,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include <chrono>
+#include <future>
 #include <optional>
 #include <string>
 #include <utility>
@@ -34,8 +36,10 @@ namespace {
 // The chart's series of channels 1 and 2 (series 0 is the high limit).
 constexpr int kChannel1Series = 1;
 constexpr int kChannel2Series = 2;
-// An overview's range is exported in steps of this many records.
+// An overview's range is exported in steps of this many records; while the table is put
+// together, a step waits this long for it.
 constexpr std::size_t kRecordsPerStep = 8192;
+constexpr std::chrono::milliseconds kPrepareWait{10};
 // The report's painter units are typographic points.
 constexpr double kPointsPerInch = 72.0;
 }  // namespace
@@ -154,7 +158,18 @@ void WindowExports::Export(Table kind) {
       {QStringLiteral("exportProgress"), settings_.Text(caption),
        settings_.Text(texts::kExportWriting).arg(QFileInfo(path).fileName()),
        settings_.Text(texts::kCapCancel)},
-      [this] { return export_->Step(kRecordsPerStep); },
+      [this] {
+        if (!preparing_.valid()) {
+          if (export_->Step(kRecordsPerStep)) {
+            return true;
+          }
+          // Every record is in; the table is put together (a workbook's zip) beside the event
+          // loop, which goes on showing the box with its Cancel.
+          RecordTable* writing = table_.get();
+          preparing_ = std::async(std::launch::async, [writing] { return writing->Prepare(); });
+        }
+        return preparing_.wait_for(kPrepareWait) != std::future_status::ready;
+      },
       [this] {
         const RangeExport& e = *export_;
         return e.TotalBytes() > 0
@@ -164,6 +179,7 @@ void WindowExports::Export(Table kind) {
 }
 
 void WindowExports::FinishWriting() {
+  preparing_.get();  // Finish says how it went
   const std::unique_ptr<RecordTable> table = std::move(table_);
   export_.reset();
   if (!table->Finish()) {
@@ -175,6 +191,10 @@ void WindowExports::FinishWriting() {
 
 void WindowExports::CancelWriting() {
   work_.Stop();
+  if (preparing_.valid()) {
+    preparing_.wait();  // the table is the other thread's until then
+    preparing_ = {};
+  }
   export_.reset();
   table_.reset();  // given up: no file under its name
 }

@@ -6,8 +6,9 @@
 // (record/workbook), both written by the tables qelvo-cli dump writes: of the chart's
 // points, which are the records drawn (live or Draw Chart), or, while an overview is shown,
 // of every record of its range, read again from its hour files in steps (RangeExport, with
-// a progress box and Cancel past 300 ms: SteppedWork) and written under a temporary name
-// that takes the chosen one only when whole, so a cancelled export leaves no file. The
+// a progress box and Cancel past 300 ms: SteppedWork; a workbook is then put together on a
+// thread of its own, the box still answering) and written under a temporary name that
+// takes the chosen one only when whole, so a cancelled export leaves no file. The
 // report is ui/report's page of the range below the chart, the one qelvo-cli report writes.
 // Each asks where to write in a save box, which proposes the name the text export would take
 // in the data folder. All are refused while a draw is loading (historyBusy says so).
@@ -15,6 +16,7 @@
 #include <QObject>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -95,6 +97,7 @@ class WindowExports final : public QObject {
   // The export being written in steps, into the table of `writingPath_`.
   std::unique_ptr<RecordTable> table_;
   std::unique_ptr<RangeExport> export_;
+  std::future<bool> preparing_;  // the table's Prepare, once every record is in
   QString writingPath_;
 };
 

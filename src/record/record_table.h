@@ -40,8 +40,12 @@ class RecordTable {
   virtual ~RecordTable() = default;
   virtual void Head(const CsvChannelHead& head) = 0;
   virtual void Add(std::span<const LogRecord> records) = 0;
-  // Writes out what is left and puts the table under its destination's name. False when a
-  // write failed, now or before; the reason in Error().
+  // The part of Finish that may take long (a workbook is put together there), under the
+  // temporary name still; it may run on another thread while nothing else touches the
+  // table. False when a write failed; Finish, called after it, then fails too.
+  virtual bool Prepare() { return Error().isEmpty(); }
+  // Writes out what is left (Prepare, unless it has run) and puts the table under its
+  // destination's name. False when a write failed, now or before; the reason in Error().
   virtual bool Finish() = 0;
   // Why the table cannot be written (a full disk, too many rows); empty while it can.
   virtual QString Error() const = 0;

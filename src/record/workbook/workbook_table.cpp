@@ -171,12 +171,12 @@ void WorkbookTable::Add(std::span<const LogRecord> records) {
   }
 }
 
-bool WorkbookTable::Finish() {
+bool WorkbookTable::Prepare() {
   if (error_.isEmpty() && book_->sheet == nullptr) {
     Head({});
   }
-  if (!error_.isEmpty()) {
-    return false;
+  if (!error_.isEmpty() || book_->workbook == nullptr) {
+    return error_.isEmpty();
   }
   if (book_->row > 1) {
     worksheet_autofilter(book_->sheet, 0, 0, book_->row - 1, kColumns - 1);
@@ -185,6 +185,13 @@ bool WorkbookTable::Finish() {
   book_->workbook = nullptr;
   if (e != LXW_NO_ERROR) {
     error_ = Reason(e);
+    return false;
+  }
+  return true;
+}
+
+bool WorkbookTable::Finish() {
+  if (!Prepare()) {
     return false;
   }
   const QByteArray from = QFile::encodeName(book_->tempPath);

@@ -35,6 +35,8 @@ class WorkbookTable final : public RecordTable {
 
   void Head(const CsvChannelHead& head) override;
   void Add(std::span<const LogRecord> records) override;
+  // Puts the workbook together under its temporary name (the zip of its parts).
+  bool Prepare() override;
   bool Finish() override;
   QString Error() const override { return error_; }
 
