@@ -61,7 +61,12 @@ void SteppedWork::Pass() {
   }
   if (more) {
     if (box_ != nullptr && done_) {
-      box_->setValue(static_cast<int>(std::clamp(done_(), 0.0, 1.0) * kProgressSteps));
+      const double done = done_();
+      if (done < 0) {
+        box_->setRange(0, 0);  // busy
+      } else {
+        box_->setValue(static_cast<int>(std::min(done, 1.0) * kProgressSteps));
+      }
     }
     return;
   }

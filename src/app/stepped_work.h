@@ -24,7 +24,8 @@ class SteppedWork final : public QObject {
 
   // One step of the work: false once it is done.
   using Step = std::function<bool()>;
-  // The share of the work done, 0 to 1.
+  // The share of the work done, 0 to 1; below 0 when it cannot be told (the box's bar then
+  // shows that it is busy).
   using Done = std::function<double()>;
 
   // The box's texts: its object name, window title, label and the Cancel button's caption.

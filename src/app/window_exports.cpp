@@ -171,6 +171,9 @@ void WindowExports::Export(Table kind) {
         return preparing_.wait_for(kPrepareWait) != std::future_status::ready;
       },
       [this] {
+        if (preparing_.valid()) {
+          return -1.0;  // put together: how far is not known
+        }
         const RangeExport& e = *export_;
         return e.TotalBytes() > 0
                    ? static_cast<double>(e.BytesRead()) / static_cast<double>(e.TotalBytes())

@@ -239,6 +239,7 @@ class OverviewWindowTest : public QObject {
   void WorkbookIsEveryRecordOfTheRange();
   void CancelledExportLeavesNoFile_data();
   void CancelledExportLeavesNoFile();
+  void CancelWhileTheWorkbookIsPutTogether();
   void ReportHasTheStatisticsOfTheRecords();
   void MenuCaptionsInBothLanguages_data();
   void MenuCaptionsInBothLanguages();
@@ -670,6 +671,27 @@ void OverviewWindowTest::ReportHasTheStatisticsOfTheRecords() {
   QCOMPARE(panel.samples, kRecords);
   QVERIFY2(text.contains(QString::number(*panel.mean, 'f', 2)), qPrintable(text));
   QVERIFY2(text.contains(QString::number(kRecords)), qPrintable(text));
+}
+
+// Once every record is in, the workbook is put together beside the event loop: the box's bar
+// says it is busy, and Cancel still leaves no file.
+void OverviewWindowTest::CancelWhileTheWorkbookIsPutTogether() {
+  Window w;
+  w.WriteEverySecond(3);
+  w.WholeRange();
+  w.Overview();
+  QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(),
+                            QStringLiteral("Overview of %1 records").arg(3 * 86400), 30000);
+  const QString folder = w.harness.folder.path() + QStringLiteral("/exports");
+  QVERIFY(QDir().mkpath(folder));
+  w.ExportTo("saveWorkbookAction", folder + QStringLiteral("/week.xlsx"));
+  auto* progress = Control<QProgressDialog>(w.form(), "exportProgress");
+  QTRY_COMPARE_WITH_TIMEOUT(progress->maximum(), 0, 30000);
+  QVERIFY(w.form().Exports().Writing());
+  progress->findChild<QPushButton*>()->click();
+  QCOMPARE(w.form().StatusText(), QStringLiteral("The export was cancelled; no file was written"));
+  QVERIFY(!w.form().Exports().Writing());
+  QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 void OverviewWindowTest::MenuCaptionsInBothLanguages_data() {
