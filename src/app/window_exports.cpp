@@ -9,6 +9,7 @@
 #include <QPrinter>
 
 #include <chrono>
+#include <exception>
 #include <future>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "app/history_range_box.h"
 #include "app/settings_store.h"
 #include "app/status_sink.h"
+#include "core/guarded_connect.h"
 #include "core/runtime.h"
 #include "record/log_store.h"
 #include "record/record_csv.h"
@@ -57,8 +59,9 @@ WindowExports::WindowExports(const Clock& clock, const SettingsStore& settings, 
       historyBusy_(std::move(historyBusy)),
       reportAction_(reportAction),
       work_(window) {
-  connect(&work_, &SteppedWork::finished, this, &WindowExports::FinishWriting);
-  connect(&work_, &SteppedWork::cancelled, this, &WindowExports::OnWritingCancelled);
+  // Every handler may throw (memory, a full disk): see ConnectGuarded.
+  ConnectGuarded(&work_, &SteppedWork::finished, this, &WindowExports::FinishWriting);
+  ConnectGuarded(&work_, &SteppedWork::cancelled, this, &WindowExports::OnWritingCancelled);
 }
 
 WindowExports::~WindowExports() { CancelWriting(); }
@@ -182,9 +185,18 @@ void WindowExports::Export(Table kind) {
 }
 
 void WindowExports::FinishWriting() {
-  preparing_.get();  // Finish says how it went
+  QString failed;
+  try {
+    preparing_.get();  // false or true: Finish says how it went
+  } catch (...) {
+    failed = ExceptionMessage(std::current_exception());  // memory, on the other thread
+  }
   const std::unique_ptr<RecordTable> table = std::move(table_);
   export_.reset();
+  if (!failed.isEmpty()) {
+    ShowWriteError(writingPath_, failed);  // the table given up: no file
+    return;
+  }
   if (!table->Finish()) {
     ShowWriteError(writingPath_, table->Error());
     return;
