@@ -1,7 +1,8 @@
 // Analysis costs on the 2-core target (goals: statistics of 10,000 records under 2 ms, CSV
 // export of 10,000 records under 30 ms, written to a file): the records are one a second,
 // with a no-reading every 97th sample of channel 2. Also the statistics of a week of hour
-// files as qelvo-cli stats reads them (warm page cache).
+// files as qelvo-cli stats reads them, and its export as a CSV table and as a workbook
+// (warm page cache).
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,6 +20,9 @@
 #include "record/log_store.h"
 #include "record/range_statistics.h"
 #include "record/record_csv.h"
+#include "record/record_table.h"
+#include "record/workbook/workbook_table.h"
+#include "ui/history/history_range.h"
 
 namespace qelvo {
 namespace {
@@ -117,6 +121,39 @@ void BM_StatisticsOfAWeekOfHourFiles(benchmark::State& bench) {
   }
 }
 BENCHMARK(BM_StatisticsOfAWeekOfHourFiles)->Unit(benchmark::kMillisecond);
+
+// A week of hour files into a file as the window's export of an overview's range (and
+// qelvo-cli dump --from --to) writes it, in the steps the window takes: the CSV table and
+// the workbook.
+template <typename Table, typename... Args>
+void ExportAWeek(benchmark::State& bench, const char* name, Args... args) {
+  QTemporaryDir dir;
+  WriteWeek(dir.path(), Records(604800));
+  const HistoryRange range{QDate(2024, 1, 31), 10, 0, QDate(2024, 2, 7), 9, 59};
+  const HistoryFiles files = CollectHourFiles(dir.path(), range);
+  const QString path = dir.filePath(QString::fromLatin1(name));
+  for (auto _ : bench) {
+    Table table(path, args...);
+    RangeExport exporter(files.paths, files.titleIndex, RecordWindowOf(range), QStringLiteral("°C"),
+                         table);
+    while (exporter.Step(8192)) {
+    }
+    if (exporter.Rows() != 604800 || !table.Finish()) {
+      bench.SkipWithError("the export was not written whole");
+      break;
+    }
+  }
+}
+
+void BM_CsvExportOfAWeekOfHourFiles(benchmark::State& bench) {
+  ExportAWeek<CsvFileTable>(bench, "week.csv", CsvLayout::kChannels);
+}
+BENCHMARK(BM_CsvExportOfAWeekOfHourFiles)->Unit(benchmark::kMillisecond);
+
+void BM_WorkbookExportOfAWeekOfHourFiles(benchmark::State& bench) {
+  ExportAWeek<WorkbookTable>(bench, "week.xlsx");
+}
+BENCHMARK(BM_WorkbookExportOfAWeekOfHourFiles)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qelvo

@@ -35,7 +35,7 @@ version=$(dpkg-deb -f "$deb" Version)
 [[ $(basename "$deb") == "qelvo_${version}_amd64.deb" ]] || fail "package name $(basename "$deb")"
 depends=$(dpkg-deb -f "$deb" Depends)
 for dep in libqt6widgets6 libqt6serialport6 libqt6multimedia6 libqcustomplot libjpeg62-turbo \
-  fonts-noto-cjk; do
+  libxlsxwriter fonts-noto-cjk; do
   grep -q "$dep" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done
 ok "version $version, runtime dependencies declared"

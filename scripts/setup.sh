@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache clang libclang-rt-14-dev clang-format clang-tidy
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-multimedia-dev libgl-dev
   libqcustomplot-dev libjpeg62-turbo-dev
+  libxlsxwriter-dev  # the workbook export (.xlsx)
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk
   poppler-utils  # the report tests render and read the PDF (pdftoppm, pdftotext)

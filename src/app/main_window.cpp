@@ -124,7 +124,7 @@ void MainWindow::ConnectHandlers() {
   exports_ = new WindowExports(
       clock_, settings_, status_, asker_, *chartPage_,
       [this] { return history_->DrawRunning() || overview_->Loading(); },
-      fileMenu_->SaveReportAction(), this);
+      fileMenu_->SaveReportAction(), *this, this);
   fileMenu_->Connect(*history_, *exports_);
   connect(fileMenu_, &WindowFileMenu::exitTriggered, this, &MainWindow::close);
   chartMenu_->Connect(*chartPage_);
@@ -144,7 +144,7 @@ void MainWindow::ConnectHandlers() {
   chartPage_->Cursor().SetColumnSource(
       [this](int channel, double time) { return overview_->ColumnAt(channel, time); });
   history_->RefuseTextExportWhile([this] { return overview_->Shown(); });
-  exports_->RefuseCsvWhile([this] { return overview_->Shown(); });
+  exports_->ExportRangeOf([this] { return overview_->ShownRange(); });
 
   configurationPage_->OnOkClicked(this, [this] { close(); });
   configurationPage_->OnThermocoupleTypeClicked(this, &MainWindow::onThermocoupleTypeClicked);
@@ -277,6 +277,7 @@ void MainWindow::ReleaseResources() {
   SaveSettings();
   history_->EndDraw();
   overview_->Cancel();
+  exports_->CancelWriting();
   recording_->OfferRelayOff();  // before the port closes
   recording_->ClosePort();
   readout_->ClosePort();

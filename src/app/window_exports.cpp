@@ -9,6 +9,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include <chrono>
+#include <exception>
+#include <future>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,9 +22,12 @@
 #include "app/history_range_box.h"
 #include "app/settings_store.h"
 #include "app/status_sink.h"
+#include "core/guarded_connect.h"
 #include "core/runtime.h"
 #include "record/log_store.h"
 #include "record/record_csv.h"
+#include "record/record_table.h"
+#include "record/workbook/workbook_table.h"
 #include "ui/history/chart_text.h"
 #include "ui/history/history_range.h"
 #include "ui/line_chart.h"
@@ -33,6 +39,10 @@ namespace {
 // The chart's series of channels 1 and 2 (series 0 is the high limit).
 constexpr int kChannel1Series = 1;
 constexpr int kChannel2Series = 2;
+// An overview's range is exported in steps of this many records; while the table is put
+// together, a step waits this long for it.
+constexpr std::size_t kRecordsPerStep = 8192;
+constexpr std::chrono::milliseconds kPrepareWait{10};
 // The report's painter units are typographic points.
 constexpr double kPointsPerInch = 72.0;
 }  // namespace
@@ -40,7 +50,7 @@ constexpr double kPointsPerInch = 72.0;
 WindowExports::WindowExports(const Clock& clock, const SettingsStore& settings, StatusSink& status,
                              DialogAsker& asker, ChartPage& chartPage,
                              std::function<bool()> historyBusy, QAction& reportAction,
-                             QObject* parent)
+                             QWidget& window, QObject* parent)
     : QObject(parent),
       clock_(clock),
       settings_(settings),
@@ -48,7 +58,14 @@ WindowExports::WindowExports(const Clock& clock, const SettingsStore& settings, 
       asker_(asker),
       chartPage_(chartPage),
       historyBusy_(std::move(historyBusy)),
-      reportAction_(reportAction) {}
+      reportAction_(reportAction),
+      work_(window) {
+  // Every handler may throw (memory, a full disk): see ConnectGuarded.
+  ConnectGuarded(&work_, &SteppedWork::finished, this, &WindowExports::FinishWriting);
+  ConnectGuarded(&work_, &SteppedWork::cancelled, this, &WindowExports::OnWritingCancelled);
+}
+
+WindowExports::~WindowExports() { CancelWriting(); }
 
 bool WindowExports::Refused() {
   if (historyBusy_()) {
@@ -71,34 +88,142 @@ QString WindowExports::AskSavePath(const TextPair& caption, const TextPair& file
                              settings_.Text(fileType));
 }
 
-void WindowExports::SaveCsv() {
+void WindowExports::SaveCsv() { Export(Table::kCsv); }
+
+void WindowExports::SaveWorkbook() { Export(Table::kWorkbook); }
+
+QString WindowExports::Unit() const {
+  return settings_.Run().CurrentTypeName[0] == QStringLiteral("mV") ? QStringLiteral("mV")
+                                                                    : QStringLiteral("°C");
+}
+
+void WindowExports::Export(Table kind) {
+  if (Refused()) {
+    return;
+  }
+  if (work_.Running()) {
+    status_.ShowStatus(settings_.Text(texts::kExportBusy));
+    return;
+  }
+  const std::optional<WindowOverview::Range> range =
+      overview_ ? overview_() : std::optional<WindowOverview::Range>();
   const LineChart& chart = chartPage_.Chart();
-  if (chart.PointCount(kChannel1Series) == 0 || Refused()) {
+  const std::int64_t rows = range ? range->records : chart.PointCount(kChannel1Series);
+  if (!range && rows == 0) {
+    return;  // nothing drawn
+  }
+  const bool workbook = kind == Table::kWorkbook;
+  if (workbook && rows > WorkbookTable::kMaxRows) {
+    status_.ShowStatus(settings_.Text(texts::kWorkbookTooLarge).arg(rows));
     return;
   }
-  if (thinned_ && thinned_()) {
-    status_.ShowStatus(settings_.Text(texts::kOverviewExportRefused));
-    return;
+  // The chart's points are copied before the save box, whose event loop may let them change.
+  std::vector<LogRecord> points;
+  CsvChannelHead head;
+  if (!range) {
+    points = RecordsOfPoints(chart.PointsX(kChannel1Series), chart.PointsY(kChannel1Series),
+                             chart.PointsY(kChannel2Series));
+    head = {chart.SeriesTitle(kChannel1Series), chart.SeriesTitle(kChannel2Series), Unit(),
+            chartPage_.JobTitle()};
   }
-  const RunState& run = settings_.Run();
-  const CsvChannelHead head{
-      chart.SeriesTitle(kChannel1Series), chart.SeriesTitle(kChannel2Series),
-      run.CurrentTypeName[0] == QStringLiteral("mV") ? QStringLiteral("mV") : QStringLiteral("°C")};
-  const std::vector<double> times = chart.PointsX(kChannel1Series);
-  const std::vector<double> values1 = chart.PointsY(kChannel1Series);
-  const std::vector<double> values2 = chart.PointsY(kChannel2Series);
   const QString path =
-      AskSavePath(texts::kSaveCsvCaption, texts::kCsvFileType, QStringLiteral(".CSV"));
+      workbook ? AskSavePath(texts::kSaveWorkbookCaption, texts::kWorkbookFileType,
+                             QStringLiteral(".xlsx"))
+               : AskSavePath(texts::kSaveCsvCaption, texts::kCsvFileType, QStringLiteral(".CSV"));
   if (path.isEmpty()) {
     return;
   }
-  QString error;
-  if (!WriteCsvFile(path, ChannelCsvBytes(head, times, values1, values2), &error)) {
-    status_.ShowStatus(run.IsKorean ? settings_.Text(texts::kExportError).arg(path)
-                                    : settings_.Text(texts::kExportError));
+  std::unique_ptr<RecordTable> table;
+  if (workbook) {
+    table = std::make_unique<WorkbookTable>(path);
+  } else {
+    table = std::make_unique<CsvFileTable>(path, CsvLayout::kChannels);
+  }
+  if (!table->Error().isEmpty()) {
+    ShowWriteError(path, table->Error());
     return;
   }
-  status_.ShowStatus(settings_.Text(texts::kExportSaved).arg(path));
+  if (!range) {
+    table->Head(head);
+    table->Add(points);
+    if (!table->Finish()) {
+      ShowWriteError(path, table->Error());
+      return;
+    }
+    status_.ShowStatus(settings_.Text(texts::kExportSaved).arg(path));
+    return;
+  }
+  table_ = std::move(table);
+  writingPath_ = path;
+  export_ = std::make_unique<RangeExport>(range->files.paths, range->files.titleIndex,
+                                          range->window, Unit(), *table_);
+  const TextPair& caption = workbook ? texts::kSaveWorkbookCaption : texts::kSaveCsvCaption;
+  work_.Start(
+      {QStringLiteral("exportProgress"), settings_.Text(caption),
+       settings_.Text(texts::kExportWriting).arg(QFileInfo(path).fileName()),
+       settings_.Text(texts::kCapCancel)},
+      [this] {
+        if (!preparing_.valid()) {
+          if (export_->Step(kRecordsPerStep)) {
+            return true;
+          }
+          // Every record is in; the table is put together (a workbook's zip) beside the event
+          // loop, which goes on showing the box with its Cancel.
+          RecordTable* writing = table_.get();
+          preparing_ = std::async(std::launch::async, [writing] { return writing->Prepare(); });
+        }
+        return preparing_.wait_for(kPrepareWait) != std::future_status::ready;
+      },
+      [this] {
+        if (preparing_.valid()) {
+          return -1.0;  // put together: how far is not known
+        }
+        const RangeExport& e = *export_;
+        return e.TotalBytes() > 0
+                   ? static_cast<double>(e.BytesRead()) / static_cast<double>(e.TotalBytes())
+                   : 0.0;
+      });
+}
+
+void WindowExports::FinishWriting() {
+  QString failed;
+  try {
+    preparing_.get();  // false or true: Finish says how it went
+  } catch (...) {
+    failed = ExceptionMessage(std::current_exception());  // memory, on the other thread
+  }
+  const std::unique_ptr<RecordTable> table = std::move(table_);
+  export_.reset();
+  if (!failed.isEmpty()) {
+    ShowWriteError(writingPath_, failed);  // the table given up: no file
+    return;
+  }
+  if (!table->Finish()) {
+    ShowWriteError(writingPath_, table->Error());
+    return;
+  }
+  status_.ShowStatus(settings_.Text(texts::kExportSaved).arg(writingPath_));
+}
+
+void WindowExports::CancelWriting() {
+  work_.Stop();
+  if (preparing_.valid()) {
+    preparing_.wait();  // the table is the other thread's until then
+    preparing_ = {};
+  }
+  export_.reset();
+  table_.reset();  // given up: no file under its name
+}
+
+void WindowExports::OnWritingCancelled() {
+  CancelWriting();
+  status_.ShowStatus(settings_.Text(texts::kExportCancelled));
+}
+
+void WindowExports::ShowWriteError(const QString& path, const QString& reason) {
+  status_.LogException(this, path + QStringLiteral(": ") + reason);
+  status_.ShowStatus(settings_.Run().IsKorean ? settings_.Text(texts::kExportError).arg(path)
+                                              : settings_.Text(texts::kExportError));
 }
 
 namespace {

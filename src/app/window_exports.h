@@ -1,28 +1,41 @@
 #pragma once
-// WindowExports: the File menu's exports beside the text and picture (the drawn records as a
-// CSV table, the report of the shown range as a PDF, the same page on a printer).
+// WindowExports: the File menu's exports beside the text and picture (the records as a CSV
+// table or a workbook, the report of the shown range as a PDF, the same page on a printer).
 //
-// The CSV table is the channel layout of record/record_csv.h, from the chart's points as
-// drawn; the report is ui/report's page of the range below the chart, the one qelvo-cli
-// report writes. Both ask where to write in a save box, which proposes the name the text
-// export would take in the data folder. All are refused while a draw is loading
-// (historyBusy says so).
+// The CSV table is the channel layout of record/record_csv.h and the workbook its cells
+// (record/workbook), both written by the tables qelvo-cli dump writes: of the chart's
+// points, which are the records drawn (live or Draw Chart), or, while an overview is shown,
+// of every record of its range, read again from its hour files in steps (RangeExport, with
+// a progress box and Cancel past 300 ms: SteppedWork; a workbook is then put together on a
+// thread of its own, the box still answering) and written under a temporary name that
+// takes the chosen one only when whole, so a cancelled export leaves no file. The
+// report is ui/report's page of the range below the chart, the one qelvo-cli report writes.
+// Each asks where to write in a save box, which proposes the name the text export would take
+// in the data folder. All are refused while a draw is loading (historyBusy says so).
 
 #include <QObject>
 
 #include <functional>
+#include <future>
+#include <memory>
+#include <optional>
 #include <utility>
 
+#include "app/stepped_work.h"
+#include "app/window_overview.h"
 #include "core/texts.h"
 
 class QAction;
 class QPrinter;
+class QWidget;
 
 namespace qelvo {
 
 class ChartPage;
 class Clock;
 class DialogAsker;
+class RangeExport;
+class RecordTable;
 class SettingsStore;
 class StatusSink;
 struct ReportContent;
@@ -32,17 +45,26 @@ class WindowExports final : public QObject {
 
  public:
   // `historyBusy` is true while a draw is loading; `reportAction` is named in the error log
-  // when a report cannot be written.
+  // when a report cannot be written; `window` owns the progress box.
   WindowExports(const Clock& clock, const SettingsStore& settings, StatusSink& status,
                 DialogAsker& asker, ChartPage& chartPage, std::function<bool()> historyBusy,
-                QAction& reportAction, QObject* parent = nullptr);
+                QAction& reportAction, QWidget& window, QObject* parent = nullptr);
+  ~WindowExports() override;
 
-  // The drawn records into the file the save box names ("<stem>_K.CSV" beside the text
+  // The records into the CSV file the save box names ("<stem>_K.CSV" beside the text
   // export proposed).
   void SaveCsv();
-  // The CSV table is refused while `thinned` is true (the chart's points are not records:
-  // an overview), with the reason in the status line.
-  void RefuseCsvWhile(std::function<bool()> thinned) { thinned_ = std::move(thinned); }
+  // The records into the workbook the save box names ("<stem>_K.xlsx" proposed).
+  void SaveWorkbook();
+  // Where the records come from while an overview is shown: its range (nothing: the chart's
+  // points are the records).
+  void ExportRangeOf(std::function<std::optional<WindowOverview::Range>()> overview) {
+    overview_ = std::move(overview);
+  }
+  // An export of an overview's range is being written.
+  bool Writing() const { return work_.Running(); }
+  // Ends an export being written; no file is left under its name.
+  void CancelWriting();
   // The report of the range below the chart into the file the save box names
   // ("<stem>_K.PDF" proposed).
   void SaveReport();
@@ -56,6 +78,13 @@ class WindowExports final : public QObject {
   bool PrintOn(QPrinter& printer);
 
  private:
+  enum class Table { kCsv, kWorkbook };
+  void Export(Table table);
+  void FinishWriting();
+  void OnWritingCancelled();
+  // Says that `path` could not be written; the reason goes into the error log.
+  void ShowWriteError(const QString& path, const QString& reason);
+  QString Unit() const;
   bool Refused();
   // The page of `content` on the whole sheet of `printer`; false when it could not be
   // printed.
@@ -73,7 +102,13 @@ class WindowExports final : public QObject {
   ChartPage& chartPage_;
   std::function<bool()> historyBusy_;
   QAction& reportAction_;
-  std::function<bool()> thinned_;
+  std::function<std::optional<WindowOverview::Range>()> overview_;
+  SteppedWork work_;
+  // The export being written in steps, into the table of `writingPath_`.
+  std::unique_ptr<RecordTable> table_;
+  std::unique_ptr<RangeExport> export_;
+  std::future<bool> preparing_;  // the table's Prepare, once every record is in
+  QString writingPath_;
 };
 
 }  // namespace qelvo

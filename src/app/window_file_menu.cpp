@@ -20,6 +20,8 @@ WindowFileMenu::WindowFileMenu(QMenuBar& bar, QObject* parent) : QObject(parent)
   savePictureAction_->setObjectName(QStringLiteral("savePictureAction"));
   saveCsvAction_ = menu_->addAction(Pick(texts::kCapSaveCsv, false));
   saveCsvAction_->setObjectName(QStringLiteral("saveCsvAction"));
+  saveWorkbookAction_ = menu_->addAction(Pick(texts::kCapSaveWorkbook, false));
+  saveWorkbookAction_->setObjectName(QStringLiteral("saveWorkbookAction"));
   menu_->addSeparator();
   saveReportAction_ = menu_->addAction(Pick(texts::kCapSaveReport, false));
   saveReportAction_->setObjectName(QStringLiteral("saveReportAction"));
@@ -38,6 +40,7 @@ void WindowFileMenu::Connect(WindowHistory& history, WindowExports& exports) {
   ConnectGuarded(saveTextAction_, &QAction::triggered, &history, &WindowHistory::SaveText);
   ConnectGuarded(savePictureAction_, &QAction::triggered, &history, &WindowHistory::SavePicture);
   ConnectGuarded(saveCsvAction_, &QAction::triggered, &exports, &WindowExports::SaveCsv);
+  ConnectGuarded(saveWorkbookAction_, &QAction::triggered, &exports, &WindowExports::SaveWorkbook);
   ConnectGuarded(saveReportAction_, &QAction::triggered, &exports, &WindowExports::SaveReport);
   ConnectGuarded(printPreviewAction_, &QAction::triggered, &exports, &WindowExports::PrintPreview);
   ConnectGuarded(printAction_, &QAction::triggered, &exports, &WindowExports::Print);
@@ -50,6 +53,7 @@ void WindowFileMenu::ApplyKoreanCaptions() {
   saveTextAction_->setText(Pick(texts::kCapSaveTxt, true));
   savePictureAction_->setText(Pick(texts::kCapSaveJpg, true));
   saveCsvAction_->setText(Pick(texts::kCapSaveCsv, true));
+  saveWorkbookAction_->setText(Pick(texts::kCapSaveWorkbook, true));
   saveReportAction_->setText(Pick(texts::kCapSaveReport, true));
   printPreviewAction_->setText(Pick(texts::kCapPrintPreview, true));
   printAction_->setText(Pick(texts::kCapPrintReport, true));

@@ -1,8 +1,8 @@
 #pragma once
 // WindowFileMenu: the File menu of the main window (save the drawn history as text, as a
-// picture, as a CSV table, its report as a PDF, in a print preview or on a printer; exit).
-// The text and picture are WindowHistory's, the others WindowExports'; Exit asks the window
-// to close (exitTriggered()), which asks first.
+// picture, as a CSV table or a workbook, its report as a PDF, in a print preview or on a
+// printer; exit). The text and picture are WindowHistory's, the others WindowExports'; Exit
+// asks the window to close (exitTriggered()), which asks first.
 
 #include <QObject>
 
@@ -39,6 +39,7 @@ class WindowFileMenu final : public QObject {
   QAction* saveTextAction_ = nullptr;
   QAction* savePictureAction_ = nullptr;
   QAction* saveCsvAction_ = nullptr;
+  QAction* saveWorkbookAction_ = nullptr;
   QAction* saveReportAction_ = nullptr;
   QAction* printPreviewAction_ = nullptr;
   QAction* printAction_ = nullptr;

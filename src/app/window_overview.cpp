@@ -1,7 +1,5 @@
 #include "app/window_overview.h"
 
-#include <QElapsedTimer>
-#include <QProgressDialog>
 #include <QWidget>
 
 #include <algorithm>
@@ -29,10 +27,8 @@
 
 namespace qelvo {
 namespace {
-// One pass of the event loop reads for about this long, in steps of this many records.
-constexpr int kStepMs = 20;
+// The reading goes in steps of this many records.
 constexpr std::size_t kRecordsPerStep = 8192;
-constexpr int kProgressSteps = 1000;
 // The chart's axis ends come back from its keys to the millisecond: half of one more.
 constexpr double kHalfMillisecond = 0.5 / 86'400'000.0;  // in days
 
@@ -97,9 +93,9 @@ WindowOverview::WindowOverview(const SettingsStore& settings, StatusSink& status
       chartPage_(chartPage),
       session_(session),
       drawRunning_(std::move(drawRunning)),
-      window_(window) {
-  stepTimer_.setInterval(0);
-  connect(&stepTimer_, &QTimer::timeout, this, &WindowOverview::Step);
+      work_(window) {
+  connect(&work_, &SteppedWork::finished, this, &WindowOverview::Finish);
+  connect(&work_, &SteppedWork::cancelled, this, &WindowOverview::OnProgressCancelled);
   // A wheel turn or a drag changes the view many times in one pass of the event loop: the
   // part is loaded once, after the last.
   viewTimer_.setSingleShot(true);
@@ -112,12 +108,11 @@ WindowOverview::WindowOverview(const SettingsStore& settings, StatusSink& status
   });
 }
 
-WindowOverview::~WindowOverview() { CloseProgress(); }
+WindowOverview::~WindowOverview() = default;
 
 void WindowOverview::Cancel() {
-  stepTimer_.stop();
+  work_.Stop();
   viewTimer_.stop();
-  CloseProgress();
   if (loader_) {
     loader_->Cancel();
   }
@@ -154,38 +149,20 @@ void WindowOverview::Show() {
                                              std::max(chart.axisRect()->width(), 1),
                                              chartPage_.Statistics().Limits());
   status_.ShowStatus(settings_.Text(texts::kHistoryLoading));
-  progress_ = new QProgressDialog(settings_.Text(texts::kOverviewReading),
-                                  settings_.Text(texts::kCapCancel), 0, kProgressSteps, &window_);
-  progress_->setObjectName(QStringLiteral("overviewProgress"));
-  progress_->setWindowTitle(settings_.Text(texts::kCapOverview));
-  progress_->setAutoReset(false);
-  progress_->setAutoClose(false);
-  progress_->setMinimumDuration(kProgressDelayMs);
-  progress_->setValue(0);
-  connect(progress_, &QProgressDialog::canceled, this, &WindowOverview::OnProgressCancelled);
-  stepTimer_.start();
-}
-
-void WindowOverview::Step() {
-  QElapsedTimer pass;
-  pass.start();
-  bool more = true;
-  while (more && pass.elapsed() < kStepMs) {
-    more = loader_->Step(kRecordsPerStep);
-  }
-  if (more) {
-    if (progress_ != nullptr && loader_->TotalBytes() > 0) {
-      progress_->setValue(static_cast<int>(loader_->BytesRead() * kProgressSteps /
-                                           std::max(loader_->TotalBytes(), loader_->BytesRead())));
-    }
-    return;
-  }
-  Finish();
+  work_.Start(
+      {QStringLiteral("overviewProgress"), settings_.Text(texts::kCapOverview),
+       settings_.Text(texts::kOverviewReading), settings_.Text(texts::kCapCancel)},
+      [this] { return loader_->Step(kRecordsPerStep); },
+      [this] {
+        const OverviewLoader& loader = *loader_;
+        return loader.TotalBytes() > 0
+                   ? static_cast<double>(loader.BytesRead()) /
+                         static_cast<double>(std::max(loader.TotalBytes(), loader.BytesRead()))
+                   : 0.0;
+      });
 }
 
 void WindowOverview::Finish() {
-  stepTimer_.stop();
-  CloseProgress();
   points_ = loader_->Points();
   shown_ = true;
   detail_.reset();
@@ -206,12 +183,11 @@ void WindowOverview::Finish() {
   emit drawn();
 }
 
-void WindowOverview::CloseProgress() {
-  if (progress_ != nullptr) {
-    progress_->disconnect(this);
-    delete progress_;
-    progress_ = nullptr;
+std::optional<WindowOverview::Range> WindowOverview::ShownRange() const {
+  if (!shown_ || !loader_) {
+    return std::nullopt;
   }
+  return Range{loader_->Files(), loader_->Window(), loader_->Records()};
 }
 
 void WindowOverview::OnProgressCancelled() {

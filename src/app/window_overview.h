@@ -4,7 +4,8 @@
 // The range's hour files are read in steps from the event loop (OverviewLoader) and thinned
 // to the chart's pixel columns, min/max per column so every peak stays visible; no record
 // list of the range is held. A reading that runs beyond 300 ms shows a progress box with
-// Cancel. A new request ends a running one (another Overview, Draw Chart, Start, closing).
+// Cancel (SteppedWork). A new request ends a running one (another Overview, Draw Chart, Start,
+// closing).
 //
 // Once drawn, zooming or panning into a part that holds at most the draw's 10,000 records
 // reloads that part at full resolution (the rest of the range keeps its thinned points);
@@ -14,21 +15,23 @@
 // The thinned points are no samples: the statistics of the shown range come from the
 // records (the loader's statistics of the whole pixel columns shown, the records of a column
 // the view cuts read again), the cursor reads a thinned column as its lowest and highest
-// reading, and the text and CSV exports are refused while an overview is shown.
+// reading, and the text export is refused while an overview is shown; the CSV table and the
+// workbook are of every record of the range (WindowExports, from ShownRange).
 
 #include <QObject>
 #include <QTimer>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "app/stepped_work.h"
 #include "record/range_statistics.h"
 #include "ui/chart_statistics_panel.h"
 #include "ui/history/history_range.h"
 #include "ui/history/overview_loader.h"
 
-class QProgressDialog;
 class QWidget;
 
 namespace qelvo {
@@ -43,7 +46,7 @@ class WindowOverview final : public QObject {
 
  public:
   // A reading shows its progress box once it has run this long.
-  static constexpr int kProgressDelayMs = 300;
+  static constexpr int kProgressDelayMs = SteppedWork::kProgressDelayMs;
 
   // `drawRunning` is true while Draw Chart is loading (the overview is refused then);
   // `window` owns the progress box.
@@ -57,12 +60,20 @@ class WindowOverview final : public QObject {
   // Ends a running reading and forgets a drawn overview (the chart is someone else's now).
   void Cancel();
 
-  bool Loading() const { return stepTimer_.isActive(); }
+  bool Loading() const { return work_.Running(); }
   // A change of the view waits to be looked at (whether its part is loaded at full
   // resolution); it is, in the event loop's next pass.
   bool ViewCheckPending() const { return viewTimer_.isActive(); }
   // The chart shows an overview (thinned, or in part at full resolution).
   bool Shown() const { return shown_; }
+  // The range of the overview shown: its hour files and times, and how many records they
+  // hold; nothing while no overview is shown. The exports write every record of it.
+  struct Range {
+    HistoryFiles files;
+    RecordWindow window;
+    std::int64_t records = 0;
+  };
+  std::optional<Range> ShownRange() const;
   // The part of the range shown at full resolution, if any.
   const std::optional<RecordWindow>& FullResolutionPart() const { return detail_; }
 
@@ -82,9 +93,7 @@ class WindowOverview final : public QObject {
   void drawn();
 
  private:
-  void Step();
   void Finish();
-  void CloseProgress();
   void OnProgressCancelled();
   void OnViewChanged();
   void LoadPart(const RecordWindow& part);
@@ -99,10 +108,8 @@ class WindowOverview final : public QObject {
   ChartPage& chartPage_;
   const RecordingSession& session_;
   std::function<bool()> drawRunning_;
-  QWidget& window_;
-  QTimer stepTimer_;
+  SteppedWork work_;
   QTimer viewTimer_;
-  QProgressDialog* progress_ = nullptr;
   std::unique_ptr<OverviewLoader> loader_;
   OverviewPoints points_;
   bool shown_ = false;

@@ -84,6 +84,8 @@ inline constexpr TextPair kCapExit{"종료", "Exit"};
 inline constexpr TextPair kCapSaveTxt{"텍스트 파일로  저장", "Save To TXT"};
 inline constexpr TextPair kCapSaveJpg{"그림 저장(JPG)", "Save To JPG"};
 inline constexpr TextPair kCapSaveCsv{"CSV 파일로 저장…", "Save To CSV…"};
+inline constexpr TextPair kCapSaveWorkbook{"통합 문서로 내보내기(.xlsx)…",
+                                           "Export Workbook (.xlsx)…"};
 inline constexpr TextPair kCapSaveReport{"보고서…", "Report…"};
 inline constexpr TextPair kCapPrintReport{"인쇄…", "Print…"};
 inline constexpr TextPair kCapPrintPreview{"인쇄 미리 보기…", "Print Preview…"};
@@ -401,19 +403,34 @@ inline constexpr TextPair kOverviewTotal{"전체 기간 %1개 데이타를 그�
 inline constexpr TextPair kOverviewCancelled{"전체 기간 보기를 취소하였습니다.",
                                              "The overview was cancelled"};
 // While the overview shows thinned points (the lowest and highest reading per pixel column):
-// the text and CSV exports are refused, as they would write those points as records; the
-// cursor reads a column as its range of readings (%1 lowest, %2 highest, with the unit).
+// the text export is refused, as it would write those points as records (the CSV table and
+// the workbook write every record of the range); the cursor reads a column as its range of
+// readings (%1 lowest, %2 highest, with the unit).
 inline constexpr TextPair kOverviewExportRefused{
-    "전체 기간 보기는 화면 한 칸마다 최저·최고값만 그립니다. 10,000개 이하의 기간을 "
-    "그리거나 qelvo-cli dump --csv 를 쓰십시오.",
-    "The overview draws only the lowest and highest reading per pixel column: draw a range of "
-    "at most 10,000 records, or use qelvo-cli dump --csv"};
+    "전체 기간 보기는 줄인 점만 그립니다. 데이타는 CSV 파일로 저장이나 통합 문서로 내보내기로 "
+    "저장하십시오.",
+    "The overview shows thinned points: Save To CSV or Export Workbook writes its records"};
 inline constexpr TextPair kCursorColumnRange{"%1 ~ %2 (한 칸의 최저~최고)",
                                              "%1 – %2 (lowest–highest of the column)"};
 // The save boxes of the CSV table and the report: caption and file type.
 inline constexpr TextPair kSaveCsvCaption{"CSV 파일로 저장", "Save To CSV"};
 inline constexpr TextPair kCsvFileType{"CSV 파일 (*.csv *.CSV)", "CSV files (*.csv *.CSV)"};
+inline constexpr TextPair kSaveWorkbookCaption{"통합 문서로 내보내기", "Export Workbook"};
+inline constexpr TextPair kWorkbookFileType{"Excel 통합 문서 (*.xlsx *.XLSX)",
+                                            "Excel workbooks (*.xlsx *.XLSX)"};
 inline constexpr TextPair kSaveReportCaption{"보고서 저장", "Save Report"};
+// An export of an overview's range, written in steps: the progress box's label (%1 the
+// file's name), its end by Cancel, and a second export asked for meanwhile.
+inline constexpr TextPair kExportWriting{"%1 파일을 쓰고 있습니다...", "Writing %1..."};
+inline constexpr TextPair kExportCancelled{"내보내기를 취소하였습니다. 파일은 쓰지 않았습니다.",
+                                           "The export was cancelled; no file was written"};
+inline constexpr TextPair kExportBusy{"파일을 내보내는 중입니다. 끝난 뒤에 다시 하십시오.",
+                                      "An export is being written; try again when it is done"};
+// A workbook's sheet holds at most 1,048,575 records; %1 is the number the export has.
+inline constexpr TextPair kWorkbookTooLarge{
+    "%1개 데이타는 한 시트(최대 1,048,575개)에 들어가지 않습니다. 기간을 줄이거나 CSV로 "
+    "저장하십시오.",
+    "%1 records do not fit one sheet (at most 1,048,575): choose a shorter range or save to CSV"};
 inline constexpr TextPair kPdfFileType{"PDF 파일 (*.pdf *.PDF)", "PDF files (*.pdf *.PDF)"};
 
 // ---- report (one page of a stored range) ----

@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <optional>
+#include <utility>
 
 #include "core/datetime.h"
 #include "record/range_statistics.h"
@@ -14,6 +15,8 @@ namespace qelvo {
 namespace {
 
 constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
+// A table goes to its sink in pieces of about this size.
+constexpr std::size_t kFlushSize = 1 << 20;
 
 void AppendShortest(std::string& out, double value) {
   std::array<char, 32> buffer{};
@@ -48,15 +51,6 @@ void AppendCell(std::string& out, const QString& text) {
   out += '"';
 }
 
-void AppendChannelHeadCell(std::string& out, const QString& title, const char* unnamed,
-                           const QString& unit) {
-  QString cell = title.isEmpty() ? QLatin1String(unnamed) : title;
-  if (!unit.isEmpty()) {
-    cell += QStringLiteral(" (") + unit + QLatin1Char(')');
-  }
-  AppendCell(out, cell);
-}
-
 void AppendChannelValue(std::string& out, double value) {
   out += ',';
   if (!IsNoReadingValue(value)) {
@@ -72,9 +66,9 @@ std::string CsvHead(CsvLayout layout, const CsvChannelHead& head) {
   }
   std::string out = kUtf8ByteOrderMark;
   out += "time,";
-  AppendChannelHeadCell(out, head.title1, "channel1", head.unit);
+  AppendCell(out, ChannelHeadCell(head.title1, 1, head.unit));
   out += ',';
-  AppendChannelHeadCell(out, head.title2, "channel2", head.unit);
+  AppendCell(out, ChannelHeadCell(head.title2, 2, head.unit));
   out += "\r\n";
   return out;
 }
@@ -104,14 +98,85 @@ void AppendChannelCsvRow(std::string& out, double time, double channel1, double 
   out += "\r\n";
 }
 
+std::string TimeCellText(double time) {
+  std::string out;
+  AppendTime(out, time);
+  return out;
+}
+
+QString ChannelHeadCell(const QString& title, int channel, const QString& unit) {
+  QString cell = title.isEmpty() ? QStringLiteral("channel%1").arg(channel) : title;
+  if (!unit.isEmpty()) {
+    cell += QStringLiteral(" (") + unit + QLatin1Char(')');
+  }
+  return cell;
+}
+
+CsvTable::CsvTable(CsvLayout layout, Sink sink) : layout_(layout), sink_(std::move(sink)) {
+  buffer_.reserve(kFlushSize + 4096);
+}
+
+void CsvTable::Head(const CsvChannelHead& head) { buffer_ += CsvHead(layout_, head); }
+
+void CsvTable::Add(std::span<const LogRecord> records) {
+  for (const LogRecord& record : records) {
+    AppendCsvRow(buffer_, layout_, record);
+    if (buffer_.size() >= kFlushSize) {
+      Flush();
+    }
+  }
+}
+
+void CsvTable::Flush() {
+  if (error_.isEmpty() && !buffer_.empty() && !sink_(buffer_, error_) && error_.isEmpty()) {
+    error_ = QStringLiteral("cannot be written");
+  }
+  buffer_.clear();
+}
+
+bool CsvTable::Finish() {
+  Flush();
+  return error_.isEmpty();
+}
+
+CsvFileTable::CsvFileTable(const QString& path, CsvLayout layout)
+    : file_(path), table_(layout, [this](std::string_view bytes, QString& error) {
+        const auto size = static_cast<qint64>(bytes.size());
+        if (file_.write(bytes.data(), size) != size) {
+          error = file_.errorString();
+          return false;
+        }
+        return true;
+      }) {
+  if (!file_.open(QIODevice::WriteOnly)) {
+    openError_ = file_.errorString();
+  }
+}
+
+QString CsvFileTable::Error() const { return openError_.isEmpty() ? table_.Error() : openError_; }
+
+bool CsvFileTable::Finish() {
+  if (!openError_.isEmpty() || !table_.Finish()) {
+    file_.cancelWriting();
+    return false;
+  }
+  if (!file_.commit()) {
+    openError_ = file_.errorString();
+    return false;
+  }
+  return true;
+}
+
 std::string ChannelCsvBytes(const CsvChannelHead& head, std::span<const double> times,
                             std::span<const double> values1, std::span<const double> values2) {
-  const std::size_t n = std::min({times.size(), values1.size(), values2.size()});
-  std::string out = CsvHead(CsvLayout::kChannels, head);
-  out.reserve(out.size() + n * 40);
-  for (std::size_t i = 0; i < n; ++i) {
-    AppendChannelCsvRow(out, times[i], values1[i], values2[i]);
-  }
+  std::string out;
+  CsvTable table(CsvLayout::kChannels, [&out](std::string_view bytes, QString&) {
+    out += bytes;
+    return true;
+  });
+  table.Head(head);
+  table.Add(RecordsOfPoints(times, values1, values2));
+  table.Finish();
   return out;
 }
 

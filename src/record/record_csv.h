@@ -11,27 +11,25 @@
 // - channel columns, for spreadsheets: a UTF-8 byte order mark (so spreadsheet programs
 //   read Korean titles), the header row "time,<title 1> (<unit>),<title 2> (<unit>)", then
 //   the time and channels 1 and 2 of each record, an empty cell for no reading (dump --csv
-//   --channels and the window's export).
+//   --channels and the window's exports).
+//
+// CsvTable is the one writer of both: qelvo-cli dump and the window's CSV export (of the
+// chart's records or of an overview's whole range) hand it their records.
 
+#include <QSaveFile>
 #include <QString>
 
+#include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "record/log_format.h"
+#include "record/record_table.h"
 
 namespace qelvo {
 
 enum class CsvLayout { kStoredFields, kChannels };
-
-// The header cells of the channel layout: the channels' titles (an empty title is named
-// "channel1" / "channel2", as in the stored-field layout) and the unit of both ("°C", "mV";
-// none when empty).
-struct CsvChannelHead {
-  QString title1;
-  QString title2;
-  QString unit;
-};
 
 // The bytes before the first row: the header row, and for the channel layout the byte
 // order mark before it.
@@ -51,6 +49,53 @@ void AppendChannelCsvRow(std::string& out, double time, double channel1, double 
 // a longer one is cut to the shortest).
 std::string ChannelCsvBytes(const CsvChannelHead& head, std::span<const double> times,
                             std::span<const double> values1, std::span<const double> values2);
+
+// A time's cell text as the rows have it.
+std::string TimeCellText(double time);
+
+// The header cell of a channel: its title ("channel1" / "channel2" when empty) with its unit
+// in brackets; the CSV table's and the workbook's.
+QString ChannelHeadCell(const QString& title, int channel, const QString& unit);
+
+// A CSV table in a layout, written to `sink` in pieces of about a megabyte.
+class CsvTable final : public RecordTable {
+ public:
+  // Takes the next bytes of the table; false (with the reason in `error`) when they cannot be
+  // written.
+  using Sink = std::function<bool(std::string_view bytes, QString& error)>;
+
+  CsvTable(CsvLayout layout, Sink sink);
+
+  void Head(const CsvChannelHead& head) override;
+  void Add(std::span<const LogRecord> records) override;
+  bool Finish() override;
+  QString Error() const override { return error_; }
+
+ private:
+  void Flush();
+
+  CsvLayout layout_;
+  Sink sink_;
+  std::string buffer_;
+  QString error_;
+};
+
+// A CSV table into a file: written under a temporary name beside it, which takes the file's
+// name only at Finish (replacing a file of that name); a table given up before leaves no file.
+class CsvFileTable final : public RecordTable {
+ public:
+  CsvFileTable(const QString& path, CsvLayout layout);
+
+  void Head(const CsvChannelHead& head) override { table_.Head(head); }
+  void Add(std::span<const LogRecord> records) override { table_.Add(records); }
+  bool Finish() override;
+  QString Error() const override;
+
+ private:
+  QSaveFile file_;
+  QString openError_;
+  CsvTable table_;
+};
 
 // Writes bytes to a file, replacing any file of that name only once all are written. False
 // when it cannot be written; the reason in `error`.

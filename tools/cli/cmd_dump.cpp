@@ -1,13 +1,19 @@
-// qelvo-cli dump [--csv [--channels] [--unit TEXT]] FILE.TLG...: the titles and records of
-// hour log files.
+// qelvo-cli dump [--csv [--channels] [--unit TEXT] | --xlsx FILE [--unit TEXT]]
+//                (FILE.TLG... | [--data DIR] --from "YYYY-MM-DD hh:mm" --to "YYYY-MM-DD hh:mm"):
+// the titles and records of hour log files.
 //
-// The plain form prints, per file, its header titles and one line per whole record. With
-// --csv all the files' records form one RFC 4180 table (CR LF line ends) with a header
-// row, for spreadsheets and scripts: every stored field, or with --channels the table the
-// window's CSV export writes (byte order mark, the first file's channel titles with the
-// unit, "°C" unless --unit names another, empty cells for no reading). A torn last record
-// is skipped with a warning.
-#include <QFileInfo>
+// The records are those of the files named, or of a range of the data folder as the window
+// takes it (the hour files of the range and the one before it, both minutes whole; without
+// --data the folder of the window's settings file). The plain form prints, per file, its
+// header titles and one line per whole record. With --csv the records form one RFC 4180
+// table (CR LF line ends) with a header row, for spreadsheets and scripts: every stored
+// field, or with --channels the table the window's CSV export writes (byte order mark, the
+// range's channel titles with the unit, "°C" unless --unit names another, empty cells for no
+// reading). --xlsx writes that table as a workbook (record/workbook) into FILE instead. The
+// window's exports and these come from the same writers (RangeExport into a CsvTable or a
+// WorkbookTable). A torn last record is skipped with a warning.
+#include <QCoreApplication>
+#include <QDir>
 
 #include <cstdio>
 #include <optional>
@@ -16,9 +22,14 @@
 
 #include "cli/cli.h"
 #include "cli/output_check.h"
+#include "core/app_paths.h"
+#include "core/folders.h"
 #include "core/settings.h"
-#include "record/log_reader.h"
+#include "record/hour_file_stream.h"
 #include "record/record_csv.h"
+#include "record/record_table.h"
+#include "record/workbook/workbook_table.h"
+#include "ui/history/history_range.h"
 
 namespace qelvo::cli {
 namespace {
@@ -40,157 +51,236 @@ QString TitleText(std::string_view bytes) {
 }
 
 template <std::size_t N>
-void PrintTitle(const char* name, const TextField<N>& field) {
-  Out(QLatin1String(name) + QLatin1Char('=') + TitleText(TextBytes(field)) + QLatin1Char('\n'));
+void AppendTitle(std::string& out, const char* name, const TextField<N>& field) {
+  out += name;
+  out += '=';
+  out += (TitleText(TextBytes(field)) + QLatin1Char('\n')).toStdString();
 }
 
-void PrintTitles(const LogHeader& h) {
-  PrintTitle("JobTitle", h.JobTitle);
-  PrintTitle("ChartTitle", h.ChartTitle);
-  PrintTitle("XAxisTitle", h.XAxisTitle);
-  PrintTitle("YAxisTitle", h.YAxisTitle);
+void AppendTitles(std::string& out, const LogHeader& h) {
+  AppendTitle(out, "JobTitle", h.JobTitle);
+  AppendTitle(out, "ChartTitle", h.ChartTitle);
+  AppendTitle(out, "XAxisTitle", h.XAxisTitle);
+  AppendTitle(out, "YAxisTitle", h.YAxisTitle);
   for (int ch = 0; ch < kChannelCount; ++ch) {
-    PrintTitle(QStringLiteral("ChannelTitle[%1]").arg(ch).toUtf8().constData(),
-               h.ChannelTitle[static_cast<std::size_t>(ch)]);
+    AppendTitle(out, QStringLiteral("ChannelTitle[%1]").arg(ch).toUtf8().constData(),
+                h.ChannelTitle[static_cast<std::size_t>(ch)]);
   }
 }
 
-void Write(const std::string& text) { WriteOut(text.data(), text.size()); }
-
-// How the records are written: plain lines, or a CSV table in one of its layouts.
-struct DumpForm {
-  bool csv = false;
-  CsvLayout layout = CsvLayout::kStoredFields;
-  QString unit = QStringLiteral("°C");
-  bool headWritten = false;  // the CSV table's header, written once before the first row
-};
-
-// Writes the records, read in blocks, through one buffer flushed in large pieces.
-void WriteRecords(LogFileReader& reader, const DumpForm& form) {
-  constexpr std::size_t kRecordsPerRead = 4096;
-  constexpr std::size_t kFlushSize = 1 << 20;
-  std::vector<LogRecord> records;
-  std::string out;
-  out.reserve(kFlushSize + 4096);
-  while (reader.NextRecords(records, kRecordsPerRead) > 0) {
-    for (const LogRecord& record : records) {
-      if (form.csv) {
-        AppendCsvRow(out, form.layout, record);
-      } else {
-        AppendStoredFields(out, record, ' ');
-        out += '\n';
-      }
-      if (out.size() >= kFlushSize) {
-        Write(out);
-        out.clear();
-      }
-    }
-    records.clear();
-  }
-  Write(out);
-}
-
-// Why `path` is not a file that dump can read ("" when it is one). A FIFO or a device would
-// block the read or never end, so only regular files are read.
-QString NotAFileReason(const QString& path) {
-  const QFileInfo info(path);
-  if (info.isDir()) {
-    return QStringLiteral("a folder");
-  }
-  if (info.exists() && !info.isFile()) {
-    return QStringLiteral("not a regular file");
-  }
-  return {};
-}
-
-// Dumps one file; false when it cannot be read. File names go into messages as they are,
-// never as a pattern.
-bool Dump(const std::string& name, DumpForm& form) {
-  const bool csv = form.csv;
-  LogFileReader reader;
-  const QString path = QString::fromLocal8Bit(name.c_str());
-  const QString notAFile = NotAFileReason(path);
-  if (!notAFile.isEmpty() || !reader.Open(path)) {
-    Err(QStringLiteral("qelvo-cli: dump: cannot read ") + path + QStringLiteral(": ") +
-        (notAFile.isEmpty() ? reader.ErrorString() : notAFile) + QLatin1Char('\n'));
-    return false;
-  }
-  if (!csv) {
-    Out(QStringLiteral("== ") + path + QLatin1Char('\n'));
-  }
-  if (!reader.Header()) {
-    Err(QStringLiteral("qelvo-cli: dump: ") + path +
-        QStringLiteral(": shorter than its 501-byte header, no records\n"));
-    return true;
-  }
-  if (!csv) {
-    PrintTitles(*reader.Header());
-    Write("time high_limit channel1 channel2 reference\n");
-  } else if (!form.headWritten) {
-    const LogHeader& header = *reader.Header();
-    Write(CsvHead(form.layout, {FromCp949(TextBytes(header.ChannelTitle[1])),
-                                FromCp949(TextBytes(header.ChannelTitle[2])), form.unit}));
-    form.headWritten = true;
-  }
-  WriteRecords(reader, form);
-  if (const std::int64_t torn = reader.TornBytes(); torn > 0) {
-    Err(QStringLiteral("qelvo-cli: dump: ") + path +
-        QStringLiteral(": skipped a torn last record of ") + QString::number(torn) +
-        QStringLiteral(" bytes\n"));
-  }
+bool WriteStdout(std::string_view bytes, QString& /*error*/) {
+  WriteOut(bytes.data(), bytes.size());  // a failure ends the command (output_check.h)
   return true;
 }
 
-int Run(const Args& args) {
-  DumpForm form;
+// The files' messages on standard error; `ok` false once a file could not be read.
+class DumpNotes : public HourFileNotes {
+ public:
+  void Opened(const QString& path, const std::optional<LogHeader>& header) override {
+    FinishOutput(0);  // a reader that has gone ends the command here, not after every file
+    if (!header) {
+      Err(QStringLiteral("qelvo-cli: dump: ") + path +
+          QStringLiteral(": shorter than its 501-byte header, no records\n"));
+    }
+  }
+  void Unreadable(const QString& path, const QString& reason) override {
+    Err(QStringLiteral("qelvo-cli: dump: cannot read ") + path + QStringLiteral(": ") + reason +
+        QLatin1Char('\n'));
+    ok = false;
+  }
+  void Torn(const QString& path, std::int64_t bytes) override {
+    Err(QStringLiteral("qelvo-cli: dump: ") + path +
+        QStringLiteral(": skipped a torn last record of ") + QString::number(bytes) +
+        QStringLiteral(" bytes\n"));
+  }
+
+  bool ok = true;
+};
+
+// The plain form: per file "== path", its titles and a line per record, written through
+// one buffer flushed in large pieces.
+class PlainDump final : public RecordTable, public DumpNotes {
+ public:
+  void Opened(const QString& path, const std::optional<LogHeader>& header) override {
+    Flush();
+    out_ = ("== " + path + QLatin1Char('\n')).toStdString();
+    if (header) {
+      AppendTitles(out_, *header);
+      out_ += "time high_limit channel1 channel2 reference\n";
+    }
+    Flush();
+    DumpNotes::Opened(path, header);
+  }
+  void Head(const CsvChannelHead& /*head*/) override {}
+  void Add(std::span<const LogRecord> records) override {
+    for (const LogRecord& record : records) {
+      AppendStoredFields(out_, record, ' ');
+      out_ += '\n';
+      if (out_.size() >= kFlushSize) {
+        Flush();
+      }
+    }
+  }
+  bool Finish() override {
+    Flush();
+    return true;
+  }
+  QString Error() const override { return {}; }
+
+ private:
+  static constexpr std::size_t kFlushSize = 1 << 20;
+  void Flush() {
+    WriteOut(out_.data(), out_.size());
+    out_.clear();
+  }
+  std::string out_;
+};
+
+struct DumpOptions {
+  bool csv = false;
   bool channels = false;
-  std::optional<std::string> unit;
-  std::vector<std::string> files;
+  std::optional<QString> unit;
+  std::optional<QString> workbook;
+  QString dataFolder;
+  std::optional<RangeMinute> from;
+  std::optional<RangeMinute> to;
+  QStringList files;
+};
+
+std::optional<DumpOptions> ParseDumpArgs(const Args& args) {
+  DumpOptions o;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--csv") {
-      form.csv = true;
-    } else if (arg == "--channels") {
-      channels = true;
-    } else if (arg == "--unit") {
-      if (i + 1 == args.size()) {
-        return UsageError("dump: --unit needs a text");
+      o.csv = true;
+      continue;
+    }
+    if (arg == "--channels") {
+      o.channels = true;
+      continue;
+    }
+    if (arg != "--unit" && arg != "--xlsx" && arg != "--data" && arg != "--from" && arg != "--to") {
+      if (IsOption(arg)) {
+        UsageError("dump: unknown option " + arg);
+        return std::nullopt;
       }
-      unit = args[++i];
-    } else if (IsOption(arg)) {
-      return UsageError("dump: unknown option " + arg);
+      o.files.push_back(QString::fromLocal8Bit(arg.c_str()));
+      continue;
+    }
+    if (i + 1 == args.size()) {
+      UsageError("dump: " + arg + (arg == "--unit" ? " needs a text" : " needs a value"));
+      return std::nullopt;
+    }
+    const std::string& value = args[++i];
+    if (arg == "--unit") {
+      o.unit = QString::fromLocal8Bit(value.c_str());
+    } else if (arg == "--xlsx") {
+      o.workbook = QString::fromLocal8Bit(value.c_str());
+    } else if (arg == "--data") {
+      o.dataFolder = QDir(QString::fromLocal8Bit(value.c_str())).absolutePath();
     } else {
-      files.push_back(arg);
+      std::optional<RangeMinute>& minute = arg == "--from" ? o.from : o.to;
+      minute = ParseRangeMinute(value);
+      if (!minute) {
+        UsageError("dump: " + arg + R"( wants "YYYY-MM-DD hh:mm", not ")" + value + '"');
+        return std::nullopt;
+      }
     }
   }
-  if (files.empty()) {
-    return UsageError("dump: give one or more hour log files");
+  const bool range = o.from || o.to;
+  if (o.files.isEmpty() && !range) {
+    UsageError("dump: give one or more hour log files, or a range with --from and --to");
+    return std::nullopt;
   }
-  if ((channels || unit) && !form.csv) {
-    return UsageError("dump: --channels and --unit belong to --csv");
+  if (range && !o.files.isEmpty()) {
+    UsageError("dump: give hour log files or a range, not both");
+    return std::nullopt;
   }
-  if (unit && !channels) {
-    return UsageError("dump: --unit belongs to --channels");
+  if (range && (!o.from || !o.to)) {
+    UsageError("dump: give the range with --from and --to");
+    return std::nullopt;
   }
-  if (channels) {
-    form.layout = CsvLayout::kChannels;
+  if (!o.dataFolder.isEmpty() && !range) {
+    UsageError("dump: --data belongs to a range (--from and --to)");
+    return std::nullopt;
   }
-  if (unit) {
-    form.unit = QString::fromLocal8Bit(unit->c_str());
+  if (o.csv && o.workbook) {
+    UsageError("dump: --csv writes standard output, --xlsx a file: give one");
+    return std::nullopt;
   }
-  if (form.layout == CsvLayout::kStoredFields && form.csv) {
-    Write(CsvHead(form.layout));  // the header also when no file can be read
-    form.headWritten = true;
+  if (o.channels && !o.csv) {
+    UsageError("dump: --channels and --unit belong to --csv");
+    return std::nullopt;
   }
-  bool ok = true;
-  for (const std::string& file : files) {
-    ok = Dump(file, form) && ok;
-    FinishOutput(0);  // a reader that has gone ends the command here, not after every file
+  if (o.unit && !o.channels && !o.workbook) {
+    UsageError(o.csv ? "dump: --unit belongs to --channels"
+                     : "dump: --channels and --unit belong to --csv");
+    return std::nullopt;
   }
-  return ok ? 0 : 1;
+  return o;
 }
 
-QELVO_CLI_COMMAND("dump", "[--csv [--channels] [--unit TEXT]] FILE.TLG...", Run);
+// The data folder of the window's settings file (its default without one).
+QString WindowDataFolder() {
+  SettingsRecords records;
+  LoadSettings(AppPaths::OfWindowIn(QCoreApplication::applicationDirPath()).SettingsFile, records);
+  return MapStoredFolder(GetText(records[0].DataFolder));
+}
+
+int Run(const Args& args) {
+  const std::optional<DumpOptions> o = ParseDumpArgs(args);
+  if (!o) {
+    return 2;
+  }
+  HistoryFiles files{o->files, 0};
+  std::optional<RecordWindow> window;
+  if (o->from) {
+    const HistoryRange range{o->from->date, o->from->hour, o->from->minute,
+                             o->to->date,   o->to->hour,   o->to->minute};
+    window = RecordWindowOf(range);
+    if (window->from > window->to) {
+      return UsageError("dump: --from is after --to");
+    }
+    const QString folder = o->dataFolder.isEmpty() ? WindowDataFolder() : o->dataFolder;
+    files = CollectHourFiles(folder, range);
+    if (files.paths.isEmpty()) {
+      Err(QStringLiteral("qelvo-cli: dump: no hour file in the range in ") + folder +
+          QLatin1Char('\n'));
+    }
+  }
+  const QString unit = o->unit.value_or(QStringLiteral("°C"));
+  const auto run = [&](RecordTable& table, DumpNotes& notes) {
+    RangeExport exporter(files.paths, files.titleIndex, window, unit, table, &notes);
+    while (exporter.Step(8192)) {
+    }
+    return table.Finish();
+  };
+  if (o->workbook) {
+    WorkbookTable table(*o->workbook);
+    DumpNotes notes;
+    if (!run(table, notes)) {
+      Err(QStringLiteral("qelvo-cli: dump: cannot write ") + *o->workbook + QStringLiteral(": ") +
+          table.Error() + QLatin1Char('\n'));
+      return 1;
+    }
+    return notes.ok ? 0 : 1;
+  }
+  if (o->csv) {
+    CsvTable table(o->channels ? CsvLayout::kChannels : CsvLayout::kStoredFields, WriteStdout);
+    DumpNotes notes;
+    run(table, notes);
+    return FinishOutput(notes.ok ? 0 : 1);
+  }
+  PlainDump plain;
+  run(plain, plain);
+  return FinishOutput(plain.ok ? 0 : 1);
+}
+
+QELVO_CLI_COMMAND("dump",
+                  "[--csv [--channels] [--unit TEXT] | --xlsx FILE [--unit TEXT]] "
+                  "(FILE.TLG... | [--data DIR] --from \"YYYY-MM-DD hh:mm\" --to \"YYYY-MM-DD "
+                  "hh:mm\")",
+                  Run);
 
 }  // namespace
 }  // namespace qelvo::cli

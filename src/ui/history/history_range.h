@@ -14,6 +14,8 @@
 #include <optional>
 #include <string_view>
 
+#include "record/record_window.h"
+
 namespace qelvo {
 
 // The six range controls below the chart.
@@ -26,16 +28,7 @@ struct HistoryRange {
   int endMinute = 0;
 };
 
-// The records a draw keeps: time stamps t with from <= t <= to, both inclusive, as
-// date-time values (days since 1899-12-30, local time).
-struct RecordWindow {
-  double from = 0;  // start date at start hour : start minute : 00.000
-  double to = 0;    // end date at end hour : end minute : 59.999
-
-  // False for a time stamp that is not a number.
-  bool Contains(double t) const { return from <= t && t <= to; }
-};
-
+// The times of the range: both minutes whole.
 RecordWindow RecordWindowOf(const HistoryRange& range);
 
 // The hour of a stored file name: the decimal number before the first "." (only digits,

@@ -1,7 +1,5 @@
 #include "ui/history/overview_loader.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 #include <cmath>
 #include <span>
@@ -14,78 +12,37 @@ OverviewLoader::OverviewLoader(const HistoryFiles& files, const RecordWindow& wi
     : files_(files),
       window_(window),
       columns_(std::max(columns, 1)),
+      stream_(files.paths),
       limits_(limits),
       columnStatistics_(static_cast<std::size_t>(columns_), RecordStatistics(limits[0], limits[1])),
+      fileColumns_(static_cast<std::size_t>(files.paths.size())),
       highLimit_(window.from, window.to, columns_),
       channel1_(window.from, window.to, columns_),
-      channel2_(window.from, window.to, columns_) {
-  for (const QString& path : files_.paths) {
-    fileBytes_.push_back(QFileInfo(path).size());
-    totalBytes_ += fileBytes_.back();
-  }
-  fileColumns_.resize(fileBytes_.size());
-}
+      channel2_(window.from, window.to, columns_) {}
 
 void OverviewLoader::Cancel() {
   cancelled_ = true;
-  reader_.Close();
   batch_.clear();
   batch_.shrink_to_fit();
-}
-
-// Opens the next file of the list that can be opened; false when none is left.
-bool OverviewLoader::OpenNext() {
-  while (next_ < files_.paths.size()) {
-    const qsizetype index = next_++;
-    if (!reader_.Open(files_.paths[index])) {
-      CloseFile();  // vanished or unreadable: skipped, as Draw Chart skips it
-      continue;
-    }
-    const std::optional<LogHeader>& header = reader_.Header();
-    if (!header) {
-      CloseFile();  // shorter than its header
-      continue;
-    }
-    bytesRead_ += static_cast<std::int64_t>(kLogHeaderSize);
-    // The first file of the range proper gives the titles, else the next with a header;
-    // the file of the hour before only when the range itself has none.
-    if (!titles_ && index >= files_.titleIndex) {
-      titles_ = header;
-    } else if (!titles_ && !earlierTitles_) {
-      earlierTitles_ = header;
-    }
-    return true;
-  }
-  if (!titles_) {
-    titles_ = earlierTitles_;
-  }
-  return false;
-}
-
-// The file being read is done with: its bytes, as listed, count as read.
-void OverviewLoader::CloseFile() {
-  reader_.Close();
-  doneBytes_ += fileBytes_[static_cast<std::size_t>(next_ - 1)];
-  bytesRead_ = doneBytes_;
 }
 
 bool OverviewLoader::Step(std::size_t records) {
   if (cancelled_) {
     return false;
   }
+  if (!titlesRead_) {
+    titles_ = TitlesOfHourFiles(files_.paths, files_.titleIndex);
+    titlesRead_ = true;
+  }
   std::size_t left = std::max<std::size_t>(records, 1);
   while (left > 0) {
-    if (!reader_.IsOpen() && !OpenNext()) {
+    batch_.clear();
+    const std::size_t got = stream_.Next(batch_, left);
+    if (got == 0) {
       return false;
     }
-    batch_.clear();
-    const std::size_t got = reader_.NextRecords(batch_, left);
-    if (got == 0) {
-      CloseFile();
-      continue;
-    }
     left -= got;
-    bytesRead_ += static_cast<std::int64_t>(got * kLogRecordSize);
+    ColumnSpan& span = fileColumns_[static_cast<std::size_t>(stream_.FileIndex())];
     for (const LogRecord& r : batch_) {
       highLimit_.Add(r.Time, r.HighAlarm);
       channel1_.Add(r.Time, r.PlotValue(1));
@@ -94,7 +51,6 @@ bool OverviewLoader::Step(std::size_t records) {
         ++records_;
         const int column = ColumnOf(r.Time);
         columnStatistics_[static_cast<std::size_t>(column)].Add(std::span(&r, 1));
-        ColumnSpan& span = fileColumns_[static_cast<std::size_t>(next_ - 1)];
         span.first = std::min(span.first, column);
         span.last = std::max(span.last, column);
       }

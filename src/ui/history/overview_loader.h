@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "record/column_decimation.h"
+#include "record/hour_file_stream.h"
 #include "record/log_format.h"
 #include "record/log_reader.h"
 #include "record/range_statistics.h"
@@ -48,15 +49,15 @@ class OverviewLoader {
   bool Step(std::size_t records);
   void Cancel();
   bool Cancelled() const { return cancelled_; }
-  bool Finished() const { return next_ >= files_.paths.size() && !reader_.IsOpen(); }
+  bool Finished() const { return stream_.Finished(); }
 
-  // The titles of the range: the header of the first file of the range proper (or of the
-  // next one that has a whole header); none before that file is read.
+  // The titles of the range (TitlesOfHourFiles: the header of the first file of the range
+  // proper, or of the next one that has a whole header); known from the first step on.
   const std::optional<LogHeader>& Titles() const { return titles_; }
 
   // Progress: bytes of the files read so far and in all.
-  std::int64_t BytesRead() const { return bytesRead_; }
-  std::int64_t TotalBytes() const { return totalBytes_; }
+  std::int64_t BytesRead() const { return stream_.BytesRead(); }
+  std::int64_t TotalBytes() const { return stream_.TotalBytes(); }
 
   // Records read whose time lies in the window.
   std::int64_t Records() const { return records_; }
@@ -64,6 +65,7 @@ class OverviewLoader {
   // record of [from, to], at most a column more on each side.
   std::int64_t RecordsWithin(double from, double to) const;
 
+  const HistoryFiles& Files() const { return files_; }
   const RecordWindow& Window() const { return window_; }
   int Columns() const { return columns_; }
   OverviewPoints Points() const;
@@ -82,24 +84,17 @@ class OverviewLoader {
   const std::array<ChannelLimits, 2>& Limits() const { return limits_; }
 
  private:
-  bool OpenNext();
-  void CloseFile();
   // The statistics of the records of `column` in [from, to], read again.
   RecordStatistics ReadColumnPart(int column, double from, double to) const;
 
   HistoryFiles files_;
   RecordWindow window_;
   int columns_;
-  qsizetype next_ = 0;  // the next file to open
-  LogFileReader reader_;
+  HourFileStream stream_;
   std::vector<LogRecord> batch_;
   bool cancelled_ = false;
+  bool titlesRead_ = false;
   std::optional<LogHeader> titles_;
-  std::optional<LogHeader> earlierTitles_;  // of the hour before the range
-  std::vector<std::int64_t> fileBytes_;     // of each file when listed
-  std::int64_t doneBytes_ = 0;              // of the files read to their end
-  std::int64_t bytesRead_ = 0;
-  std::int64_t totalBytes_ = 0;
   std::int64_t records_ = 0;
   std::array<ChannelLimits, 2> limits_;
   std::vector<RecordStatistics> columnStatistics_;

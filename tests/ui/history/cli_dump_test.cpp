@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "support/process_helpers.h"
+#include "support/workbook_cells.h"
 #include "ui/history/history_fixture.h"
 
 namespace qelvo {
@@ -80,6 +81,100 @@ TEST_F(Dump, ReportsMissingAndHeaderlessFilesAndGoesOn) {
 TEST(DumpUsage, WantsFilesAndKnownOptions) {
   EXPECT_EQ(RunDump({}).exitCode, 2);
   EXPECT_EQ(RunDump({"--tsv", "x.TLG"}).exitCode, 2);
+}
+
+// Usage errors name what is wrong and write nothing.
+TEST(DumpUsage, FilesOrARangeAndOneOutput) {
+  const struct {
+    QStringList args;
+    const char* message;
+  } cases[] = {
+      {{"--csv", "--from", "2024-01-31 14:00", "--to", "2024-01-31 15:00", "x.TLG"},
+       "hour log files or a range, not both"},
+      {{"--csv", "--from", "2024-01-31 14:00"}, "give the range with --from and --to"},
+      {{"--csv", "--from", "2024-01-31 14:00", "--to", "31.01.2024 15:00"},
+       "--to wants \"YYYY-MM-DD hh:mm\""},
+      {{"--csv", "--from", "2024-01-31 15:00", "--to", "2024-01-31 14:00"}, "--from is after --to"},
+      {{"--csv", "--data", "/tmp", "x.TLG"}, "--data belongs to a range"},
+      {{"--csv", "--xlsx", "a.xlsx", "x.TLG"}, "give one"},
+      {{"--xlsx", "a.xlsx", "--channels", "x.TLG"}, "--channels and --unit belong to --csv"},
+      {{"--xlsx"}, "--xlsx needs a value"},
+      {{"--unit", "mV", "x.TLG"}, "--channels and --unit belong to --csv"},
+  };
+  for (const auto& c : cases) {
+    const ProcessRun run = RunDump(c.args);
+    EXPECT_EQ(run.exitCode, 2) << c.args.join(' ').toStdString();
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+  }
+}
+
+// A range of the data folder, as the window takes it: the hour files of the range and the
+// one before it (which holds the first sample of the range's first hour), both minutes
+// whole, the titles of the range's first hour file; the same table as for the files named.
+TEST(DumpRange, TakesTheRecordsOfTheRangeAsTheWindowDoes) {
+  testing::HistoryFolder folder;
+  const QString before = folder.Write(kDay, 13, Titles("early", "e1", "e2"),
+                                      {At(kDay, 13, 59, 59), At(kDay, 14, 0)}, 1);
+  const QString first = folder.Write(kDay, 14, Titles("kiln", "가마", "room"),
+                                     {At(kDay, 14, 30), At(kDay, 15, 0)}, 10);
+  const QString last = folder.Write(kDay, 15, Titles("late", "l1", "l2"),
+                                    {At(kDay, 15, 5, 59, 999), At(kDay, 15, 6)}, 20);
+  const QStringList range{"--data",           folder.Path(), "--from",
+                          "2024-01-31 14:00", "--to",        "2024-01-31 15:05"};
+  const ProcessRun run = RunDump(QStringList{"--csv", "--channels"} + range);
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.out,
+            "\xEF\xBB\xBFtime,가마 (°C),room (°C)\r\n"
+            "2024-01-31T14:00:00.000,2,-2\r\n"
+            "2024-01-31T14:30:00.000,10,-10\r\n"
+            "2024-01-31T15:00:00.000,11,-11\r\n"
+            "2024-01-31T15:05:59.999,20,-20\r\n");
+  const ProcessRun stored = RunDump(QStringList{"--csv"} + range);
+  EXPECT_TRUE(
+      stored.out.startsWith("time,high_limit,channel1,channel2,reference\r\n"
+                            "2024-01-31T14:00:00.000,100,2,-2,24.5\r\n"));
+  const ProcessRun plain = RunDump(range);
+  EXPECT_TRUE(plain.OutText().startsWith("== " + before + "\nJobTitle=early\n"));
+  EXPECT_TRUE(plain.OutText().contains("\n2024-01-31T14:00:00.000 100 2 -2 24.5\n== " + first));
+  EXPECT_FALSE(plain.OutText().contains("13:59:59"));
+
+  const ProcessRun none = RunDump(
+      {"--csv", "--data", folder.Path(), "--from", "2024-02-01 00:00", "--to", "2024-02-01 01:00"});
+  EXPECT_EQ(none.exitCode, 0);
+  EXPECT_TRUE(none.err.contains("no hour file in the range")) << none.err.toStdString();
+  EXPECT_EQ(none.out, "time,high_limit,channel1,channel2,reference\r\n");
+}
+
+// --xlsx writes the channel table as a workbook: the same rows as --csv --channels, the
+// times as date-time cells, the readings as numbers; a file it cannot write is named, with
+// exit status 1 and no file.
+TEST(DumpWorkbook, TheChannelTableAsAWorkbook) {
+  testing::HistoryFolder folder;
+  const QString path = folder.Write(kDay, 14, Titles("가마 3호", "노 온도", "room"),
+                                    {At(kDay, 14, 21), At(kDay, 14, 22, 30, 250)}, 23.5);
+  const QString workbook = folder.Path() + "/kiln.xlsx";
+  const ProcessRun run = RunDump({"--xlsx", workbook, "--unit", "mV", path});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.out.isEmpty());
+  const test::WorkbookCells cells = test::ReadWorkbookCells(workbook);
+  if (!cells.missingReader.isEmpty()) {
+    GTEST_SKIP() << cells.missingReader.toStdString();
+  }
+  ASSERT_TRUE(cells.error.isEmpty()) << cells.error.toStdString();
+  EXPECT_EQ(cells.lines.join('\n').toStdString(),
+            "sheet\t가마 3호\n"
+            "A1\ts\ttime\nB1\ts\t노 온도 (mV)\nC1\ts\troom (mV)\n"
+            "A2\td\t2024-01-31T14:21:00.000\tyyyy-mm-dd hh:mm:ss.000\nB2\tn\t23.5\n"
+            "C2\tn\t-23.5\n"
+            "A3\td\t2024-01-31T14:22:30.250\tyyyy-mm-dd hh:mm:ss.000\nB3\tn\t24.5\n"
+            "C3\tn\t-24.5");
+
+  const QString nowhere = folder.Path() + "/none/kiln.xlsx";
+  const ProcessRun failed = RunDump({"--xlsx", nowhere, path});
+  EXPECT_EQ(failed.exitCode, 1);
+  EXPECT_TRUE(failed.err.contains("cannot write " + nowhere)) << failed.err.toStdString();
+  EXPECT_FALSE(QFile::exists(nowhere));
 }
 
 // Stored wall-clock times read back without a time zone: in Europe/Berlin 02:30 on the

@@ -24,8 +24,10 @@
 #include "convert/readings.h"
 #include "core/texts.h"
 #include "support/jpeg_decode.h"
+#include "support/process_helpers.h"
 #include "support/qelvo_test_main.h"
 #include "ui/chart_statistics_panel.h"
+#include "support/workbook_cells.h"
 #include "ui/grid_model.h"
 #include "ui/history/history_fixture.h"
 #include "ui/line_chart.h"
@@ -221,6 +223,7 @@ class HistoryWindowTest : public QObject {
   void UntitledHeaderLeavesTheLanguagesTimeAxisCaption_data();
   void UntitledHeaderLeavesTheLanguagesTimeAxisCaption();
   void CsvExportIsTheCliDumpOfTheDrawnRecords();
+  void WorkbookOfTheDrawnRecordsIsTheCliWorkbook();
   void ReportOfTheDrawnRangeAsPdfAndPrinted();
   void PrintIsTheReportPageAtItsSizes();
   void PrintSaysPrintedOnlyWhenItWas();
@@ -606,6 +609,55 @@ void HistoryWindowTest::CsvExportIsTheCliDumpOfTheDrawnRecords() {
       {QStringLiteral("dump"), QStringLiteral("--csv"), QStringLiteral("--channels"), w.Hour(10)});
   QVERIFY(cli.waitForFinished(30000));
   QCOMPARE(cli.readAllStandardOutput(), csv);
+}
+
+// Export Workbook writes the drawn records as qelvo-cli dump --xlsx writes the hour file:
+// the same cells (date-times, numbers, the titles with their unit, an empty cell for no
+// reading); Cancel in the save box writes nothing.
+void HistoryWindowTest::WorkbookOfTheDrawnRecordsIsTheCliWorkbook() {
+  Window w(false, kTypeMv);
+  w.Write(10, Titles("kiln", "노 온도", "room"), Minutes(10, 0, 2), 21.5);
+  {
+    QFile file(w.Hour(10));
+    QVERIFY(file.open(QIODevice::Append));
+    const auto bytes =
+        EncodeLogRecord(TwoChannelLogRecord(At(kDay, 10, 3, 30), 100.0, InvalidReading, 7.25, 24.5));
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  }
+  w.Range(10, 0, 10, 59);
+  QTest::mouseClick(Control<QPushButton>(w.form(), "drawButton"), Qt::LeftButton);
+  QCOMPARE(w.Status(), QStringLiteral("Total data is 4"));
+
+  const QString proposed = DayFolderPath(w.Data(), kDay) + QStringLiteral("C140309mV.xlsx");
+  w.harness.asker.SavePaths.push_back(std::nullopt);
+  ClickMenuItem(w.form(), "fileMenu", "saveWorkbookAction");
+  QCOMPARE(w.harness.asker.Boxes.back().caption, QStringLiteral("Export Workbook"));
+  QCOMPARE(w.harness.asker.Boxes.back().text, proposed);
+  QVERIFY(!QFile::exists(proposed));
+
+  const QString path = w.harness.folder.path() + QStringLiteral("/kiln.xlsx");
+  w.harness.asker.SavePaths.push_back(path);
+  ClickMenuItem(w.form(), "fileMenu", "saveWorkbookAction");
+  QCOMPARE(w.Status(), QStringLiteral("The Chart is saved as %1 file").arg(path));
+  const WorkbookCells cells = ReadWorkbookCells(path);
+  if (!cells.missingReader.isEmpty()) {
+    QSKIP(qPrintable(cells.missingReader));
+  }
+  QVERIFY2(cells.error.isEmpty(), qPrintable(cells.error));
+  QVERIFY2(cells.lines.contains(QStringLiteral("B1\ts\t노 온도 (mV)")),
+           qPrintable(cells.lines.join(QLatin1Char('\n'))));
+  QVERIFY(cells.lines.contains(
+      QStringLiteral("A2\td\t2024-01-31T10:00:30.000\tyyyy-mm-dd hh:mm:ss.000")));
+  QVERIFY(cells.lines.contains(QStringLiteral("B2\tn\t21.5")));
+  QCOMPARE(cells.lines.filter(QRegularExpression(QStringLiteral("^B5\t"))).size(),
+           0);  // no reading
+  QCOMPARE(cells.lines.last(), QStringLiteral("C5\tn\t7.25"));
+
+  const QString cliPath = w.harness.folder.path() + QStringLiteral("/cli.xlsx");
+  const ProcessRun cli = RunCli({QStringLiteral("dump"), QStringLiteral("--xlsx"), cliPath,
+                                 QStringLiteral("--unit"), QStringLiteral("mV"), w.Hour(10)});
+  QCOMPARE(cli.exitCode, 0);
+  QCOMPARE(ReadWorkbookCells(cliPath).lines, cells.lines);
 }
 
 // Report and Print give the page of the range below the chart: the job title, the range and

@@ -5,6 +5,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressDialog>
@@ -15,19 +17,24 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cmath>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "app/chart_page.h"
+#include "app/stepped_work.h"
 #include "app/window_exports.h"
 #include "app/window_harness.h"
 #include "app/window_overview.h"
 #include "convert/readings.h"
+#include "core/datetime.h"
 #include "core/texts.h"
 #include "record/range_statistics.h"
 #include "support/on_screen.h"
+#include "support/process_helpers.h"
 #include "support/qelvo_test_main.h"
+#include "support/workbook_cells.h"
 #include "ui/chart_cursor.h"
 #include "ui/chart_statistics_panel.h"
 #include "ui/history/history_fixture.h"
@@ -143,7 +150,43 @@ struct Window {
     Control<StepSpinBox>(form(), "endHourBox")->setValue(23);
     Control<StepSpinBox>(form(), "endMinuteBox")->setValue(59);
   }
+  // Every hour of `days` days from kFirstDay, a sample every second from hh:00:00.
+  void WriteEverySecond(int days) {
+    for (int d = 0; d < days; ++d) {
+      const QDate day = kFirstDay.addDays(d);
+      QDir().mkpath(DayFolderPath(Data(), day));
+      for (int hour = 0; hour < 24; ++hour) {
+        const QString path = DayFolderPath(Data(), day) + QString::asprintf("%02d.TLG", hour);
+        WriteLogHeader(
+            path, Titles(QStringLiteral("week"), QStringLiteral("kiln"), QStringLiteral("room")));
+        QByteArray bytes;
+        for (int i = 0; i < 3600; ++i) {
+          const auto record = EncodeLogRecord(
+              TwoChannelLogRecord(At(day, hour, 0) + i / 86400.0, 100.0, 20.0 + i % 60, 25.5, 0));
+          bytes.append(record.data(), static_cast<qsizetype>(record.size()));
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        QCOMPARE(file.write(bytes), bytes.size());
+      }
+    }
+  }
+  // The range controls: from `start` at startHour:startMinute to `end` at endHour:endMinute.
+  void Range(const QDate& start, int startHour, int startMinute, const QDate& end, int endHour,
+             int endMinute) {
+    Control<QDateTimeEdit>(form(), "startDateEdit")->setDate(start);
+    Control<QDateTimeEdit>(form(), "endDateEdit")->setDate(end);
+    Control<StepSpinBox>(form(), "startHourBox")->setValue(startHour);
+    Control<StepSpinBox>(form(), "startMinuteBox")->setValue(startMinute);
+    Control<StepSpinBox>(form(), "endHourBox")->setValue(endHour);
+    Control<StepSpinBox>(form(), "endMinuteBox")->setValue(endMinute);
+  }
   void Overview() { Control<QAction>(form(), "overviewAction")->trigger(); }
+  // Asks for an export (saveCsvAction, saveWorkbookAction) into `path`.
+  void ExportTo(const char* action, const QString& path) {
+    harness.asker.SavePaths.push_back(path);
+    Control<QAction>(form(), action)->trigger();
+  }
   ChartStatisticsPanel& Panel() {
     return *Control<ChartStatisticsPanel>(form(), "statisticsPanel");
   }
@@ -221,7 +264,14 @@ class OverviewWindowTest : public QObject {
   void CursorReadsAColumnAsItsRange();
   void CursorsGoWithTheDataTheyWereSetOn_data();
   void CursorsGoWithTheDataTheyWereSetOn();
-  void TextAndCsvExportsAreRefused();
+  void TextExportIsRefused_data();
+  void TextExportIsRefused();
+  void ExportMessagesFitTheStatusLine();
+  void CsvExportIsTheCliDumpOfTheRange();
+  void WorkbookIsEveryRecordOfTheRange();
+  void CancelledExportLeavesNoFile_data();
+  void CancelledExportLeavesNoFile();
+  void CancelWhileTheWorkbookIsPutTogether();
   void ReportHasTheStatisticsOfTheRecords();
   void MenuCaptionsInBothLanguages_data();
   void MenuCaptionsInBothLanguages();
@@ -511,25 +561,212 @@ void OverviewWindowTest::CursorsGoWithTheDataTheyWereSetOn() {
   }
 }
 
-// The text and CSV exports would write thinned points as records: refused, saying why and
-// what to do instead; no file is asked for or written.
-void OverviewWindowTest::TextAndCsvExportsAreRefused() {
-  Window w;
+// The text export would write thinned points as records: refused, saying what to do
+// instead, in a message the status line shows whole; no file is asked for or written.
+void OverviewWindowTest::TextExportIsRefused_data() {
+  QTest::addColumn<bool>("korean");
+  QTest::newRow("English") << false;
+  QTest::newRow("Korean") << true;
+}
+
+void OverviewWindowTest::TextExportIsRefused() {
+  QFETCH(bool, korean);
+  Window w(korean);
   w.WriteDays();
   w.WholeRange();
   w.Overview();
-  QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(), kOverviewDone, 20000);
-  const QString refused = Pick(texts::kOverviewExportRefused, false);
-  QVERIFY(refused.contains(QStringLiteral("qelvo-cli dump --csv")));
-  for (const char* action : {"saveTextAction", "saveCsvAction"}) {
-    Control<QAction>(w.form(), action)->trigger();
-    QCOMPARE(w.form().StatusText(), refused);
-  }
+  QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(),
+                            Pick(texts::kOverviewTotal, korean).arg(kRecords), 20000);
+  Control<QAction>(w.form(), "saveTextAction")->trigger();
+  const QString refused = Pick(texts::kOverviewExportRefused, korean);
+  QCOMPARE(w.form().StatusText(), refused);
+  QVERIFY(w.harness.asker.Boxes.empty());
   QDirIterator files(w.Data(), QDir::Files, QDirIterator::Subdirectories);
   while (files.hasNext()) {
     const QString path = files.next();
     QVERIFY2(path.endsWith(QStringLiteral(".TLG")), qPrintable(path));
   }
+}
+
+// The messages of the exports fit the status line, in both languages, with room to spare
+// (the line has a fixed width and cuts what is longer; fonts and their hinting differ a
+// little between machines, so a text that fills the line to its last pixel here is cut on
+// another).
+void OverviewWindowTest::ExportMessagesFitTheStatusLine() {
+  for (const bool korean : {false, true}) {
+    Window w(korean);
+    auto* line = Control<QLabel>(w.form(), "statusLine");
+    const QFontMetrics metrics(line->font());
+    for (const QString& text :
+         {Pick(texts::kOverviewExportRefused, korean), Pick(texts::kExportCancelled, korean),
+          Pick(texts::kExportBusy, korean),
+          Pick(texts::kWorkbookTooLarge, korean).arg(12'345'678)}) {
+      const int room =
+          line->contentsRect().width() - metrics.horizontalAdvance(QStringLiteral("MM"));
+      QVERIFY2(metrics.horizontalAdvance(text) <= room,
+               qPrintable(
+                   QStringLiteral("%1 of %2 px: ").arg(metrics.horizontalAdvance(text)).arg(room) +
+                   text));
+    }
+  }
+}
+
+// File → Save To CSV during an overview writes every record of its range, read again from
+// the hour files (never the thinned points): the bytes qelvo-cli dump --csv --channels
+// writes for the same range.
+void OverviewWindowTest::CsvExportIsTheCliDumpOfTheRange() {
+  Window w;
+  w.WriteDays();
+  w.Range(kFirstDay, 0, 30, kFirstDay.addDays(2), 22, 45);
+  w.Overview();
+  const RecordWindow window{At(kFirstDay, 0, 30), At(kFirstDay.addDays(2), 22, 45, 59, 999)};
+  const int records = RecordsWithin(window.from, window.to);
+  QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(),
+                            QStringLiteral("Overview of %1 records").arg(records), 20000);
+  const QString path = w.harness.folder.path() + QStringLiteral("/overview.csv");
+  w.ExportTo("saveCsvAction", path);
+  QCOMPARE(w.harness.asker.Boxes.back().caption, QStringLiteral("Save To CSV"));
+  QVERIFY(w.harness.asker.Boxes.back().text.endsWith(QStringLiteral("_K.CSV")));
+  QVERIFY(w.form().Exports().Writing());
+  auto* progress = Control<QProgressDialog>(w.form(), "exportProgress");
+  QCOMPARE(progress->minimumDuration(), SteppedWork::kProgressDelayMs);
+  QVERIFY(!progress->isVisible());  // not before the writing has run 300 ms
+  QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(),
+                            QStringLiteral("The Chart is saved as %1 file").arg(path), 20000);
+  QVERIFY(w.form().findChild<QProgressDialog*>(QStringLiteral("exportProgress")) == nullptr);
+
+  const QByteArray csv = ReadAll(path);
+  QVERIFY(csv.startsWith("\xEF\xBB\xBFtime,kiln (°C),room (°C)\r\n2024-01-29T00:30:10.000,"));
+  QCOMPARE(csv.count("\r\n"), records + 1);
+  const ProcessRun cli = RunCli({QStringLiteral("dump"), QStringLiteral("--csv"),
+                                 QStringLiteral("--channels"), QStringLiteral("--data"), w.Data(),
+                                 QStringLiteral("--from"), QStringLiteral("2024-01-29 00:30"),
+                                 QStringLiteral("--to"), QStringLiteral("2024-01-31 22:45")});
+  QCOMPARE(cli.exitCode, 0);
+  QCOMPARE(cli.out.size(), csv.size());
+  QVERIFY(cli.out == csv);
+  QVERIFY(w.form().Overview().Shown());  // the chart stays as it was
+}
+
+// Export Workbook during an overview: every record of the range as a row, its time a
+// date-time cell, its readings numbers (no reading an empty cell), under the titles with
+// their unit; the cells qelvo-cli dump --xlsx writes for the same range.
+void OverviewWindowTest::WorkbookIsEveryRecordOfTheRange() {
+  Window w;
+  w.WriteDays();
+  w.Range(kFirstDay, 4, 0, kFirstDay.addDays(1), 13, 59);
+  w.Overview();
+  const RecordWindow window{At(kFirstDay, 4, 0), At(kFirstDay.addDays(1), 13, 59, 59, 999)};
+  const int records = RecordsWithin(window.from, window.to);
+  QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(),
+                            QStringLiteral("Overview of %1 records").arg(records), 20000);
+  const QString path = w.harness.folder.path() + QStringLiteral("/overview.xlsx");
+  w.ExportTo("saveWorkbookAction", path);
+  QCOMPARE(w.harness.asker.Boxes.back().caption, QStringLiteral("Export Workbook"));
+  QVERIFY(w.harness.asker.Boxes.back().text.endsWith(QStringLiteral("_K.xlsx")));
+  QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(),
+                            QStringLiteral("The Chart is saved as %1 file").arg(path), 20000);
+
+  const WorkbookCells cells = ReadWorkbookCells(path);
+  if (!cells.missingReader.isEmpty()) {
+    QSKIP(qPrintable(cells.missingReader));
+  }
+  QVERIFY2(cells.error.isEmpty(), qPrintable(cells.error));
+  QStringList expected{QStringLiteral("sheet\tweek"), QStringLiteral("A1\ts\ttime"),
+                       QStringLiteral("B1\ts\tkiln (°C)"), QStringLiteral("C1\ts\troom (°C)")};
+  int row = 1;
+  for (int d = 0; d < 2; ++d) {
+    for (int hour = 0; hour < 24; ++hour) {
+      for (int i = 0; i < kRecordsPerHour; ++i) {
+        const LogRecord r = Record(kFirstDay.addDays(d), hour, i);
+        if (!window.Contains(r.Time)) {
+          continue;
+        }
+        ++row;
+        std::string time;
+        AppendIsoDateTime(time, *CalendarTimeOf(r.Time));
+        expected << QStringLiteral("A%1\td\t%2\tyyyy-mm-dd hh:mm:ss.000")
+                        .arg(row)
+                        .arg(QString::fromStdString(time));
+        if (r.StoredValue(1) != InvalidReading) {
+          expected << QStringLiteral("B%1\tn\t%2").arg(row).arg(r.StoredValue(1), 0, 'f', 1);
+        }
+        expected << QStringLiteral("C%1\tn\t%2").arg(row).arg(r.StoredValue(2), 0, 'g', 16);
+      }
+    }
+  }
+  QCOMPARE(row - 1, records);
+  QCOMPARE(cells.lines.size(), expected.size());
+  for (qsizetype k = 0; k < expected.size(); ++k) {
+    // The readings as numbers: equal to the last digit a spreadsheet keeps.
+    const QStringList got = cells.lines[k].split(QLatin1Char('\t'));
+    const QStringList want = expected[k].split(QLatin1Char('\t'));
+    if (got.value(1) == QStringLiteral("n") && want.value(1) == QStringLiteral("n")) {
+      QCOMPARE(got[0], want[0]);
+      QVERIFY2(std::abs(got[2].toDouble() - want[2].toDouble()) < 1e-12,
+               qPrintable(cells.lines[k] + QStringLiteral(" / ") + expected[k]));
+    } else {
+      QCOMPARE(cells.lines[k], expected[k]);
+    }
+  }
+
+  const QString cliPath = w.harness.folder.path() + QStringLiteral("/cli.xlsx");
+  const ProcessRun cli =
+      RunCli({QStringLiteral("dump"), QStringLiteral("--xlsx"), cliPath, QStringLiteral("--data"),
+              w.Data(), QStringLiteral("--from"), QStringLiteral("2024-01-29 04:00"),
+              QStringLiteral("--to"), QStringLiteral("2024-01-30 13:59")});
+  QCOMPARE(cli.exitCode, 0);
+  QCOMPARE(ReadWorkbookCells(cliPath).lines, cells.lines);
+}
+
+// Cancel while an export of a range is being written: nothing under the chosen name (an
+// old file of that name stays as it was) and no temporary file beside it; a second export
+// asked for meanwhile is refused; the next export writes the file.
+void OverviewWindowTest::CancelledExportLeavesNoFile_data() {
+  QTest::addColumn<QByteArray>("action");
+  QTest::addColumn<QString>("name");
+  QTest::newRow("CSV") << QByteArray("saveCsvAction") << QStringLiteral("week.csv");
+  QTest::newRow("workbook") << QByteArray("saveWorkbookAction") << QStringLiteral("week.xlsx");
+}
+
+void OverviewWindowTest::CancelledExportLeavesNoFile() {
+  QFETCH(QByteArray, action);
+  QFETCH(QString, name);
+  Window w;
+  w.WriteEverySecond(3);  // 259,200 records: more than one pass of the event loop writes
+  w.WholeRange();
+  w.Overview();
+  QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(),
+                            QStringLiteral("Overview of %1 records").arg(3 * 86400), 30000);
+  const QString folder = w.harness.folder.path() + QStringLiteral("/exports");
+  QVERIFY(QDir().mkpath(folder));
+  const QString path = folder + QLatin1Char('/') + name;
+  QVERIFY(WriteAll(path, "old"));
+
+  w.ExportTo(action.constData(), path);
+  QVERIFY(w.form().Exports().Writing());
+  QCoreApplication::processEvents();  // a pass of writing
+  QVERIFY(w.form().Exports().Writing());
+  QCOMPARE(ReadAll(path), QByteArray("old"));
+  const std::size_t boxes = w.harness.asker.Boxes.size();
+  Control<QAction>(w.form(), "saveCsvAction")->trigger();
+  QCOMPARE(w.form().StatusText(), Pick(texts::kExportBusy, false));
+  QCOMPARE(w.harness.asker.Boxes.size(), boxes);
+
+  Control<QProgressDialog>(w.form(), "exportProgress")->findChild<QPushButton*>()->click();
+  QCOMPARE(w.form().StatusText(), QStringLiteral("The export was cancelled; no file was written"));
+  QVERIFY(!w.form().Exports().Writing());
+  QVERIFY(w.form().findChild<QProgressDialog*>(QStringLiteral("exportProgress")) == nullptr);
+  const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+  QCOMPARE(left, QStringList{name});
+  QCOMPARE(ReadAll(path), QByteArray("old"));
+
+  w.ExportTo(action.constData(), path);
+  QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(),
+                            QStringLiteral("The Chart is saved as %1 file").arg(path), 30000);
+  QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+  const QByteArray written = ReadAll(path);
+  QVERIFY(written.startsWith(name.endsWith(QStringLiteral(".csv")) ? "\xEF\xBB\xBFtime," : "PK"));
 }
 
 // The report printed during an overview: the statistics of every record of the range, as
@@ -562,21 +799,47 @@ void OverviewWindowTest::ReportHasTheStatisticsOfTheRecords() {
   QVERIFY2(text.contains(QString::number(kRecords)), qPrintable(text));
 }
 
+// Once every record is in, the workbook is put together beside the event loop: the box's bar
+// says it is busy, and Cancel still leaves no file.
+void OverviewWindowTest::CancelWhileTheWorkbookIsPutTogether() {
+  Window w;
+  w.WriteEverySecond(3);
+  w.WholeRange();
+  w.Overview();
+  QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(),
+                            QStringLiteral("Overview of %1 records").arg(3 * 86400), 30000);
+  const QString folder = w.harness.folder.path() + QStringLiteral("/exports");
+  QVERIFY(QDir().mkpath(folder));
+  w.ExportTo("saveWorkbookAction", folder + QStringLiteral("/week.xlsx"));
+  auto* progress = Control<QProgressDialog>(w.form(), "exportProgress");
+  QTRY_COMPARE_WITH_TIMEOUT(progress->maximum(), 0, 30000);
+  QVERIFY(w.form().Exports().Writing());
+  progress->findChild<QPushButton*>()->click();
+  QCOMPARE(w.form().StatusText(), QStringLiteral("The export was cancelled; no file was written"));
+  QVERIFY(!w.form().Exports().Writing());
+  QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
 void OverviewWindowTest::MenuCaptionsInBothLanguages_data() {
   QTest::addColumn<bool>("korean");
   QTest::addColumn<QStringList>("captions");
-  QTest::newRow("English") << false << QStringList{"Overview", "Save To CSV…", "Report…", "Print…"};
+  QTest::newRow("English") << false
+                           << QStringList{"Overview", "Save To CSV…", "Export Workbook (.xlsx)…",
+                                          "Report…", "Print…"};
   QTest::newRow("Korean") << true
-                          << QStringList{"전체 기간 보기", "CSV 파일로 저장…", "보고서…", "인쇄…"};
+                          << QStringList{"전체 기간 보기", "CSV 파일로 저장…",
+                                         "통합 문서로 내보내기(.xlsx)…", "보고서…", "인쇄…"};
 }
 
-// The Overview in the Chart menu; the CSV table, the report and its print in the File menu.
+// The Overview in the Chart menu; the CSV table, the workbook, the report and its print in
+// the File menu.
 void OverviewWindowTest::MenuCaptionsInBothLanguages() {
   QFETCH(bool, korean);
   QFETCH(QStringList, captions);
   Window w(korean);
   const QStringList shown{Control<QAction>(w.form(), "overviewAction")->text(),
                           Control<QAction>(w.form(), "saveCsvAction")->text(),
+                          Control<QAction>(w.form(), "saveWorkbookAction")->text(),
                           Control<QAction>(w.form(), "saveReportAction")->text(),
                           Control<QAction>(w.form(), "printAction")->text()};
   QCOMPARE(shown, captions);

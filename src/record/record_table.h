@@ -1,0 +1,88 @@
+#pragma once
+// Tables of stored records: what writes one (a CSV table, a workbook) and the export of a
+// range of hour files into one, in steps, for the window's exports and qelvo-cli dump alike.
+//
+// A table's columns are those of the channel layout (record_csv.h): the time and channels 1
+// and 2 under their titles and unit; the CSV table's stored-field layout writes every
+// stored field instead.
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "record/hour_file_stream.h"
+#include "record/log_format.h"
+#include "record/record_window.h"
+
+namespace qelvo {
+
+// The header cells of the channel layout: the channels' titles (an empty title is named
+// "channel1" / "channel2", as in the stored-field layout), the unit of both ("°C", "mV";
+// none when empty) and the job title (a workbook's sheet takes its name).
+struct CsvChannelHead {
+  QString title1;
+  QString title2;
+  QString unit;
+  QString job = {};
+};
+
+// The head of a range whose first file has `titles` (none: untitled), in `unit`.
+CsvChannelHead ChannelHeadOf(const std::optional<LogHeader>& titles, const QString& unit);
+
+// A table being written: the head once, then rows in order, then Finish. A table destroyed
+// before Finish leaves nothing under its destination's name.
+class RecordTable {
+ public:
+  virtual ~RecordTable() = default;
+  virtual void Head(const CsvChannelHead& head) = 0;
+  virtual void Add(std::span<const LogRecord> records) = 0;
+  // The part of Finish that may take long (a workbook is put together there), under the
+  // temporary name still; it may run on another thread while nothing else touches the
+  // table. False when a write failed; Finish, called after it, then fails too.
+  virtual bool Prepare() { return Error().isEmpty(); }
+  // Writes out what is left (Prepare, unless it has run) and puts the table under its
+  // destination's name. False when a write failed, now or before; the reason in Error().
+  virtual bool Finish() = 0;
+  // Why the table cannot be written (a full disk, too many rows); empty while it can.
+  virtual QString Error() const = 0;
+};
+
+// The export of hour files into a table: the head (the titles of TitlesOfHourFiles), then
+// every record whose time lies in the window (all without one), in file order.
+class RangeExport {
+ public:
+  RangeExport(const QStringList& paths, int titleIndex, std::optional<RecordWindow> window,
+              const QString& unit, RecordTable& table, HourFileNotes* notes = nullptr);
+
+  // Writes the head at the first step, then reads up to `records` more records into the
+  // table. False once every file has been read, or when the table cannot be written.
+  bool Step(std::size_t records);
+
+  std::int64_t BytesRead() const { return stream_.BytesRead(); }
+  std::int64_t TotalBytes() const { return stream_.TotalBytes(); }
+  // The rows written so far.
+  std::int64_t Rows() const { return rows_; }
+
+ private:
+  QStringList paths_;
+  int titleIndex_;
+  std::optional<RecordWindow> window_;
+  QString unit_;
+  RecordTable& table_;
+  HourFileStream stream_;
+  bool headWritten_ = false;
+  std::int64_t rows_ = 0;
+  std::vector<LogRecord> batch_;
+};
+
+// Chart points as the records they are: a time and the values of channels 1 and 2 (of
+// equal length; a longer one is cut to the shortest), the other fields none.
+std::vector<LogRecord> RecordsOfPoints(std::span<const double> times,
+                                       std::span<const double> values1,
+                                       std::span<const double> values2);
+
+}  // namespace qelvo
