@@ -4,13 +4,19 @@
 Every target of src/*/CMakeLists.txt (add_library, add_executable) owns its sources and the
 headers beside them; a header without a source of its own needs no link. A module that includes another module's header must link it (directly or through the
 modules it links); a direct link to a module of ours that no file includes is an error too.
+The folders depend in one direction only, core <- link <- convert <- record <- ui / publish
+<- app: a file under src/ includes from its own folder or from folders to its left, never
+from one to its right (ui and publish stand side by side and include neither the other).
 Prints each mismatch and exits 1 when there is one.
 """
 import pathlib
 import re
 import sys
 
-root = pathlib.Path(__file__).resolve().parent.parent
+# The tree to check: this repository, or the one named as the argument (the tests plant faults
+# in a copy).
+root = pathlib.Path(sys.argv[1]).resolve() if len(sys.argv) > 1 else pathlib.Path(
+    __file__).resolve().parent.parent
 src = root / "src"
 
 targets = {}  # name -> {"dir": Path, "sources": [Path], "links": set}
@@ -59,6 +65,21 @@ for name in sorted(targets):
     for link in sorted(targets[name]["links"]):
         if link in targets and link not in used:
             problems.append(f"{name} links {link} but includes none of its headers")
+
+layers = {"core": 0, "link": 1, "convert": 2, "record": 3, "ui": 4, "publish": 4, "app": 5}
+for f in sorted(src.rglob("*")):
+    if f.suffix not in (".cpp", ".h"):
+        continue
+    here = f.relative_to(src).parts[0]
+    if here not in layers:
+        continue
+    for inc in include.findall(f.read_text(errors="replace")):
+        there = inc.split("/")[0]
+        if there == here or there not in layers:
+            continue
+        if layers[there] >= layers[here]:
+            problems.append(f"{f.relative_to(root).as_posix()} includes {inc}: {there}/ is not "
+                            f"left of {here}/")
 
 for p in problems:
     print("check_links:", p)
