@@ -26,8 +26,8 @@
 #include "support/jpeg_decode.h"
 #include "support/process_helpers.h"
 #include "support/qelvo_test_main.h"
-#include "ui/chart_statistics_panel.h"
 #include "support/workbook_cells.h"
+#include "ui/chart_statistics_panel.h"
 #include "ui/grid_model.h"
 #include "ui/history/history_fixture.h"
 #include "ui/line_chart.h"
@@ -620,8 +620,8 @@ void HistoryWindowTest::WorkbookOfTheDrawnRecordsIsTheCliWorkbook() {
   {
     QFile file(w.Hour(10));
     QVERIFY(file.open(QIODevice::Append));
-    const auto bytes =
-        EncodeLogRecord(TwoChannelLogRecord(At(kDay, 10, 3, 30), 100.0, InvalidReading, 7.25, 24.5));
+    const auto bytes = EncodeLogRecord(
+        TwoChannelLogRecord(At(kDay, 10, 3, 30), 100.0, InvalidReading, 7.25, 24.5));
     file.write(bytes.data(), static_cast<qint64>(bytes.size()));
   }
   w.Range(10, 0, 10, 59);

@@ -4,8 +4,8 @@
 #include <QDateTimeEdit>
 #include <QDirIterator>
 #include <QFile>
-#include <QImage>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QPrinter>
 #include <QProcess>
@@ -16,8 +16,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <span>
 #include <vector>
