@@ -78,9 +78,102 @@ std::string FormatGeneral(double value) {
 }
 
 std::string FormatShortest(double value) {
-  std::array<char, 64> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  return std::string(buffer.data(), result.ptr);
+  std::array<char, kShortestTextMax> buffer{};
+  return std::string(buffer.data(), WriteShortest(buffer.data(), value));
+}
+
+namespace {
+
+// The nearest whole number to value * 10 when it may be a tenth written quickly below (|k| <
+// 10^6); nothing otherwise. Off by one for some values between tenths, which the callers'
+// comparisons then reject.
+std::optional<std::int64_t> TenthsCandidate(double value) {
+  const double scaled = value * 10.0;
+  if (!(scaled > -1e6 && scaled < 1e6)) {
+    return std::nullopt;
+  }
+  return static_cast<std::int64_t>(scaled + (scaled < 0 ? -0.5 : 0.5));
+}
+
+// The decimal k/10 of a value that is the double nearest to it, |k| < 10^6: its shortest
+// text. Any text with fewer digits is at least 0.1 away, far outside the half unit in the
+// last place that reads back to the value, and below 10^5 the fixed form is never longer
+// than the exponent form.
+char* WriteTenths(char* at, std::int64_t k, double value) {
+  if (k == 0) {
+    // 0 or -0, which compare equal.
+    if (std::signbit(value)) {
+      *at++ = '-';
+    }
+    *at++ = '0';
+    return at;
+  }
+  auto magnitude = static_cast<std::uint32_t>(k < 0 ? -k : k);
+  if (k < 0) {
+    *at++ = '-';
+  }
+  const std::uint32_t tenth = magnitude % 10;
+  magnitude /= 10;
+  // At most five digits before the point, written from their end.
+  const int digits = magnitude >= 10000  ? 5
+                     : magnitude >= 1000 ? 4
+                     : magnitude >= 100  ? 3
+                     : magnitude >= 10   ? 2
+                                         : 1;
+  at += digits;
+  char* p = at;
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (tenth != 0) {
+    at[0] = '.';
+    at[1] = static_cast<char>('0' + tenth);
+    at += 2;
+  }
+  return at;
+}
+
+char* WriteShortestByLibrary(char* at, double value) {
+  return std::to_chars(at, at + kShortestTextMax, value).ptr;
+}
+
+}  // namespace
+
+char* WriteShortest(char* at, double value) {
+  if (const std::optional<std::int64_t> k = TenthsCandidate(value);
+      k && static_cast<double>(*k) / 10.0 == value) {
+    return WriteTenths(at, *k, value);
+  }
+  return WriteShortestByLibrary(at, value);
+}
+
+char* ShortestWriter::Write(char* at, double value) {
+  const std::optional<std::int64_t> k = TenthsCandidate(value);
+  if (!k) {
+    return WriteShortestByLibrary(at, value);
+  }
+  // Which of the two a value is, is data here, not a branch: a column of readings holds
+  // both kinds in no foreseeable order.
+  const double nearest = static_cast<double>(*k) / 10.0;
+  const bool product = value != nearest;
+  if (product && value != static_cast<double>(*k) * 0.1) {
+    return WriteShortestByLibrary(at, value);
+  }
+  if (!slots_) {
+    slots_ = std::make_unique<std::array<Slot, kSlots>>();
+  }
+  Slot& slot = (*slots_)[(static_cast<std::size_t>(*k) % (kSlots / 2)) * 2 +
+                         static_cast<std::size_t>(product)];
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  if (slot.bits != bits) {
+    char* const end =
+        product ? WriteShortestByLibrary(slot.text, value) : WriteTenths(slot.text, *k, value);
+    slot.length = static_cast<std::uint8_t>(end - slot.text);
+    slot.bits = bits;
+  }
+  std::memcpy(at, slot.text, sizeof slot.text);
+  return at + slot.length;
 }
 
 std::optional<double> ParseNumber(std::string_view text) {

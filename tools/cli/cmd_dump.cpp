@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,31 +64,34 @@ struct DumpForm {
   CsvLayout layout = CsvLayout::kStoredFields;
   QString unit = QStringLiteral("°C");
   bool headWritten = false;  // the CSV table's header, written once before the first row
+  CsvRowWriter writer;       // one for all the files: the rows of one table
 };
 
-// Writes the records, read in blocks, through one buffer flushed in large pieces.
-void WriteRecords(LogFileReader& reader, const DumpForm& form) {
+// Writes the records, read in blocks, into one large buffer written whenever it fills.
+void WriteRecords(LogFileReader& reader, DumpForm& form) {
   constexpr std::size_t kRecordsPerRead = 4096;
-  constexpr std::size_t kFlushSize = 1 << 20;
+  constexpr std::size_t kBufferSize = std::size_t{1} << 20;
   std::vector<LogRecord> records;
-  std::string out;
-  out.reserve(kFlushSize + 4096);
+  const auto buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  char* const begin = buffer.get();
+  char* const full = begin + kBufferSize - CsvRowWriter::kRowMax;
+  char* at = begin;
   while (reader.NextRecords(records, kRecordsPerRead) > 0) {
     for (const LogRecord& record : records) {
-      if (form.csv) {
-        AppendCsvRow(out, form.layout, record);
-      } else {
-        AppendStoredFields(out, record, ' ');
-        out += '\n';
+      if (at > full) {
+        WriteOut(begin, static_cast<std::size_t>(at - begin));
+        at = begin;
       }
-      if (out.size() >= kFlushSize) {
-        Write(out);
-        out.clear();
+      if (form.csv) {
+        at = form.writer.WriteRow(at, form.layout, record);
+      } else {
+        at = form.writer.WriteStoredFields(at, record, ' ');
+        *at++ = '\n';
       }
     }
     records.clear();
   }
-  Write(out);
+  WriteOut(begin, static_cast<std::size_t>(at - begin));
 }
 
 // Why `path` is not a file that dump can read ("" when it is one). A FIFO or a device would
