@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <vector>
@@ -144,9 +145,7 @@ TEST_P(ReportCommand, PdfShowsTheRange) {
       QStringLiteral("A30123"),
       QStringLiteral("2024-01-31 14:00:00 ~ 2024-01-31 14:59:59"),
       korean ? QStringLiteral("최대") : QStringLiteral("Maximum"),
-      QStringLiteral("79.00"),                // channel 1's maximum
-      QStringLiteral("2024-01-31 14:59:00"),  // and its time
-      QStringLiteral("49.50"),                // channel 1's mean
+      QStringLiteral("2024-01-31 14:59:00"),  // channel 1's maximum's time
       QStringLiteral("심부온도"),
       QStringLiteral("High Alarm(56.600)"),
   };
@@ -154,6 +153,12 @@ TEST_P(ReportCommand, PdfShowsTheRange) {
     EXPECT_TRUE(t.contains(wanted)) << wanted.toStdString() << " not in:\n" << t.toStdString();
   }
   EXPECT_FALSE(t.contains(QStringLiteral("16:00:00 CH1"))) << "an alarm after the range";
+  // The figures at their resolution: readings to 0.1, the mean to 0.01, the limit as typed.
+  const QStringList words = t.split(QRegularExpression(QStringLiteral("\\s+")));
+  for (const char* figure : {"20.0", "79.0", "49.50", "5.0", "56"}) {
+    EXPECT_TRUE(words.contains(QLatin1String(figure))) << figure << " not in:\n" << t.toStdString();
+  }
+  EXPECT_FALSE(words.contains(QStringLiteral("79.00"))) << t.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, ReportCommand, ::testing::Values(true, false),
