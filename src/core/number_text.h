@@ -61,4 +61,9 @@ class ShortestWriter {
 // is the double nearest to the decimal value, as strtod gives it.
 std::optional<double> ParseNumber(std::string_view text);
 
+// ParseNumber of the word that starts at `at` (not a blank) and ends before the first white
+// space (' ', '\t' to '\r') or at `end`, read in the same pass that finds its end; `*next`
+// is set to that end. For long runs of words (qelvo-cli emf - reads millions).
+std::optional<double> ParseNumberWord(const char* at, const char* end, const char** next);
+
 }  // namespace qelvo

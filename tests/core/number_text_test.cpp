@@ -125,6 +125,80 @@ TEST(NumberText, ParseMatchesStrtod) {
   }
 }
 
+// Words in a text read one after another, each as ParseNumber reads it on its own: edge forms,
+// every separator, words too long for the quick path, garbage after digits, words near the
+// text's end (where fewer than 16 bytes are left), and many random words.
+TEST(NumberText, WordsReadAsParseNumberReadsThem) {
+  std::vector<std::string> words{"0",
+                                 "-0",
+                                 "+5",
+                                 "5.",
+                                 ".5",
+                                 "-.5",
+                                 "1e5",
+                                 "1E-3",
+                                 "-",
+                                 "+",
+                                 ".",
+                                 "--1",
+                                 "1.2.3",
+                                 "12a",
+                                 "a12",
+                                 "0x10",
+                                 "inf",
+                                 "nan",
+                                 "12345678.12345678",
+                                 "123456789.1",
+                                 "1.123456789",
+                                 "123456789012345",
+                                 "1234567890123456",
+                                 "0000000000000001",
+                                 "99999999.9999999",
+                                 "-12345678.1234567",
+                                 "\x80"
+                                 "5",
+                                 "5\x80",
+                                 "1,5",
+                                 "7\x01"};
+  std::mt19937_64 random(20270103);
+  std::uniform_int_distribution<int> digitCount(0, 10);
+  std::uniform_int_distribution<int> digit(0, 9);
+  std::uniform_int_distribution<int> sign(0, 3);
+  for (int i = 0; i < 100000; ++i) {
+    std::string word = sign(random) == 0 ? "-" : sign(random) == 0 ? "+" : "";
+    for (int n = digitCount(random); n > 0; --n) word += static_cast<char>('0' + digit(random));
+    if (digitCount(random) > 2) {
+      word += '.';
+      for (int n = digitCount(random); n > 0; --n) word += static_cast<char>('0' + digit(random));
+    }
+    words.push_back(word.empty() ? "0" : word);
+  }
+  const char separators[] = {' ', '\t', '\n', '\v', '\f', '\r'};
+  std::string text;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    text += words[i];
+    text += separators[i % sizeof separators];
+  }
+  text += "42.5";  // the last word ends the text
+  words.push_back("42.5");
+  const char* at = text.data();
+  const char* const end = text.data() + text.size();
+  for (const std::string& word : words) {
+    const char* next = nullptr;
+    const std::optional<double> value = ParseNumberWord(at, end, &next);
+    ASSERT_EQ(std::string(at, next), word);
+    const std::optional<double> expected = ParseNumber(std::string_view(word));
+    ASSERT_EQ(value.has_value(), expected.has_value()) << word;
+    if (value) {
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(*value), std::bit_cast<std::uint64_t>(*expected))
+          << word;
+    }
+    at = next;
+    while (at < end && (*at == ' ' || (*at >= '\t' && *at <= '\r'))) ++at;
+  }
+  EXPECT_EQ(at, end);
+}
+
 std::string LibraryShortest(double value) {
   char buffer[64];
   return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);

@@ -38,15 +38,24 @@ int TypeIndexOf(std::string_view type) {
   return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
 }
 
+// A word of the values and its number, nothing when the word is none.
+struct Word {
+  std::string_view text;
+  std::optional<double> number;
+};
+
 // The values of the argument form: every word after the type.
 class ArgumentValues {
  public:
   ArgumentValues(int count, const char* const* words) : count_(count), words_(words) {}
-  std::optional<std::string_view> Next() {
+  // The next word; false after the last.
+  bool Next(Word& word) {
     if (next_ >= count_) {
-      return std::nullopt;
+      return false;
     }
-    return std::string_view(words_[next_++]);
+    word.text = words_[next_++];
+    word.number = ParseNumber(word.text);
+    return true;
   }
   std::size_t SizeHint() const { return static_cast<std::size_t>(count_); }
 
@@ -173,18 +182,20 @@ class InputValues {
   InputValues(const InputValues&) = delete;
   InputValues& operator=(const InputValues&) = delete;
 
-  std::optional<std::string_view> Next() {
+  // The next word, its end found as its number is read; false after the last.
+  bool Next(Word& word) {
     while (at_ < size_ && Blank(text_[at_])) {
       ++at_;
     }
     if (at_ == size_) {
-      return std::nullopt;
+      return false;
     }
-    const std::size_t start = at_;
-    while (at_ < size_ && !Blank(text_[at_])) {
-      ++at_;
-    }
-    return std::string_view(text_ + start, at_ - start);
+    const char* const start = text_ + at_;
+    const char* end = start;
+    word.number = ParseNumberWord(start, text_ + size_, &end);
+    word.text = std::string_view(start, static_cast<std::size_t>(end - start));
+    at_ = static_cast<std::size_t>(end - text_);
+    return true;
   }
   // At most one value in every 2 bytes of input; about one in 8 in the usual tables.
   std::size_t SizeHint() const { return (size_ - at_) / 8 + 1; }
@@ -203,18 +214,18 @@ class InputValues {
 
 // Each value of `values` through `evaluate` on a converter of type `type`. Every value is
 // read as a number before the first line is written (a word that is not a number prints
-// nothing); the lines then go out through one small buffer, written whenever it fills.
+// nothing); the lines then go out through one buffer, written whenever it fills.
 template <typename Values, typename Evaluate>
 int EvaluateEach(const std::string& name, int type, Values& values, const char* valueName,
                  Evaluate evaluate) {
   NumberList numbers(values.SizeHint());
-  while (const std::optional<std::string_view> word = values.Next()) {
-    const std::optional<double> value = ParseNumber(*word);
-    if (!value) {
-      return UsageError(name + ": " + valueName + " \"" + std::string(*word) +
+  Word word;
+  while (values.Next(word)) {
+    if (!word.number) {
+      return UsageError(name + ": " + valueName + " \"" + std::string(word.text) +
                         "\" is not a number");
     }
-    if (!numbers.Add(*value)) {
+    if (!numbers.Add(*word.number)) {
       std::fprintf(stderr, "qelvo-cli: %s: out of memory\n", name.c_str());
       return 1;
     }
