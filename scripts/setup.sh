@@ -14,7 +14,6 @@ packages=(
   dpkg-dev fakeroot file lintian desktop-file-utils appstream systemd
   mosquitto mosquitto-clients libmosquitto-dev
   python3        # scripts/check_links.py
-  python3-numpy  # the reference reader of bench/dump_vs_numpy.sh only
   xvfb           # bench/live_chart_xvfb.py: the live window in a real X window
 )
 
