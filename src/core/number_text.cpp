@@ -152,29 +152,33 @@ char* WriteShortest(char* at, double value) {
 }
 
 char* ShortestWriter::Write(char* at, double value) {
+  // A kept text is found by the value's bits alone; only a value found in no slot is looked
+  // at further, and only a tenth is kept (other values, such as the reference junction's
+  // full-precision doubles, would push the tenths out).
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  if (slots_) {
+    const Slot& slot = (*slots_)[(bits * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
+    if (slot.bits == bits) {
+      std::memcpy(at, slot.text, sizeof slot.text);
+      return at + slot.length;
+    }
+  }
   const std::optional<std::int64_t> k = TenthsCandidate(value);
   if (!k) {
     return WriteShortestByLibrary(at, value);
   }
-  // Which of the two a value is, is data here, not a branch: a column of readings holds
-  // both kinds in no foreseeable order.
-  const double nearest = static_cast<double>(*k) / 10.0;
-  const bool product = value != nearest;
-  if (product && value != static_cast<double>(*k) * 0.1) {
+  const bool nearest = static_cast<double>(*k) / 10.0 == value;
+  if (!nearest && static_cast<double>(*k) * 0.1 != value) {
     return WriteShortestByLibrary(at, value);
   }
   if (!slots_) {
     slots_ = std::make_unique<std::array<Slot, kSlots>>();
   }
-  Slot& slot = (*slots_)[(static_cast<std::size_t>(*k) % (kSlots / 2)) * 2 +
-                         static_cast<std::size_t>(product)];
-  const auto bits = std::bit_cast<std::uint64_t>(value);
-  if (slot.bits != bits) {
-    char* const end =
-        product ? WriteShortestByLibrary(slot.text, value) : WriteTenths(slot.text, *k, value);
-    slot.length = static_cast<std::uint8_t>(end - slot.text);
-    slot.bits = bits;
-  }
+  Slot& slot = (*slots_)[(bits * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
+  char* const end =
+      nearest ? WriteTenths(slot.text, *k, value) : WriteShortestByLibrary(slot.text, value);
+  slot.length = static_cast<std::uint8_t>(end - slot.text);
+  slot.bits = bits;
   std::memcpy(at, slot.text, sizeof slot.text);
   return at + slot.length;
 }

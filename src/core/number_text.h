@@ -51,8 +51,9 @@ class ShortestWriter {
     char text[kShortestTextMax - 8] = {};    // a tenth, |k| < 10^6, takes at most 19
     std::uint8_t length = 0;
   };
-  // By k, the nearest and the product side by side: any 51.2 units of tenths at once.
-  static constexpr std::size_t kSlots = 1024;
+  // By the bits of the value, hashed.
+  static constexpr int kSlotBits = 10;
+  static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
   std::unique_ptr<std::array<Slot, kSlots>> slots_;  // made at the first tenth
 };
 
