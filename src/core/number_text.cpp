@@ -158,7 +158,8 @@ char* ShortestWriter::Write(char* at, double value) {
   const auto bits = std::bit_cast<std::uint64_t>(value);
   if (slots_) {
     const Slot& slot = (*slots_)[(bits * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits)];
-    if (slot.bits == bits) {
+    // An empty slot has no text (its bits are a NaN's, which a value may have).
+    if (slot.bits == bits && slot.length != 0) {
       std::memcpy(at, slot.text, sizeof slot.text);
       return at + slot.length;
     }

@@ -47,9 +47,9 @@ class ShortestWriter {
 
  private:
   struct Slot {
-    std::uint64_t bits = ~std::uint64_t{0};  // a NaN, which no tenth is
-    char text[kShortestTextMax - 8] = {};    // a tenth, |k| < 10^6, takes at most 19
-    std::uint8_t length = 0;
+    std::uint64_t bits = 0;
+    char text[kShortestTextMax - 8] = {};  // a tenth, |k| < 10^6, takes at most 19
+    std::uint8_t length = 0;               // 0: an empty slot
   };
   // By the bits of the value, hashed.
   static constexpr int kSlotBits = 10;

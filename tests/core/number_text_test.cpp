@@ -253,6 +253,10 @@ TEST(NumberText, ShortestIsTheLibrarysText) {
   for (const double value : values) {
     check(value);
   }
+  // Values whose bits are those of an empty slot (zero; all ones, a NaN) once slots exist.
+  for (const std::uint64_t empty : {std::uint64_t{0}, ~std::uint64_t{0}}) {
+    check(std::bit_cast<double>(empty));
+  }
   // Again in the order of a column of readings, where kept texts come back.
   for (int k = 6000; k < 7000; k += 7) {
     for (const double value : {std::trunc(k) * 0.1, k / 10.0, std::trunc(k + 512) * 0.1}) {
