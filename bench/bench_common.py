@@ -70,6 +70,20 @@ def paired(commands, runs, lean=False):
             {name: statistics.median(v) for name, v in cpu.items()})
 
 
+def load_average():
+    """The machine's load averages over 1, 5 and 15 minutes (/proc/loadavg), as a text: every
+    figure is printed with the load it was measured under."""
+    try:
+        with open("/proc/loadavg") as f:
+            return " ".join(f.read().split()[:3])
+    except OSError:
+        return "unknown"
+
+
+def cores():
+    return os.cpu_count() or 1
+
+
 def figure(what, wall, cpu, goal=""):
     print("%-44s %9.1f ms wall %9.1f ms CPU%s"
           % (what, wall * 1000.0, cpu * 1000.0, "   (" + goal + ")" if goal else ""))

@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-# Timed comparison: `qelvo-cli emf K -` and `temp K -` against the same Python reference
-# (reference/nist_k.py) reading standard input, 1,000,000 values in a file given to both as
-# standard input (a few values a line), whole processes, medians of paired runs, output to
-# /dev/null. The outputs are compared once through pipes.
+# Timed comparison: `qelvo-cli emf K -` and `temp K -` against two independent references
+# of the same functions reading standard input: plain Python (reference/nist_k.py) and
+# vectorised numpy (reference/nist_k_numpy.py), both run by the same Python (the one that
+# has numpy). 1,000,000 values in a file given to each as standard input (four values a
+# line), whole processes, medians of paired runs, output to /dev/null. The outputs are
+# compared once through pipes. Prints the load average before and after.
 #   python3 bench/emf_stdin_vs_python.py [--cli build/release/bin/qelvo-cli] [--runs 5]
 import os
+import platform
 import random
 import statistics
 import subprocess
@@ -12,12 +15,14 @@ import sys
 import tempfile
 import time
 
-from bench_common import HERE, cli_path, figure, ratio_note
+from bench_common import HERE, cli_path, cores, figure, load_average, python_with_numpy, ratio_note
 
 VALUES = 1_000_000
 runs = int(sys.argv[sys.argv.index("--runs") + 1]) if "--runs" in sys.argv else 5
 cli = cli_path(sys.argv)
-reference = os.path.join(HERE, "reference", "nist_k.py")
+python = python_with_numpy()
+plain = os.path.join(HERE, "reference", "nist_k.py")
+vectorised = os.path.join(HERE, "reference", "nist_k_numpy.py")
 rng = random.Random(13)
 
 
@@ -42,6 +47,10 @@ def output(command, input_path):
         return subprocess.run(command, stdin=source, capture_output=True, check=True).stdout
 
 
+print("references run by %s (Python %s); load average %s (%d cores)"
+      % (python, platform.python_version() if python == sys.executable else
+         subprocess.run([python, "-c", "import platform; print(platform.python_version())"],
+                        capture_output=True, text=True).stdout.strip(), load_average(), cores()))
 with tempfile.TemporaryDirectory() as folder:
     # The whole range of each function, a few values beyond it (the error lines).
     inputs = {
@@ -53,21 +62,31 @@ with tempfile.TemporaryDirectory() as folder:
         with open(path, "w") as f:
             for i in range(0, VALUES, 4):
                 f.write(" ".join(values[i:i + 4]) + "\n")
-        ours = [cli, command, "K", "-"]
-        python = [sys.executable, reference, command, "K", "-"]
-        same = output(ours, path) == output(python, path)
-        wall = {"cli": [], "python": []}
-        cpu = {"cli": [], "python": []}
+        commands = {
+            "cli": [cli, command, "K", "-"],
+            "python": [python, plain, command, "K", "-"],
+            "numpy": [python, vectorised, command, "K", "-"],
+        }
+        ours = output(commands["cli"], path)
+        same = {name: output(argv, path) == ours for name, argv in commands.items() if name != "cli"}
+        wall = {name: [] for name in commands}
+        cpu = {name: [] for name in commands}
+        before = load_average()
         for i in range(runs):
-            order = [("cli", ours), ("python", python)]
+            order = list(commands.items())
             for name, argv in (order if i % 2 == 0 else order[::-1]):
                 elapsed, used = spawn(argv, path)
                 wall[name].append(elapsed)
                 cpu[name].append(used)
         w = {n: statistics.median(v) for n, v in wall.items()}
         c = {n: statistics.median(v) for n, v in cpu.items()}
-        print("%s K - on %d values from standard input, medians of %d paired runs, "
-              "outputs identical: %s" % (command, VALUES, runs, "yes" if same else "NO"))
-        figure("  Python (reference/nist_k.py, standard input)", w["python"], c["python"])
+        print("%s K - on %d values from standard input, medians of %d paired runs, outputs "
+              "identical: Python %s, numpy %s; load average before %s, after %s"
+              % (command, VALUES, runs, "yes" if same["python"] else "NO",
+                 "yes" if same["numpy"] else "NO", before, load_average()))
+        figure("  Python (reference/nist_k.py)", w["python"], c["python"])
+        figure("  numpy (reference/nist_k_numpy.py)", w["numpy"], c["numpy"])
         figure("  qelvo-cli %s K -" % command, w["cli"], c["cli"],
                ratio_note((w["python"], c["python"]), (w["cli"], c["cli"]), "Python", 20))
+        print("%-44s %s" % ("", "(" + ratio_note((w["numpy"], c["numpy"]), (w["cli"], c["cli"]),
+                                                 "numpy", 12) + ")"))

@@ -9,7 +9,7 @@ import os
 import random
 import sys
 
-from bench_common import HERE, cli_path, figure, paired, ratio_note, run
+from bench_common import HERE, cli_path, cores, figure, load_average, paired, ratio_note, run
 
 VALUES = 100_000
 runs = int(sys.argv[sys.argv.index("--runs") + 1]) if "--runs" in sys.argv else 7
@@ -26,9 +26,11 @@ for command, values in (("emf", temperatures), ("temp", emfs)):
     # /bin/true with the same arguments: the start of any process given 100,000 arguments,
     # which both sides pay.
     floor = ["/bin/true"] + values
+    before = load_average()
     wall, cpu = paired({"cli": ours, "python": python, "floor": floor}, runs, lean=True)
-    print("%s K on %d values, medians of %d paired runs, outputs identical: %s"
-          % (command, VALUES, runs, "yes" if same else "NO"))
+    print("%s K on %d values, medians of %d paired runs, outputs identical: %s; load average "
+          "before %s, after %s (%d cores)"
+          % (command, VALUES, runs, "yes" if same else "NO", before, load_average(), cores()))
     figure("  Python (reference/nist_k.py)", wall["python"], cpu["python"])
     figure("  qelvo-cli %s" % command, wall["cli"], cpu["cli"],
            ratio_note((wall["python"], cpu["python"]), (wall["cli"], cpu["cli"]), "Python", 20))

@@ -1,5 +1,9 @@
 // Number text: any bytes read by ParseNumber give either no number or exactly what strtod
-// reads from them; AppendFixed writes exactly what printf writes for the same double.
+// reads from them; read word by word with ParseNumberWord, each word gives what ParseNumber
+// gives it alone; AppendFixed writes exactly what printf writes for the same double, and
+// WriteShortest and a ShortestWriter what std::to_chars writes.
+#include <bit>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +32,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      expected);
         std::abort();
       }
+    }
+  }
+  const char* at = text.data();
+  const char* const end = text.data() + text.size();
+  const auto separator = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  for (;;) {
+    while (at < end && separator(*at)) ++at;
+    if (at == end) {
+      break;
+    }
+    const char* next = nullptr;
+    const auto word = qelvo::ParseNumberWord(at, end, &next);
+    if (next <= at || next > end || (next < end && !separator(*next))) {
+      std::abort();
+    }
+    const auto alone =
+        qelvo::ParseNumber(std::string_view(at, static_cast<std::size_t>(next - at)));
+    if (word.has_value() != alone.has_value() ||
+        (word && std::bit_cast<std::uint64_t>(*word) != std::bit_cast<std::uint64_t>(*alone))) {
+      std::fprintf(stderr, "ParseNumberWord and ParseNumber differ on \"%.*s\"\n",
+                   static_cast<int>(next - at), at);
+      std::abort();
+    }
+    at = next;
+  }
+  if (size >= sizeof(double)) {
+    double value = 0;
+    std::memcpy(&value, data, sizeof value);
+    char library[64];
+    const std::string expected(library,
+                               std::to_chars(library, library + sizeof library, value).ptr);
+    static qelvo::ShortestWriter writer;  // kept across inputs: its texts are met again
+    char ours[qelvo::kShortestTextMax];
+    if (std::string(ours, qelvo::WriteShortest(ours, value)) != expected ||
+        std::string(ours, writer.Write(ours, value)) != expected) {
+      std::fprintf(stderr, "shortest text of %a differs from %s\n", value, expected.c_str());
+      std::abort();
     }
   }
   if (size >= sizeof(double) + 1) {

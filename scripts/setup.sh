@@ -15,7 +15,6 @@ packages=(
   dpkg-dev fakeroot file lintian desktop-file-utils appstream systemd
   mosquitto mosquitto-clients libmosquitto-dev
   python3        # scripts/check_links.py
-  python3-numpy  # the reference reader of bench/dump_vs_numpy.sh only
   xvfb           # the *_xcb window tests and bench/live_chart_xvfb.py: real X windows
   openbox        # the window manager of those X windows in scripts/test.sh
 )

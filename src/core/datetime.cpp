@@ -32,9 +32,19 @@ bool SplitValue(double value, std::int64_t& days, std::int64_t& msOfDay) {
   if (!(value >= kFirstDay && value < kEndDay)) {
     return false;
   }
-  const double wholeDays = std::floor(value);
+  // floor and llround without the library's calls (a table of millions of rows asks this
+  // for every row): the truncation of a value below 2^63 is exact, and so is the part of a
+  // day left after it, ms >= 0, rounded with its halves upwards as llround rounds them.
+  double wholeDays = static_cast<double>(static_cast<std::int64_t>(value));
+  if (wholeDays > value) {
+    wholeDays -= 1.0;
+  }
   days = static_cast<std::int64_t>(wholeDays);
-  msOfDay = std::llround((value - wholeDays) * kMsPerDay);
+  const double ms = (value - wholeDays) * kMsPerDay;
+  msOfDay = static_cast<std::int64_t>(ms);
+  if (ms - static_cast<double>(msOfDay) >= 0.5) {
+    msOfDay += 1;
+  }
   if (msOfDay >= kMsPerDayInt) {  // a hair below midnight rounds to the next day
     msOfDay -= kMsPerDayInt;
     days += 1;

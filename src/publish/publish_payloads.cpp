@@ -7,7 +7,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <string_view>
+
+#include "core/figures.h"
 
 namespace qelvo {
 namespace {
@@ -39,40 +40,14 @@ const char* KindName(AlarmEventKind kind) {
   return "";
 }
 
-// A JSON number in the shortest text that reads back as the same double, or null.
-void AppendNumber(QByteArray& out, double value, int status) {
+// A figure at its resolution (core/figures.h), or null without a valid reading.
+void AppendFigure(QByteArray& out, double value, int status, Figure figure) {
   if (status != 0 || !std::isfinite(value)) {
     out += "null";
     return;
   }
-  char buffer[32];
-  const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof(buffer), value);
-  out.append(buffer, r.ptr - buffer);
-}
-
-// A value to `decimals` places, without trailing zeros (a whole number keeps one: 25.0), or
-// null without a valid reading.
-void AppendRounded(QByteArray& out, double value, int status, int decimals) {
-  if (status != 0 || !std::isfinite(value)) {
-    out += "null";
-    return;
-  }
-  char buffer[64];
-  const std::to_chars_result r =
-      std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, decimals);
-  if (r.ec != std::errc()) {
-    AppendNumber(out, value, 0);
-    return;
-  }
-  const char* end = r.ptr;
-  while (end[-1] == '0' && end - 2 > buffer && end[-2] != '.') {
-    --end;
-  }
-  if (std::string_view(buffer, static_cast<std::size_t>(end - buffer)) == "-0.0") {
-    out += "0.0";  // a negative zero says nothing a reader needs
-    return;
-  }
-  out.append(buffer, end - buffer);
+  char buffer[kFigureTextMax];
+  out.append(buffer, WriteFigure(buffer, value, figure) - buffer);
 }
 
 void AppendInt(QByteArray& out, long long value) {
@@ -106,19 +81,14 @@ void AppendTwoDigits(QByteArray& out, int n) {
   out += static_cast<char>('0' + n % 10);
 }
 
-void AppendReading(QByteArray& out, double value, int status, int decimals) {
+void AppendReading(QByteArray& out, double value, int status, Figure figure) {
   out += "\"value\":";
-  AppendRounded(out, value, status, decimals);
+  AppendFigure(out, value, status, figure);
   out += ",\"status\":";
   AppendInt(out, status);
 }
 
 const char* UnitJson(bool millivolts) { return millivolts ? "\"mV\"" : "\"\u00b0C\""; }
-
-// The resolution values are written to: channels 1 and 2 as the conversion truncates them,
-// the reference input finer than its sensor's accuracy.
-constexpr int kChannelDecimals = 1;
-constexpr int kReferenceDecimals = 3;
 
 constexpr qint64 kMsPerQuarterHour = 15 * 60 * 1000;
 
@@ -209,10 +179,11 @@ QByteArray SamplePayloadWriter::WriteAlarm(const AlarmEvent& event) {
     AppendInt(out, event.sample);
     out += ",\"channel\":";
     AppendInt(out, event.channel);
+    // The value as the sample of the same reading has it.
     out += ",\"value\":";
-    AppendNumber(out, event.value, 0);
+    AppendFigure(out, event.value, 0, Figure::kChannelValue);
     out += ",\"limit\":";
-    AppendNumber(out, event.limit, 0);
+    AppendFigure(out, event.limit, 0, Figure::kLimit);
   }
   if (event.since.isValid()) {
     if (event.kind == AlarmEventKind::kCleared) {
@@ -229,19 +200,24 @@ QByteArray SamplePayloadWriter::WriteAlarm(const AlarmEvent& event) {
 }
 
 QByteArray AlarmStatePayload(const AlarmEvent& event) {
-  QJsonObject object{{QStringLiteral("channel"), event.channel}};
-  if (event.IsAlarm()) {
-    object.insert(QStringLiteral("state"), QLatin1String(KindName(event.kind)));
-    object.insert(QStringLiteral("limit"), event.limit);
-    object.insert(QStringLiteral("since"), IsoLocalTime(event.since));
-    object.insert(QStringLiteral("since_ts"), event.since.toMSecsSinceEpoch());
-  } else {
-    // Normal since this event (the end of an episode, or the Start).
-    object.insert(QStringLiteral("state"), QStringLiteral("normal"));
-    object.insert(QStringLiteral("since"), IsoLocalTime(event.time));
-    object.insert(QStringLiteral("since_ts"), event.time.toMSecsSinceEpoch());
+  // The keys in the order QJsonObject wrote them.
+  QByteArray out("{\"channel\":");
+  AppendInt(out, event.channel);
+  const bool alarm = event.IsAlarm();
+  if (alarm) {
+    out += ",\"limit\":";
+    AppendFigure(out, event.limit, 0, Figure::kLimit);
   }
-  return Compact(object);
+  // Normal since this event (the end of an episode, or the Start).
+  const QDateTime& since = alarm ? event.since : event.time;
+  out += ",\"since\":";
+  out += JsonString(IsoLocalTime(since));
+  out += ",\"since_ts\":";
+  AppendInt(out, since.toMSecsSinceEpoch());
+  out += ",\"state\":\"";
+  out += alarm ? KindName(event.kind) : "normal";
+  out += "\"}";
+  return out;
 }
 
 QByteArray SamplePayloadWriter::Write(const Sample& sample, const LoggerSettings& record0) {
@@ -259,17 +235,17 @@ QByteArray SamplePayloadWriter::Write(const Sample& sample, const LoggerSettings
     out += ",\"unit\":";
     out += UnitJson(sample.millivolts[static_cast<std::size_t>(channel)]);
     out += ',';
-    AppendReading(out, sample.values[channel], sample.status[channel], kChannelDecimals);
+    AppendReading(out, sample.values[channel], sample.status[channel], Figure::kChannelValue);
     out += '}';
   }
   out += ",\"reference\":{\"unit\":";
   out += UnitJson(sample.millivolts[0]);
   out += ',';
-  AppendReading(out, sample.values[0], sample.status[0], kReferenceDecimals);
+  AppendReading(out, sample.values[0], sample.status[0], Figure::kReferenceValue);
   out += "},\"high_limit\":";
-  AppendNumber(out, sample.highAlarm, 0);
+  AppendFigure(out, sample.highAlarm, 0, Figure::kLimit);
   out += ",\"low_limit\":";
-  AppendNumber(out, record0.LowAlarm[1], 0);
+  AppendFigure(out, record0.LowAlarm[1], 0, Figure::kLimit);
   out += '}';
   return out;
 }
@@ -399,9 +375,10 @@ std::vector<RetainedMessage> HomeAssistantDiscovery(const QByteArray& topicBase,
     return title.isEmpty() || title == ch ? ch : ch + QLatin1Char(' ') + title;
   };
   for (const Reading& reading :
-       {Reading{"ch1", 1, titled(1), kChannelDecimals},
-        Reading{"ch2", 2, titled(2), kChannelDecimals},
-        Reading{"reference", 0, QStringLiteral("Reference junction"), kReferenceDecimals}}) {
+       {Reading{"ch1", 1, titled(1), FigureDecimals(Figure::kChannelValue)},
+        Reading{"ch2", 2, titled(2), FigureDecimals(Figure::kChannelValue)},
+        Reading{"reference", 0, QStringLiteral("Reference junction"),
+                FigureDecimals(Figure::kReferenceValue)}}) {
     const QString key = QLatin1String(reading.key);
     const bool millivolts = sample.millivolts[static_cast<std::size_t>(reading.index)];
     QJsonObject config = entity(key, reading.name);

@@ -3,8 +3,9 @@
 // ISO 8601 with their UTC offset ("2024-01-31T14:03:22+01:00") in "time", and UTC epoch
 // milliseconds in "ts"; "run" names the recording (one per Start). A channel without a valid
 // reading has "value": null and its nonzero status, never a marker number. Values are written
-// to the logger's resolution: channels 1 and 2 to 0.1 as converted, the reference input to
-// 0.001, never with the noise of binary fractions (240.6, not 240.60000000000002).
+// at their resolution (core/figures.h): channels 1 and 2 to 0.1 as converted, in the samples
+// and the alarms alike, the reference input to 0.001, never with the noise of binary
+// fractions (240.6, not 240.60000000000002); limits as typed.
 
 #include <QByteArray>
 #include <QDateTime>

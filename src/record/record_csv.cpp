@@ -4,11 +4,12 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <cstring>
 #include <optional>
 #include <utility>
 
 #include "core/datetime.h"
+#include "core/figures.h"
 #include "record/range_statistics.h"
 
 namespace qelvo {
@@ -18,18 +19,11 @@ constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
 // A table goes to its sink in pieces of about this size.
 constexpr std::size_t kFlushSize = 1 << 20;
 
-void AppendShortest(std::string& out, double value) {
-  std::array<char, 32> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  out.append(buffer.data(), result.ptr);
-}
-
-void AppendTime(std::string& out, double value) {
-  if (const std::optional<CalendarTime> t = CalendarTimeOf(value)) {
-    AppendIsoDateTime(out, *t);
-  } else {
-    AppendShortest(out, value);
-  }
+// Two digits of 0..99.
+char* WriteTwoDigits(char* at, int value) {
+  at[0] = static_cast<char>('0' + value / 10);
+  at[1] = static_cast<char>('0' + value % 10);
+  return at + 2;
 }
 
 // A cell as RFC 4180 wants it: quoted, with doubled quotes, when it holds a comma, a quote
@@ -51,11 +45,9 @@ void AppendCell(std::string& out, const QString& text) {
   out += '"';
 }
 
-void AppendChannelValue(std::string& out, double value) {
-  out += ',';
-  if (!IsNoReadingValue(value)) {
-    AppendShortest(out, value);
-  }
+char* WriteChannelValue(char* at, double value) {
+  *at++ = ',';
+  return IsNoReadingValue(value) ? at : WriteFigure(at, value, Figure::kChannelValue);
 }
 
 }  // namespace
@@ -73,35 +65,90 @@ std::string CsvHead(CsvLayout layout, const CsvChannelHead& head) {
   return out;
 }
 
-void AppendCsvRow(std::string& out, CsvLayout layout, const LogRecord& record) {
-  if (layout == CsvLayout::kChannels) {
-    AppendChannelCsvRow(out, record.Time, record.PlotValue(1), record.PlotValue(2));
-    return;
+char* CsvRowWriter::WriteTime(char* at, double time) {
+  const std::optional<std::int64_t> ms = WallClockMsSince1970(time);
+  if (!ms) {
+    return WriteShortest(at, time);
   }
-  AppendStoredFields(out, record, ',');
-  out += "\r\n";
+  // Floor division: the years before 1970 have negative milliseconds.
+  std::int64_t minute = *ms / 60000;
+  std::int64_t msOfMinute = *ms % 60000;
+  if (msOfMinute < 0) {
+    msOfMinute += 60000;
+    minute -= 1;
+  }
+  if (minute != minute_) {
+    std::string text;
+    AppendIsoDateTime(text, *CalendarTimeOf(time));
+    std::memcpy(minuteText_, text.data(), sizeof minuteText_);
+    minute_ = minute;
+  }
+  std::memcpy(at, minuteText_, sizeof minuteText_);
+  at += sizeof minuteText_;
+  const auto second = static_cast<int>(msOfMinute / 1000);
+  const auto millisecond = static_cast<int>(msOfMinute % 1000);
+  at = WriteTwoDigits(at, second);
+  *at++ = '.';
+  *at++ = static_cast<char>('0' + millisecond / 100);
+  return WriteTwoDigits(at, millisecond % 100);
+}
+
+char* CsvRowWriter::WriteStoredFields(char* at, const LogRecord& record, char separator) {
+  at = WriteTime(at, record.Time);
+  for (const double v :
+       {record.HighAlarm, record.StoredValue(1), record.StoredValue(2), record.Reference}) {
+    *at++ = separator;
+    at = numbers_.Write(at, v);
+  }
+  return at;
+}
+
+char* CsvRowWriter::WriteRow(char* at, CsvLayout layout, const LogRecord& record) {
+  if (layout == CsvLayout::kChannels) {
+    return WriteChannelRow(at, record.Time, record.PlotValue(1), record.PlotValue(2));
+  }
+  at = WriteStoredFields(at, record, ',');
+  at[0] = '\r';
+  at[1] = '\n';
+  return at + 2;
+}
+
+char* CsvRowWriter::WriteChannelRow(char* at, double time, double channel1, double channel2) {
+  at = WriteTime(at, time);
+  at = WriteChannelValue(at, channel1);
+  at = WriteChannelValue(at, channel2);
+  at[0] = '\r';
+  at[1] = '\n';
+  return at + 2;
+}
+
+void CsvRowWriter::AppendRow(std::string& out, CsvLayout layout, const LogRecord& record) {
+  std::array<char, kRowMax> row;
+  out.append(row.data(), WriteRow(row.data(), layout, record));
+}
+
+void CsvRowWriter::AppendChannelRow(std::string& out, double time, double channel1,
+                                    double channel2) {
+  std::array<char, kRowMax> row;
+  out.append(row.data(), WriteChannelRow(row.data(), time, channel1, channel2));
 }
 
 void AppendStoredFields(std::string& out, const LogRecord& record, char separator) {
-  AppendTime(out, record.Time);
-  for (const double v :
-       {record.HighAlarm, record.StoredValue(1), record.StoredValue(2), record.Reference}) {
-    out += separator;
-    AppendShortest(out, v);
-  }
+  std::array<char, CsvRowWriter::kRowMax> row;
+  out.append(row.data(), CsvRowWriter().WriteStoredFields(row.data(), record, separator));
+}
+
+void AppendCsvRow(std::string& out, CsvLayout layout, const LogRecord& record) {
+  CsvRowWriter().AppendRow(out, layout, record);
 }
 
 void AppendChannelCsvRow(std::string& out, double time, double channel1, double channel2) {
-  AppendTime(out, time);
-  AppendChannelValue(out, channel1);
-  AppendChannelValue(out, channel2);
-  out += "\r\n";
+  CsvRowWriter().AppendChannelRow(out, time, channel1, channel2);
 }
 
 std::string TimeCellText(double time) {
-  std::string out;
-  AppendTime(out, time);
-  return out;
+  std::array<char, CsvRowWriter::kRowMax> cell;
+  return std::string(cell.data(), CsvRowWriter().WriteTime(cell.data(), time));
 }
 
 QString ChannelHeadCell(const QString& title, int channel, const QString& unit) {
@@ -120,7 +167,7 @@ void CsvTable::Head(const CsvChannelHead& head) { buffer_ += CsvHead(layout_, he
 
 void CsvTable::Add(std::span<const LogRecord> records) {
   for (const LogRecord& record : records) {
-    AppendCsvRow(buffer_, layout_, record);
+    writer_.AppendRow(buffer_, layout_, record);
     if (buffer_.size() >= kFlushSize) {
       Flush();
     }
@@ -169,14 +216,13 @@ bool CsvFileTable::Finish() {
 
 std::string ChannelCsvBytes(const CsvChannelHead& head, std::span<const double> times,
                             std::span<const double> values1, std::span<const double> values2) {
-  std::string out;
-  CsvTable table(CsvLayout::kChannels, [&out](std::string_view bytes, QString&) {
-    out += bytes;
-    return true;
-  });
-  table.Head(head);
-  table.Add(RecordsOfPoints(times, values1, values2));
-  table.Finish();
+  const std::size_t n = std::min({times.size(), values1.size(), values2.size()});
+  std::string out = CsvHead(CsvLayout::kChannels, head);
+  out.reserve(out.size() + n * 40);
+  CsvRowWriter writer;
+  for (std::size_t i = 0; i < n; ++i) {
+    writer.AppendChannelRow(out, times[i], values1[i], values2[i]);
+  }
   return out;
 }
 

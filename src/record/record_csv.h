@@ -2,16 +2,17 @@
 // The CSV tables of stored records and chart points (RFC 4180, CR LF line ends), written
 // from this one place by qelvo-cli dump --csv and the window's CSV export, so both give the
 // same bytes for the same records. Times are local ISO 8601 date-times to the millisecond
-// ("2024-01-31T14:21:00.000"; a time that is no date-time is written as the number);
-// numbers are the shortest text that reads back to the same double.
+// ("2024-01-31T14:21:00.000"; a time that is no date-time is written as the shortest text
+// of the number).
 //
 // Two layouts:
 // - stored fields, for scripts: the header row "time,high_limit,channel1,channel2,reference"
-//   and every stored number as it is (dump --csv).
+//   and every stored number as it is, the shortest text that reads back to the same double
+//   (dump --csv; 61.300000000000004 stays that).
 // - channel columns, for spreadsheets: a UTF-8 byte order mark (so spreadsheet programs
 //   read Korean titles), the header row "time,<title 1> (<unit>),<title 2> (<unit>)", then
-//   the time and channels 1 and 2 of each record, an empty cell for no reading (dump --csv
-//   --channels and the window's exports).
+//   the time and channels 1 and 2 of each record at their resolution (core/figures.h:
+//   "61.3"), an empty cell for no reading (dump --csv --channels and the window's export).
 //
 // CsvTable is the one writer of both: qelvo-cli dump and the window's CSV export (of the
 // chart's records or of an overview's whole range) hand it their records.
@@ -19,11 +20,14 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "core/number_text.h"
 #include "record/log_format.h"
 #include "record/record_table.h"
 
@@ -35,14 +39,42 @@ enum class CsvLayout { kStoredFields, kChannels };
 // order mark before it.
 std::string CsvHead(CsvLayout layout, const CsvChannelHead& head = {});
 
-// The five stored fields of a record (time, high limit, channel 1, channel 2, reference)
-// with the separator between them, without a line end: the row of the stored-field layout,
-// and dump's plain lines with a space.
-void AppendStoredFields(std::string& out, const LogRecord& record, char separator);
+// Writes the rows of one table, one after another. It keeps the text of the date and minute
+// of the row before, which the next row's time most often shares, so that a table of
+// millions of rows is written in a fraction of a second; the bytes are the same as without.
+// Rows go to a buffer by pointer (`at` with room for kRowMax bytes; the end is returned) or
+// onto a string.
+class CsvRowWriter {
+ public:
+  // The most bytes a row takes, its line end included.
+  static constexpr std::size_t kRowMax = 5 * (kShortestTextMax + 1) + 8;
 
-// One row of a stored record in the layout.
+  // The five stored fields of a record (time, high limit, channel 1, channel 2, reference)
+  // with the separator between them, without a line end: the row of the stored-field
+  // layout, and dump's plain lines with a space.
+  char* WriteStoredFields(char* at, const LogRecord& record, char separator);
+  // One row of a stored record in the layout, with its line end.
+  char* WriteRow(char* at, CsvLayout layout, const LogRecord& record);
+  // One row of the channel layout from a time and the two channels' values (chart points).
+  char* WriteChannelRow(char* at, double time, double channel1, double channel2);
+
+  void AppendRow(std::string& out, CsvLayout layout, const LogRecord& record);
+  void AppendChannelRow(std::string& out, double time, double channel1, double channel2);
+
+  // A time's cell.
+  char* WriteTime(char* at, double time);
+
+ private:
+  ShortestWriter numbers_;
+
+  // The minute of the kept text, in minutes since 1970 (wall clock); none at first.
+  std::int64_t minute_ = std::numeric_limits<std::int64_t>::min();
+  char minuteText_[17] = {};  // "2024-01-31T14:21:"
+};
+
+// The same rows on their own (a writer for one row).
+void AppendStoredFields(std::string& out, const LogRecord& record, char separator);
 void AppendCsvRow(std::string& out, CsvLayout layout, const LogRecord& record);
-// One row of the channel layout from chart points: a time and the two channels' values.
 void AppendChannelCsvRow(std::string& out, double time, double channel1, double channel2);
 
 // The channel table of chart points (times and the two series' values, of equal length;
@@ -76,6 +108,7 @@ class CsvTable final : public RecordTable {
 
   CsvLayout layout_;
   Sink sink_;
+  CsvRowWriter writer_;  // one for the table: it keeps the text of the minute before
   std::string buffer_;
   QString error_;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/datetime.h"
+#include "core/figures.h"
 #include "core/texts.h"
 #include "record/nearest_sample.h"
 #include "record/range_statistics.h"
@@ -138,7 +139,8 @@ std::optional<double> ChartCursor::SampleValueAt(int channel, double time) const
 QString ChartCursor::ChannelText(int channel, double time) const {
   const QString unit = unit_ ? unit_() : QString();
   const auto withUnit = [&unit](double value) {
-    return QString::number(value, 'f', 1) + QLatin1Char(' ') + unit;
+    return QString::fromStdString(FigureText(value, Figure::kChannelValue)) + QLatin1Char(' ') +
+           unit;
   };
   QString text = chart_.SeriesTitle(channel) + QStringLiteral(": ");
   // A thinned column is no sample: its range of readings, and no difference to the other.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/datetime.h"
+#include "core/figures.h"
 #include "core/texts.h"
 #include "ui/line_chart.h"
 
@@ -16,7 +17,8 @@ namespace {
 constexpr double kHalfMillisecond = 0.5 / 86'400'000.0;  // in days
 
 QString ValueText(const std::optional<ReadingAt>& reading) {
-  return reading ? QString::number(reading->value, 'f', 1) : QStringLiteral("-");
+  return reading ? QString::fromStdString(FigureText(reading->value, Figure::kChannelValue))
+                 : QStringLiteral("-");
 }
 
 QString TimeText(const std::optional<ReadingAt>& reading) {
@@ -39,7 +41,9 @@ QString StatisticsLine(const QString& title, const ChannelStatistics& statistics
   return Pick(texts::kStatisticsLine, korean)
       .arg(title, ValueText(statistics.minimum), TimeText(statistics.minimum),
            ValueText(statistics.maximum), TimeText(statistics.maximum),
-           statistics.mean ? QString::number(*statistics.mean, 'f', 2) : QStringLiteral("-"))
+           statistics.mean
+               ? QString::fromStdString(FigureText(*statistics.mean, Figure::kChannelMean))
+               : QStringLiteral("-"))
       .arg(statistics.samples)
       .arg(statistics.noReading)
       .arg(duration(statistics.secondsAtHigh), duration(statistics.secondsAtLow));

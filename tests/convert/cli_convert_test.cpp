@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 #include <string>
 #include <vector>
@@ -85,6 +87,45 @@ TEST(CliThermocouple, DashReadsTheValuesFromStandardInput) {
     input += std::to_string(t) + (t % 3 == 0 ? "\n" : " ");
   }
   EXPECT_EQ(RunCli({"emf", "J", "-"}, input).out, RunCli(args).out);
+}
+
+// A large input (read in parts and evaluated in blocks by several threads) gives the bytes
+// that its pieces give one run each, in order; a word that is not a number anywhere prints
+// nothing, and the first such word in the input's order is the one named.
+TEST(CliThermocouple, ALargeInputGivesTheBytesOfItsPieces) {
+  constexpr int kValues = 1'200'000;
+  constexpr int kPiece = 40'000;  // fewer than the values one thread takes four times
+  std::vector<std::string> values;
+  values.reserve(kValues);
+  for (int i = 0; i < kValues; ++i) {
+    // -280 to 1380 deg C in steps of 0.001, every range error among them.
+    values.push_back(std::to_string(-280.0 + static_cast<double>(i * 7919LL % 1'660'000) / 1000.0));
+  }
+  std::string whole;
+  std::string expected;
+  for (int from = 0; from < kValues; from += kPiece) {
+    std::string piece;
+    for (int i = from; i < from + kPiece; ++i) {
+      piece += values[static_cast<std::size_t>(i)] + (i % 5 == 4 ? "\n" : " ");
+    }
+    whole += piece;
+    const CliResult r = RunCli({"emf", "K", "-"}, piece);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    expected += r.out;
+  }
+  const CliResult r = RunCli({"emf", "K", "-"}, whole);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out.size(), expected.size());
+  EXPECT_TRUE(r.out == expected);
+  EXPECT_EQ(static_cast<int>(std::count(r.out.begin(), r.out.end(), '\n')), kValues);
+
+  std::string bad = whole;
+  bad.replace(bad.find(' ', bad.size() * 3 / 10) + 1, 1, "x");
+  bad.replace(bad.find(' ', bad.size() * 8 / 10) + 1, 1, "y");
+  const CliResult refused = RunCli({"emf", "K", "-"}, bad);
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_TRUE(refused.out.empty());
+  EXPECT_NE(refused.err.find("temperature \"x"), std::string::npos) << refused.err;
 }
 
 // A file as standard input is read in place, from where its offset stands (here after the

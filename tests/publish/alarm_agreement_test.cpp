@@ -87,6 +87,16 @@ const std::vector<Case> kCases = {
      1,
      140.0},
     {"highKorean", kTypeK, -100, 100, true, 0, true, {C(120), C(25)}, {"high"}},
+    // Tenths the conversion stores as k * 0.1 with binary noise (56.800000000000004).
+    {"storedTenths",
+     kTypeK,
+     -100,
+     50,
+     true,
+     0,
+     false,
+     {C(56.8), C(61.3), C(65.35), C(70.1), C(100.1)},
+     {"high", "high", "high", "high", "high"}},
     {"lowKorean", kTypeK, 0, 100, true, 0, true, {C(-10)}, {"low"}},
     {"markersKorean", kTypeK, -100, 100, true, 0, true, {kAbove, kBelow}, {"high", "low"}},
 };
@@ -153,6 +163,21 @@ class AlarmAgreementTest : public ::testing::TestWithParam<Case> {
   static inline QTemporaryDir* brokerDir_ = nullptr;
   static inline test::Broker* broker_ = nullptr;
 };
+
+// The text of the first "value" in a payload after `from` ("56.8"), as it was sent.
+QByteArray ValueText(const QByteArray& payload, const QByteArray& from = {}) {
+  const qsizetype start = payload.indexOf(from);
+  const qsizetype key = payload.indexOf("\"value\":", start < 0 ? 0 : start);
+  if (start < 0 || key < 0) {
+    return {};
+  }
+  const qsizetype begin = key + 8;
+  qsizetype end = begin;
+  while (end < payload.size() && payload[end] != ',' && payload[end] != '}') {
+    ++end;
+  }
+  return payload.mid(begin, end - begin);
+}
 
 // The value, the limit and the time an event log line reports, and its side.
 struct LoggedAlarm {
@@ -262,6 +287,7 @@ TEST_P(AlarmAgreementTest, EventLogLinesAndPublishedAlarmsAgreeOneForOne) {
   EXPECT_LE(cleared, static_cast<int>(c.published.size()));
   ASSERT_EQ(published.size(), c.published.size()) << logged.join('\n').toStdString();
   ASSERT_EQ(static_cast<std::size_t>(logged.size()), published.size());
+  int compared = 0;
   for (std::size_t i = 0; i < published.size(); ++i) {
     const QJsonObject a = QJsonDocument::fromJson(published[i].payload).object();
     const QString line = logged[static_cast<int>(i)];
@@ -277,10 +303,24 @@ TEST_P(AlarmAgreementTest, EventLogLinesAndPublishedAlarmsAgreeOneForOne) {
     if (!c.korean) {
       EXPECT_EQ(a[QStringLiteral("text")].toString(), line);  // word for word
     }
-    // The sample that raised it went out before it.
+    // The sample that raised it went out before it, with the same value to the byte when it
+    // has a reading (past the input range or the type's table, it has none: null).
     const int sample = a[QStringLiteral("sample")].toInt();
     EXPECT_GE(sample, 1);
     EXPECT_LE(static_cast<std::size_t>(sample), samples);
+    for (const Received& r : sub.On(prefix + "sample")) {
+      if (QJsonDocument::fromJson(r.payload).object()[QStringLiteral("sample")].toInt() == sample &&
+          ValueText(r.payload, "\"ch1\":") != "null") {
+        ++compared;
+        EXPECT_EQ(ValueText(published[i].payload).toStdString(),
+                  ValueText(r.payload, "\"ch1\":").toStdString())
+            << published[i].payload.toStdString() << "\n"
+            << r.payload.toStdString();
+      }
+    }
+  }
+  if (std::string(c.name) == "storedTenths") {
+    EXPECT_EQ(compared, static_cast<int>(c.published.size()));
   }
 }
 

@@ -411,7 +411,7 @@ TEST(PublishPayloadTest, TimeStampRunAndValuesToTheResolution) {
   EXPECT_TRUE(json.contains("\"ch1\":{\"title\":\"kiln\",\"unit\":\"\u00b0C\",\"value\":240.6,"))
       << json.constData();
   EXPECT_TRUE(json.contains("\"value\":0.0,")) << json.constData();  // -0.04 to 0.1
-  EXPECT_TRUE(json.contains("\"reference\":{\"unit\":\"\u00b0C\",\"value\":21.5,"))
+  EXPECT_TRUE(json.contains("\"reference\":{\"unit\":\"\u00b0C\",\"value\":21.500,"))
       << json.constData();
   const QJsonObject o = QJsonDocument::fromJson(json).object();
   EXPECT_EQ(o[QStringLiteral("ts")].toInteger(), s.time.toMSecsSinceEpoch());
@@ -425,6 +425,49 @@ TEST(PublishPayloadTest, TimeStampRunAndValuesToTheResolution) {
   EXPECT_EQ(a[QStringLiteral("run")].toString(), QStringLiteral("run-7"));
   const QJsonObject c = QJsonDocument::fromJson(ConfigPayload(Record0())).object();
   EXPECT_FALSE(c[QStringLiteral("host")].toString().isEmpty());
+}
+
+struct StoredValueCase {
+  double stored;
+  const char* text;
+};
+
+// Channel values as the conversion stores them (k * 0.1) go out at their resolution, in the
+// sample and in the alarm it raises alike, limits as typed, the reference to 0.001.
+TEST(PublishPayloadTest, StoredTenthsGoOutAtTheirResolution) {
+  for (const StoredValueCase& c :
+       {StoredValueCase{568 * 0.1, "56.8"}, StoredValueCase{613 * 0.1, "61.3"},
+        StoredValueCase{6503 * 0.1, "650.3"}, StoredValueCase{-2531 * 0.1, "-253.1"},
+        StoredValueCase{-0.0, "0.0"}, StoredValueCase{100, "100.0"}}) {
+    SCOPED_TRACE(c.text);
+    Sample s;
+    s.time = QDateTime(QDate(2024, 1, 31), QTime(14, 3, 22), QTimeZone(3600));
+    s.count = 3;
+    s.values = {24.56042492395964, c.stored, c.stored, 0, 0, 0, 0};
+    s.highAlarm = 50.5;
+    const QByteArray sample = SamplePayload(s, Record0());
+    const std::string value = std::string("\"value\":") + c.text + ",";
+    EXPECT_TRUE(sample.contains("\"ch1\":{\"title\":\"kiln\",\"unit\":\"\u00b0C\"," + value))
+        << sample.constData();
+    EXPECT_TRUE(sample.contains("\"ch2\":{\"title\":\"room\",\"unit\":\"\u00b0C\"," + value))
+        << sample.constData();
+    EXPECT_TRUE(sample.contains("\"value\":24.560,")) << sample.constData();
+    EXPECT_TRUE(sample.contains("\"high_limit\":50.5,")) << sample.constData();
+
+    AlarmEvent e;
+    e.kind = AlarmEventKind::kHigh;
+    e.time = s.time;
+    e.since = s.time;
+    e.sample = 3;
+    e.channel = 1;
+    e.value = c.stored;
+    e.limit = 50.5;
+    const QByteArray alarm = AlarmPayload(e);
+    EXPECT_TRUE(alarm.contains(value + "\"limit\":50.5")) << alarm.constData();
+    EXPECT_EQ(AlarmStatePayload(e),
+              QByteArray(R"({"channel":1,"limit":50.5,"since":"2024-01-31T14:03:22+01:00",)"
+                         R"("since_ts":1706706202000,"state":"high"})"));
+  }
 }
 
 // Titles are text of the user's: quotes, backslashes, control characters and Hangul survive,

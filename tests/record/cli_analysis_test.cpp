@@ -77,10 +77,10 @@ TEST_F(RangeOfFiles, StatsAsJson) {
       QString::fromUtf8(run.out),
       QStringLiteral(
           R"({"from":"2024-01-31T14:00:00.000","to":"2024-01-31T15:00:59.999","records":4,)"
-          R"("channels":{"1":{"title":"Kiln \"A\"","min":10,"min_time":"2024-01-31T15:00:59.999",)"
-          R"("max":80.5,"max_time":"2024-01-31T14:30:00.000","mean":32.625,"samples":4,"no_reading":0},)"
-          R"("2":{"title":"실내","min":-3,"min_time":"2024-01-31T14:30:00.000","max":5,)"
-          R"("max_time":"2024-01-31T14:59:59.000","mean":2.3333333333333335,"samples":4,"no_reading":1}}})"
+          R"("channels":{"1":{"title":"Kiln \"A\"","min":10.0,"min_time":"2024-01-31T15:00:59.999",)"
+          R"("max":80.5,"max_time":"2024-01-31T14:30:00.000","mean":32.63,"samples":4,"no_reading":0},)"
+          R"("2":{"title":"실내","min":-3.0,"min_time":"2024-01-31T14:30:00.000","max":5.0,)"
+          R"("max_time":"2024-01-31T14:59:59.000","mean":2.33,"samples":4,"no_reading":1}}})"
           "\n"));
   QJsonParseError error;
   QJsonDocument::fromJson(run.out, &error);
@@ -96,12 +96,12 @@ TEST_F(RangeOfFiles, StatsAsAlignedTable) {
                   "to       2024-01-31T15:00:59.999\n"
                   "records  4\n"
                   "\n"
-                  "channel  title     samples  no_reading  min  min_time                  max  "
-                  "max_time                   mean\n"
-                  "      1  Kiln \"A\"        4           0   10  2024-01-31T15:00:59.999  80.5  "
-                  "2024-01-31T14:30:00.000  32.625\n"
-                  "      2  실내            4           1   -3  2024-01-31T14:30:00.000     5  "
-                  "2024-01-31T14:59:59.000   2.333\n"));
+                  "channel  title     samples  no_reading   min  min_time                  max  "
+                  "max_time                  mean\n"
+                  "      1  Kiln \"A\"        4           0  10.0  2024-01-31T15:00:59.999  80.5  "
+                  "2024-01-31T14:30:00.000  32.63\n"
+                  "      2  실내            4           1  -3.0  2024-01-31T14:30:00.000   5.0  "
+                  "2024-01-31T14:59:59.000   2.33\n"));
 }
 
 // The window's CSV export and dump --csv --channels are the same bytes for the same records.
@@ -110,10 +110,10 @@ TEST_F(RangeOfFiles, DumpChannelsIsTheChannelTable) {
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
   EXPECT_EQ(run.out, QByteArray("\xEF\xBB\xBF"
                                 "time,\"Kiln \"\"A\"\" (°C)\",실내 (°C)\r\n"
-                                "2024-01-31T14:30:00.000,80.5,-3\r\n"
-                                "2024-01-31T14:59:59.000,20,5\r\n"
-                                "2024-01-31T15:00:59.999,10,5\r\n"
-                                "2024-01-31T15:01:00.000,999,999\r\n"));
+                                "2024-01-31T14:30:00.000,80.5,-3.0\r\n"
+                                "2024-01-31T14:59:59.000,20.0,5.0\r\n"
+                                "2024-01-31T15:00:59.999,10.0,5.0\r\n"
+                                "2024-01-31T15:01:00.000,999.0,999.0\r\n"));
   const std::vector<double> times{At(kDay, 14, 30), At(kDay, 14, 59, 59), At(kDay, 15, 0, 59, 999),
                                   At(kDay, 15, 1)};
   const std::string window = ChannelCsvBytes(
@@ -122,6 +122,50 @@ TEST_F(RangeOfFiles, DumpChannelsIsTheChannelTable) {
   EXPECT_EQ(run.out, QByteArray::fromStdString(window));
   EXPECT_TRUE(RunCli({"dump", "--csv", "--channels", "--unit", "mV", hour15_})
                   .out.startsWith("\xEF\xBB\xBFtime,p (mV),q (mV)\r\n"));
+}
+
+// Channel values as the conversion stores them (k * 0.1: 613 tenths are 61.300000000000004):
+// the channel table and stats give them at their resolution, the mean to 0.01; the raw dump
+// keeps the stored doubles.
+TEST(StoredTenths, ChannelTableAndStatsGiveThemAtTheirResolution) {
+  HistoryFolder folder;
+  const QString path = WriteHour(folder, 10, Titles("job", "a", "b"),
+                                 {Record(At(kDay, 10, 0), 613 * 0.1, 568 * 0.1),
+                                  Record(At(kDay, 10, 0, 1), 6503 * 0.1, -2531 * 0.1),
+                                  Record(At(kDay, 10, 0, 2), 23.3, -33 * 0.1)});
+  const ProcessRun channels = RunCli({"dump", "--csv", "--channels", path});
+  EXPECT_EQ(channels.exitCode, 0) << channels.err.toStdString();
+  EXPECT_EQ(channels.out, QByteArray("\xEF\xBB\xBF"
+                                     "time,a (°C),b (°C)\r\n"
+                                     "2024-01-31T10:00:00.000,61.3,56.8\r\n"
+                                     "2024-01-31T10:00:01.000,650.3,-253.1\r\n"
+                                     "2024-01-31T10:00:02.000,23.3,-3.3\r\n"));
+  const ProcessRun raw = RunCli({"dump", "--csv", path});
+  EXPECT_EQ(raw.out, QByteArray("time,high_limit,channel1,channel2,reference\r\n"
+                                "2024-01-31T10:00:00.000,150,61.300000000000004,"
+                                "56.800000000000004,24.5\r\n"
+                                "2024-01-31T10:00:01.000,150,650.3000000000001,"
+                                "-253.10000000000002,24.5\r\n"
+                                "2024-01-31T10:00:02.000,150,23.3,-3.3000000000000003,24.5\r\n"));
+  const QStringList range{"--data",           folder.Path(), "--from",
+                          "2024-01-31 10:00", "--to",        "2024-01-31 10:00"};
+  const ProcessRun json = RunCli(QStringList{"stats", "--json"} + range);
+  EXPECT_EQ(json.exitCode, 0) << json.err.toStdString();
+  EXPECT_TRUE(
+      json.out.contains(R"("1":{"title":"a","min":23.3,"min_time":"2024-01-31T10:00:02.000",)"
+                        R"("max":650.3,"max_time":"2024-01-31T10:00:01.000","mean":244.97,)"))
+      << json.out.toStdString();
+  EXPECT_TRUE(
+      json.out.contains(R"("2":{"title":"b","min":-253.1,"min_time":"2024-01-31T10:00:01.000",)"
+                        R"("max":56.8,"max_time":"2024-01-31T10:00:00.000","mean":-66.53,)"))
+      << json.out.toStdString();
+  const ProcessRun table = RunCli(QStringList{"stats"} + range);
+  EXPECT_TRUE(
+      table.out.contains("23.3  2024-01-31T10:00:02.000  650.3  2024-01-31T10:00:01.000  244.97"))
+      << table.out.toStdString();
+  EXPECT_TRUE(
+      table.out.contains("-253.1  2024-01-31T10:00:01.000   56.8  2024-01-31T10:00:00.000  -66.53"))
+      << table.out.toStdString();
 }
 
 // More records than Draw Chart takes (10,000): stats reads them all.

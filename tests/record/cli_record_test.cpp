@@ -159,6 +159,12 @@ TEST_F(CliRecordTest, RecordsSamplesIntoTheHourFiles) {
     EXPECT_NEAR(f[1].toDouble(), 100.0, 0.2);
     EXPECT_NEAR(f[2].toDouble(), 50.0, 0.2);
     EXPECT_NEAR(f[3].toDouble(), 25.0, 0.1);
+    // At their resolution: the channels to 0.1, the reference junction to 0.001.
+    static const QRegularExpression tenth(QStringLiteral("^-?[0-9]+\\.[0-9]$"));
+    static const QRegularExpression thousandth(QStringLiteral("^-?[0-9]+\\.[0-9]{3}$"));
+    EXPECT_TRUE(tenth.match(f[1]).hasMatch()) << line.toStdString();
+    EXPECT_TRUE(tenth.match(f[2]).hasMatch()) << line.toStdString();
+    EXPECT_TRUE(thousandth.match(f[3]).hasMatch()) << line.toStdString();
   }
   QString job;
   const std::vector<LogRecord> records = AllRecords(&job);

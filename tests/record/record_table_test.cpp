@@ -69,10 +69,10 @@ TEST(RangeExport, TheHeadThenTheRecordsOfTheWindowInFileOrder) {
   ASSERT_TRUE(csv.table.Finish());
   EXPECT_EQ(csv.text,
             "\xEF\xBB\xBFtime,노 온도 (°C),room (°C)\r\n"
-            "2024-01-31T14:00:00.000,2,-2\r\n"
-            "2024-01-31T14:30:00.000,10,-10\r\n"
-            "2024-01-31T14:59:59.999,11,-11\r\n"
-            "2024-01-31T15:00:00.000,20,-20\r\n");
+            "2024-01-31T14:00:00.000,2.0,-2.0\r\n"
+            "2024-01-31T14:30:00.000,10.0,-10.0\r\n"
+            "2024-01-31T14:59:59.999,11.0,-11.0\r\n"
+            "2024-01-31T15:00:00.000,20.0,-20.0\r\n");
   EXPECT_EQ(exporter.Rows(), 4);
   EXPECT_EQ(exporter.BytesRead(), exporter.TotalBytes());
   EXPECT_EQ(notes.unreadable, QStringList{missing});

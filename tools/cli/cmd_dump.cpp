@@ -15,7 +15,9 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <array>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -114,8 +116,10 @@ class PlainDump final : public RecordTable, public DumpNotes {
   void Head(const CsvChannelHead& /*head*/) override {}
   void Add(std::span<const LogRecord> records) override {
     for (const LogRecord& record : records) {
-      AppendStoredFields(out_, record, ' ');
-      out_ += '\n';
+      std::array<char, CsvRowWriter::kRowMax + 1> line;
+      char* end = writer_.WriteStoredFields(line.data(), record, ' ');
+      *end++ = '\n';
+      out_.append(line.data(), end);
       if (out_.size() >= kFlushSize) {
         Flush();
       }
@@ -133,6 +137,7 @@ class PlainDump final : public RecordTable, public DumpNotes {
     WriteOut(out_.data(), out_.size());
     out_.clear();
   }
+  CsvRowWriter writer_;  // keeps the text of the minute before
   std::string out_;
 };
 

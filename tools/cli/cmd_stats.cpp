@@ -20,6 +20,7 @@
 #include "cli/hour_file_statistics.h"
 #include "core/app_paths.h"
 #include "core/datetime.h"
+#include "core/figures.h"
 #include "core/folders.h"
 #include "core/number_text.h"
 #include "core/settings.h"
@@ -100,8 +101,13 @@ void AppendJsonString(std::string& out, const QString& text) {
   out += '"';
 }
 
-void AppendJsonNumber(std::string& out, std::optional<double> value) {
-  out += value && std::isfinite(*value) ? FormatShortest(*value) : std::string("null");
+// A figure at its resolution, or null when there is none.
+void AppendJsonFigure(std::string& out, std::optional<double> value, Figure figure) {
+  if (value && std::isfinite(*value)) {
+    AppendFigure(out, *value, figure);
+  } else {
+    out += "null";
+  }
 }
 
 void AppendJsonTime(std::string& out, std::optional<double> time) {
@@ -122,15 +128,15 @@ void AppendJsonChannel(std::string& out, const QString& title, const ChannelStat
   out += "{\"title\":";
   AppendJsonString(out, title);
   out += ",\"min\":";
-  AppendJsonNumber(out, value(s.minimum));
+  AppendJsonFigure(out, value(s.minimum), Figure::kChannelValue);
   out += ",\"min_time\":";
   AppendJsonTime(out, time(s.minimum));
   out += ",\"max\":";
-  AppendJsonNumber(out, value(s.maximum));
+  AppendJsonFigure(out, value(s.maximum), Figure::kChannelValue);
   out += ",\"max_time\":";
   AppendJsonTime(out, time(s.maximum));
   out += ",\"mean\":";
-  AppendJsonNumber(out, s.mean);
+  AppendJsonFigure(out, s.mean, Figure::kChannelMean);
   out += ",\"samples\":" + std::to_string(s.samples);
   out += ",\"no_reading\":" + std::to_string(s.noReading) + '}';
 }
@@ -184,20 +190,21 @@ QString Text(const std::string& s) { return QString::fromStdString(s); }
 Row TableRow(int channel, const QString& title, const ChannelStatistics& s) {
   const QString none = QStringLiteral("-");
   const auto value = [&](const std::optional<ReadingAt>& r) {
-    return r ? Text(FormatShortest(r->value)) : none;
+    return r ? Text(FigureText(r->value, Figure::kChannelValue)) : none;
   };
   const auto time = [&](const std::optional<ReadingAt>& r) {
     return r ? Text(IsoTime(r->time)) : none;
   };
-  return {QString::number(channel),
-          title,
-          QString::number(s.samples),
-          QString::number(s.noReading),
-          value(s.minimum),
-          time(s.minimum),
-          value(s.maximum),
-          time(s.maximum),
-          s.mean && std::isfinite(*s.mean) ? QString::number(*s.mean, 'f', 3) : none};
+  return {
+      QString::number(channel),
+      title,
+      QString::number(s.samples),
+      QString::number(s.noReading),
+      value(s.minimum),
+      time(s.minimum),
+      value(s.maximum),
+      time(s.maximum),
+      s.mean && std::isfinite(*s.mean) ? Text(FigureText(*s.mean, Figure::kChannelMean)) : none};
 }
 
 int Run(const Args& args) {

@@ -26,6 +26,7 @@
 #include "convert/conversion.h"
 #include "core/app_paths.h"
 #include "core/datetime.h"
+#include "core/figures.h"
 #include "core/folders.h"
 #include "core/numbers.h"
 #include "core/serial_access.h"
@@ -181,8 +182,10 @@ class SamplePrinter final : public RecordingListener {
       : limit_(limit), isKorean_(isKorean) {}
   void CheckSample(const Sample& s) override {
     if (printing_) {
-      QString line = DateTimeText(s.time) + QLatin1Char('\t') + Reading(s, 1, 1) +
-                     QLatin1Char('\t') + Reading(s, 2, 1) + QLatin1Char('\t') + Reading(s, 0, 6);
+      QString line = DateTimeText(s.time) + QLatin1Char('\t') +
+                     Reading(s, 1, Figure::kChannelValue) + QLatin1Char('\t') +
+                     Reading(s, 2, Figure::kChannelValue) + QLatin1Char('\t') +
+                     Reading(s, 0, Figure::kReferenceValue);
       if (!s.stored) {
         line += QLatin1Char('\t') + Pick(texts::kRecordNotWrittenMark, isKorean_);
       }
@@ -198,10 +201,12 @@ class SamplePrinter final : public RecordingListener {
   }
 
  private:
-  // A channel without a valid reading prints "-", never the 0.0 its record stores.
-  static QString Reading(const Sample& s, int channel, int decimals) {
+  // A channel without a valid reading prints "-", never the 0.0 its record stores; a reading
+  // at its resolution.
+  static QString Reading(const Sample& s, int channel, Figure figure) {
     const auto i = static_cast<std::size_t>(channel);
-    return s.status[i] != 0 ? QStringLiteral("-") : QFormatC("%.*f", decimals, s.values[i]);
+    return s.status[i] != 0 ? QStringLiteral("-")
+                            : QString::fromStdString(FigureText(s.values[i], figure));
   }
 
   std::optional<long long> limit_;

@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -38,22 +42,64 @@ int TypeIndexOf(std::string_view type) {
   return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
 }
 
+// A word of the values and its number, nothing when the word is none.
+struct Word {
+  std::string_view text;
+  std::optional<double> number;
+};
+
 // The values of the argument form: every word after the type.
 class ArgumentValues {
  public:
   ArgumentValues(int count, const char* const* words) : count_(count), words_(words) {}
-  std::optional<std::string_view> Next() {
+  // The next word; false after the last.
+  bool Next(Word& word) {
     if (next_ >= count_) {
-      return std::nullopt;
+      return false;
     }
-    return std::string_view(words_[next_++]);
+    word.text = words_[next_++];
+    word.number = ParseNumber(word.text);
+    return true;
   }
   std::size_t SizeHint() const { return static_cast<std::size_t>(count_); }
+  // The words in consecutive parts to be read at once: the arguments are few, one part.
+  std::vector<ArgumentValues> Pieces(unsigned) const { return {*this}; }
 
  private:
   int count_;
   const char* const* words_;
   int next_ = 1;
+};
+
+// White space as isspace() has it in the C locale.
+bool Blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The words of text_[at_, end_).
+class TextWords {
+ public:
+  TextWords(const char* text, std::size_t at, std::size_t end) : text_(text), at_(at), end_(end) {}
+  // The next word, its end found as its number is read; false after the last.
+  bool Next(Word& word) {
+    while (at_ < end_ && Blank(text_[at_])) {
+      ++at_;
+    }
+    if (at_ == end_) {
+      return false;
+    }
+    const char* const start = text_ + at_;
+    const char* stop = start;
+    word.number = ParseNumberWord(start, text_ + end_, &stop);
+    word.text = std::string_view(start, static_cast<std::size_t>(stop - start));
+    at_ = static_cast<std::size_t>(stop - text_);
+    return true;
+  }
+  // At most one value in every 2 bytes of input; about one in 8 in the usual tables.
+  std::size_t SizeHint() const { return (end_ - at_) / 8 + 1; }
+
+ private:
+  const char* text_;
+  std::size_t at_;
+  std::size_t end_;
 };
 
 // Anonymous memory for the large arrays of the standard input form, which the kernel may
@@ -173,26 +219,25 @@ class InputValues {
   InputValues(const InputValues&) = delete;
   InputValues& operator=(const InputValues&) = delete;
 
-  std::optional<std::string_view> Next() {
-    while (at_ < size_ && Blank(text_[at_])) {
-      ++at_;
-    }
-    if (at_ == size_) {
-      return std::nullopt;
-    }
-    const std::size_t start = at_;
-    while (at_ < size_ && !Blank(text_[at_])) {
-      ++at_;
-    }
-    return std::string_view(text_ + start, at_ - start);
-  }
   // At most one value in every 2 bytes of input; about one in 8 in the usual tables.
   std::size_t SizeHint() const { return (size_ - at_) / 8 + 1; }
+  // The words in `count` consecutive parts of about the same length, each ended at white
+  // space, to be read at once.
+  std::vector<TextWords> Pieces(unsigned count) const {
+    std::vector<TextWords> pieces;
+    std::size_t from = at_;
+    for (unsigned i = 1; i <= count; ++i) {
+      std::size_t to = i == count ? size_ : std::max(from, at_ + (size_ - at_) / count * i);
+      while (to < size_ && !Blank(text_[to])) {
+        ++to;
+      }
+      pieces.emplace_back(text_, from, to);
+      from = to;
+    }
+    return pieces;
+  }
 
  private:
-  // White space as isspace() has it in the C locale.
-  static bool Blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
   static constexpr std::size_t kChunk = std::size_t{1} << 21;
   std::span<char> mapped_;
   LargeBuffer read_;
@@ -201,44 +246,164 @@ class InputValues {
   std::size_t at_ = 0;
 };
 
-// Each value of `values` through `evaluate` on a converter of type `type`. Every value is
-// read as a number before the first line is written (a word that is not a number prints
-// nothing); the lines then go out through one small buffer, written whenever it fills.
-template <typename Values, typename Evaluate>
-int EvaluateEach(const std::string& name, int type, Values& values, const char* valueName,
-                 Evaluate evaluate) {
-  NumberList numbers(values.SizeHint());
-  while (const std::optional<std::string_view> word = values.Next()) {
-    const std::optional<double> value = ParseNumber(*word);
-    if (!value) {
-      return UsageError(name + ": " + valueName + " \"" + std::string(*word) +
-                        "\" is not a number");
+constexpr std::size_t kLineMax = kFixedTextMax + 1;  // a number or an error line, its end
+constexpr std::size_t kBlock = 16384;                // values a thread takes at once
+
+// The threads that read and evaluate a large input: a few, as the cores allow.
+unsigned Workers() { return std::clamp(std::thread::hardware_concurrency(), 1U, 4U); }
+
+// The lines of `values` through `evaluate` on `tc`, appended to `out` from its start: the
+// result by "%.6f", or "error S: MESSAGE".
+template <typename Evaluate>
+void WriteLines(Thermocouple& tc, std::span<const double> values, Evaluate evaluate,
+                std::vector<char>& out) {
+  // Room for typical lines; more when a line might not fit.
+  out.resize(std::max(out.size(), values.size() * 16 + kLineMax));
+  char* at = out.data();
+  for (const double value : values) {
+    if (static_cast<std::size_t>(out.data() + out.size() - at) < kLineMax) {
+      const auto used = static_cast<std::size_t>(at - out.data());
+      out.resize(2 * out.size());
+      at = out.data() + used;
     }
-    if (!numbers.Add(*value)) {
-      std::fprintf(stderr, "qelvo-cli: %s: out of memory\n", name.c_str());
-      return 1;
-    }
-  }
-  const std::unique_ptr<Thermocouple> tc = CreateThermocouple(type);
-  constexpr std::size_t kBufferSize = std::size_t{1} << 16;
-  constexpr std::size_t kLineMax = kFixedTextMax + 1;  // a number or an error line, its end
-  auto out = std::make_unique_for_overwrite<char[]>(kBufferSize);
-  char* at = out.get();
-  for (const double value : numbers.Values()) {
-    if (static_cast<std::size_t>(at - out.get()) > kBufferSize - kLineMax) {
-      WriteOut(out.get(), static_cast<std::size_t>(at - out.get()));
-      at = out.get();
-    }
-    const double result = evaluate(*tc, value);
-    if (tc->Status == kTcOk) {
+    const double result = evaluate(tc, value);
+    if (tc.Status == kTcOk) {
       at = WriteFixed(at, result, 6);
     } else {
-      const std::string error = "error " + std::to_string(tc->Status) + ": " + tc->Message;
+      const std::string error = "error " + std::to_string(tc.Status) + ": " + tc.Message;
       at = std::copy_n(error.begin(), std::min(error.size(), kLineMax - 1), at);
     }
     *at++ = '\n';
   }
-  WriteOut(out.get(), static_cast<std::size_t>(at - out.get()));
+  out.resize(static_cast<std::size_t>(at - out.data()));
+}
+
+// The lines of every value of the blocks, written in their order: blocks evaluated by a few
+// threads at once, each with a converter of its own, into a ring of buffers that this thread
+// writes out in turn; one thread for fewer values, or on one core.
+template <typename Evaluate>
+void WriteAllLines(int type, const std::vector<std::span<const double>>& values,
+                   Evaluate evaluate) {
+  const std::size_t blocks = values.size();
+  const unsigned workers = Workers();
+  const auto block = [&](std::size_t b) { return values[b]; };
+  if (workers < 2 || blocks < 4) {
+    const std::unique_ptr<Thermocouple> tc = CreateThermocouple(type);
+    std::vector<char> out;
+    for (std::size_t b = 0; b < blocks; ++b) {
+      WriteLines(*tc, block(b), evaluate, out);
+      WriteOut(out.data(), out.size());
+    }
+    return;
+  }
+  struct Slot {
+    std::vector<char> text;
+    bool ready = false;
+  };
+  std::vector<Slot> ring(2 * workers);
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::size_t taken = 0;    // blocks handed to a thread
+  std::size_t written = 0;  // blocks written out, whose slots are free again
+  const auto work = [&] {
+    const std::unique_ptr<Thermocouple> tc = CreateThermocouple(type);
+    for (;;) {
+      std::size_t b = 0;
+      {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return taken == blocks || taken < written + ring.size(); });
+        if (taken == blocks) {
+          return;
+        }
+        b = taken++;
+      }
+      Slot& slot = ring[b % ring.size()];
+      WriteLines(*tc, block(b), evaluate, slot.text);
+      {
+        const std::lock_guard lock(mutex);
+        slot.ready = true;
+      }
+      changed.notify_all();
+    }
+  };
+  std::vector<std::thread> threads;
+  for (unsigned i = 0; i < workers; ++i) {
+    threads.emplace_back(work);
+  }
+  for (std::size_t b = 0; b < blocks; ++b) {
+    Slot& slot = ring[b % ring.size()];
+    {
+      std::unique_lock lock(mutex);
+      changed.wait(lock, [&] { return slot.ready; });
+    }
+    // A failed write ends the process here (OutputFailed), the threads with it.
+    WriteOut(slot.text.data(), slot.text.size());
+    {
+      const std::lock_guard lock(mutex);
+      slot.ready = false;
+      ++written;
+    }
+    changed.notify_all();
+  }
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+}
+
+// Each value of `values` through `evaluate` on a converter of type `type`. Every value is
+// read as a number before the first line is written (a word that is not a number prints
+// nothing): a large input in a few consecutive parts at once, each by a thread of its own,
+// the first word that is no number in the input's order named. Then the lines.
+template <typename Values, typename Evaluate>
+int EvaluateEach(const std::string& name, int type, Values& values, const char* valueName,
+                 Evaluate evaluate) {
+  constexpr std::size_t kValuesPerPart = 1 << 18;
+  const unsigned parts = static_cast<unsigned>(
+      std::clamp<std::size_t>(values.SizeHint() / kValuesPerPart, 1, Workers()));
+  auto pieces = values.Pieces(parts);
+  struct Part {
+    std::unique_ptr<NumberList> numbers;
+    std::optional<std::string> notANumber;  // the first word that is none
+    bool outOfMemory = false;
+  };
+  std::vector<Part> read(pieces.size());
+  const auto readPart = [&](std::size_t i) {
+    Part& part = read[i];
+    part.numbers = std::make_unique<NumberList>(pieces[i].SizeHint());
+    Word word;
+    while (pieces[i].Next(word)) {
+      if (!word.number) {
+        part.notANumber = std::string(word.text);
+        return;
+      }
+      if (!part.numbers->Add(*word.number)) {
+        part.outOfMemory = true;
+        return;
+      }
+    }
+  };
+  {
+    std::vector<std::jthread> threads;
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+      threads.emplace_back(readPart, i);
+    }
+    readPart(0);
+  }
+  std::vector<std::span<const double>> blocks;
+  for (const Part& part : read) {
+    if (part.notANumber) {
+      return UsageError(name + ": " + valueName + " \"" + *part.notANumber + "\" is not a number");
+    }
+    if (part.outOfMemory) {
+      std::fprintf(stderr, "qelvo-cli: %s: out of memory\n", name.c_str());
+      return 1;
+    }
+    const std::span<const double> numbers = part.numbers->Values();
+    for (std::size_t at = 0; at < numbers.size(); at += kBlock) {
+      blocks.push_back(numbers.subspan(at, std::min(kBlock, numbers.size() - at)));
+    }
+  }
+  WriteAllLines(type, blocks, evaluate);
   return FinishOutput(0);
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "core/datetime.h"
+#include "core/figures.h"
 #include "core/texts.h"
 #include "ui/time_axis/time_ticks.h"
 
@@ -56,7 +57,10 @@ QString RangeText(const RecordWindow& window) {
   return text(window.from) + QStringLiteral(" ~ ") + text(window.to);
 }
 
-QString ValueText(double value) { return QString::number(value, 'f', 2); }
+// A reading, a mean or a limit at its resolution (core/figures.h).
+QString FigureString(double value, Figure figure) {
+  return QString::fromStdString(FigureText(value, figure));
+}
 
 QString DurationText(double seconds) {
   const auto whole = static_cast<long long>(std::llround(seconds));
@@ -329,19 +333,23 @@ class PagePainter {
       const ChannelStatistics& s = c_.statistics[static_cast<std::size_t>(channel)];
       const ChannelLimits& limits = c_.limits[static_cast<std::size_t>(channel)];
       const auto reading = [&](const std::optional<ReadingAt>& r) {
-        return r ? ValueText(r->value) + QLatin1Char('\n') + TimeText(r->time) : none;
+        return r ? FigureString(r->value, Figure::kChannelValue) + QLatin1Char('\n') +
+                       TimeText(r->time)
+                 : none;
       };
       const QString cells[8] = {
           QStringLiteral("CH%1 ").arg(channel + 1) +
               c_.channelTitles[static_cast<std::size_t>(channel)],
           reading(s.minimum),
           reading(s.maximum),
-          s.mean ? ValueText(*s.mean) : none,
+          s.mean ? FigureString(*s.mean, Figure::kChannelMean) : none,
           QString::number(s.samples),
           QString::number(s.noReading),
-          limits.high ? DurationText(s.secondsAtHigh) + QLatin1Char('\n') + ValueText(*limits.high)
+          limits.high ? DurationText(s.secondsAtHigh) + QLatin1Char('\n') +
+                            FigureString(*limits.high, Figure::kLimit)
                       : none,
-          limits.low ? DurationText(s.secondsAtLow) + QLatin1Char('\n') + ValueText(*limits.low)
+          limits.low ? DurationText(s.secondsAtLow) + QLatin1Char('\n') +
+                           FigureString(*limits.low, Figure::kLimit)
                      : none,
       };
       row(cells, font, false);

@@ -126,10 +126,10 @@ TEST(DumpRange, TakesTheRecordsOfTheRangeAsTheWindowDoes) {
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
   EXPECT_EQ(run.out,
             "\xEF\xBB\xBFtime,가마 (°C),room (°C)\r\n"
-            "2024-01-31T14:00:00.000,2,-2\r\n"
-            "2024-01-31T14:30:00.000,10,-10\r\n"
-            "2024-01-31T15:00:00.000,11,-11\r\n"
-            "2024-01-31T15:05:59.999,20,-20\r\n");
+            "2024-01-31T14:00:00.000,2.0,-2.0\r\n"
+            "2024-01-31T14:30:00.000,10.0,-10.0\r\n"
+            "2024-01-31T15:00:00.000,11.0,-11.0\r\n"
+            "2024-01-31T15:05:59.999,20.0,-20.0\r\n");
   const ProcessRun stored = RunDump(QStringList{"--csv"} + range);
   EXPECT_TRUE(
       stored.out.startsWith("time,high_limit,channel1,channel2,reference\r\n"

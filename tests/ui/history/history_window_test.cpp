@@ -601,7 +601,8 @@ void HistoryWindowTest::CsvExportIsTheCliDumpOfTheDrawnRecords() {
   const QByteArray csv = ReadAll(path);
   QVERIFY(csv.startsWith("\xEF\xBB\xBFtime,노 온도 (°C),room (°C)\r\n"));
   QVERIFY(csv.contains("\r\n2024-01-31T10:00:30.000,21.5,-21.5\r\n"));
-  QVERIFY(csv.endsWith("\r\n2024-01-31T10:03:30.000,,7.25\r\n"));
+  // Channels at their resolution: 7.25 stored is 7.3 (a half, away from zero).
+  QVERIFY(csv.endsWith("\r\n2024-01-31T10:03:30.000,,7.3\r\n"));
 
   QProcess cli;
   cli.start(

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -250,9 +251,7 @@ TEST_P(ReportCommand, PdfShowsTheRange) {
       QStringLiteral("A30123"),
       QStringLiteral("2024-01-31 14:00:00 ~ 2024-01-31 14:59:59"),
       korean ? QStringLiteral("최대") : QStringLiteral("Maximum"),
-      QStringLiteral("79.00"),                // channel 1's maximum
-      QStringLiteral("2024-01-31 14:59:00"),  // and its time
-      QStringLiteral("49.50"),                // channel 1's mean
+      QStringLiteral("2024-01-31 14:59:00"),  // channel 1's maximum's time
       QStringLiteral("심부온도"),
       QStringLiteral("High Alarm(56.600)"),
   };
@@ -270,8 +269,14 @@ TEST_P(ReportCommand, PdfShowsTheRange) {
   ASSERT_TRUE(row > 0 && row + 1 < lines.size()) << t.toStdString();
   EXPECT_TRUE(lines[row - 1].simplified().endsWith(QStringLiteral("0:59:00 0:00:00")))
       << lines[row - 1].toStdString();
-  EXPECT_TRUE(lines[row + 1].simplified().endsWith(QStringLiteral("4.50 -100.00")))
+  EXPECT_TRUE(lines[row + 1].simplified().endsWith(QStringLiteral("4.5 -100")))
       << lines[row + 1].toStdString();
+  // The figures at their resolution: readings to 0.1, the mean to 0.01, the limit as typed.
+  const QStringList words = t.split(QRegularExpression(QStringLiteral("\\s+")));
+  for (const char* figure : {"20.0", "79.0", "49.50", "5.0", "56"}) {
+    EXPECT_TRUE(words.contains(QLatin1String(figure))) << figure << " not in:\n" << t.toStdString();
+  }
+  EXPECT_FALSE(words.contains(QStringLiteral("79.00"))) << t.toStdString();
 }
 
 // The page shows a cut entry's start with the note at its end, in the report's language,
