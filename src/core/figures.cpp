@@ -36,8 +36,7 @@ std::uint64_t RoundedScaled(double value, int decimals) {
 char* WriteLimit(char* at, double value) {
   const std::string text = value == 0 ? std::string("0") : FormatGeneral(value);
   const std::size_t n = std::min(text.size(), kFigureTextMax);
-  std::memcpy(at, text.data(), n);
-  return at + n;
+  return std::copy_n(text.data(), n, at);
 }
 
 }  // namespace

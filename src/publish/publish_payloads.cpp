@@ -216,7 +216,7 @@ QByteArray AlarmStatePayload(const AlarmEvent& event) {
   AppendInt(out, since.toMSecsSinceEpoch());
   out += ",\"state\":\"";
   out += alarm ? KindName(event.kind) : "normal";
-  out += "\"}";
+  out += R"("})";
   return out;
 }
 

@@ -155,7 +155,7 @@ TEST(NumberText, WordsReadAsParseNumberReadsThem) {
                                  "0000000000000001",
                                  "99999999.9999999",
                                  "-12345678.1234567",
-                                 "\x80"
+                                 "\x80"  // NOLINT(bugprone-suspicious-missing-comma): "\x805"
                                  "5",
                                  "5\x80",
                                  "1,5",
