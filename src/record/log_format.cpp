@@ -64,7 +64,9 @@ std::optional<std::int32_t> TenthsOf(double value) {
 
 }  // namespace
 
-bool IsNoReadingValue(double value) { return value == InvalidReading || !std::isfinite(value); }
+bool IsNoReadingValue(double value) {
+  return value == InvalidReading || !std::isfinite(value) || std::fabs(value) > kLargestReading;
+}
 
 LogRecord TwoChannelLogRecord(double time, double highAlarm, double channel1, double channel2,
                               double reference) {

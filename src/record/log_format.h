@@ -105,7 +105,12 @@ static_assert(kLogHeaderLayout.back().offset <= kLogHeaderSize, "the titles fit 
 // The measuring channels a record holds: 1 to 6.
 inline constexpr int kStoredChannelCount = 6;
 
-// True for a value that is no reading: the marker InvalidReading, NaN or an infinity.
+// The largest magnitude a channel can hold: what channels 3 to 6 hold in int32 tenths. A
+// value beyond it (-1e308 from a damaged file) is no reading, never a figure to show.
+inline constexpr double kLargestReading = 214748364.7;
+
+// True for a value that is no reading: the marker InvalidReading, NaN, an infinity, or a value
+// beyond kLargestReading.
 bool IsNoReadingValue(double value);
 
 // One channel of a stored sample.

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <limits>
 
 #include <vector>
 
@@ -166,6 +168,38 @@ TEST(StoredTenths, ChannelTableAndStatsGiveThemAtTheirResolution) {
   EXPECT_TRUE(
       table.out.contains("-253.1  2024-01-31T10:00:01.000   56.8  2024-01-31T10:00:00.000  -66.53"))
       << table.out.toStdString();
+}
+
+// Values no channel can hold (a damaged file): no reading in the statistics and the channel
+// table, never a figure hundreds of digits long; the raw dump still prints what is stored.
+TEST(AbsurdValues, AreNoReadings) {
+  HistoryFolder folder;
+  const double inf = std::numeric_limits<double>::infinity();
+  const QString path =
+      WriteHour(folder, 10, Titles("job", "a", "b"),
+                {Record(At(kDay, 10, 0), -1e308, 20.0), Record(At(kDay, 10, 0, 1), 2.5e8, inf),
+                 Record(At(kDay, 10, 0, 2), 23.3, -1e300)});
+  const QStringList range{"--data",           folder.Path(), "--from",
+                          "2024-01-31 10:00", "--to",        "2024-01-31 10:00"};
+  for (const QStringList& form : {QStringList{"--json"}, QStringList{}}) {
+    const ProcessRun stats = RunCli(QStringList{"stats"} + form + range);
+    EXPECT_EQ(stats.exitCode, 0) << stats.err.toStdString();
+    for (const QByteArray& line : stats.out.split('\n')) {
+      EXPECT_LT(line.size(), 400) << line.toStdString();
+    }
+    EXPECT_FALSE(stats.out.contains("e+")) << stats.out.toStdString();
+    EXPECT_FALSE(stats.out.contains("000000000000")) << stats.out.toStdString();
+  }
+  const ProcessRun json = RunCli(QStringList{"stats", "--json"} + range);
+  EXPECT_TRUE(json.out.contains(R"("min":23.3,)")) << json.out.toStdString();
+  const ProcessRun channels = RunCli({"dump", "--csv", "--channels", path});
+  EXPECT_EQ(channels.out, QByteArray("\xEF\xBB\xBF"
+                                     "time,a (°C),b (°C)\r\n"
+                                     "2024-01-31T10:00:00.000,,20.0\r\n"
+                                     "2024-01-31T10:00:01.000,,\r\n"
+                                     "2024-01-31T10:00:02.000,23.3,\r\n"));
+  const ProcessRun raw = RunCli({"dump", "--csv", path});
+  EXPECT_TRUE(raw.out.contains(",-1e+308,")) << raw.out.toStdString();
 }
 
 // More records than Draw Chart takes (10,000): stats reads them all.
