@@ -84,6 +84,10 @@ struct AlarmActions {
   QString message;
   QString eventLogEntry;  // the message and CR LF, for the day's event log; empty when none
   bool sound = false;     // play the alarm sound
+  // What this channel alone asks of the relay and the link indicator. The alarm listener,
+  // which checks several channels, decides for the logger from the channels' outputOn()
+  // instead (AlarmListener::FollowRelayChannels); for one channel driving the relay the two
+  // agree.
   RelayCommand relay = RelayCommand::kNone;
   // Make this pair current: hide both images of the current pair, switch, reset the phase.
   std::optional<IndicatorPair> indicator;
