@@ -107,7 +107,8 @@ void WindowRecording::Start() {
   const LoggerSettings& record0 = settings_.RecordZero();
   session_.SetDataFolder(MappedDataFolder(run, 0));
   session_.SetKorean(run.IsKorean);
-  alarms_.TakeRunSettings();
+  // This run's data folder and language; its relay commands go through this engine again.
+  alarms_.AttachTo(session_.Engine());
   // MQTT publishing, when publish.conf beside the port map names a broker, with the alarm
   // check's events.
   const QString notPublished =
