@@ -114,8 +114,9 @@ void MainWindow::BuildStatusBar() {
 void MainWindow::ConnectHandlers() {
   // Every handler may throw (a conversion, a full disk, memory): see ConnectGuarded.
   ConnectGuarded(startupTimer_, &QTimer::timeout, this, &MainWindow::onStartupTimer);
-  recording_ = std::make_unique<WindowRecording>(clock_, settings_, status_, asker_, *chartPage_,
-                                                 *configurationPage_, *this, paths_.PortMap);
+  recording_ =
+      std::make_unique<WindowRecording>(clock_, settings_, status_, asker_, *chartPage_,
+                                        *configurationPage_, AlarmCheck(), *this, paths_.PortMap);
   history_ = new WindowHistory(clock_, settings_, status_, *chartPage_, recording_->Session(),
                                *this, fileMenu_->SavePictureAction(), this);
   overview_ = new WindowOverview(
@@ -159,11 +160,6 @@ void MainWindow::ConnectHandlers() {
   chartPage_->OnStartClicked(recording_.get(), &WindowRecording::Start);
   chartPage_->OnStopClicked(recording_.get(), &WindowRecording::Stop);
   connect(recording_.get(), &WindowRecording::starting, history_, &WindowHistory::EndDraw);
-  connect(recording_.get(), &WindowRecording::attachingAlarmCheck, this,
-          [this](RecordingEngine* engine) {
-            AlarmCheck().AttachTo(*engine);
-            recording_->UseAlarmEvents(AlarmCheck().Listener());
-          });
   connect(history_, &WindowHistory::stopWanted, recording_.get(), &WindowRecording::ConfirmStop);
   // The overview: its own stop question; Draw Chart and Start end it, as a new request does.
   connect(overview_, &WindowOverview::stopWanted, recording_.get(), &WindowRecording::ConfirmStop);

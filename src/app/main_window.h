@@ -80,7 +80,8 @@ class MainWindow : public QMainWindow {
   WindowExports& Exports() { return *exports_; }
   WindowOverview& Overview() { return *overview_; }
   WindowReadout& Readout() { return *readout_; }
-  // The alarm check of channel 1 with the window's side of it (created on first use).
+  // The alarm check of the alarmed channels with the window's side of it (made with the
+  // handlers).
   WindowAlarms& AlarmCheck();
   // The live grid's rows, their alarm marks, history mode and the archive.
   LiveGrid& GridRows();

@@ -23,7 +23,7 @@ WindowAlarms::WindowAlarms(const Clock& clock, const SettingsStore& settings, St
       status_(status),
       chartPage_(chartPage),
       relay_(relay),
-      listener_(clock, settings.RecordZero(), *this),
+      listener_(clock, settings.RecordZero(), settings.UserPreferences(), *this),
       sound_(new AlarmSound(settings.Run().AlarmSoundPath.isEmpty() ? DefaultAlarmSoundPath()
                                                                     : settings.Run().AlarmSoundPath,
                             this)) {}
@@ -31,9 +31,13 @@ WindowAlarms::WindowAlarms(const Clock& clock, const SettingsStore& settings, St
 WindowAlarms::~WindowAlarms() = default;
 
 void WindowAlarms::AttachTo(RecordingEngine& engine) {
+  TakeRunSettings();
+  listener_.AttachTo(engine);
+}
+
+void WindowAlarms::TakeRunSettings() {
   listener_.SetDataFolder(MappedDataFolder(settings_.Run(), 0));
   listener_.SetKorean(settings_.Korean());
-  listener_.AttachTo(engine);
 }
 
 bool WindowAlarms::Interlock() const { return relay_.Interlock(); }
@@ -48,8 +52,8 @@ void WindowAlarms::LogError(const QString& source, const QString& message) {
   status_.LogError(source, message);
 }
 
-void WindowAlarms::MarkAlarmRow(bool alarm) {
-  chartPage_.Grid().SetRowAlarmMark(chartPage_.Grid().Model().NextRow() - 1, alarm);
+void WindowAlarms::MarkAlarmRow(int channel, bool alarm) {
+  chartPage_.Grid().SetAlarmMark(chartPage_.Grid().Model().NextRow() - 1, channel, alarm);
 }
 
 void WindowAlarms::PlayAlarmSound() { sound_->Play(); }

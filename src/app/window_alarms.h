@@ -1,8 +1,10 @@
 #pragma once
 // The window's side of the alarm check: it carries out what the check decides (status line,
-// grid mark, sound, link indicator) and hands the check the interlock check box and the relay
-// delay up-down of the Configuration page's relay group. MainWindow creates it at the first
-// recording (MainWindow::AlarmCheck()).
+// grid marks by channel, sound, link indicator) and hands the check the interlock check box and
+// the relay delay up-down of the Configuration page's relay group, and the user's choice of
+// alarmed and relay channels (SettingsStore::UserPreferences, read at every check). MainWindow
+// makes it with its handlers and hands it to the recording part (WindowRecording), which hangs
+// it on its engine.
 
 #include <QObject>
 
@@ -27,6 +29,8 @@ class WindowAlarms final : public QObject, public AlarmHost {
   // Hangs the check on the recording engine, which sends its relay commands; takes the data
   // folder and the language of this run. Attaching again is harmless.
   void AttachTo(RecordingEngine& engine);
+  // The data folder and the language of this run, taken again at each Start.
+  void TakeRunSettings();
 
   AlarmListener& Listener() { return listener_; }
   AlarmSound& Sound() { return *sound_; }
@@ -37,7 +41,7 @@ class WindowAlarms final : public QObject, public AlarmHost {
   void ShowStatus(const QString& text) override;
   void ClearStatus(const QString& text) override;
   void LogError(const QString& source, const QString& message) override;
-  void MarkAlarmRow(bool alarm) override;
+  void MarkAlarmRow(int channel, bool alarm) override;
   void PlayAlarmSound() override;
   void MakeIndicatorPairCurrent(IndicatorPair pair) override;
 

@@ -11,6 +11,7 @@
 #include "app/link_indicator.h"
 #include "app/settings_store.h"
 #include "app/status_sink.h"
+#include "app/window_alarms.h"
 #include "core/datetime.h"
 #include "core/guarded_connect.h"
 #include "core/serial_access.h"
@@ -29,7 +30,7 @@ namespace qelvo {
 
 WindowRecording::WindowRecording(const Clock& clock, const SettingsStore& settings,
                                  StatusSink& status, DialogAsker& asker, ChartPage& chartPage,
-                                 const ConfigurationPage& configurationPage,
+                                 const ConfigurationPage& configurationPage, WindowAlarms& alarms,
                                  QObject& publisherOwner, const QString& portMapPath)
     : clock_(clock),
       settings_(settings),
@@ -39,6 +40,7 @@ WindowRecording::WindowRecording(const Clock& clock, const SettingsStore& settin
       configurationPage_(configurationPage),
       publisherOwner_(publisherOwner),
       portMapPath_(portMapPath),
+      alarms_(alarms),
       session_(clock, settings.RecordZero(),
                MakeRunLineConverter(
                    settings.RecordZero(),
@@ -58,6 +60,7 @@ WindowRecording::WindowRecording(const Clock& clock, const SettingsStore& settin
   session_.SetHost(this);
   session_.AddListener(&view_);
   session_.AddListener(this);
+  alarms_.AttachTo(session_.Engine());  // the check of every sample, after its grid row
   session_.SetPortMapPath(portMapPath_);
   ConnectGuarded(&session_, &RecordingSession::portOpened, this, &WindowRecording::onPortOpened);
   ConnectGuarded(&session_, &RecordingSession::lineAccepted, this,
@@ -104,13 +107,13 @@ void WindowRecording::Start() {
   const LoggerSettings& record0 = settings_.RecordZero();
   session_.SetDataFolder(MappedDataFolder(run, 0));
   session_.SetKorean(run.IsKorean);
-  emit attachingAlarmCheck(&session_.Engine());  // the check of every sample
-  // MQTT publishing, when publish.conf beside the port map names a broker.
-  // Its alarm events are those of the check just attached (useAlarmEvents, from the slot).
+  // This run's data folder and language; its relay commands go through this engine again.
+  alarms_.AttachTo(session_.Engine());
+  // MQTT publishing, when publish.conf beside the port map names a broker, with the alarm
+  // check's events.
   const QString notPublished =
-      alarmEvents_ == nullptr ? QString()
-                              : AttachPublisher(publisherOwner_, session_.Engine(), *alarmEvents_,
-                                                portMapPath_, clock_, record0, *this, run.IsKorean);
+      AttachPublisher(publisherOwner_, session_.Engine(), alarms_.Listener(), portMapPath_, clock_,
+                      record0, *this, run.IsKorean);
   // The data folder's lock, SampleCount 0, the hour's log file and header, no line ready,
   // then the port with its after-open steps (status, link indicator, alarm reset, relay off,
   // countdown, the sampling timer).

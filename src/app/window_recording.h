@@ -5,9 +5,9 @@
 // the confirm before a stop, the link indicator, the live grid's rows and archive, the log
 // header that a title edit marks for rewriting, the relay's state beside the link indicator
 // and the question whether to switch off a relay that an alarm left on before the port
-// closes. It is the engine's host for the status line and error log (the status sink). What it
-// needs of the rest of the window it asks by signals: starting() before anything else of a Start,
-// attachingAlarmCheck() when the alarm check is to hang on the engine.
+// closes. It is the engine's host for the status line and error log (the status sink). The alarm
+// check it is made with hangs on its engine from the start; what else it needs of the rest of
+// the window it asks by a signal: starting() before anything else of a Start.
 
 #include <QObject>
 #include <QString>
@@ -22,7 +22,6 @@ namespace qelvo {
 
 class AcquisitionLink;
 class AcquisitionPort;
-class AlarmListener;
 class ChartPage;
 class Clock;
 class ConfigurationPage;
@@ -30,18 +29,20 @@ class DialogAsker;
 class RecordingEngine;
 class SettingsStore;
 class StatusSink;
+class WindowAlarms;
 
 class WindowRecording final : public QObject, public RecordingHost, private RecordingListener {
   Q_OBJECT
 
  public:
   // The cold junction and smoothing inputs of every sample are read from `configurationPage`.
-  // A publisher named by publish.conf beside `portMapPath` becomes a child of
-  // `publisherOwner`.
+  // `alarms`, the alarm check of every sample, which sends its relay commands through the
+  // engine, must outlive this. A publisher named by publish.conf beside `portMapPath` becomes a
+  // child of `publisherOwner`.
   WindowRecording(const Clock& clock, const SettingsStore& settings, StatusSink& status,
                   DialogAsker& asker, ChartPage& chartPage,
-                  const ConfigurationPage& configurationPage, QObject& publisherOwner,
-                  const QString& portMapPath);
+                  const ConfigurationPage& configurationPage, WindowAlarms& alarms,
+                  QObject& publisherOwner, const QString& portMapPath);
   ~WindowRecording() override;
 
   RecordingSession& Session() { return session_; }
@@ -49,8 +50,9 @@ class WindowRecording final : public QObject, public RecordingHost, private Reco
   AcquisitionPort& Port() { return session_.Port(); }
   AcquisitionLink& Link() { return session_.Link(); }
 
-  // Start: a new recording from the Chart page (clears the chart and the grid, attaches the
-  // alarm check and the publisher, starts the session and reports what went wrong).
+  // Start: a new recording from the Chart page (clears the chart and the grid, gives the alarm
+  // check this run's data folder and language, attaches the publisher, starts the session and
+  // reports what went wrong).
   void Start();
   // Stop: the confirmed stop, then the page is ready for the next Start or a history draw.
   void Stop();
@@ -71,15 +73,10 @@ class WindowRecording final : public QObject, public RecordingHost, private Reco
   // The window's after-open step: the red pair of the link indicator becomes current.
   void onPortOpened();
   void onLineAccepted();  // a line was accepted: the link indicator flips
-  // The alarm check's events, which a publisher attached at Start publishes. Given by the
-  // receiver of attachingAlarmCheck(), before Start goes on.
-  void UseAlarmEvents(AlarmListener& events) { alarmEvents_ = &events; }
 
  signals:
   // Start was clicked; nothing of the new recording has happened yet.
   void starting();
-  // The alarm check is to watch every sample of `engine`, which carries its relay commands.
-  void attachingAlarmCheck(qelvo::RecordingEngine* engine);
 
  private:
   // RecordingHost: the window's status line and error log.
@@ -97,7 +94,7 @@ class WindowRecording final : public QObject, public RecordingHost, private Reco
   const ConfigurationPage& configurationPage_;
   QObject& publisherOwner_;
   QString portMapPath_;
-  AlarmListener* alarmEvents_ = nullptr;
+  WindowAlarms& alarms_;
   RecordingSession session_;
   SampleView view_;
 };

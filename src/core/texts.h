@@ -328,13 +328,15 @@ inline constexpr TextPair kYMinAboveMax{"Y축 최대값보다 큰 수치입니�
 
 // ---- alarms ----
 // Alarm messages: the logger number, the date-time text, the value and the limit crossed.
-inline constexpr TextPair kLowAlarm{"[%d] %s CH1 하한 알람(%.3f), 하한치: %.3f. ",
-                                    "[%d] %s CH1 Low Alarm(%.3f), Min is %.3f. "};
-inline constexpr TextPair kHighAlarm{"[%d] %s CH1 상한 알람(%.3f), 상한치: %.3f. ",
-                                     "[%d] %s CH1 High Alarm(%.3f), Max is %.3f. "};
-// The first sample back inside the limits (or without a reading) after an alarm; the date-time
-// text comes first.
-inline constexpr TextPair kAlarmCleared{"CH1 알람 해제", "CH1 alarm cleared"};
+// An alarm of a channel: the logger number, the date-time text, the channel number, the value
+// and the limit crossed.
+inline constexpr TextPair kLowAlarm{"[%d] %s CH%d 하한 알람(%.3f), 하한치: %.3f. ",
+                                    "[%d] %s CH%d Low Alarm(%.3f), Min is %.3f. "};
+inline constexpr TextPair kHighAlarm{"[%d] %s CH%d 상한 알람(%.3f), 상한치: %.3f. ",
+                                     "[%d] %s CH%d High Alarm(%.3f), Max is %.3f. "};
+// The first sample of a channel back inside its limits (or without a reading) after an alarm;
+// the date-time text comes first, %1 is the channel number.
+inline constexpr TextPair kAlarmCleared{"CH%1 알람 해제", "CH%1 alarm cleared"};
 // Beside the link indicator: the logger's D/O relay as it was last commanded.
 inline constexpr TextPair kRelayOnLabel{"릴레이 켜짐", "Relay on"};
 inline constexpr TextPair kRelayOffLabel{"릴레이 꺼짐", "Relay off"};

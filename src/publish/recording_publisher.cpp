@@ -161,7 +161,13 @@ void RecordingPublisher::PortOpened() {
   AlarmEvent start;  // the alarm check starts afresh: normal
   start.kind = AlarmEventKind::kCleared;
   start.time = clock_.Now();
-  PublishAlarmState(start);
+  for (int channel = 1; channel < kChannelCount; ++channel) {
+    // Channel 1 always; another channel once it has a state.
+    if (channel == 1 || !alarmStates_[static_cast<std::size_t>(channel)].isEmpty()) {
+      start.channel = channel;
+      PublishAlarmState(start);
+    }
+  }
   link_ = LinkState::kOk;  // the port has just opened
   discoveryFresh_ = false;
   PublishStatus();
@@ -196,11 +202,31 @@ void RecordingPublisher::AlarmRaised(const AlarmEvent& event) {
 }
 
 void RecordingPublisher::PublishAlarmState(const AlarmEvent& event) {
+  if (event.channel < 1 || event.channel >= kChannelCount) {
+    return;
+  }
   // Once per episode and side: an alarm that goes on keeps its state and its start.
+  QByteArray& last = alarmStates_[static_cast<std::size_t>(event.channel)];
   QByteArray state = AlarmStatePayload(event);
-  if (state != alarmState_) {
-    alarmState_ = std::move(state);
-    PublishRetained(Topic("alarm/state"), alarmState_);
+  if (state != last) {
+    last = std::move(state);
+    PublishRetained(AlarmStateTopic(event.channel), last);
+  }
+}
+
+QByteArray RecordingPublisher::AlarmStateTopic(int channel) const {
+  if (channel == 1) {
+    return Topic("alarm/state");
+  }
+  return Topic("alarm/state/ch") + QByteArray::number(channel);
+}
+
+void RecordingPublisher::RepublishAlarmStates() {
+  for (int channel = 1; channel < kChannelCount; ++channel) {
+    const QByteArray& state = alarmStates_[static_cast<std::size_t>(channel)];
+    if (!state.isEmpty()) {
+      connection_->Publish(AlarmStateTopic(channel), state, 1, true);
+    }
   }
 }
 
@@ -365,9 +391,7 @@ void RecordingPublisher::OnConnected() {
   for (const RetainedMessage& message : discovery_) {
     connection_->Publish(message.topic, message.payload, 1, true);
   }
-  if (!alarmState_.isEmpty()) {
-    connection_->Publish(Topic("alarm/state"), alarmState_, 1, true);
-  }
+  RepublishAlarmStates();
   PublishConfiguration();
   Pump();
 }

@@ -10,7 +10,9 @@
 //                     so that after a crash no retained topic says it is recording. Each
 //                     status names its client id: a status of another client on these topics
 //                     is reported once per client (a second publisher of the same logger)
-//   alarm/state       retained "normal" / "high" / "low" with the limit and since when
+//   alarm/state       retained "normal" / "high" / "low" of channel 1 with the limit and since
+//                     when; alarm/state/chN the same of channel N 2..6, once it has had an
+//                     alarm event
 //   config            retained: model, serial, types and ranges (at Start, after a readout)
 //
 // With discovery=homeassistant, retained discovery messages under homeassistant/ describe the
@@ -115,6 +117,9 @@ class RecordingPublisher final : public QObject,
   void DropOldest();
   void PublishRetained(const QByteArray& topic, const QByteArray& payload);
   void PublishAlarmState(const AlarmEvent& event);
+  // alarm/state for channel 1, alarm/state/chN for the others.
+  QByteArray AlarmStateTopic(int channel) const;
+  void RepublishAlarmStates();
   QByteArray StatusNow() const;
   void PublishStatus();
   void PublishDiscovery(const Sample& sample);
@@ -148,10 +153,10 @@ class RecordingPublisher final : public QObject,
   long long eventsDroppedInOutage_ = 0;
   long long droppedTotal_ = 0;
   SamplePayloadWriter samples_;
-  QByteArray run_;                 // the recording since the latest Start
-  QByteArray alarmState_;          // the latest alarm/state payload
-  QByteArray status_;              // the latest status payload
-  QSet<QString> otherPublishers_;  // client ids already reported
+  QByteArray run_;                      // the recording since the latest Start
+  PerChannel<QByteArray> alarmStates_;  // the latest alarm state payload of channels 1..6
+  QByteArray status_;                   // the latest status payload
+  QSet<QString> otherPublishers_;       // client ids already reported
   // Home Assistant's discovery, as last published, and the sample units it was made for.
   std::vector<RetainedMessage> discovery_;
   decltype(Sample::millivolts) discoveryUnits_{};

@@ -28,7 +28,7 @@ void LiveGrid::AppendGridRow(const QDateTime& time, double value1, double value2
   model_.SetCell(row, 0, texts.time);
   model_.SetCell(row, 1, texts.value1);
   model_.SetCell(row, 2, texts.value2);
-  SetRowAlarmMark(row, false);
+  ClearAlarmMarks(row);
   view_.selectRow(row);
   view_.scrollTo(model_.index(row, 0));
   model_.SetNextRow(row + 1);
@@ -46,8 +46,16 @@ void LiveGrid::RunQueuedArchive() {
   }
 }
 
-void LiveGrid::SetRowAlarmMark(int row, bool mark) {
-  if (row < 0) {
+namespace {
+
+constexpr int kMarkedChannels = 6;
+
+std::uint8_t ChannelBit(int channel) { return static_cast<std::uint8_t>(1U << (channel - 1)); }
+
+}  // namespace
+
+void LiveGrid::SetAlarmMark(int row, int channel, bool mark) {
+  if (row < 0 || channel < 1 || channel > kMarkedChannels) {
     return;
   }
   const auto index = static_cast<std::size_t>(row);
@@ -57,12 +65,23 @@ void LiveGrid::SetRowAlarmMark(int row, bool mark) {
     }
     marks_.resize(std::max<std::size_t>(index + 1, static_cast<std::size_t>(model_.rowCount())));
   }
-  marks_[index] = mark ? 1 : 0;
+  if (mark) {
+    marks_[index] = static_cast<std::uint8_t>(marks_[index] | ChannelBit(channel));
+  } else {
+    marks_[index] = static_cast<std::uint8_t>(marks_[index] & ~ChannelBit(channel));
+  }
 }
 
-bool LiveGrid::RowAlarmMark(int row) const {
-  return row >= 0 && static_cast<std::size_t>(row) < marks_.size() &&
-         marks_[static_cast<std::size_t>(row)] != 0;
+bool LiveGrid::AlarmMark(int row, int channel) const {
+  return row >= 0 && channel >= 1 && channel <= kMarkedChannels &&
+         static_cast<std::size_t>(row) < marks_.size() &&
+         (marks_[static_cast<std::size_t>(row)] & ChannelBit(channel)) != 0;
+}
+
+void LiveGrid::ClearAlarmMarks(int row) {
+  if (row >= 0 && static_cast<std::size_t>(row) < marks_.size()) {
+    marks_[static_cast<std::size_t>(row)] = 0;
+  }
 }
 
 void LiveGrid::SetHistoryMode(bool on) {

@@ -37,10 +37,15 @@ class LiveGrid : public QObject {
   void AppendGridRow(const QDateTime& time, double value1, double value2,
                      GridTime shown = GridTime::kMinutes);
 
-  // RowAlarmMarks, by data row (from 0). The store grows with the grid, so no
-  // mark is lost or written out of bounds; a reset clears every mark.
-  void SetRowAlarmMark(int row, bool mark);
-  bool RowAlarmMark(int row) const;
+  // RowAlarmMarks, by data row (from 0) and channel 1..6: the row's value of that channel
+  // was in alarm. The store grows with the grid, so no mark is lost or written out of
+  // bounds; a new row starts without marks and a reset clears every mark. Only channel 1's
+  // column is drawn red so far.
+  void SetAlarmMark(int row, int channel, bool mark);
+  bool AlarmMark(int row, int channel) const;
+  // Channel 1's mark.
+  void SetRowAlarmMark(int row, bool mark) { SetAlarmMark(row, 1, mark); }
+  bool RowAlarmMark(int row) const { return AlarmMark(row, 1); }
 
   // HistoryMode: the grid shows stored history (no red marks, no archive).
   bool HistoryMode() const { return historyMode_; }
@@ -61,10 +66,11 @@ class LiveGrid : public QObject {
 
  private:
   void RunQueuedArchive();
+  void ClearAlarmMarks(int row);
 
   GridModel& model_;
   QTableView& view_;
-  std::vector<std::uint8_t> marks_;
+  std::vector<std::uint8_t> marks_;  // a bit per channel, channel n at bit n - 1
   bool historyMode_ = false;
   bool archiveBusy_ = false;
   bool archiveQueued_ = false;

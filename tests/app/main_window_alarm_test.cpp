@@ -16,6 +16,7 @@
 #include "app/link_indicator.h"
 #include "app/window_alarms.h"
 #include "app/window_harness.h"
+#include "core/preferences.h"
 #include "core/settings.h"
 #include "record/alarm/event_log.h"
 #include "record/recording_engine.h"
@@ -143,6 +144,7 @@ class MainWindowAlarmTest : public QObject {
   void LimitEditsTakeOrRefuseTypedText();
   void HighLimitEditsWaitForTheStartUp();
   void AnAlarmIsCarriedOutInTheWindow();
+  void AChannelThreeAlarmIsShownAndMarkedInItsColumn();
   void AFailingEventLogIsReportedAndClearedInTheWindow();
   void SimulatedLoggerCrossingTheHighLimit();
   void SimulatedLoggerWithTheInterlockUnchecked();
@@ -293,6 +295,57 @@ void MainWindowAlarmTest::AnAlarmIsCarriedOutInTheWindow() {
   QCOMPARE(log.count("CH1 High Alarm("), 2);
 }
 
+// Channel 3 alarmed (preferences.conf beside the settings file) besides channel 1: its alarm
+// goes to the status line, marks the row in its own column only, and its end is said.
+void MainWindowAlarmTest::AChannelThreeAlarmIsShownAndMarkedInItsColumn() {
+  WindowHarness h;
+  SettingsRecords records;
+  ApplyDefaults(records);
+  records[0].English = 1;
+  records[0].HighAlarm[3] = 80.0;
+  records[0].LowAlarm[3] = 0.0;
+  QVERIFY(SaveSettingsFile(h.paths.SettingsFile, records));
+  Preferences preferences = Preferences::Defaults();
+  preferences.Channels[3].Alarmed = true;
+  QVERIFY(SavePreferences(PreferencesFilePath(h.paths.SettingsFile), preferences));
+  MainWindow& form = h.Start();
+  QVERIFY(form.Settings()[0].HighAlarm[3] == 80.0);
+
+  double value3 = 85.0;
+  RecordingEngine engine(h.clock, form.Settings()[0], [&](const std::string&, int) {
+    ConvertedLine c;
+    c.values[1] = 25.0;  // inside channel 1's -100 / 56
+    c.values[3] = value3;
+    return c;
+  });
+  Wire wire;
+  GridRows rows(form);
+  engine.SetLink(&wire);
+  engine.SetDataFolder(MappedDataFolder(form.Run(), 0));
+  engine.AddListener(&rows);
+  form.AlarmCheck().AttachTo(engine);
+  engine.BeginRecording();
+  engine.PortOpened();
+
+  engine.TakeSample();
+  QCOMPARE(form.StatusText(),
+           QStringLiteral("[0] 2024-01-31 14:03:09 CH3 High Alarm(85.000), Max is 80.000. "));
+  QVERIFY(form.GridRows().AlarmMark(0, 3));
+  QVERIFY(!form.GridRows().AlarmMark(0, 1));
+  QVERIFY(!RedCell(form, 0));
+
+  value3 = 50.0;
+  h.clock.AdvanceMs(60'000);
+  engine.TakeSample();
+  QVERIFY(!form.GridRows().AlarmMark(1, 3));
+  QVERIFY(form.GridRows().AlarmMark(0, 3));
+  QCOMPARE(form.StatusText(), QStringLiteral("2024-01-31 14:04:09 CH3 alarm cleared"));
+  // Channel 3 does not drive the relay: only the opening's switch-off went out.
+  QCOMPARE(wire.bytes, std::string("D0\r"));
+  const QByteArray log = ReadAll(EventLogPath(MappedDataFolder(form.Run(), 0), h.clock.Now()));
+  QCOMPARE(log, QByteArray("[0] 2024-01-31 14:03:09 CH3 High Alarm(85.000), Max is 80.000. \r\n"));
+}
+
 // The event log cannot be written (a folder in its place), then can again: the window says so
 // in the status line and the error log when it starts and when it ends, and clears the line.
 void MainWindowAlarmTest::AFailingEventLogIsReportedAndClearedInTheWindow() {
@@ -422,7 +475,7 @@ void MainWindowAlarmTest::StopAsksToSwitchOffTheAlarmsRelay() {
   Simulator sim(h, profile);
   QVERIFY(sim.ready);
   MainWindow& form = OpenOnCom7(h, korean);
-  QPushButton* start = Control<QPushButton>(form, "startButton");
+  auto* start = Control<QPushButton>(form, "startButton");
   QTest::mouseClick(start, Qt::LeftButton);
   QVERIFY(form.Recording().PortOpen());
   QTRY_VERIFY_WITH_TIMEOUT(form.Recording().Engine().SampleCount() >= 1, 15000);

@@ -19,7 +19,9 @@
 #include "convert/raw_synth.h"
 #include "core/cp949.h"
 #include "core/datetime.h"
+#include "core/preferences.h"
 #include "core/settings.h"
+#include "link/protocol.h"
 #include "publish/broker_helpers.h"
 #include "publish/recording_publisher.h"
 #include "record/alarm/alarm_listener.h"
@@ -322,6 +324,126 @@ TEST_P(AlarmAgreementTest, EventLogLinesAndPublishedAlarmsAgreeOneForOne) {
   if (std::string(c.name) == "storedTenths") {
     EXPECT_EQ(compared, static_cast<int>(c.published.size()));
   }
+}
+
+// Channels 1 and 4 alarmed: channel 4's events are published with its own channel, its
+// retained state goes to alarm/state/ch4, and channel 1's alarm/state stays its own.
+class SixChannelAlarmPublishTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (test::MosquittoPath().isEmpty()) {
+      return;
+    }
+    brokerDir_ = new QTemporaryDir;
+    broker_ = new test::Broker(brokerDir_->path(), test::FreeLoopbackPort());
+    if (!broker_->Start()) {
+      delete broker_;
+      broker_ = nullptr;
+    }
+  }
+  static void TearDownTestSuite() {
+    delete broker_;
+    broker_ = nullptr;
+    delete brokerDir_;
+    brokerDir_ = nullptr;
+  }
+
+  static inline QTemporaryDir* brokerDir_ = nullptr;
+  static inline test::Broker* broker_ = nullptr;
+};
+
+// The line the logger sends with channels 1 and 4 at the given temperatures, the others at 25.
+std::string LineOf(double ch1, double ch4, const LoggerSettings& record) {
+  std::array<std::uint32_t, 7> raw{};
+  raw[0] = RawForColdJunction(25.0, record);
+  for (int n = 1; n <= 6; ++n) {
+    raw[static_cast<std::size_t>(n)] =
+        RawForChannel(n, n == 1 ? ch1 : (n == 4 ? ch4 : 25.0), 25.0, record);
+  }
+  return EncodeAcquisitionLine(raw);
+}
+
+TEST_F(SixChannelAlarmPublishTest, EachChannelIsPublishedWithItsOwnChannelAndState) {
+  if (broker_ == nullptr) {
+    GTEST_SKIP() << "mosquitto is not installed (scripts/setup.sh installs it)";
+  }
+  QTemporaryDir data;
+  SettingsRecords records;
+  ApplyDefaults(records);
+  LoggerSettings& record = records[0];
+  record.TcType = kTypeK;
+  record.ChannelType.fill(kTypeK);
+  record.SampleIntervalMin = 0;
+  record.Smoothing = 0;
+  record.English = 1;
+  record.LowAlarm[1] = -100.0;
+  record.HighAlarm[1] = 100.0;
+  record.LowAlarm[4] = -100.0;
+  record.HighAlarm[4] = 50.0;
+  SetText(record.SerialNumber, QStringLiteral("T4"));
+  Preferences preferences = Preferences::Defaults();
+  preferences.Channels[4].Alarmed = true;
+
+  FakeClock clock(QDateTime(QDate(2024, 1, 31), QTime(10, 0, 0)));
+  Host host;
+  RecordingEngine engine(clock, record, MakeRunLineConverter(record, DefaultCalibration));
+  engine.SetDataFolder(data.path());
+  engine.SetHost(&host);
+  AlarmListener alarms(clock, record, preferences, host);
+  alarms.SetDataFolder(data.path());
+
+  PublishConfig config;
+  config.host = QStringLiteral("127.0.0.1");
+  config.port = broker_->Port();
+  config.topicPrefix = QStringLiteral("six");
+  RecordingPublisher publisher(config, clock, record, host, false);
+  QString error;
+  ASSERT_TRUE(publisher.Open(&error)) << error.toStdString();
+  ASSERT_TRUE(WaitProcessing(10000, [&] { return publisher.Connected(); }));
+  Subscriber sub;
+  const std::string prefix = "six/T4/";
+  ASSERT_TRUE(sub.Subscribe(broker_->Port(), prefix + "#"));
+
+  engine.AddListener(&alarms);
+  engine.AddListener(&publisher);
+  alarms.AddEventListener(&publisher);
+  engine.BeginRecording();
+  engine.PortOpened();
+  // Channel 4 high, then back; channel 1 high from the second sample on.
+  const std::vector<std::pair<double, double>> inputs{{25, 60}, {120, 60}, {120, 25}};
+  for (const auto& [ch1, ch4] : inputs) {
+    const int before = engine.SampleCount();
+    while (engine.SampleCount() == before) {
+      clock.AdvanceMs(1000);
+      engine.LineArrived(LineOf(ch1, ch4, record));
+      engine.Tick();
+    }
+  }
+  engine.EndRecording();
+  ASSERT_TRUE(WaitProcessing(10000, [&] { return sub.On(prefix + "sample").size() >= 3; }));
+  ASSERT_TRUE(
+      WaitProcessing(10000, [&] { return sub.On(prefix + "alarm/state/ch4").size() >= 2; }));
+  publisher.Close();
+
+  QStringList events;  // "event channel"
+  for (const Received& r : sub.On(prefix + "alarm")) {
+    const QJsonObject a = QJsonDocument::fromJson(r.payload).object();
+    events << a[QStringLiteral("event")].toString() + QLatin1Char(' ') +
+                  QString::number(a[QStringLiteral("channel")].toInt());
+  }
+  EXPECT_EQ(events, (QStringList{"high 4", "high 1", "high 4", "high 1", "cleared 4"}))
+      << events.join(',').toStdString();
+  const std::vector<Received> ch4 = sub.On(prefix + "alarm/state/ch4");
+  const QJsonObject last4 = QJsonDocument::fromJson(ch4.back().payload).object();
+  EXPECT_EQ(last4[QStringLiteral("channel")].toInt(), 4);
+  EXPECT_EQ(last4[QStringLiteral("state")].toString(), QStringLiteral("normal"));
+  EXPECT_EQ(QJsonDocument::fromJson(ch4.front().payload).object()[QStringLiteral("state")],
+            QStringLiteral("high"));
+  const std::vector<Received> ch1 = sub.On(prefix + "alarm/state");
+  ASSERT_FALSE(ch1.empty());
+  const QJsonObject last1 = QJsonDocument::fromJson(ch1.back().payload).object();
+  EXPECT_EQ(last1[QStringLiteral("channel")].toInt(), 1);
+  EXPECT_EQ(last1[QStringLiteral("state")].toString(), QStringLiteral("high"));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryAlarmCase, AlarmAgreementTest, ::testing::ValuesIn(kCases),

@@ -154,17 +154,22 @@ TEST_F(CliRecordTest, RecordsSamplesIntoTheHourFiles) {
   ASSERT_EQ(lines.size(), 3) << out_.toStdString();
   for (const QString& line : lines) {
     const QStringList f = line.split(QLatin1Char('\t'));
-    ASSERT_EQ(f.size(), 4) << line.toStdString();
+    // Time, channels 1 to 6 (channel 6 without a reading), the reference.
+    ASSERT_EQ(f.size(), 8) << line.toStdString();
     EXPECT_EQ(f[0].size(), 19);  // "yyyy-mm-dd hh:mm:ss"
-    EXPECT_NEAR(f[1].toDouble(), 100.0, 0.2);
-    EXPECT_NEAR(f[2].toDouble(), 50.0, 0.2);
-    EXPECT_NEAR(f[3].toDouble(), 25.0, 0.1);
+    const std::array<double, 5> measured{100.0, 50.0, 40.0, 60.0, -20.0};
+    for (std::size_t n = 1; n <= 5; ++n) {
+      EXPECT_NEAR(f[static_cast<qsizetype>(n)].toDouble(), measured[n - 1], 0.2) << n;
+    }
+    EXPECT_EQ(f[6], QStringLiteral("-"));
+    EXPECT_NEAR(f[7].toDouble(), 25.0, 0.1);
     // At their resolution: the channels to 0.1, the reference junction to 0.001.
     static const QRegularExpression tenth(QStringLiteral("^-?[0-9]+\\.[0-9]$"));
     static const QRegularExpression thousandth(QStringLiteral("^-?[0-9]+\\.[0-9]{3}$"));
-    EXPECT_TRUE(tenth.match(f[1]).hasMatch()) << line.toStdString();
-    EXPECT_TRUE(tenth.match(f[2]).hasMatch()) << line.toStdString();
-    EXPECT_TRUE(thousandth.match(f[3]).hasMatch()) << line.toStdString();
+    for (qsizetype n = 1; n <= 5; ++n) {
+      EXPECT_TRUE(tenth.match(f[n]).hasMatch()) << line.toStdString();
+    }
+    EXPECT_TRUE(thousandth.match(f[7]).hasMatch()) << line.toStdString();
   }
   QString job;
   const std::vector<LogRecord> records = AllRecords(&job);

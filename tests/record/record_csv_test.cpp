@@ -50,7 +50,8 @@ TEST(RecordCsv, ChannelHeadNamesTitlesWithTheirUnit) {
   }
 }
 
-// No reading is an empty cell; a time that is no date-time stays a number.
+// No reading (also a value beyond what a channel holds) is an empty cell; a time that is no
+// date-time stays a number.
 TEST(RecordCsv, ChannelRowsLeaveNoReadingEmpty) {
   const std::vector<double> times{At(0, 0, 0), At(23, 59, 59, 999),
                                   std::numeric_limits<double>::quiet_NaN()};
@@ -62,7 +63,7 @@ TEST(RecordCsv, ChannelRowsLeaveNoReadingEmpty) {
           "time,a,b\r\n"
           "2024-01-31T00:00:00.000,25.5,\r\n"
           "2024-01-31T23:59:59.999,,-0.1\r\n"
-          "nan,1e+300,0.0\r\n");
+          "nan,,0.0\r\n");
   std::string row;
   AppendCsvRow(row, CsvLayout::kChannels,
                TwoChannelLogRecord(At(1, 2, 3), 100, InvalidReading, 7, 24.5));

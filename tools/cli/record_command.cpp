@@ -29,6 +29,7 @@
 #include "core/figures.h"
 #include "core/folders.h"
 #include "core/numbers.h"
+#include "core/preferences.h"
 #include "core/serial_access.h"
 #include "core/settings.h"
 #include "core/texts.h"
@@ -153,8 +154,9 @@ class ConsoleHost final : public RecordingHost {
   QString lastStatus_;
 };
 
-// The alarm check as the window runs it, with the interlock on and the delay of the settings
-// record; its messages go to standard error with the engine's, there is no sound.
+// The alarm check as the window runs it, with the interlock on, the delay of the settings
+// record and the alarmed and relay channels of preferences.conf beside the settings file; its
+// messages go to standard error with the engine's, there is no sound.
 class ConsoleAlarmHost final : public AlarmHost {
  public:
   ConsoleAlarmHost(RecordingHost& host, const LoggerSettings& settings)
@@ -172,20 +174,21 @@ class ConsoleAlarmHost final : public AlarmHost {
   const LoggerSettings& settings_;
 };
 
-// One line per sample: date-time text, channel 1, channel 2, reference value ("-" for one
-// without a valid reading); a sample whose
-// record did not reach the log file carries a fifth field saying so. When standard output is
-// closed (a reader that has gone), printing stops and the recording goes on.
+// One line per sample, tab-separated: date-time text, channels 1 to 6, reference value ("-" for
+// one without a valid reading); a sample whose record did not reach the log file carries a
+// tenth field saying so. When standard output is closed (a reader that has gone), printing
+// stops and the recording goes on.
 class SamplePrinter final : public RecordingListener {
  public:
   SamplePrinter(std::optional<long long> limit, bool isKorean)
       : limit_(limit), isKorean_(isKorean) {}
   void CheckSample(const Sample& s) override {
     if (printing_) {
-      QString line = DateTimeText(s.time) + QLatin1Char('\t') +
-                     Reading(s, 1, Figure::kChannelValue) + QLatin1Char('\t') +
-                     Reading(s, 2, Figure::kChannelValue) + QLatin1Char('\t') +
-                     Reading(s, 0, Figure::kReferenceValue);
+      QString line = DateTimeText(s.time);
+      for (int channel = kFirstMeasuringChannel; channel <= kLastMeasuringChannel; ++channel) {
+        line += QLatin1Char('\t') + Reading(s, channel, Figure::kChannelValue);
+      }
+      line += QLatin1Char('\t') + Reading(s, 0, Figure::kReferenceValue);
       if (!s.stored) {
         line += QLatin1Char('\t') + Pick(texts::kRecordNotWrittenMark, isKorean_);
       }
@@ -281,6 +284,13 @@ int RunRecord(const Args& args, const Clock& clock) {
   ReportShortSettingsFile(settingsPath, settingsBytes);
   LoggerSettings& settings = records[0];
   const bool isKorean = settings.English == 0;
+  // Which channels are alarmed and which drive the relay.
+  QStringList preferenceWarnings;
+  const Preferences preferences =
+      LoadPreferences(PreferencesFilePath(settingsPath), &preferenceWarnings);
+  for (const QString& warning : preferenceWarnings) {
+    Err(warning + QLatin1Char('\n'));
+  }
 
   // The port: "COMn" through the port map, or a device path through a map of its own.
   QTemporaryDir privateMap;
@@ -312,7 +322,7 @@ int RunRecord(const Args& args, const Clock& clock) {
   RecordingSession session(clock, settings, MakeLineConverter(settings, conversion));
   ConsoleHost host(isKorean);
   ConsoleAlarmHost alarmHost(host, settings);
-  AlarmListener alarms(clock, settings, alarmHost);
+  AlarmListener alarms(clock, settings, preferences, alarmHost);
   SamplePrinter printer(options->samples, isKorean);
   session.SetPortMapPath(portMapPath);
   session.SetDataFolder(dataFolder);

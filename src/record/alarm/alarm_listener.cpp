@@ -9,12 +9,23 @@
 namespace qelvo {
 namespace {
 
-constexpr int kAlarmChannel = 1;
+const Preferences& DefaultPreferences() {
+  static const Preferences defaults = Preferences::Defaults();
+  return defaults;
+}
 
 }  // namespace
 
+AlarmListener::AlarmListener(const Clock& clock, const LoggerSettings& record0,
+                             const Preferences& preferences, AlarmHost& host)
+    : clock_(clock), record0_(record0), preferences_(preferences), host_(host) {}
+
 AlarmListener::AlarmListener(const Clock& clock, const LoggerSettings& record0, AlarmHost& host)
-    : clock_(clock), record0_(record0), host_(host) {}
+    : AlarmListener(clock, record0, DefaultPreferences(), host) {}
+
+const AlarmMonitor& AlarmListener::monitor(int channel) const {
+  return monitors_[static_cast<std::size_t>(IsMeasuringChannel(channel) ? channel : 1)];
+}
 
 void AlarmListener::AttachTo(RecordingEngine& engine) {
   engine_ = &engine;
@@ -34,39 +45,107 @@ void AlarmListener::RemoveEventListener(AlarmEventListener* listener) {
 }
 
 void AlarmListener::PortOpened() {
-  const AlarmActions actions = monitor_.Reset();
-  if (actions.indicator) {
-    host_.MakeIndicatorPairCurrent(*actions.indicator);
+  for (AlarmMonitor& monitor : monitors_) {
+    monitor.Reset();
   }
+  relayOutput_ = false;
+  indicator_ = IndicatorPair::kRed;
+  host_.MakeIndicatorPairCurrent(IndicatorPair::kRed);
 }
 
 void AlarmListener::CheckSample(const Sample& sample) {
-  AlarmInput in;
-  in.now = sample.time;
-  in.value = sample.values[kAlarmChannel];
-  in.status = sample.status[kAlarmChannel];
-  in.overRange = sample.overRange[kAlarmChannel];
-  in.lowLimit = record0_.LowAlarm[kAlarmChannel];
-  in.highLimit = record0_.HighAlarm[kAlarmChannel];
-  in.interlock = host_.Interlock();
-  in.delayMin = host_.RelayDelayMinutes();
-  in.isKorean = isKorean_;
-  in.range = InverseRangeOfType(record0_.ChannelType[kAlarmChannel]);
-  in.sample = sample.count;
-  CarryOut(monitor_.Check(in), sample.time);
+  const bool interlock = host_.Interlock();
+  const int delayMin = host_.RelayDelayMinutes();
+  std::vector<AlarmActions> checked;
+  bool sound = false;
+  bool anyRelayEpisode = false;
+  for (int channel = kFirstMeasuringChannel; channel <= kLastMeasuringChannel; ++channel) {
+    const auto i = static_cast<std::size_t>(channel);
+    AlarmMonitor& monitor = monitors_[i];
+    const ChannelChoices& choices = preferences_.Channels[i];
+    if (!choices.Alarmed) {
+      // No longer alarmed: its episode ends without a word and leaves the relay to the others.
+      if (monitor.active() || monitor.outputOn()) {
+        monitor.Reset();
+      }
+      continue;
+    }
+    AlarmInput in;
+    in.now = sample.time;
+    in.channel = channel;
+    in.value = sample.values[i];
+    in.status = sample.status[i];
+    in.overRange = sample.overRange[i];
+    in.lowLimit = record0_.LowAlarm[i];
+    in.highLimit = record0_.HighAlarm[i];
+    in.interlock = interlock;
+    in.delayMin = delayMin;
+    in.isKorean = isKorean_;
+    in.range = InverseRangeOfType(record0_.ChannelType[i]);
+    in.sample = sample.count;
+    AlarmActions actions = monitor.Check(in);
+    CarryOutChannel(channel, actions);
+    sound = sound || actions.sound;
+    anyRelayEpisode = anyRelayEpisode || (choices.DrivesRelay && monitor.active());
+    checked.push_back(std::move(actions));
+  }
+  if (sound) {
+    host_.PlayAlarmSound();
+  }
+  FollowRelayChannels(interlock, anyRelayEpisode);
+  for (const AlarmActions& actions : checked) {
+    CarryOutLog(actions, sample.time);
+  }
+}
+
+void AlarmListener::FollowRelayChannels(bool interlock, bool anyRelayEpisode) {
+  bool wanted = false;
+  for (int channel = kFirstMeasuringChannel; channel <= kLastMeasuringChannel; ++channel) {
+    const auto i = static_cast<std::size_t>(channel);
+    const ChannelChoices& choices = preferences_.Channels[i];
+    wanted = wanted || (choices.Alarmed && choices.DrivesRelay && monitors_[i].outputOn());
+  }
+  if (wanted && !relayOutput_) {
+    relayOutput_ = true;
+    SetRelay(true);
+    indicator_ = IndicatorPair::kGreen;
+    host_.MakeIndicatorPairCurrent(IndicatorPair::kGreen);
+    return;
+  }
+  if (wanted) {
+    return;
+  }
+  const bool wasOn = relayOutput_;
+  relayOutput_ = false;
+  if (wasOn && interlock) {
+    SetRelay(false);
+  }
+  // The green pair also goes when the interlock was unchecked during the episodes: it stood
+  // for an output that is off by now.
+  if (wasOn || (!anyRelayEpisode && indicator_ == IndicatorPair::kGreen)) {
+    indicator_ = IndicatorPair::kRed;
+    host_.MakeIndicatorPairCurrent(IndicatorPair::kRed);
+  }
 }
 
 void AlarmListener::PortLost() { LogPortEvent(AlarmEventKind::kPortLost, texts::kDaq1PortLost); }
 
 void AlarmListener::PortReconnected() {
-  if (monitor_.outputOn() && host_.Interlock()) {
+  if (relayOutput_ && host_.Interlock()) {
     SetRelay(true);
   }
   LogPortEvent(AlarmEventKind::kPortReconnected, texts::kDaq1PortReconnected);
 }
 
 void AlarmListener::InterlockChanged(bool checked) {
-  CarryOut(monitor_.InterlockChanged(checked), clock_.Now());
+  if (checked) {
+    return;  // nothing until the next check
+  }
+  for (AlarmMonitor& monitor : monitors_) {
+    monitor.InterlockChanged(false);
+  }
+  relayOutput_ = false;
+  SetRelay(false);
 }
 
 void AlarmListener::SetRelay(bool on) {
@@ -102,22 +181,16 @@ bool AlarmListener::AppendEventLog(const QDateTime& when, const QString& text) {
   return false;
 }
 
-void AlarmListener::CarryOut(const AlarmActions& actions, const QDateTime& when) {
+void AlarmListener::CarryOutChannel(int channel, const AlarmActions& actions) {
   if (actions.mark) {
-    host_.MarkAlarmRow(*actions.mark);
+    host_.MarkAlarmRow(channel, *actions.mark);
   }
   if (!actions.message.isEmpty()) {
     host_.ShowStatus(actions.message);
   }
-  if (actions.sound) {
-    host_.PlayAlarmSound();
-  }
-  if (actions.relay != RelayCommand::kNone) {
-    SetRelay(actions.relay == RelayCommand::kOn);
-  }
-  if (actions.indicator) {
-    host_.MakeIndicatorPairCurrent(*actions.indicator);
-  }
+}
+
+void AlarmListener::CarryOutLog(const AlarmActions& actions, const QDateTime& when) {
   if (!actions.eventLogEntry.isEmpty()) {
     AppendEventLog(when, actions.eventLogEntry);
   }

@@ -1,10 +1,16 @@
 #pragma once
 // The alarm check hung on the recording engine: after every sample it runs the alarm state
-// machine on channel 1 and carries out what it returns that is not the window's own (event
-// log, relay command); the status line, the grid mark, the sound and the link indicator go to
-// the owner through AlarmHost. The window and the headless recorder share it. Every entry it
-// writes into the event log also goes, as an AlarmEvent, to its event listeners (the
-// publisher): the one decision, never taken again elsewhere.
+// machine of each alarmed channel (its own limits, its own episode) and carries out what they
+// return that is not the window's own (event log, relay command); the status line, the grid
+// marks, the sound and the link indicator go to the owner through AlarmHost. The window and
+// the headless recorder share it. Every entry it writes into the event log also goes, as an
+// AlarmEvent, to its event listeners (the publisher): the one decision, never taken again
+// elsewhere.
+//
+// The relay follows the channels that drive it: it goes on once the alarm output of any of
+// them has fired (its episode has lasted for the relay delay) and off when none of them has
+// its output on any more. Every alarmed channel sounds once its delay has passed; the sound
+// plays once a sample whatever the number of channels.
 
 #include <QDateTime>
 #include <QString>
@@ -12,6 +18,7 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "core/preferences.h"
 #include "core/settings.h"
 #include "core/texts.h"
 #include "record/alarm/alarm_monitor.h"
@@ -35,8 +42,8 @@ class AlarmHost {
   // One line of the error log (the start and the end of an event log's failure).
   virtual void LogError(const QString& /*source*/, const QString& /*message*/) {}
   // The window's part; the headless recorder has no grid, sound or indicator.
-  // The mark of the grid row just appended (RowAlarmMarks[GridNextRow - 1]).
-  virtual void MarkAlarmRow(bool /*alarm*/) {}
+  // The mark of `channel` in the grid row just appended (RowAlarmMarks[GridNextRow - 1]).
+  virtual void MarkAlarmRow(int /*channel*/, bool /*alarm*/) {}
   virtual void PlayAlarmSound() {}
   // Hide both images of the current pair, make `pair` current, reset its phase.
   virtual void MakeIndicatorPairCurrent(IndicatorPair /*pair*/) {}
@@ -52,8 +59,12 @@ class AlarmEventListener {
 
 class AlarmListener final : public RecordingListener {
  public:
-  // `record0` is logger 0's settings record (limits, channel 1's type), read at every check;
-  // it and `host` must outlive the listener.
+  // `record0` is logger 0's settings record (limits, channel types) and `preferences` say
+  // which channels are alarmed and which drive the relay; both are read at every check. They
+  // and `host` must outlive the listener.
+  AlarmListener(const Clock& clock, const LoggerSettings& record0, const Preferences& preferences,
+                AlarmHost& host);
+  // With the default preferences: channel 1 alarmed and driving the relay.
   AlarmListener(const Clock& clock, const LoggerSettings& record0, AlarmHost& host);
 
   // RuntimeDataFolder, already mapped to this platform: where the day folders are.
@@ -69,7 +80,7 @@ class AlarmListener final : public RecordingListener {
   // The acquisition port opened: the episode is over, the red pair is current. The engine
   // itself switches the relay off right after.
   void PortOpened() override;
-  // CheckAlarms(0), after the sample's grid row was appended.
+  // CheckAlarms(0), after the sample's grid row was appended: every alarmed channel in turn.
   void CheckSample(const Sample& sample) override;
   // The loss and the return of the port go to the event log; a relay the alarm had switched
   // on is switched on again when the port is back, the logger may have been reset meanwhile.
@@ -93,20 +104,30 @@ class AlarmListener final : public RecordingListener {
   long long EventLogEntries() const { return eventLogEntries_; }
   long long EventLogLost() const { return eventLogLost_; }
 
-  const AlarmMonitor& monitor() const { return monitor_; }
+  // The state machine of `channel` 1..6.
+  const AlarmMonitor& monitor(int channel = 1) const;
+  // The alarm output of a channel driving the relay is on: the relay is (meant to be) on.
+  bool RelayOutputOn() const { return relayOutput_; }
 
  private:
-  void CarryOut(const AlarmActions& actions, const QDateTime& when);
+  // The relay and the link indicator after the channels' checks: on while any channel that
+  // drives the relay has its output on.
+  void FollowRelayChannels(bool interlock, bool anyRelayEpisode);
+  void CarryOutChannel(int channel, const AlarmActions& actions);
+  void CarryOutLog(const AlarmActions& actions, const QDateTime& when);
   void LogPortEvent(AlarmEventKind kind, const TextPair& message);
   void Announce(const AlarmEvent& event);
 
   const Clock& clock_;
   const LoggerSettings& record0_;
+  const Preferences& preferences_;
   AlarmHost& host_;
   RecordingEngine* engine_ = nullptr;
   QString dataFolder_;
   bool isKorean_ = false;
-  AlarmMonitor monitor_;
+  PerChannel<AlarmMonitor> monitors_{};  // index 1..6
+  bool relayOutput_ = false;
+  IndicatorPair indicator_ = IndicatorPair::kRed;
   std::vector<AlarmEventListener*> eventListeners_;
 
   long long eventLogEntries_ = 0;

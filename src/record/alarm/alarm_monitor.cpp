@@ -56,14 +56,19 @@ std::optional<Crossing> Classify(const AlarmInput& in) {
 
 }  // namespace
 
-QString AlarmMessage(bool low, const QDateTime& now, double value, double limit, bool isKorean) {
+QString AlarmMessage(bool low, const QDateTime& now, int channel, double value, double limit,
+                     bool isKorean) {
   const TextPair& text = low ? texts::kLowAlarm : texts::kHighAlarm;
   const QByteArray format = Pick(text, isKorean).toUtf8();
   const QByteArray time = DateTimeText(now).toUtf8();
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-  return QFormatC(format.constData(), kLogger, time.constData(), value, limit);
+  return QFormatC(format.constData(), kLogger, time.constData(), channel, value, limit);
 #pragma GCC diagnostic pop
+}
+
+QString AlarmClearedMessage(const QDateTime& now, int channel, bool isKorean) {
+  return DateTimeText(now) + QLatin1Char(' ') + Pick(texts::kAlarmCleared, isKorean).arg(channel);
 }
 
 AlarmState AlarmMonitor::state() const {
@@ -87,11 +92,11 @@ AlarmActions AlarmMonitor::Check(const AlarmInput& in) {
     if (startTime_.isValid()) {
       AlarmEvent& cleared = out.event.emplace();
       cleared.kind = AlarmEventKind::kCleared;
+      cleared.channel = in.channel;
       cleared.time = in.now;
       cleared.sample = in.sample;
       cleared.since = startTime_;
-      out.message =
-          DateTimeText(in.now) + QLatin1Char(' ') + Pick(texts::kAlarmCleared, in.isKorean);
+      out.message = AlarmClearedMessage(in.now, in.channel, in.isKorean);
     }
     startTime_ = QDateTime();
     outputOn_ = false;
@@ -109,15 +114,17 @@ AlarmActions AlarmMonitor::Check(const AlarmInput& in) {
 
   AlarmEvent& event = out.event.emplace();
   event.kind = crossing->low ? AlarmEventKind::kLow : AlarmEventKind::kHigh;
+  event.channel = in.channel;
   event.time = in.now;
   event.sample = in.sample;
   event.value = crossing->shown;
   event.limit = crossing->limit;
   event.since = startTime_;
-  event.englishText = AlarmMessage(crossing->low, in.now, crossing->shown, crossing->limit, false);
-  event.text = in.isKorean
-                   ? AlarmMessage(crossing->low, in.now, crossing->shown, crossing->limit, true)
-                   : event.englishText;
+  event.englishText =
+      AlarmMessage(crossing->low, in.now, in.channel, crossing->shown, crossing->limit, false);
+  event.text = in.isKorean ? AlarmMessage(crossing->low, in.now, in.channel, crossing->shown,
+                                          crossing->limit, true)
+                           : event.englishText;
   out.message = event.text;
   out.eventLogEntry = out.message + QStringLiteral("\r\n");
 

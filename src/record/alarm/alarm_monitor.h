@@ -1,5 +1,5 @@
 #pragma once
-// The alarm check of channel 1: one decision per sample, from the sample's value and status,
+// The alarm check of one channel: one decision per sample, from the sample's value and status,
 // the limits, the relay interlock and its delay, returning what to carry out. The window and
 // the headless recorder only carry the actions out (status line, grid mark, event log, sound,
 // relay command, link indicator); no state lives outside this class.
@@ -33,15 +33,16 @@ inline constexpr int ClampRelayDelay(int minutes) {
 // Everything the check reads, taken at the moment of the check.
 struct AlarmInput {
   QDateTime now;                      // local date-time of the check
-  double value = 0.0;                 // converted value of channel 1
+  int channel = 1;                    // the channel checked, 1..6
+  double value = 0.0;                 // its converted value
   int status = 1;                     // its conversion status; 0 is a valid reading
-  double lowLimit = 0.0;              // LowAlarm of channel 1
-  double highLimit = 0.0;             // HighAlarm of channel 1
+  double lowLimit = 0.0;              // its LowAlarm
+  double highLimit = 0.0;             // its HighAlarm
   bool interlock = true;              // the relay interlock is checked
   int delayMin = 0;                   // whole minutes an alarm lasts before sound and relay
   bool isKorean = false;              // language of the message
-  std::optional<InverseRange> range;  // channel 1's thermocouple type; none for a voltage channel
-  // Without a reading (status 1): the side of the input range channel 1 is past, from the
+  std::optional<InverseRange> range;  // the channel's thermocouple type; none for a voltage one
+  // Without a reading (status 1): the side of the input range the channel is past, from the
   // logger's full-scale markers.
   OverRange overRange = OverRange::kNone;
   int sample = 0;  // SampleCount of the sample checked, for the event it raises
@@ -75,14 +76,18 @@ enum class RelayCommand { kNone, kOn, kOff };
 enum class IndicatorPair { kRed, kGreen };
 
 struct AlarmActions {
-  // Set by a check only: whether channel 1 is outside its limits, the mark of the sample's grid
-  // row (drawn red when set).
+  // Set by a check only: whether the channel is outside its limits, the mark of the sample's
+  // grid row in the channel's column (drawn red when set).
   std::optional<bool> mark;
   // For the status line: the alarm message, or at the first check after an episode the date-time
-  // text and "CH1 alarm cleared" (which no event log entry repeats); empty otherwise.
+  // text and "CHn alarm cleared" (which no event log entry repeats); empty otherwise.
   QString message;
   QString eventLogEntry;  // the message and CR LF, for the day's event log; empty when none
   bool sound = false;     // play the alarm sound
+  // What this channel alone asks of the relay and the link indicator. The alarm listener,
+  // which checks several channels, decides for the logger from the channels' outputOn()
+  // instead (AlarmListener::FollowRelayChannels); for one channel driving the relay the two
+  // agree.
   RelayCommand relay = RelayCommand::kNone;
   // Make this pair current: hide both images of the current pair, switch, reset the phase.
   std::optional<IndicatorPair> indicator;
@@ -93,7 +98,7 @@ struct AlarmActions {
 
 // Where an alarm episode stands.
 enum class AlarmState {
-  kNoAlarm,         // the latest check found channel 1 inside its limits (or had none)
+  kNoAlarm,         // the latest check found the channel inside its limits (or had none)
   kAlarmOutputOff,  // outside its limits; sound and relay not (or no longer) on
   kAlarmOutputOn,   // outside its limits; the delay has passed and the output fired
 };
@@ -125,7 +130,11 @@ class AlarmMonitor {
   IndicatorPair indicator_ = IndicatorPair::kRed;
 };
 
-// The alarm message for a value at or below the low limit (low) or at or above the high limit.
-QString AlarmMessage(bool low, const QDateTime& now, double value, double limit, bool isKorean);
+// The alarm message of `channel` for a value at or below the low limit (low) or at or above the
+// high limit.
+QString AlarmMessage(bool low, const QDateTime& now, int channel, double value, double limit,
+                     bool isKorean);
+// The date-time text and "CHn alarm cleared".
+QString AlarmClearedMessage(const QDateTime& now, int channel, bool isKorean);
 
 }  // namespace qelvo

@@ -41,7 +41,12 @@ class Host : public AlarmHost {
   void LogError(const QString& source, const QString& message) override {
     errorLog.push_back(source + QStringLiteral(" : ") + message);
   }
-  void MarkAlarmRow(bool alarm) override { marks.push_back(alarm); }
+  void MarkAlarmRow(int channel, bool alarm) override {
+    if (channel == 1) {
+      marks.push_back(alarm);
+    }
+    channelMarks.emplace_back(channel, alarm);
+  }
   void PlayAlarmSound() override { ++sounds; }
   void MakeIndicatorPairCurrent(IndicatorPair pair) override { pairs.push_back(pair); }
 
@@ -50,7 +55,8 @@ class Host : public AlarmHost {
   QStringList status;
   QStringList cleared;
   QStringList errorLog;
-  std::vector<bool> marks;
+  std::vector<bool> marks;                         // channel 1's
+  std::vector<std::pair<int, bool>> channelMarks;  // every channel's, in order
   int sounds = 0;
   std::vector<IndicatorPair> pairs;
 };
@@ -74,7 +80,7 @@ class AlarmListenerTest : public ::testing::Test {
   AlarmListenerTest()
       : clock_(QDateTime(QDate(2024, 1, 31), QTime(10, 0, 0))),
         engine_(clock_, record_, [this](const std::string&, int) { return reading_; }),
-        listener_(clock_, record_, host_) {
+        listener_(clock_, record_, preferences_, host_) {
     SettingsRecords records;
     ApplyDefaults(records);
     record_ = records[0];
@@ -125,6 +131,7 @@ class AlarmListenerTest : public ::testing::Test {
   ConvertedLine reading_;
   Host host_;
   Port port_;
+  Preferences preferences_ = Preferences::Defaults();  // read at every check
   RecordingEngine engine_;
   AlarmListener listener_;
 };
@@ -348,6 +355,106 @@ TEST_F(AlarmListenerTest, KoreanMessagesAreStoredInCp949) {
   EXPECT_EQ(EventLog(), QByteArray("[0] 2024-01-31 10:00:03 CH1 ") +
                             QByteArray::fromHex("c7cfc7d120becbb6f7") + QByteArray("(-150.000), ") +
                             QByteArray::fromHex("c7cfc7d1c4a1") + QByteArray(": -100.000. \r\n"));
+}
+
+// The events the listener hands on, as a publisher receives them.
+class Events : public AlarmEventListener {
+ public:
+  void AlarmRaised(const AlarmEvent& event) override { received.push_back(event); }
+  std::vector<AlarmEvent> received;
+};
+
+// Channel 4 alone alarmed, with limits of its own: its episode, its messages and marks; the
+// relay stays with the channels that drive it, which channel 4 does not.
+TEST_F(AlarmListenerTest, AChannelAlarmedAloneHasItsOwnEpisodeMessagesAndMarks) {
+  preferences_.Channels[1].Alarmed = false;
+  preferences_.Channels[4].Alarmed = true;
+  record_.HighAlarm[4] = 40.0;
+  record_.LowAlarm[4] = -10.0;
+  record_.ChannelType[4] = kTypeK;
+  host_.delay = 0;
+  Events events;
+  listener_.AddEventListener(&events);
+  Start();
+  SetValue(150.0);            // channel 1 far above its limit: not alarmed
+  reading_.values[4] = 40.0;  // at the limit
+  NextSample();               // 10:00:03
+  reading_.values[4] = 20.0;
+  NextSample();  // 10:01:03
+  EXPECT_EQ(EventLog(), "[0] 2024-01-31 10:00:03 CH4 High Alarm(40.000), Max is 40.000. \r\n");
+  EXPECT_EQ(host_.status.back().toStdString(), "2024-01-31 10:01:03 CH4 alarm cleared");
+  EXPECT_TRUE(host_.marks.empty());
+  EXPECT_EQ(host_.channelMarks, (std::vector<std::pair<int, bool>>{{4, true}, {4, false}}));
+  EXPECT_EQ(host_.sounds, 1);     // its delay passed
+  EXPECT_EQ(port_.wire, "D0\r");  // no relay channel in alarm
+  ASSERT_EQ(events.received.size(), 2U);
+  EXPECT_EQ(events.received[0].kind, AlarmEventKind::kHigh);
+  EXPECT_EQ(events.received[0].channel, 4);
+  EXPECT_EQ(events.received[1].kind, AlarmEventKind::kCleared);
+  EXPECT_EQ(events.received[1].channel, 4);
+  EXPECT_EQ(listener_.EventLogEntries(), 1);
+  listener_.RemoveEventListener(&events);
+}
+
+// Channels 1 and 5 both alarmed; which of them drive the relay decides what goes out. The
+// relay goes on with the first output and off only when no relay channel's is on.
+TEST_F(AlarmListenerTest, TheRelayFollowsTheChannelsThatDriveIt) {
+  struct Case {
+    const char* name;
+    bool ch1Relay;
+    bool ch5Relay;
+    std::string wire;  // after: both high, channel 1 back, channel 5 back
+  };
+  const Case cases[] = {
+      {"both drive it", true, true, "D0\rD1\r|D0\rD1\r|D0\rD1\rD0\r"},
+      {"channel 5 drives it", false, true, "D0\rD1\r|D0\rD1\r|D0\rD1\rD0\r"},
+      {"channel 1 drives it", true, false, "D0\rD1\r|D0\rD1\rD0\r|D0\rD1\rD0\r"},
+      {"neither", false, false, "D0\r|D0\r|D0\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    preferences_.Channels[1] = ChannelChoices{true, true, c.ch1Relay};
+    preferences_.Channels[5] = ChannelChoices{false, true, c.ch5Relay};
+    record_.HighAlarm[5] = 30.0;
+    record_.LowAlarm[5] = -30.0;
+    host_.delay = 0;
+    port_.wire.clear();
+    Start();
+    SetValue(150.0);
+    reading_.values[5] = 35.0;
+    NextSample();
+    std::string seen = port_.wire + "|";
+    SetValue(25.0);
+    NextSample();
+    seen += port_.wire + "|";
+    reading_.values[5] = 25.0;
+    NextSample();
+    seen += port_.wire;
+    EXPECT_EQ(seen, c.wire);
+    EXPECT_EQ(engine_.Relay(), RelayState::kOff);
+    EXPECT_TRUE(EventLog().contains(" CH5 High Alarm(35.000), Max is 30.000. \r\n"));
+    engine_.EndRecording();
+  }
+}
+
+// A channel whose episode runs past its own delay switches the relay on then, not at the first
+// channel's: each episode has its own start.
+TEST_F(AlarmListenerTest, EachRelayChannelCountsItsOwnDelay) {
+  preferences_.Channels[1] = ChannelChoices{true, true, false};
+  preferences_.Channels[5] = ChannelChoices{false, true, true};
+  record_.HighAlarm[5] = 30.0;
+  record_.LowAlarm[5] = -30.0;
+  host_.delay = 2;
+  Start();
+  SetValue(150.0);  // channel 1 in alarm from 10:00:03
+  NextSample();
+  reading_.values[5] = 35.0;  // channel 5 from 10:01:03
+  NextSample();
+  NextSample();  // 10:02:03: channel 1's two minutes, channel 5's one
+  EXPECT_EQ(port_.wire, "D0\r");
+  NextSample();  // 10:03:03: channel 5's two minutes
+  EXPECT_EQ(port_.wire, "D0\rD1\r");
+  EXPECT_EQ(listener_.monitor(5).state(), AlarmState::kAlarmOutputOn);
 }
 
 // Channel 1 through the real conversion: on the default 39.0625 mV range a type K channel

@@ -52,6 +52,31 @@ class CliAlarmTest : public ::testing::Test {
     ASSERT_FALSE(sim_->Device().isEmpty());
   }
 
+  // A type K logger with every channel following the simulator's `channels` ("N=PROFILE"),
+  // channel 1's limits -100 / 200, the relay at once; then `qelvo-cli settings set` with
+  // `assignments` on the settings file (limits, alarmed and relay channels).
+  void StartSixChannelLogger(const QStringList& channels, const QStringList& assignments) {
+    SettingsRecords records = test::TypeKLoggerRecords();
+    records[0].HighAlarm[1] = 200.0;
+    records[0].LowAlarm[1] = -100.0;
+    records[0].RelayDelayMin = 0;
+    ASSERT_TRUE(SaveSettingsFile(Path("qelvo.DAT"), records));
+    QProcess set;
+    set.start(kBin + QStringLiteral("/qelvo-cli"),
+              QStringList{QStringLiteral("settings"), QStringLiteral("set"), Path("qelvo.DAT")} +
+                  assignments);
+    ASSERT_TRUE(set.waitForFinished(10000));
+    ASSERT_EQ(set.exitCode(), 0) << set.readAllStandardError().toStdString();
+
+    QStringList arguments{QStringLiteral("--ranges"), QStringLiteral("0,6,6,6,6,6,6")};
+    for (const QString& channel : channels) {
+      arguments << QStringLiteral("--channel") << channel;
+    }
+    sim_ = std::make_unique<test::LoggerSimulator>(
+        arguments, test::PlaceInFolder(dir_.path(), QStringLiteral("COM4")));
+    ASSERT_FALSE(sim_->Device().isEmpty());
+  }
+
   // `childSetup` runs in the recorder's process before it starts (a file-size limit).
   void Record(int samples, std::function<void()> childSetup = {}) {
     cli_.setChildProcessModifier(std::move(childSetup));
@@ -132,6 +157,46 @@ TEST_F(CliAlarmTest, InsideTheLimitsNothingIsLoggedAndNoRelayGoesOut) {
   EXPECT_TRUE(RelayCommands().isEmpty()) << Heard().toStdString();
   EXPECT_TRUE(EventLogs().isEmpty());
   EXPECT_FALSE(err_.contains(QStringLiteral("Alarm(")));
+}
+
+// Channel 4 alarmed alone, with its own high limit: its entries name CH4, channel 1 (far
+// above its own limit) writes none, and channel 4 does not drive the relay.
+TEST_F(CliAlarmTest, AChannelAlarmedAloneWritesItsOwnEntries) {
+  StartSixChannelLogger({QStringLiteral("1=300"), QStringLiteral("4=120")},
+                        {QStringLiteral("ch1.alarm=off"), QStringLiteral("ch4.alarm=on"),
+                         QStringLiteral("ch4.high=100")});
+  Record(3);
+  Finish();
+  const QByteArray log = EventLogs();
+  EXPECT_EQ(log.count("\r\n"), 3) << log.constData();
+  EXPECT_EQ(log.count(" CH4 High Alarm("), 3) << log.constData();
+  EXPECT_EQ(log.count("), Max is 100.000. \r\n"), 3) << log.constData();
+  EXPECT_FALSE(log.contains("CH1")) << log.constData();
+  EXPECT_EQ(err_.count(QStringLiteral(" CH4 High Alarm(")), 3) << err_.toStdString();
+  EXPECT_TRUE(RelayCommands().isEmpty()) << Heard().toStdString();
+}
+
+// A channel-5 alarm switches the relay when channel 5 drives it, and not when it does not;
+// the episode's end switches it off again.
+TEST_F(CliAlarmTest, TheRelayFollowsChannelFiveWhenItDrivesIt) {
+  for (const bool drives : {true, false}) {
+    SCOPED_TRACE(drives ? "ch5.relay=on" : "ch5.relay=off");
+    // 150 +/- 100 deg C over 40 s on channel 5: above its 200 from about 3 s to 17 s.
+    StartSixChannelLogger(
+        {QStringLiteral("1=25"), QStringLiteral("5=sine:150:100:40")},
+        {QStringLiteral("ch5.alarm=on"), QStringLiteral("ch5.high=200"),
+         drives ? QStringLiteral("ch5.relay=on") : QStringLiteral("ch5.relay=off")});
+    QDir(Path("data")).removeRecursively();
+    Record(26);
+    Finish();
+    const QByteArray log = EventLogs();
+    EXPECT_GE(log.count(" CH5 High Alarm("), 5) << log.constData();
+    EXPECT_FALSE(log.contains("CH1")) << log.constData();
+    EXPECT_TRUE(err_.contains(QStringLiteral(" CH5 alarm cleared\n"))) << err_.toStdString();
+    const QStringList expected = drives ? QStringList{"D1", "D0"} : QStringList();
+    EXPECT_EQ(RelayCommands(), expected) << Heard().toStdString();
+    sim_.reset();
+  }
 }
 
 // The event log at a file-size limit: the entry that does not fit used to stay as its first
