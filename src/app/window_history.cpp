@@ -74,7 +74,7 @@ void WindowHistory::Draw() {
   const QScopedValueRollback running(drawRunning_, true);
   drawEnd_ = false;
   chartPage_.Chart().ClearAllSeries();
-  chartPage_.ResetGrid();
+  chartPage_.ResetGrid(settings_.UserPreferences());
   chartPage_.Grid().SetHistoryMode(true);
 
   const HistoryRange range = chartPage_.HistoryRange().Range();

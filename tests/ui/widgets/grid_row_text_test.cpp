@@ -109,7 +109,7 @@ void GridRowTextTest::RowTextIsNotCutAtTheBottom() {
   for (const auto& [name, take] : pictures) {
     const QImage image = take();
     for (int r = 0; r < model.rowCount(); ++r) {
-      for (int c = 0; c < GridModel::kColumns; ++c) {
+      for (int c = 0; c < model.columnCount(); ++c) {
         const QRect cell(
             view->viewport()->mapTo(&window, view->visualRect(model.index(r, c)).topLeft()),
             view->visualRect(model.index(r, c)).size());
