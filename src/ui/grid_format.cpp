@@ -33,7 +33,8 @@ QString ValueCell(double value) {
   const std::size_t padding = length < kWidth ? kWidth - length : 0;
   char* const start = buffer.data() + kWidth - padding;
   std::fill(start, buffer.data() + kWidth, ' ');
-  return QString::fromLatin1(start, static_cast<qsizetype>(padding + length));
+  const std::size_t size = padding + length;
+  return QString::fromLatin1(start, static_cast<qsizetype>(size));
 }
 
 }  // namespace

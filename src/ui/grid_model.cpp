@@ -168,7 +168,7 @@ void GridModel::SetAlarmMark(int row, int channel, bool mark) {
   marks = now;
   if (const int column = ColumnOfChannel(channel); column > 0) {
     const QModelIndex i = index(row, column);
-    emit dataChanged(i, i, {AlarmMarkRole});
+    emit dataChanged(i, i, {kAlarmMarkRole});
   }
 }
 
@@ -246,7 +246,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::DisplayRole) {
     return Cell(index.row(), index.column());
   }
-  if (role == AlarmMarkRole) {
+  if (role == kAlarmMarkRole) {
     return AlarmMark(index.row(), ChannelOfColumn(index.column()));
   }
   return {};

@@ -41,7 +41,7 @@ class GridModel : public QAbstractTableModel {
  public:
   // A data cell's alarm mark (bool): its channel was outside its limits when the row came.
   // The time column carries none.
-  static constexpr int AlarmMarkRole = Qt::UserRole + 1;
+  static constexpr int kAlarmMarkRole = Qt::UserRole + 1;
   // The columns of the default grid: the time, channels 1 and 2.
   static constexpr int kDefaultColumns = 3;
 

@@ -225,7 +225,7 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     QStyledItemDelegate::paint(painter, option, index);
     return;
   }
-  const bool red = !grid_.HistoryMode() && index.data(GridModel::AlarmMarkRole).toBool();
+  const bool red = !grid_.HistoryMode() && index.data(GridModel::kAlarmMarkRole).toBool();
   const QStaticText& text = LaidOut(index.data(Qt::DisplayRole).toString(), option.font);
   painter->save();
   painter->fillRect(option.rect, Qt::white);

@@ -134,8 +134,8 @@ class LiveGridView final : public QTableView {
 };
 
 // The live grid's cells: data cells on white, text from the top-left corner, black; in live mode
-// a cell with its channel's alarm mark (GridModel::AlarmMarkRole) in red. While the archive writes,
-// the standard drawing.
+// a cell with its channel's alarm mark (GridModel::kAlarmMarkRole) in red. While the archive
+// writes, the standard drawing.
 //
 // Every new row moves the rows above it, so the view paints all of its cells again at each
 // sample. The texts stay the same from one paint to the next, so each is laid out once and

@@ -129,9 +129,9 @@ void WidgetsTest::GridColumnsAreAViewOfEveryChannel() {
   grid.SetAlarmMark(0, 2, true);  // not shown: kept for when it is
   grid.SetAlarmMark(1, 4, true);  // no such row: no mark
   grid.SetAlarmMark(0, 7, true);  // no such channel
-  QCOMPARE(grid.data(grid.index(0, 1), GridModel::AlarmMarkRole).toBool(), true);
-  QCOMPARE(grid.data(grid.index(0, 2), GridModel::AlarmMarkRole).toBool(), false);
-  QCOMPARE(grid.data(grid.index(0, 0), GridModel::AlarmMarkRole).toBool(), false);
+  QCOMPARE(grid.data(grid.index(0, 1), GridModel::kAlarmMarkRole).toBool(), true);
+  QCOMPARE(grid.data(grid.index(0, 2), GridModel::kAlarmMarkRole).toBool(), false);
+  QCOMPARE(grid.data(grid.index(0, 0), GridModel::kAlarmMarkRole).toBool(), false);
   QVERIFY(!grid.AlarmMark(1, 4));
 
   const GridChannel others[] = {{2, "B"}, {6, "F"}};
@@ -140,7 +140,7 @@ void WidgetsTest::GridColumnsAreAViewOfEveryChannel() {
   QCOMPARE(grid.Cell(0, 0), QStringLiteral("    07:05"));
   QCOMPARE(grid.Cell(0, 1), QStringLiteral("2"));
   QCOMPARE(grid.Cell(0, 2), QStringLiteral("6"));
-  QCOMPARE(grid.data(grid.index(0, 1), GridModel::AlarmMarkRole).toBool(), true);
+  QCOMPARE(grid.data(grid.index(0, 1), GridModel::kAlarmMarkRole).toBool(), true);
   QCOMPARE(grid.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("   F"));
   grid.SetChannelHeaderText(4, QStringLiteral("   Kiln"));  // hidden: kept
   grid.SetChannelHeaderText(6, QStringLiteral("   Flue"));
