@@ -38,26 +38,27 @@ void GridModel::SetDataRowCount(int count) {
   }
 }
 
-QString* GridModel::CellText(int row, int column) {
+const QString* GridModel::CellText(int row, int column) const {
   const int channel = ChannelOfColumn(column);
   if (channel < 0 || row < 0 || row >= rowCount()) {
     return nullptr;
   }
-  GridRow& cells = rows_[static_cast<std::size_t>(row)].cells;
+  const GridRow& cells = rows_[static_cast<std::size_t>(row)].cells;
   return channel == 0 ? &cells.time : &cells.values[static_cast<std::size_t>(channel)];
 }
 
 QString GridModel::Cell(int row, int column) const {
-  const QString* text = const_cast<GridModel*>(this)->CellText(row, column);
+  const QString* text = CellText(row, column);
   return text != nullptr ? *text : QString();
 }
 
 void GridModel::SetCell(int row, int column, const QString& text) {
-  QString* cell = CellText(row, column);
-  if (cell == nullptr) {
+  const int channel = ChannelOfColumn(column);
+  if (channel < 0 || row < 0 || row >= rowCount()) {
     return;
   }
-  *cell = text;
+  GridRow& cells = rows_[static_cast<std::size_t>(row)].cells;
+  (channel == 0 ? cells.time : cells.values[static_cast<std::size_t>(channel)]) = text;
   const QModelIndex i = index(row, column);
   emit dataChanged(i, i, {Qt::DisplayRole});
 }

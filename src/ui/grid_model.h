@@ -105,7 +105,8 @@ class GridModel : public QAbstractTableModel {
     GridRow cells;
     std::uint8_t marks = 0;  // bit n: channel n
   };
-  QString* CellText(int row, int column);
+  // The text of a data cell, or null outside the grid.
+  const QString* CellText(int row, int column) const;
   // The channels of `channels` that are 1..6, each once, with their headers kept.
   std::vector<int> TakeChannels(std::span<const GridChannel> channels);
 
