@@ -73,7 +73,7 @@ ChartPage::ChartPage(QWidget* parent)
   sampleGrid_->setObjectName(QStringLiteral("sampleGrid"));
   sampleGrid_->setModel(gridModel_);
   SetupGridView(sampleGrid_);
-  sampleGrid_->setFixedWidth(79 + 75 + 75 + 24);
+  FitGridWidth();
   sampleGrid_->setItemDelegate(new GridCellDelegate(*liveGrid_, sampleGrid_));
 
   historyRangeBox_->setObjectName(QStringLiteral("historyRangeBox"));
@@ -123,7 +123,41 @@ void ChartPage::SetChannelTitleSource(std::function<QString(int)> channelTitle) 
   channelTitle_ = std::move(channelTitle);
 }
 
-void ChartPage::ResetGrid() { liveGrid_->Model().ResetGrid(channelTitle_(1), channelTitle_(2)); }
+std::vector<GridChannel> ChartPage::GridChannels(const Preferences& preferences) const {
+  std::vector<GridChannel> channels;
+  for (int channel = kFirstMeasuringChannel; channel <= kLastMeasuringChannel; ++channel) {
+    if (preferences.Choice(channel, ChannelChoice::Shown)) {
+      channels.push_back({channel, channelTitle_(channel)});
+    }
+  }
+  return channels;
+}
+
+void ChartPage::FitGridWidth() {
+  sampleGrid_->setFixedWidth(GridViewWidth(gridModel_->columnCount() - 1));
+}
+
+void ChartPage::ResetGrid() {
+  std::vector<GridChannel> channels;
+  for (const int channel : gridModel_->Channels()) {
+    channels.push_back({channel, channelTitle_(channel)});
+  }
+  gridModel_->ResetGrid(channels);
+}
+
+void ChartPage::ResetGrid(const Preferences& preferences) {
+  const std::vector<int> before = gridModel_->Channels();
+  gridModel_->ResetGrid(GridChannels(preferences));
+  if (gridModel_->Channels() != before) {
+    SetGridColumnWidths(sampleGrid_);  // else the widths the user gave the columns stay
+    FitGridWidth();
+  }
+}
+
+void ChartPage::ShowChannels(const Preferences& preferences) {
+  liveGrid_->SetShownChannels(GridChannels(preferences));
+  FitGridWidth();
+}
 
 void ChartPage::ShowTitles(const LoggerSettings& record) {
   SetJobTitle(GetText(record.JobTitle));

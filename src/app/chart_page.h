@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/guarded_connect.h"
+#include "core/preferences.h"
 #include "core/settings.h"
 #include "ui/asker.h"
 #include "ui/history_view.h"
@@ -25,6 +26,7 @@ class ChartCursor;
 class ChartNavigator;
 class ChartStatisticsPanel;
 class GridModel;
+struct GridChannel;
 class HistoryRangeBox;
 class LineChart;
 class LinkIndicator;
@@ -58,11 +60,15 @@ class ChartPage : public QWidget {
   // limit on its line.
   void ShowTitles(const LoggerSettings& record);
   void SetStartEnabled(bool enabled);
-  // Where the grid's channel headers come from when it is emptied: the titles of the
-  // channels 1 and 2 as the Configuration page shows them.
+  // Where the grid's channel headers come from when it is emptied: the title of each channel
+  // (those of channels 1 and 2 as the Configuration page shows them).
   void SetChannelTitleSource(std::function<QString(int)> channelTitle);
-  // Empties the live grid under the channel titles.
+  // Empties the live grid under the titles of the channels it shows.
   void ResetGrid();
+  // Empties it with a column for each channel `preferences` show.
+  void ResetGrid(const Preferences& preferences);
+  // A column for each channel `preferences` show, over the rows the grid holds.
+  void ShowChannels(const Preferences& preferences);
   // Where a history draw puts titles and records: the job title, the chart and the grid.
   // `pause` lets the event loop run and says whether the draw may go on.
   ChartGridSink HistorySink(std::function<bool()> pause);
@@ -83,6 +89,10 @@ class ChartPage : public QWidget {
 
  private:
   void OnSampleGridClicked();
+  // The shown channels of `preferences` with their titles.
+  std::vector<GridChannel> GridChannels(const Preferences& preferences) const;
+  // The grid's width follows its columns.
+  void FitGridWidth();
 
   QLineEdit* jobTitleEdit_;
   LineChart* chart_;

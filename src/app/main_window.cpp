@@ -10,6 +10,8 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "app/chart_page.h"
 #include "app/configuration_page.h"
 #include "app/configuration_values.h"
@@ -90,8 +92,12 @@ void MainWindow::BuildPages() {
   setCentralWidget(pages_);
   chartPage_ = &pages_->Chart();
   configurationPage_ = &pages_->Configuration();
-  chartPage_->SetChannelTitleSource(
-      [this](int channel) { return configurationPage_->ChannelTitle(channel); });
+  // Channels 1 and 2 as their edits show them; the others as record 0 keeps them.
+  chartPage_->SetChannelTitleSource([this](int channel) {
+    return channel <= 2 ? configurationPage_->ChannelTitle(channel)
+                        : GetText(settings_.RecordZero().ChannelTitle[static_cast<std::size_t>(
+                              std::clamp(channel, 0, kChannelCount - 1))]);
+  });
 }
 
 void MainWindow::BuildStatusBar() {
@@ -129,6 +135,12 @@ void MainWindow::ConnectHandlers() {
   fileMenu_->Connect(*history_, *exports_);
   connect(fileMenu_, &WindowFileMenu::exitTriggered, this, &MainWindow::close);
   chartMenu_->Connect(*chartPage_);
+  // A recording keeps the grid's columns it started with; otherwise they follow the choices.
+  ConnectGuarded(&settings_, &SettingsStore::channelChoicesChanged, this, [this] {
+    if (!recording_->Session().Running()) {
+      chartPage_->ShowChannels(settings_.UserPreferences());
+    }
+  });
   chartPage_->Cursor().SetUnitSource([this] {
     return settings_.Run().CurrentTypeName[0] == QStringLiteral("mV") ? QStringLiteral("mV")
                                                                       : QStringLiteral("°C");

@@ -90,7 +90,7 @@ void MainWindow::InitialiseFromSettings() {
   settings_.MarkStartupDone();
 }
 
-void MainWindow::ResetGrid() { chartPage_->ResetGrid(); }
+void MainWindow::ResetGrid() { chartPage_->ResetGrid(settings_.UserPreferences()); }
 
 bool MainWindow::InstallQtKoreanTexts() {
   // A child of the window: removed from the application when the window goes.

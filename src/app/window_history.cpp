@@ -74,7 +74,7 @@ void WindowHistory::Draw() {
   const QScopedValueRollback running(drawRunning_, true);
   drawEnd_ = false;
   chartPage_.Chart().ClearAllSeries();
-  chartPage_.ResetGrid();
+  chartPage_.ResetGrid(settings_.UserPreferences());
   chartPage_.Grid().SetHistoryMode(true);
 
   const HistoryRange range = chartPage_.HistoryRange().Range();
@@ -136,11 +136,11 @@ void WindowHistory::SaveText() {
   }
   const QScopedValueRollback running(textExportRunning_, true);
   // The export of the first logger (a second logger's export is not offered).
-  constexpr int logger = 0;
+  constexpr int kLogger = 0;
   const RunState& run = settings_.Run();
-  const QString path = ExportPath(BuildTimeStampedStem(MappedDataFolder(run, logger), clock_),
-                                  run.CurrentTypeName[logger], QStringLiteral(".TXT"));
-  const LoggerSettings& settings = settings_.Records()[logger];
+  const QString path = ExportPath(BuildTimeStampedStem(MappedDataFolder(run, kLogger), clock_),
+                                  run.CurrentTypeName[kLogger], QStringLiteral(".TXT"));
+  const LoggerSettings& settings = settings_.Records()[kLogger];
   const ChartText text =
       CopyChartText(chartPage_.Chart(), std::string(TextBytes(settings.ChannelTitle[1])),
                     std::string(TextBytes(settings.ChannelTitle[2])));

@@ -136,7 +136,7 @@ void WindowOverview::Show() {
   chartPage_.Indicator().HideAll();
   LineChart& chart = chartPage_.Chart();
   chart.ClearAllSeries();
-  chartPage_.ResetGrid();
+  chartPage_.ResetGrid(settings_.UserPreferences());
   chartPage_.Grid().SetHistoryMode(true);
 
   const HistoryRange range = chartPage_.HistoryRange().Range();

@@ -100,7 +100,7 @@ void WindowRecording::Start() {
   chartPage_.HistoryRange().SetDrawEnabled(false);
   ClosePort();
   chartPage_.Chart().ClearAllSeries();
-  chartPage_.ResetGrid();
+  chartPage_.ResetGrid(settings_.UserPreferences());
   chartPage_.Chart().UndoZoom();
   chartPage_.Grid().SetHistoryMode(false);
   const RunState& run = settings_.Run();

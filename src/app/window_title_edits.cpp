@@ -40,7 +40,7 @@ void WindowTitleEdits::onChannelTitleEdited(int channel) {
   }
   const QString title = StoredTitle(configurationPage_.ChannelTitle(channel), kChannelTitleBytes);
   chartPage_.Chart().SetSeriesTitle(channel, title);
-  chartPage_.Grid().Model().SetHeaderText(channel, GridModel::ChannelHeader(title));
+  chartPage_.Grid().Model().SetChannelHeaderText(channel, GridModel::ChannelHeader(title));
   settings_.SetChannelTitle(channel, title);
 }
 

@@ -33,7 +33,8 @@ QString ValueCell(double value) {
   const std::size_t padding = length < kWidth ? kWidth - length : 0;
   char* const start = buffer.data() + kWidth - padding;
   std::fill(start, buffer.data() + kWidth, ' ');
-  return QString::fromLatin1(start, static_cast<qsizetype>(padding + length));
+  const std::size_t size = padding + length;
+  return QString::fromLatin1(start, static_cast<qsizetype>(size));
 }
 
 }  // namespace
@@ -42,37 +43,55 @@ GridTime GridTimeFor(int secondsBetweenSamples) {
   return secondsBetweenSamples < 60 ? GridTime::kSeconds : GridTime::kMinutes;
 }
 
-GridRowTexts FormatGridRow(const QDateTime& time, double value1, double value2, GridTime shown) {
+QString GridValueCell(std::optional<double> value) { return value ? ValueCell(*value) : QString(); }
+
+QString GridTimeCell(const QDateTime& time, GridTime shown) {
   const QTime t = time.time();
   const std::string text = shown == GridTime::kSeconds
                                ? FormatC("%02d:%02d:%02d", t.hour(), t.minute(), t.second())
                                : FormatC("%02d:%02d", t.hour(), t.minute());
-  return {QFormatC("%9s", text.c_str()), ValueCell(value1), ValueCell(value2)};
+  return QFormatC("%9s", text.c_str());
 }
 
-GridRowTexts FormatGridRow(const std::optional<CalendarTime>& time, double value1, double value2) {
+QString GridTimeCell(const std::optional<CalendarTime>& time) {
   std::string cell = "    ";
   if (time) {
     AppendHourMinute(cell, *time);
   } else {
     cell += "--:--";
   }
-  return {QString::fromLatin1(cell.data(), static_cast<qsizetype>(cell.size())), ValueCell(value1),
-          ValueCell(value2)};
+  return QString::fromLatin1(cell.data(), static_cast<qsizetype>(cell.size()));
+}
+
+GridRowTexts FormatGridRow(const QDateTime& time, double value1, double value2, GridTime shown) {
+  return {GridTimeCell(time, shown), ValueCell(value1), ValueCell(value2)};
+}
+
+GridRowTexts FormatGridRow(const std::optional<CalendarTime>& time, double value1, double value2) {
+  return {GridTimeCell(time), ValueCell(value1), ValueCell(value2)};
 }
 
 QString GridChannelHeader(const QString& title) { return QStringLiteral("   ") + title; }
 
 std::string FormatArchiveLine(const QString& timeCell, const QString& value1Cell,
                               const QString& value2Cell) {
+  const QString cells[] = {value1Cell, value2Cell};
+  return FormatArchiveLine(timeCell, cells);
+}
+
+std::string FormatArchiveLine(const QString& timeCell, std::span<const QString> valueCells) {
   // "hh:mm:ss" at the cell's end: its "hh:mm" in the minute cell's width.
   static const QRegularExpression withSeconds(QStringLiteral("(\\d\\d:\\d\\d):\\d\\d$"));
   const QRegularExpressionMatch match = withSeconds.match(timeCell);
   const std::string time = match.hasMatch()
                                ? FormatC("%9s", match.captured(1).toLatin1().constData())
                                : ToCp949(timeCell);
-  return FormatC("%20s %10f %10f \r\n", time.c_str(), ParseNumber(value1Cell).value_or(0.0),
-                 ParseNumber(value2Cell).value_or(0.0));
+  std::string line = FormatC("%20s", time.c_str());
+  for (const QString& cell : valueCells) {
+    line += FormatC(" %10f", ParseNumber(cell).value_or(0.0));
+  }
+  line += " \r\n";
+  return line;
 }
 
 QString GridArchivePath(const QString& timeStampedStem) {

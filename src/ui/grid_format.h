@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "core/datetime.h"
@@ -34,6 +35,13 @@ GridRowTexts FormatGridRow(const QDateTime& time, double value1, double value2,
 // The same for a stored date-time; a value that is no time shows "--:--".
 GridRowTexts FormatGridRow(const std::optional<CalendarTime>& time, double value1, double value2);
 
+// The cell of one channel's value: "%9.1f", "        *" for the no-reading marker, empty for a
+// channel the row does not hold (a stored record of the older two-channel layout).
+QString GridValueCell(std::optional<double> value);
+// The time cell of a live row and of a stored date-time, as FormatGridRow writes them.
+QString GridTimeCell(const QDateTime& time, GridTime shown = GridTime::kMinutes);
+QString GridTimeCell(const std::optional<CalendarTime>& time);
+
 // The header cell of a channel column: three blanks and the channel title.
 QString GridChannelHeader(const QString& title);
 
@@ -43,6 +51,10 @@ QString GridChannelHeader(const QString& title);
 // written as its hour and minute ("    07:05"), as the archive has always held them.
 std::string FormatArchiveLine(const QString& timeCell, const QString& value1Cell,
                               const QString& value2Cell);
+
+// The same with any number of value cells, each " %10f" after the time; with the cells of
+// channels 1 and 2 it is the line above, byte for byte.
+std::string FormatArchiveLine(const QString& timeCell, std::span<const QString> valueCells);
 
 // "<stem>_M.log": the archive file of a time-stamped stem.
 QString GridArchivePath(const QString& timeStampedStem);

@@ -6,13 +6,23 @@
 #include <QHeaderView>
 #include <QTableView>
 
+#include <algorithm>
+#include <utility>
+
 #include "core/texts.h"
 
 namespace qelvo {
 
-GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent), rows_(1) {
-  header_[0] = Pick(texts::kCapGridTime, false);
-}
+namespace {
+
+bool IsGridChannel(int channel) { return channel >= 1 && channel < kChannelCount; }
+
+std::uint8_t MarkBit(int channel) { return static_cast<std::uint8_t>(1U << channel); }
+
+}  // namespace
+
+GridModel::GridModel(QObject* parent)
+    : QAbstractTableModel(parent), timeHeader_(Pick(texts::kCapGridTime, false)), rows_(1) {}
 
 void GridModel::SetDataRowCount(int count) {
   const int dataRows = std::max(count, 1);
@@ -28,35 +38,142 @@ void GridModel::SetDataRowCount(int count) {
   }
 }
 
-QString GridModel::Cell(int row, int column) const {
-  if (column < 0 || column >= kColumns || row < 0 || row >= rowCount()) {
-    return {};
+const QString* GridModel::CellText(int row, int column) const {
+  const int channel = ChannelOfColumn(column);
+  if (channel < 0 || row < 0 || row >= rowCount()) {
+    return nullptr;
   }
-  return rows_[static_cast<std::size_t>(row)][column];
+  const GridRow& cells = rows_[static_cast<std::size_t>(row)].cells;
+  return channel == 0 ? &cells.time : &cells.values[static_cast<std::size_t>(channel)];
+}
+
+QString GridModel::Cell(int row, int column) const {
+  const QString* text = CellText(row, column);
+  return text != nullptr ? *text : QString();
 }
 
 void GridModel::SetCell(int row, int column, const QString& text) {
-  if (column < 0 || column >= kColumns || row < 0 || row >= rowCount()) {
+  const int channel = ChannelOfColumn(column);
+  if (channel < 0 || row < 0 || row >= rowCount()) {
     return;
   }
-  rows_[static_cast<std::size_t>(row)][column] = text;
+  GridRow& cells = rows_[static_cast<std::size_t>(row)].cells;
+  (channel == 0 ? cells.time : cells.values[static_cast<std::size_t>(channel)]) = text;
   const QModelIndex i = index(row, column);
   emit dataChanged(i, i, {Qt::DisplayRole});
 }
 
+QString GridModel::ChannelCell(int row, int channel) const {
+  if (!IsGridChannel(channel) || row < 0 || row >= rowCount()) {
+    return {};
+  }
+  return rows_[static_cast<std::size_t>(row)].cells.values[static_cast<std::size_t>(channel)];
+}
+
+void GridModel::SetRow(int row, GridRow cells) {
+  if (row < 0 || row >= rowCount()) {
+    return;
+  }
+  rows_[static_cast<std::size_t>(row)].cells = std::move(cells);
+  emit dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::DisplayRole});
+}
+
 QString GridModel::HeaderText(int column) const {
-  return column >= 0 && column < kColumns ? header_[column] : QString();
+  const int channel = ChannelOfColumn(column);
+  if (channel < 0) {
+    return {};
+  }
+  return channel == 0 ? timeHeader_ : channelHeaders_[static_cast<std::size_t>(channel)];
 }
 
 void GridModel::SetHeaderText(int column, const QString& text) {
-  if (column < 0 || column >= kColumns) {
+  const int channel = ChannelOfColumn(column);
+  if (channel < 0) {
     return;
   }
-  header_[column] = text;
+  (channel == 0 ? timeHeader_ : channelHeaders_[static_cast<std::size_t>(channel)]) = text;
   emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
-int GridModel::AppendRows(std::span<const std::array<QString, kColumns>> rows) {
+void GridModel::SetChannelHeaderText(int channel, const QString& text) {
+  if (!IsGridChannel(channel)) {
+    return;
+  }
+  channelHeaders_[static_cast<std::size_t>(channel)] = text;
+  if (const int column = ColumnOfChannel(channel); column > 0) {
+    emit headerDataChanged(Qt::Horizontal, column, column);
+  }
+}
+
+int GridModel::ChannelOfColumn(int column) const {
+  if (column == 0) {
+    return 0;
+  }
+  if (column < 0 || column > static_cast<int>(channels_.size())) {
+    return -1;
+  }
+  return channels_[static_cast<std::size_t>(column - 1)];
+}
+
+int GridModel::ColumnOfChannel(int channel) const {
+  const auto it = std::find(channels_.begin(), channels_.end(), channel);
+  return it == channels_.end() ? -1 : static_cast<int>(it - channels_.begin()) + 1;
+}
+
+std::vector<int> GridModel::TakeChannels(std::span<const GridChannel> channels) {
+  std::vector<int> shown;
+  for (const GridChannel& c : channels) {
+    if (IsGridChannel(c.channel) &&
+        std::find(shown.begin(), shown.end(), c.channel) == shown.end()) {
+      shown.push_back(c.channel);
+      channelHeaders_[static_cast<std::size_t>(c.channel)] = ChannelHeader(c.title);
+    }
+  }
+  return shown;
+}
+
+void GridModel::ShowChannels(std::span<const GridChannel> channels) {
+  std::vector<int> shown = TakeChannels(channels);
+  // The value columns go and come back as columns, so the rows and the view's scroll stay.
+  if (shown != channels_) {
+    if (!channels_.empty()) {
+      beginRemoveColumns({}, 1, static_cast<int>(channels_.size()));
+      channels_.clear();
+      endRemoveColumns();
+    }
+    if (!shown.empty()) {
+      beginInsertColumns({}, 1, static_cast<int>(shown.size()));
+      channels_ = std::move(shown);
+      endInsertColumns();
+    }
+  }
+  emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+bool GridModel::AlarmMark(int row, int channel) const {
+  return IsGridChannel(channel) && row >= 0 && row < rowCount() &&
+         (rows_[static_cast<std::size_t>(row)].marks & MarkBit(channel)) != 0;
+}
+
+void GridModel::SetAlarmMark(int row, int channel, bool mark) {
+  if (!IsGridChannel(channel) || row < 0 || row >= rowCount()) {
+    return;
+  }
+  std::uint8_t& marks = rows_[static_cast<std::size_t>(row)].marks;
+  const std::uint8_t now =
+      mark ? static_cast<std::uint8_t>(marks | MarkBit(channel))
+           : static_cast<std::uint8_t>(marks & static_cast<std::uint8_t>(~MarkBit(channel)));
+  if (now == marks) {
+    return;
+  }
+  marks = now;
+  if (const int column = ColumnOfChannel(channel); column > 0) {
+    const QModelIndex i = index(row, column);
+    emit dataChanged(i, i, {kAlarmMarkRole});
+  }
+}
+
+int GridModel::AppendRows(std::span<const GridRow> rows) {
   if (rows.empty()) {
     return -1;
   }
@@ -65,20 +182,21 @@ int GridModel::AppendRows(std::span<const std::array<QString, kColumns>> rows) {
   int firstFilled = -1;
   int lastFilled = -1;
   std::vector<Row> added;
-  for (const Row& row : rows) {
+  for (const GridRow& row : rows) {
     if (nextRow_ >= 1 || nextRow_ >= static_cast<int>(rows_.size())) {
-      added.push_back(row);
+      added.push_back(Row{row, 0});
       lastFilled = firstNew + static_cast<int>(added.size()) - 1;
     } else {
       const int at = nextRow_;
-      rows_[static_cast<std::size_t>(at)] = row;
+      rows_[static_cast<std::size_t>(at)] = Row{row, 0};
       firstFilled = firstFilled < 0 ? at : std::min(firstFilled, at);
       lastFilled = at;
     }
     nextRow_ = lastFilled + 1;
   }
   if (firstFilled >= 0) {
-    emit dataChanged(index(firstFilled, 0), index(firstNew - 1, kColumns - 1), {Qt::DisplayRole});
+    emit dataChanged(index(firstFilled, 0), index(firstNew - 1, columnCount() - 1),
+                     {Qt::DisplayRole});
   }
   if (!added.empty()) {
     beginInsertRows({}, firstNew, firstNew + static_cast<int>(added.size()) - 1);
@@ -92,13 +210,26 @@ int GridModel::AppendRows(std::span<const std::array<QString, kColumns>> rows) {
 QString GridModel::ChannelHeader(const QString& title) { return QStringLiteral("   ") + title; }
 
 void GridModel::ResetGrid(const QString& channelTitle1, const QString& channelTitle2) {
+  const GridChannel channels[] = {{1, channelTitle1}, {2, channelTitle2}};
+  ResetGrid(channels);
+}
+
+void GridModel::ResetGrid(std::span<const GridChannel> channels) {
   beginResetModel();
   rows_.assign(1, Row{});
-  header_ = {Pick(texts::kCapGridTime, false), ChannelHeader(channelTitle1),
-             ChannelHeader(channelTitle2)};
+  timeHeader_ = Pick(texts::kCapGridTime, false);
+  channels_ = TakeChannels(channels);
   nextRow_ = 0;
   endResetModel();
-  emit headerDataChanged(Qt::Horizontal, 0, kColumns - 1);
+  emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+void GridModel::ResetGrid() {
+  beginResetModel();
+  rows_.assign(1, Row{});
+  nextRow_ = 0;
+  endResetModel();
+  emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const {
@@ -106,22 +237,28 @@ int GridModel::rowCount(const QModelIndex& parent) const {
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : kColumns;
+  return parent.isValid() ? 0 : 1 + static_cast<int>(channels_.size());
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || role != Qt::DisplayRole) {
-    return {};
-  }
-  return rows_[static_cast<std::size_t>(index.row())][index.column()];
-}
-
-QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || section < 0 || section >= kColumns) {
+  if (!index.isValid()) {
     return {};
   }
   if (role == Qt::DisplayRole) {
-    return header_[section];
+    return Cell(index.row(), index.column());
+  }
+  if (role == kAlarmMarkRole) {
+    return AlarmMark(index.row(), ChannelOfColumn(index.column()));
+  }
+  return {};
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) {
+    return {};
+  }
+  if (role == Qt::DisplayRole) {
+    return HeaderText(section);
   }
   if (role == Qt::TextAlignmentRole) {
     return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
@@ -167,10 +304,19 @@ void SetupGridView(QTableView* view) {
   view->horizontalHeader()->setHighlightSections(false);
   view->horizontalHeader()->setMinimumSectionSize(20);
   view->horizontalHeader()->setStretchLastSection(false);
-  const int widths[GridModel::kColumns] = {79, 75, 75};
-  for (int c = 0; c < GridModel::kColumns; ++c) {
-    view->setColumnWidth(c, widths[c]);
+  SetGridColumnWidths(view);
+}
+
+void SetGridColumnWidths(QTableView* view) {
+  const int columns = view->model() != nullptr ? view->model()->columnCount() : 0;
+  for (int c = 0; c < columns; ++c) {
+    view->setColumnWidth(c, c == 0 ? kGridTimeColumnWidth : kGridValueColumnWidth);
   }
+}
+
+int GridViewWidth(int valueColumns) {
+  constexpr int kFrameAndScrollBar = 24;
+  return kGridTimeColumnWidth + kGridValueColumnWidth * valueColumns + kFrameAndScrollBar;
 }
 
 }  // namespace qelvo

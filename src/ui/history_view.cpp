@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "core/datetime.h"
@@ -28,15 +29,21 @@ void ChartGridSink::ShowTitles(const LogHeader& header) {
 }
 
 void ChartGridSink::AddRecords(std::span<const LogRecord> records) {
-  std::vector<std::array<QString, GridModel::kColumns>> rows(records.size());
+  std::vector<GridRow> rows(records.size());
   for (std::size_t i = 0; i < records.size(); ++i) {
     const LogRecord& r = records[i];
     times_.push_back(r.Time);
     high_.push_back(r.HighAlarm);
     channel1_.push_back(r.PlotValue(1));
     channel2_.push_back(r.PlotValue(2));
-    GridRowTexts texts = FormatGridRow(CalendarTimeOf(r.Time), r.PlotValue(1), r.PlotValue(2));
-    rows[i] = {std::move(texts.time), std::move(texts.value1), std::move(texts.value2)};
+    // Every stored channel, so that a channel shown later has its cells; one the record
+    // does not hold (an older two-channel file) stays empty.
+    GridRow& row = rows[i];
+    row.time = GridTimeCell(CalendarTimeOf(r.Time));
+    for (int n = 1; n <= kStoredChannelCount; ++n) {
+      row.values[static_cast<std::size_t>(n)] =
+          GridValueCell(r.Channel(n) ? std::optional<double>(r.PlotValue(n)) : std::nullopt);
+    }
   }
   // The grid shows its newest row, as it does after every appended row.
   if (const int last = grid_.AppendRows(rows); last >= 0) {

@@ -6,6 +6,9 @@
 #include <QScrollBar>
 #include <QTableView>
 
+#include <algorithm>
+#include <utility>
+
 #include "ui/grid_format.h"
 #include "ui/grid_model.h"
 #include "ui/steady_scroll_bar.h"
@@ -13,22 +16,30 @@
 namespace qelvo {
 
 LiveGrid::LiveGrid(GridModel& model, QTableView& view, QObject* parent)
-    : QObject(parent), model_(model), view_(view) {
-  // ResetGrid clears every mark with the rows.
-  connect(&model_, &QAbstractItemModel::modelReset, this, [this] { marks_.clear(); });
-}
+    : QObject(parent), model_(model), view_(view) {}
 
 void LiveGrid::AppendGridRow(const QDateTime& time, double value1, double value2, GridTime shown) {
+  GridValues values;
+  values[1] = value1;
+  values[2] = value2;
+  AppendGridRow(time, values, shown);
+}
+
+void LiveGrid::AppendGridRow(const QDateTime& time, const GridValues& values, GridTime shown) {
   int row = model_.NextRow();
   if (row >= 1) {
     model_.SetDataRowCount(model_.rowCount() + 1);
   }
   row = std::min(row, model_.rowCount() - 1);
-  const GridRowTexts texts = FormatGridRow(time, value1, value2, shown);
-  model_.SetCell(row, 0, texts.time);
-  model_.SetCell(row, 1, texts.value1);
-  model_.SetCell(row, 2, texts.value2);
-  ClearAlarmMarks(row);
+  GridRow cells;
+  cells.time = GridTimeCell(time, shown);
+  for (std::size_t channel = 1; channel < values.size(); ++channel) {
+    cells.values[channel] = GridValueCell(values[channel]);
+  }
+  model_.SetRow(row, std::move(cells));
+  for (int channel = 1; channel < kChannelCount; ++channel) {
+    model_.SetAlarmMark(row, channel, false);
+  }
   view_.selectRow(row);
   view_.scrollTo(model_.index(row, 0));
   model_.SetNextRow(row + 1);
@@ -46,41 +57,22 @@ void LiveGrid::RunQueuedArchive() {
   }
 }
 
-namespace {
-
-constexpr int kMarkedChannels = 6;
-
-std::uint8_t ChannelBit(int channel) { return static_cast<std::uint8_t>(1U << (channel - 1)); }
-
-}  // namespace
-
 void LiveGrid::SetAlarmMark(int row, int channel, bool mark) {
-  if (row < 0 || channel < 1 || channel > kMarkedChannels) {
-    return;
-  }
-  const auto index = static_cast<std::size_t>(row);
-  if (index >= marks_.size()) {
-    if (!mark) {
-      return;
-    }
-    marks_.resize(std::max<std::size_t>(index + 1, static_cast<std::size_t>(model_.rowCount())));
-  }
-  if (mark) {
-    marks_[index] = static_cast<std::uint8_t>(marks_[index] | ChannelBit(channel));
-  } else {
-    marks_[index] = static_cast<std::uint8_t>(marks_[index] & ~ChannelBit(channel));
-  }
+  model_.SetAlarmMark(row, channel, mark);
 }
 
-bool LiveGrid::AlarmMark(int row, int channel) const {
-  return row >= 0 && channel >= 1 && channel <= kMarkedChannels &&
-         static_cast<std::size_t>(row) < marks_.size() &&
-         (marks_[static_cast<std::size_t>(row)] & ChannelBit(channel)) != 0;
-}
+bool LiveGrid::AlarmMark(int row, int channel) const { return model_.AlarmMark(row, channel); }
 
-void LiveGrid::ClearAlarmMarks(int row) {
-  if (row >= 0 && static_cast<std::size_t>(row) < marks_.size()) {
-    marks_[static_cast<std::size_t>(row)] = 0;
+void LiveGrid::SetShownChannels(std::span<const GridChannel> channels) {
+  const QModelIndex current = view_.currentIndex();
+  const std::vector<int> before = model_.Channels();
+  model_.ShowChannels(channels);
+  if (model_.Channels() == before) {
+    return;  // the widths the user gave the columns stay
+  }
+  SetGridColumnWidths(&view_);
+  if (current.isValid()) {
+    view_.selectRow(current.row());
   }
 }
 
@@ -91,9 +83,20 @@ void LiveGrid::SetHistoryMode(bool on) {
 
 QByteArray LiveGrid::ArchiveBytes() const {
   QByteArray out;
+  // Channels 1 and 2 always, as the archive has always held them; more only when shown.
+  std::vector<int> channels{1, 2};
+  for (const int channel : model_.Channels()) {
+    if (channel > 2) {
+      channels.push_back(channel);
+    }
+  }
+  std::sort(channels.begin() + 2, channels.end());
+  std::vector<QString> cells(channels.size());
   for (int row = 0; row < model_.rowCount(); ++row) {
-    const std::string line =
-        FormatArchiveLine(model_.Cell(row, 0), model_.Cell(row, 1), model_.Cell(row, 2));
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+      cells[i] = model_.ChannelCell(row, channels[i]);
+    }
+    const std::string line = FormatArchiveLine(model_.Cell(row, 0), cells);
     out.append(line.data(), static_cast<qsizetype>(line.size()));
   }
   return out;
@@ -222,7 +225,7 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     QStyledItemDelegate::paint(painter, option, index);
     return;
   }
-  const bool red = !grid_.HistoryMode() && index.column() == 1 && grid_.RowAlarmMark(index.row());
+  const bool red = !grid_.HistoryMode() && index.data(GridModel::kAlarmMarkRole).toBool();
   const QStaticText& text = LaidOut(index.data(Qt::DisplayRole).toString(), option.font);
   painter->save();
   painter->fillRect(option.rect, Qt::white);

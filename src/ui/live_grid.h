@@ -1,7 +1,7 @@
 #pragma once
-// The rows of the live grid over its model: AppendGridRow, the alarm marks of the rows
-// (RowAlarmMarks), live or history mode, and the archive that empties the grid once it
-// holds 1500 data rows. The cell renderer is GridCellDelegate.
+// The rows of the live grid over its model: AppendGridRow, the alarm marks of each channel in
+// each row (RowAlarmMarks, one per channel), live or history mode, and the archive that empties the
+// grid once it holds 1500 data rows. The cell renderer is GridCellDelegate.
 //
 // The archive is not run from the renderer: changing the model while the view paints is
 // unsafe, so the row that takes the grid to 1500 data rows queues it right after itself.
@@ -14,15 +14,23 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
-#include <cstdint>
 #include <functional>
+#include <optional>
+#include <span>
 #include <vector>
+
+#include "core/settings.h"
 
 #include "ui/grid_format.h"
 
 namespace qelvo {
 
 class GridModel;
+struct GridChannel;
+
+// The values of one row by channel (index = channel, 1..6): nothing where the row holds no
+// value of a channel; InvalidReading where it holds no valid reading.
+using GridValues = PerChannel<std::optional<double>>;
 
 class LiveGrid : public QObject {
   Q_OBJECT
@@ -36,16 +44,22 @@ class LiveGrid : public QObject {
   // without its seconds (GridTimeFor the sampling interval).
   void AppendGridRow(const QDateTime& time, double value1, double value2,
                      GridTime shown = GridTime::kMinutes);
+  // The same with the values of every channel: each shown channel's in its column.
+  void AppendGridRow(const QDateTime& time, const GridValues& values,
+                     GridTime shown = GridTime::kMinutes);
 
-  // RowAlarmMarks, by data row (from 0) and channel 1..6: the row's value of that channel
-  // was in alarm. The store grows with the grid, so no mark is lost or written out of
-  // bounds; a new row starts without marks and a reset clears every mark. Only channel 1's
-  // column is drawn red so far.
+  // The alarm mark of `channel` (1..6) in a data row (from 0), kept with the row: a row
+  // outside the grid takes none, so no mark is written out of bounds; a reset clears every
+  // mark. A marked cell is drawn red in its channel's column in live mode.
   void SetAlarmMark(int row, int channel, bool mark);
   bool AlarmMark(int row, int channel) const;
-  // Channel 1's mark.
+  // RowAlarmMarks as they have always been: channel 1's.
   void SetRowAlarmMark(int row, bool mark) { SetAlarmMark(row, 1, mark); }
   bool RowAlarmMark(int row) const { return AlarmMark(row, 1); }
+
+  // Shows a column for each of `channels` over the present rows; the newest row stays
+  // selected.
+  void SetShownChannels(std::span<const GridChannel> channels);
 
   // HistoryMode: the grid shows stored history (no red marks, no archive).
   bool HistoryMode() const { return historyMode_; }
@@ -59,7 +73,8 @@ class LiveGrid : public QObject {
   void SetArchiver(std::function<void()> archiver) { archiver_ = std::move(archiver); }
   bool ArchivePending() const { return archiveQueued_; }
 
-  // Every data row as archive lines ("%20s %10f %10f " and CR LF), in order.
+  // Every data row as archive lines, in order: the time and channels 1 and 2 ("%20s %10f
+  // %10f " and CR LF), then " %10f" for each shown channel from 3 up before the last blank.
   QByteArray ArchiveBytes() const;
 
   GridModel& Model() const { return model_; }
@@ -70,7 +85,6 @@ class LiveGrid : public QObject {
 
   GridModel& model_;
   QTableView& view_;
-  std::vector<std::uint8_t> marks_;  // a bit per channel, channel n at bit n - 1
   bool historyMode_ = false;
   bool archiveBusy_ = false;
   bool archiveQueued_ = false;
@@ -121,7 +135,8 @@ class LiveGridView final : public QTableView {
 };
 
 // The live grid's cells: data cells on white, text from the top-left corner, black; in live mode
-// the channel-1 cell of a marked row in red. While the archive writes, the standard drawing.
+// a cell with its channel's alarm mark (GridModel::kAlarmMarkRole) in red. While the archive
+// writes, the standard drawing.
 //
 // Every new row moves the rows above it, so the view paints all of its cells again at each
 // sample. The texts stay the same from one paint to the next, so each is laid out once and

@@ -17,8 +17,13 @@ void SampleView::PlotSample(const Sample& sample) {
 void SampleView::ClearChart() { chart_.ClearAllSeries(); }
 
 void SampleView::ListSample(const Sample& sample) {
-  grid_.AppendGridRow(sample.time, sample.values[1], sample.values[2],
-                      GridTimeFor(sample.secondsToNext));
+  // Without a valid reading a channel shows the no-reading marker, never the value the
+  // conversion left.
+  GridValues values;
+  for (std::size_t channel = 1; channel < values.size(); ++channel) {
+    values[channel] = sample.PlotValue(static_cast<int>(channel));
+  }
+  grid_.AppendGridRow(sample.time, values, GridTimeFor(sample.secondsToNext));
 }
 
 }  // namespace qelvo

@@ -19,8 +19,9 @@ class SampleView final : public RecordingListener {
   void PlotSample(const Sample& sample) override;
   // Every 3600th sample: the chart starts again with the next sample.
   void ClearChart() override;
-  // AppendGridRow with the sample's time and the values of channels 1 and 2; the time with
-  // its seconds where samples come more often than once a minute.
+  // AppendGridRow with the sample's time and the value of every channel (PlotValue: the
+  // no-reading marker without a valid reading); the grid shows those of its shown channels.
+  // The time with its seconds where samples come more often than once a minute.
   void ListSample(const Sample& sample) override;
 
  private:

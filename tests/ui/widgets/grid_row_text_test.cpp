@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "support/on_screen.h"
 #include "support/paint_counter.h"
@@ -109,7 +110,7 @@ void GridRowTextTest::RowTextIsNotCutAtTheBottom() {
   for (const auto& [name, take] : pictures) {
     const QImage image = take();
     for (int r = 0; r < model.rowCount(); ++r) {
-      for (int c = 0; c < GridModel::kColumns; ++c) {
+      for (int c = 0; c < model.columnCount(); ++c) {
         const QRect cell(
             view->viewport()->mapTo(&window, view->visualRect(model.index(r, c)).topLeft()),
             view->visualRect(model.index(r, c)).size());
@@ -131,23 +132,32 @@ void GridRowTextTest::RowTextIsNotCutAtTheBottom() {
 // The view's height holds whole rows, or cuts its last row as the window's grid does: scrolled
 // to its end, the view then shows the newest row at its bottom edge and the oldest one cut.
 void GridRowTextTest::AppendedRowsShowAsAWholePaintWould_data() {
-  QTest::addColumn<int>("cut");  // pixels of a row below the view's whole rows
-  QTest::newRow("whole rows") << 0;
-  QTest::newRow("last row cut") << 7;
-  QTest::newRow("a line of a row") << 1;
+  QTest::addColumn<int>("cut");       // pixels of a row below the view's whole rows
+  QTest::addColumn<int>("channels");  // value columns: channels 1 to this
+  QTest::newRow("whole rows") << 0 << 2;
+  QTest::newRow("last row cut") << 7 << 2;
+  QTest::newRow("a line of a row") << 1 << 2;
+  QTest::newRow("six channels, last row cut") << 7 << 6;
 }
 
 void GridRowTextTest::AppendedRowsShowAsAWholePaintWould() {
   QFETCH(int, cut);
+  QFETCH(int, channels);
   constexpr int kWholeRows = 15;
-  GridInWindow g(QSize(300, 300), QRect(0, 0, 280, 250));
+  const int wider = kGridValueColumnWidth * (channels - 2);
+  GridInWindow g(QSize(300 + wider, 300), QRect(0, 0, 280 + wider, 250));
   QWidget& window = g.window;
   GridModel& model = g.model;
   LiveGridView* view = g.view;
   LiveGrid& grid = *g.grid;
-  model.ResetGrid(QStringLiteral("노 온도"), QStringLiteral("Room"));
-  view->resize(280, view->horizontalHeader()->sizeHint().height() + 2 * view->frameWidth() +
-                        kWholeRows * kGridRowHeight + cut);
+  std::vector<GridChannel> columns{{1, QStringLiteral("노 온도")}, {2, QStringLiteral("Room")}};
+  for (int n = 3; n <= channels; ++n) {
+    columns.push_back({n, QStringLiteral("A-%1").arg(n)});
+  }
+  model.ResetGrid(columns);
+  SetGridColumnWidths(view);
+  view->resize(280 + wider, view->horizontalHeader()->sizeHint().height() + 2 * view->frameWidth() +
+                                kWholeRows * kGridRowHeight + cut);
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   QCOMPARE(view->viewport()->height(), kWholeRows * kGridRowHeight + cut);
@@ -170,7 +180,15 @@ void GridRowTextTest::AppendedRowsShowAsAWholePaintWould() {
   const QDateTime start(QDate(2024, 1, 31), QTime(7, 0));
   // Fewer rows than the view shows, then enough to scroll it many times.
   for (int row = 0; row < 4 * kWholeRows; ++row) {
-    grid.AppendGridRow(start.addSecs(60 * row), 20.0 + row, row % 5 == 0 ? -5.5 : 100.25);
+    GridValues values;
+    for (int n = 1; n <= channels; ++n) {
+      values[static_cast<std::size_t>(n)] =
+          n == 2 ? (row % 5 == 0 ? -5.5 : 100.25) : 20.0 * n + row;
+    }
+    grid.AppendGridRow(start.addSecs(60 * row), values);
+    if (row % 7 == 3) {
+      grid.SetAlarmMark(row, channels, true);  // as the alarm check marks the row just appended
+    }
     QCoreApplication::processEvents();
     if (row == 20) {
       QVERIFY(view->verticalScrollBar()->isVisible());

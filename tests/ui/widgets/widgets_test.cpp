@@ -38,6 +38,7 @@ class WidgetsTest : public QObject {
   void GridResetLeavesTheHeaderAndOneEmptyRow();
   void GridCellsOfValuesAndOfNoReading();
   void LiveGridTimeWithAndWithoutSeconds();
+  void GridColumnsAreAViewOfEveryChannel();
   void ChartKeepsDateTimeValuesOfItsPoints();
   void ChartRefusesAMinimumAboveTheMaximum();
   void NoReadingIsAGapInTheLine();
@@ -101,6 +102,59 @@ void WidgetsTest::LiveGridTimeWithAndWithoutSeconds() {
   const std::string minutes = FormatArchiveLine(QStringLiteral("    07:05"), "      1.0", "2.0");
   QCOMPARE(FormatArchiveLine(QStringLiteral(" 07:05:09"), "      1.0", "2.0"), minutes);
   QCOMPARE(minutes, std::string("               07:05   1.000000   2.000000 \r\n"));
+}
+
+// The grid's value columns show the channels given, in their order (each once, only 1..6);
+// a row holds every channel's cell and mark, so another choice of columns shows them at once.
+void WidgetsTest::GridColumnsAreAViewOfEveryChannel() {
+  GridModel grid;
+  const GridChannel channels[] = {{4, "D"}, {1, "A"}, {4, "again"}, {0, "R0"}, {7, "none"}};
+  grid.ResetGrid(channels);
+  QCOMPARE(grid.columnCount(), 3);
+  QCOMPARE(grid.Channels(), (std::vector<int>{4, 1}));
+  QCOMPARE(grid.HeaderText(1), QStringLiteral("   D"));
+  QCOMPARE(grid.ChannelOfColumn(0), 0);
+  QCOMPARE(grid.ChannelOfColumn(3), -1);
+  QCOMPARE(grid.ColumnOfChannel(1), 2);
+  QCOMPARE(grid.ColumnOfChannel(2), -1);
+  GridRow row;
+  row.time = QStringLiteral("    07:05");
+  for (int n = 1; n <= 6; ++n) {
+    row.values[static_cast<std::size_t>(n)] = QString::number(n);
+  }
+  QCOMPARE(grid.AppendRows(std::span(&row, 1)), 0);
+  QCOMPARE(grid.Cell(0, 1), QStringLiteral("4"));
+  QCOMPARE(grid.Cell(0, 2), QStringLiteral("1"));
+  grid.SetAlarmMark(0, 4, true);
+  grid.SetAlarmMark(0, 2, true);  // not shown: kept for when it is
+  grid.SetAlarmMark(1, 4, true);  // no such row: no mark
+  grid.SetAlarmMark(0, 7, true);  // no such channel
+  QCOMPARE(grid.data(grid.index(0, 1), GridModel::kAlarmMarkRole).toBool(), true);
+  QCOMPARE(grid.data(grid.index(0, 2), GridModel::kAlarmMarkRole).toBool(), false);
+  QCOMPARE(grid.data(grid.index(0, 0), GridModel::kAlarmMarkRole).toBool(), false);
+  QVERIFY(!grid.AlarmMark(1, 4));
+
+  const GridChannel others[] = {{2, "B"}, {6, "F"}};
+  grid.ShowChannels(others);
+  QCOMPARE(grid.rowCount(), 1);
+  QCOMPARE(grid.Cell(0, 0), QStringLiteral("    07:05"));
+  QCOMPARE(grid.Cell(0, 1), QStringLiteral("2"));
+  QCOMPARE(grid.Cell(0, 2), QStringLiteral("6"));
+  QCOMPARE(grid.data(grid.index(0, 1), GridModel::kAlarmMarkRole).toBool(), true);
+  QCOMPARE(grid.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("   F"));
+  grid.SetChannelHeaderText(4, QStringLiteral("   Kiln"));  // hidden: kept
+  grid.SetChannelHeaderText(6, QStringLiteral("   Flue"));
+  QCOMPARE(grid.HeaderText(2), QStringLiteral("   Flue"));
+  grid.ResetGrid();  // the same columns, no rows, no marks
+  QCOMPARE(grid.Channels(), (std::vector<int>{2, 6}));
+  QCOMPARE(grid.HeaderText(2), QStringLiteral("   Flue"));
+  QVERIFY(!grid.AlarmMark(0, 2));
+  QCOMPARE(grid.Cell(0, 1), QString());
+
+  // The archive line of more value cells: those of channels 1 and 2 first, as ever.
+  const QString cells[] = {"      1.0", "        *", "     -3.5", ""};
+  QCOMPARE(FormatArchiveLine(QStringLiteral("    07:05"), cells),
+           std::string("               07:05   1.000000   0.000000  -3.500000   0.000000 \r\n"));
 }
 
 void WidgetsTest::ChartKeepsDateTimeValuesOfItsPoints() {
