@@ -276,7 +276,8 @@ void MainWindowTest::InvalidNumberAtExitBeepsWritesNothingAndStillEnds() {
   QVERIFY(WriteAll(h.paths.SettingsFile, CanonicalFixture()));
   MainWindow& f = h.Start();
   QSignalSpy terminated(&f, &MainWindow::Terminated);
-  ChannelControl<QLineEdit>(f, "lowLimitEdit", 2)->setText(QStringLiteral("abc"));
+  // A limit edit left empty: a text typed there is checked at once, an empty one only here.
+  ChannelControl<QLineEdit>(f, "lowLimitEdit", 2)->setText(QString());
   h.asker.Answers = {true};
   QVERIFY(f.close());
   QCOMPARE(h.asker.Beeps, 1);
