@@ -4,10 +4,13 @@
 // Alarm and Relay boxes of each channel changing the preferences that are saved at exit.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+
+#include <cstdlib>
 
 #include "app/settings_store.h"
 #include "app/window_harness.h"
@@ -112,6 +115,17 @@ void ConfigurationPageTest::SixRowsFitTheWindow() {
     QVERIFY(!ChannelControl<QLineEdit>(f, "t1Edit", n)->isEnabled() ||
             ChannelControl<QLineEdit>(f, "t1Edit", n)->isReadOnly());
   }
+  // The choice columns' captions and tool tips in the run's language.
+  QCOMPARE(Control<QLabel>(f, "showChoiceCaption")->text(),
+           korean ? QStringLiteral("표시") : QStringLiteral("Show"));
+  QCOMPARE(Control<QLabel>(f, "alarmChoiceCaption")->text(),
+           korean ? QStringLiteral("알람") : QStringLiteral("Alarm"));
+  QCOMPARE(Control<QLabel>(f, "relayChoiceCaption")->text(),
+           korean ? QStringLiteral("릴레이") : QStringLiteral("Relay"));
+  QVERIFY(ChannelControl<QCheckBox>(f, "relayCheck", 6)
+              ->toolTip()
+              .contains(korean ? QStringLiteral("릴레이") : QStringLiteral("relay")));
+  QVERIFY(Control<QLabel>(f, "atOnceNoteLabel")->isVisible());
   // The channels' types follow the logger-wide type; "H" lets each be chosen.
   QVERIFY(!ChannelControl<QComboBox>(f, "channelTypeCombo", 4)->isEnabled());
 }
@@ -139,8 +153,8 @@ void ConfigurationPageTest::ATitleTypedForChannel4ReachesRecordZero() {
 void ConfigurationPageTest::LimitsOfChannel5AreTakenOrRefusedAtOnce() {
   WindowHarness h;
   MainWindow& f = OpenOnTheConfigurationPage(h);
-  QLineEdit* high = ChannelControl<QLineEdit>(f, "highLimitEdit", 5);
-  QLineEdit* low = ChannelControl<QLineEdit>(f, "lowLimitEdit", 5);
+  auto* high = ChannelControl<QLineEdit>(f, "highLimitEdit", 5);
+  auto* low = ChannelControl<QLineEdit>(f, "lowLimitEdit", 5);
 
   TypeInto(high, QStringLiteral("250"));
   QCOMPARE(f.Settings()[0].HighAlarm[5], 250.0);

@@ -427,7 +427,7 @@ void MainWindowAlarmTest::StopAsksToSwitchOffTheAlarmsRelay() {
   Simulator sim(h, profile);
   QVERIFY(sim.ready);
   MainWindow& form = OpenOnCom7(h, korean);
-  QPushButton* start = Control<QPushButton>(form, "startButton");
+  auto* start = Control<QPushButton>(form, "startButton");
   QTest::mouseClick(start, Qt::LeftButton);
   QVERIFY(form.Recording().PortOpen());
   QTRY_VERIFY_WITH_TIMEOUT(form.Recording().Engine().SampleCount() >= 1, 15000);

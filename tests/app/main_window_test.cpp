@@ -382,7 +382,7 @@ void MainWindowTest::TypeChosenOnThePageSaysItWaitsForTheNextStart() {
   QCOMPARE(f.FirstRun(), firstRun);
   QCOMPARE(f.Run().CurrentTypeName[0], QStringLiteral("mV"));
   f.RevealConfigurationPage();
-  RadioGroup* types = Control<RadioGroup>(f, "thermocoupleTypeGroup");
+  auto* types = Control<RadioGroup>(f, "thermocoupleTypeGroup");
   // A click on the item's round mark, as a user's.
   const auto click = [types](int item) {
     QAbstractButton* button = types->Item(item);
@@ -421,7 +421,7 @@ void MainWindowTest::ChannelTypeChosenWithHWaitsForTheNextStart() {
   QAbstractButton* h7 = Control<RadioGroup>(f, "thermocoupleTypeGroup")->Item(7);
   QTest::mouseClick(h7, Qt::LeftButton, {}, QPoint(6, h7->height() / 2));  // "H"
   QCOMPARE(f.StatusText(), QStringLiteral("(before)"));                    // every channel still K
-  QComboBox* channel1 = ChannelControl<QComboBox>(f, "channelTypeCombo", 1);
+  auto* channel1 = ChannelControl<QComboBox>(f, "channelTypeCombo", 1);
   QVERIFY(channel1->isEnabled());
   channel1->setFocus();
   QTest::keyClick(channel1, Qt::Key_Down);  // K to R
