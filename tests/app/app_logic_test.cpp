@@ -59,18 +59,6 @@ TEST(ConfigPage, StartupFormats) {
   EXPECT_EQ(v.ChannelType[4], 0);
 }
 
-TEST(ConfigPage, StartupShowsTheTitlesOfAllSixChannels) {
-  SettingsRecords records;
-  ApplyDefaults(records);
-  for (std::size_t n = 1; n < kChannelCount; ++n) {
-    SetText(records[0].ChannelTitle[n], QStringLiteral("노 %1").arg(n));
-  }
-  const ConfigurationValues v = PageValuesFromRecord(records[0]);
-  for (std::size_t n = 1; n < kChannelCount; ++n) {
-    EXPECT_EQ(v.Title[n], QStringLiteral("노 %1").arg(n)) << n;
-  }
-}
-
 TEST(ConfigPage, TheSaveReadsThePageBackIntoTheRecord) {
   SettingsRecords records;
   ApplyDefaults(records);

@@ -66,6 +66,7 @@ class ConfigurationPageTest : public QObject {
  private slots:
   void SixRowsFitTheWindow_data();
   void SixRowsFitTheWindow();
+  void StartUpShowsTheSixStoredTitles();
   void ATitleTypedForChannel4ReachesRecordZero();
   void LimitsOfChannel5AreTakenOrRefusedAtOnce();
   void ChoiceBoxesOfChannel3ChangeThePreferences();
@@ -128,6 +129,21 @@ void ConfigurationPageTest::SixRowsFitTheWindow() {
   QVERIFY(Control<QLabel>(f, "atOnceNoteLabel")->isVisible());
   // The channels' types follow the logger-wide type; "H" lets each be chosen.
   QVERIFY(!ChannelControl<QComboBox>(f, "channelTypeCombo", 4)->isEnabled());
+}
+
+void ConfigurationPageTest::StartUpShowsTheSixStoredTitles() {
+  WindowHarness h;
+  SettingsRecords records;
+  ApplyDefaults(records);
+  records[0].English = 1;
+  for (std::size_t n = 1; n < kChannelCount; ++n) {
+    SetText(records[0].ChannelTitle[n], QStringLiteral("노 %1").arg(n));
+  }
+  QVERIFY(WriteAll(h.paths.SettingsFile, SettingsFileBytes(records)));
+  MainWindow& f = h.Start();
+  for (int n = 1; n <= 6; ++n) {
+    QCOMPARE(TitleEdit(f, n)->text(), QStringLiteral("노 %1").arg(n));
+  }
 }
 
 void ConfigurationPageTest::ATitleTypedForChannel4ReachesRecordZero() {
