@@ -7,6 +7,13 @@
 #include "core/type_index.h"
 
 namespace qelvo {
+namespace {
+
+// Wide enough for "1.000000" and "-100.5".
+constexpr int kCoefficientWidth = 56;
+constexpr int kLimitWidth = 48;
+
+}  // namespace
 
 // ---- RangeGroup ----
 
@@ -23,17 +30,15 @@ RangeGroup::RangeGroup(QWidget* parent)
     rangeItems << QString::fromLatin1(item);
   }
   for (int n = 1; n < kChannelCount; ++n) {
-    auto* label = new QLabel(QStringLiteral("R%1 =").arg(n), this);
     rangeCombos_[n] = new QComboBox(this);
     rangeCombos_[n]->setObjectName(QStringLiteral("rangeCombo%1").arg(n));
     rangeCombos_[n]->addItems(rangeItems);
     rangeCombos_[n]->setEnabled(n > 2);
-    grid->addWidget(label, n, 0);
+    grid->addWidget(new QLabel(QStringLiteral("R%1 =").arg(n), this), n, 0);
     grid->addWidget(rangeCombos_[n], n, 1);
-    HideRowFromChannel3(n, {label, rangeCombos_[n]});
   }
   grid->setColumnStretch(1, 1);
-  grid->setRowStretch(kChannelCount, 1);
+  LayChannelRows(grid);
 }
 
 void RangeGroup::Show(const ConfigurationValues& values) {
@@ -74,13 +79,14 @@ ConversionGroup::ConversionGroup(QWidget* parent)
   grid->addWidget(NewLabel(texts::kCapT0, this), 0, 2, Qt::AlignHCenter);
   grid->addWidget(NewLabel(texts::kCapType, this), 0, 3, Qt::AlignHCenter);
   for (int n = 1; n < kChannelCount; ++n) {
-    auto* label = new QLabel(ChannelLabel(n), this);
     t1Edits_[n] = NewEdit(QStringLiteral("1.0"), this);
     t1Edits_[n]->setObjectName(QStringLiteral("t1Edit%1").arg(n));
     t0Edits_[n] = NewEdit(QStringLiteral("0.0"), this);
     t0Edits_[n]->setObjectName(QStringLiteral("t0Edit%1").arg(n));
+    // As the logger's readout left them: channels 1 and 2 disabled, the others read-only.
     for (QLineEdit* edit : {t1Edits_[n], t0Edits_[n]}) {
-      if (n <= kVisibleChannels) {
+      edit->setMinimumWidth(kCoefficientWidth);
+      if (n <= 2) {
         edit->setEnabled(false);
       } else {
         edit->setReadOnly(true);
@@ -90,13 +96,14 @@ ConversionGroup::ConversionGroup(QWidget* parent)
     channelTypeCombos_[n]->setObjectName(QStringLiteral("channelTypeCombo%1").arg(n));
     channelTypeCombos_[n]->addItems(TypeItems(7));
     channelTypeCombos_[n]->setEnabled(false);
-    grid->addWidget(label, n, 0);
+    grid->addWidget(new QLabel(ChannelLabel(n), this), n, 0);
     grid->addWidget(t1Edits_[n], n, 1);
     grid->addWidget(t0Edits_[n], n, 2);
     grid->addWidget(channelTypeCombos_[n], n, 3);
-    HideRowFromChannel3(n, {label, t1Edits_[n], t0Edits_[n], channelTypeCombos_[n]});
   }
-  grid->setRowStretch(kChannelCount, 1);
+  grid->setColumnStretch(1, 1);
+  grid->setColumnStretch(2, 1);
+  LayChannelRows(grid);
 }
 
 void ConversionGroup::Show(const ConfigurationValues& values) {
@@ -139,23 +146,40 @@ void ConversionGroup::ApplyTypeCombos(int tcType) {
 // ---- AlarmLimitGroup ----
 
 AlarmLimitGroup::AlarmLimitGroup(QWidget* parent)
-    : QGroupBox(Pick(texts::kCapAlarmSet, false), parent) {
+    : QGroupBox(Pick(texts::kCapAlarmSet, false), parent),
+      alarmCaption_(NewLabel(texts::kCapAlarmChannel, this)),
+      relayCaption_(NewLabel(texts::kCapRelayChannel, this)) {
   setObjectName(QStringLiteral("alarmGroup"));
   auto* grid = new QGridLayout(this);
   grid->addWidget(NewLabel(texts::kCapHigh, this), 0, 1, Qt::AlignHCenter);
   grid->addWidget(NewLabel(texts::kCapLow, this), 0, 2, Qt::AlignHCenter);
+  alarmCaption_->setObjectName(QStringLiteral("alarmChoiceCaption"));
+  relayCaption_->setObjectName(QStringLiteral("relayChoiceCaption"));
+  grid->addWidget(alarmCaption_, 0, 3, Qt::AlignHCenter);
+  grid->addWidget(relayCaption_, 0, 4, Qt::AlignHCenter);
   for (int n = 1; n < kChannelCount; ++n) {
-    auto* label = new QLabel(ChannelLabel(n), this);
     highLimitEdits_[n] = NewEdit(QStringLiteral("100.0"), this);
     highLimitEdits_[n]->setObjectName(QStringLiteral("highLimitEdit%1").arg(n));
     lowLimitEdits_[n] = NewEdit(QStringLiteral("-100.0"), this);
     lowLimitEdits_[n]->setObjectName(QStringLiteral("lowLimitEdit%1").arg(n));
-    grid->addWidget(label, n, 0);
+    for (QLineEdit* edit : {highLimitEdits_[n], lowLimitEdits_[n]}) {
+      edit->setMinimumWidth(kLimitWidth);
+    }
+    alarmChecks_[n] = NewRowCheck(QStringLiteral("alarmCheck%1").arg(n), this);
+    relayChecks_[n] = NewRowCheck(QStringLiteral("relayCheck%1").arg(n), this);
+    // Unchecking Alarm disables Relay at once; the window stores both as clicked.
+    connect(alarmChecks_[n], &QCheckBox::toggled, this, [this] { EnableRelayChecks(); });
+    grid->addWidget(new QLabel(ChannelLabel(n), this), n, 0);
     grid->addWidget(highLimitEdits_[n], n, 1);
     grid->addWidget(lowLimitEdits_[n], n, 2);
-    HideRowFromChannel3(n, {label, highLimitEdits_[n], lowLimitEdits_[n]});
+    grid->addWidget(alarmChecks_[n], n, 3, Qt::AlignHCenter);
+    grid->addWidget(relayChecks_[n], n, 4, Qt::AlignHCenter);
   }
-  grid->setRowStretch(kChannelCount, 1);
+  grid->setColumnStretch(1, 1);
+  grid->setColumnStretch(2, 1);
+  LayChannelRows(grid);
+  ApplyCaptions(false);
+  EnableRelayChecks();
 }
 
 void AlarmLimitGroup::Show(const ConfigurationValues& values) {
@@ -169,6 +193,90 @@ void AlarmLimitGroup::ReadInto(ConfigurationValues& values) const {
   for (int n = 1; n < kChannelCount; ++n) {
     values.HighText[n] = highLimitEdits_[n]->text();
     values.LowText[n] = lowLimitEdits_[n]->text();
+  }
+}
+
+void AlarmLimitGroup::ShowChoices(const Preferences& preferences) {
+  for (int n = 1; n < kChannelCount; ++n) {
+    alarmChecks_[n]->setChecked(preferences.Choice(n, ChannelChoice::Alarmed));
+    relayChecks_[n]->setChecked(preferences.Choice(n, ChannelChoice::DrivesRelay));
+  }
+  EnableRelayChecks();
+}
+
+void AlarmLimitGroup::EnableRelayChecks() {
+  for (int n = 1; n < kChannelCount; ++n) {
+    relayChecks_[n]->setEnabled(alarmChecks_[n]->isChecked());
+  }
+}
+
+void AlarmLimitGroup::ApplyKoreanCaptions() {
+  setTitle(Pick(texts::kCapAlarmSet, true));
+  ApplyCaptions(true);
+}
+
+void AlarmLimitGroup::ApplyCaptions(bool korean) {
+  alarmCaption_->setText(Pick(texts::kCapAlarmChannel, korean));
+  relayCaption_->setText(Pick(texts::kCapRelayChannel, korean));
+  const QString alarmTip = Pick(texts::kAlarmChannelTip, korean);
+  const QString relayTip = Pick(texts::kRelayChannelTip, korean);
+  alarmCaption_->setToolTip(alarmTip);
+  relayCaption_->setToolTip(relayTip);
+  for (int n = 1; n < kChannelCount; ++n) {
+    const QString channel = ChannelLabel(n) + QLatin1Char(' ');
+    alarmChecks_[n]->setToolTip(alarmTip);
+    alarmChecks_[n]->setAccessibleName(channel + alarmCaption_->text());
+    relayChecks_[n]->setToolTip(relayTip);
+    relayChecks_[n]->setAccessibleName(channel + relayCaption_->text());
+  }
+}
+
+// ---- ChannelTitleGroup ----
+
+ChannelTitleGroup::ChannelTitleGroup(QWidget* parent)
+    : QGroupBox(Pick(texts::kCapChannelTitle, false), parent),
+      showCaption_(NewLabel(texts::kCapShowChannel, this)) {
+  setObjectName(QStringLiteral("channelTitleGroup"));
+  auto* grid = new QGridLayout(this);
+  showCaption_->setObjectName(QStringLiteral("showChoiceCaption"));
+  grid->addWidget(showCaption_, 0, 2, Qt::AlignHCenter);
+  for (int n = 1; n < kChannelCount; ++n) {
+    titleEdits_[n] = NewEdit(QStringLiteral("A-%1").arg(n), this);
+    titleEdits_[n]->setObjectName(QStringLiteral("channelTitle%1Edit").arg(n));
+    showChecks_[n] = NewRowCheck(QStringLiteral("showCheck%1").arg(n), this);
+    grid->addWidget(new QLabel(ChannelLabel(n), this), n, 0);
+    grid->addWidget(titleEdits_[n], n, 1);
+    grid->addWidget(showChecks_[n], n, 2, Qt::AlignHCenter);
+  }
+  grid->setColumnStretch(1, 1);
+  LayChannelRows(grid);
+  ApplyCaptions(false);
+}
+
+void ChannelTitleGroup::Show(const ConfigurationValues& values) {
+  for (int n = 1; n < kChannelCount; ++n) {
+    titleEdits_[n]->setText(values.Title[n]);
+  }
+}
+
+void ChannelTitleGroup::ShowChoices(const Preferences& preferences) {
+  for (int n = 1; n < kChannelCount; ++n) {
+    showChecks_[n]->setChecked(preferences.Choice(n, ChannelChoice::Shown));
+  }
+}
+
+void ChannelTitleGroup::ApplyKoreanCaptions() {
+  setTitle(Pick(texts::kCapChannelTitle, true));
+  ApplyCaptions(true);
+}
+
+void ChannelTitleGroup::ApplyCaptions(bool korean) {
+  showCaption_->setText(Pick(texts::kCapShowChannel, korean));
+  const QString tip = Pick(texts::kShowChannelTip, korean);
+  showCaption_->setToolTip(tip);
+  for (int n = 1; n < kChannelCount; ++n) {
+    showChecks_[n]->setToolTip(tip);
+    showChecks_[n]->setAccessibleName(ChannelLabel(n) + QLatin1Char(' ') + showCaption_->text());
   }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
-// The Configuration page's per-channel tables, one group box each: the input ranges, the
-// conversion parameters (T1, T0 and the type of each channel) and the alarm limits. Each
-// has a row for channels 1..6; rows 3 to 6 are built but hidden. They show their part of a
-// ConfigurationValues and read it back for the save.
+// The Configuration page's per-channel tables, one group box each, side by side with their
+// rows lined up: the input ranges, the conversion parameters (T1, T0 and the type of each
+// channel), the alarm limits with the Alarm and Relay choices, and the channel titles with
+// the Show choice. Each has a row for channels 1..6. They show their part of a
+// ConfigurationValues (the choices: of the Preferences) and read it back for the save.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -11,6 +13,7 @@
 #include "app/configuration_values.h"
 #include "app/page_controls.h"
 #include "core/guarded_connect.h"
+#include "core/preferences.h"
 
 namespace qelvo {
 
@@ -76,6 +79,13 @@ class AlarmLimitGroup : public QGroupBox {
     Edit(lowLimitEdits_, channel)->setText(text);
   }
 
+  // The Alarm and Relay boxes of each channel; a Relay box is enabled while its Alarm box is
+  // checked.
+  void ShowChoices(const Preferences& preferences);
+  QCheckBox* AlarmCheck(int channel) const { return alarmChecks_[Index(channel)]; }
+  QCheckBox* RelayCheck(int channel) const { return relayChecks_[Index(channel)]; }
+  void ApplyKoreanCaptions();
+
   // A limit edit's text changed (typed, or put back by the window).
   template <typename Receiver, typename Slot>
   void OnHighLimitEdited(int channel, Receiver* receiver, Slot slot) {
@@ -87,12 +97,45 @@ class AlarmLimitGroup : public QGroupBox {
   }
 
  private:
+  static std::size_t Index(int channel) { return static_cast<std::size_t>(channel); }
   static QLineEdit* Edit(const ChannelControls<QLineEdit>& edits, int channel) {
-    return edits[static_cast<std::size_t>(channel)];
+    return edits[Index(channel)];
   }
+  void EnableRelayChecks();
+  void ApplyCaptions(bool korean);
 
+  QLabel* alarmCaption_;
+  QLabel* relayCaption_;
   ChannelControls<QLineEdit> highLimitEdits_{};
   ChannelControls<QLineEdit> lowLimitEdits_{};
+  ChannelControls<QCheckBox> alarmChecks_{};
+  ChannelControls<QCheckBox> relayChecks_{};
+};
+
+class ChannelTitleGroup : public QGroupBox {
+  Q_OBJECT
+
+ public:
+  explicit ChannelTitleGroup(QWidget* parent);
+
+  void Show(const ConfigurationValues& values);
+  QString Title(int channel) const { return titleEdits_[Index(channel)]->text(); }
+  void ShowChoices(const Preferences& preferences);
+  QCheckBox* ShowCheck(int channel) const { return showChecks_[Index(channel)]; }
+  void ApplyKoreanCaptions();
+
+  template <typename Receiver, typename Slot>
+  void OnTitleEdited(int channel, Receiver* receiver, Slot slot) {
+    ConnectGuarded(titleEdits_[Index(channel)], &QLineEdit::textChanged, receiver, slot);
+  }
+
+ private:
+  static std::size_t Index(int channel) { return static_cast<std::size_t>(channel); }
+  void ApplyCaptions(bool korean);
+
+  QLabel* showCaption_;
+  ChannelControls<QLineEdit> titleEdits_{};
+  ChannelControls<QCheckBox> showChecks_{};
 };
 
 }  // namespace qelvo

@@ -33,8 +33,7 @@ void ConfigurationPage::ShowValues(const ConfigurationValues& v) {
   rangeGroup_->Show(v);
   smoothingCheck_->setChecked(v.Smoothing);
   alarmGroup_->Show(v);
-  channelTitle1Edit_->setText(v.Title1);
-  channelTitle2Edit_->setText(v.Title2);
+  channelTitleGroup_->Show(v);
   impossible_ = v.Impossible;
   ShowImpossibleFields();
 }
@@ -87,8 +86,21 @@ void ConfigurationPage::KeepReadLogger() {
   serialNumberEdit_->setPalette(palette);
 }
 
-QString ConfigurationPage::ChannelTitle(int channel) const {
-  return (channel == 1 ? channelTitle1Edit_ : channelTitle2Edit_)->text();
+void ConfigurationPage::ShowChoices(const Preferences& preferences) {
+  channelTitleGroup_->ShowChoices(preferences);
+  alarmGroup_->ShowChoices(preferences);
+}
+
+QCheckBox* ConfigurationPage::ChoiceCheck(int channel, ChannelChoice choice) const {
+  switch (choice) {
+    case ChannelChoice::Shown:
+      return channelTitleGroup_->ShowCheck(channel);
+    case ChannelChoice::Alarmed:
+      return alarmGroup_->AlarmCheck(channel);
+    case ChannelChoice::DrivesRelay:
+      break;
+  }
+  return alarmGroup_->RelayCheck(channel);
 }
 
 bool ConfigurationPage::ColdJunctionUsed() const { return coldJunctionCheck_->isChecked(); }
@@ -107,7 +119,7 @@ void ConfigurationPage::ApplyKoreanCaptions() {
   correctionGroup_->setTitle(korean(texts::kCapVoltageCorrection));
   supplyVoltageGroup_->setTitle(korean(texts::kCapSupplyVoltage));
   intervalGroup_->setTitle(korean(texts::kCapSamplingInterval));
-  channelTitleGroup_->setTitle(korean(texts::kCapChannelTitle));
+  channelTitleGroup_->ApplyKoreanCaptions();
   smoothingCheck_->setText(korean(texts::kCapSmoothing));
   englishCheck_->setText(korean(texts::kCapEnglish));
   rangeGroup_->setTitle(korean(texts::kCapRangeParameters));
@@ -115,7 +127,8 @@ void ConfigurationPage::ApplyKoreanCaptions() {
   relayGroup_->ApplyKoreanCaptions();
   coldJunctionGroup_->setTitle(korean(texts::kCapColdJunction));
   okButton_->setText(korean(texts::kCapOk));
-  alarmGroup_->setTitle(korean(texts::kCapAlarmSet));
+  alarmGroup_->ApplyKoreanCaptions();
+  atOnceNoteLabel_->setText(korean(texts::kCapAtOnceNote));
   korean_ = true;
   ShowImpossibleFields();
 }

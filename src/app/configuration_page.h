@@ -6,8 +6,10 @@
 // handler is logged with that control, as for any other handler).
 //
 // The port, the relay and the per-channel tables are groups of their own; the window
-// reaches the ones it works with through Port(), Relay() and AlarmLimits().
+// reaches the ones it works with through Port(), Relay() and AlarmLimits(). Beside record 0
+// the page shows the per-channel choices of the preferences (Show, Alarm, Relay).
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
@@ -17,10 +19,10 @@
 #include "app/port_group.h"
 #include "app/relay_group.h"
 #include "core/guarded_connect.h"
+#include "core/preferences.h"
 #include "core/settings.h"
 #include "ui/widgets.h"
 
-class QCheckBox;
 class QGroupBox;
 class QLabel;
 
@@ -48,8 +50,8 @@ class ConfigurationPage : public QWidget {
   void ApplyTypeCombos(int tcType) { conversionGroup_->ApplyTypeCombos(tcType); }
   int ThermocoupleType() const { return thermocoupleTypeGroup_->ItemIndex(); }
   int SampleIntervalMinutes() const { return intervalBox_->value(); }
-  // Channel titles 1 and 2; the cold junction and smoothing inputs of the conversion.
-  QString ChannelTitle(int channel) const;
+  // The channel titles (1..6); the cold junction and smoothing inputs of the conversion.
+  QString ChannelTitle(int channel) const { return channelTitleGroup_->Title(channel); }
   bool ColdJunctionUsed() const;
   QString ColdJunctionText() const;
   bool Smoothing() const;
@@ -59,6 +61,10 @@ class ConfigurationPage : public QWidget {
   RelayGroup& Relay() { return *relayGroup_; }
   const RelayGroup& Relay() const { return *relayGroup_; }
   AlarmLimitGroup& AlarmLimits() { return *alarmGroup_; }
+
+  // The Show, Alarm and Relay boxes of every channel as `preferences` holds them.
+  void ShowChoices(const Preferences& preferences);
+  QCheckBox* ChoiceCheck(int channel, ChannelChoice choice) const;
 
   void ApplyKoreanCaptions();
 
@@ -81,11 +87,21 @@ class ConfigurationPage : public QWidget {
   void OnIntervalStepped(Receiver* receiver, Slot slot) {
     ConnectGuarded(intervalBox_, &StepSpinBox::Stepped, receiver, slot);
   }
-  // The title edit of channel 1 or 2 changed.
+  // The title edit of a channel (1..6) changed.
   template <typename Receiver, typename Slot>
   void OnChannelTitleEdited(int channel, Receiver* receiver, Slot slot) {
-    ConnectGuarded(channel == 1 ? channelTitle1Edit_ : channelTitle2Edit_, &QLineEdit::textChanged,
-                   receiver, slot);
+    channelTitleGroup_->OnTitleEdited(channel, receiver, slot);
+  }
+  // The user clicked a choice box: slot(channel, choice, checked).
+  template <typename Receiver, typename Slot>
+  void OnChannelChoiceClicked(Receiver* receiver, Slot slot) {
+    for (int n = kFirstMeasuringChannel; n <= kLastMeasuringChannel; ++n) {
+      for (const ChannelChoice choice :
+           {ChannelChoice::Shown, ChannelChoice::Alarmed, ChannelChoice::DrivesRelay}) {
+        ConnectGuarded(ChoiceCheck(n, choice), &QCheckBox::clicked, receiver,
+                       [slot, n, choice](bool checked) mutable { slot(n, choice, checked); });
+      }
+    }
   }
 
  private:
@@ -112,9 +128,7 @@ class ConfigurationPage : public QWidget {
   QGroupBox* correctionGroup_ = nullptr;
   QLineEdit* correctionA1Edit_ = nullptr;
   QLineEdit* correctionA0Edit_ = nullptr;
-  QGroupBox* channelTitleGroup_ = nullptr;
-  QLineEdit* channelTitle1Edit_ = nullptr;
-  QLineEdit* channelTitle2Edit_ = nullptr;
+  ChannelTitleGroup* channelTitleGroup_ = nullptr;
   RelayGroup* relayGroup_ = nullptr;
   QGroupBox* coldJunctionGroup_ = nullptr;
   QCheckBox* coldJunctionCheck_ = nullptr;
@@ -123,6 +137,7 @@ class ConfigurationPage : public QWidget {
   StepSpinBox* intervalBox_ = nullptr;
   QCheckBox* smoothingCheck_ = nullptr;
   QLabel* restartNoteLabel_ = nullptr;
+  QLabel* atOnceNoteLabel_ = nullptr;
   QPushButton* okButton_ = nullptr;
 };
 

@@ -44,7 +44,8 @@ void ConfigurationPage::BuildControls() {
   thermocoupleTypeGroup_ = new RadioGroup(Pick(texts::kCapTcType, false), TypeItems(8), 8, this);
   thermocoupleTypeGroup_->setObjectName(QStringLiteral("thermocoupleTypeGroup"));
 
-  // Range parameters, conversion parameters and alarm limits: one row per channel.
+  // Range parameters, conversion parameters and alarm limits (with the Alarm and Relay
+  // choices): one row per channel.
   rangeGroup_ = new RangeGroup(this);
   conversionGroup_ = new ConversionGroup(this);
   alarmGroup_ = new AlarmLimitGroup(this);
@@ -64,17 +65,8 @@ void ConfigurationPage::BuildControls() {
   correction->addWidget(correctionA0Edit_, 0, 3);
   correction->addWidget(NewLabel(texts::kCapCorrectionNote, correctionGroup_), 1, 0, 1, 4);
 
-  // Channel titles.
-  channelTitleGroup_ = NewGroup(texts::kCapChannelTitle, "channelTitleGroup", this);
-  channelTitle1Edit_ = NewEdit(QStringLiteral("A-1"), channelTitleGroup_);
-  channelTitle2Edit_ = NewEdit(QStringLiteral("A-2"), channelTitleGroup_);
-  channelTitle1Edit_->setObjectName(QStringLiteral("channelTitle1Edit"));
-  channelTitle2Edit_->setObjectName(QStringLiteral("channelTitle2Edit"));
-  auto* titles = new QGridLayout(channelTitleGroup_);
-  titles->addWidget(new QLabel(ChannelLabel(1), channelTitleGroup_), 0, 0);
-  titles->addWidget(channelTitle1Edit_, 0, 1);
-  titles->addWidget(new QLabel(ChannelLabel(2), channelTitleGroup_), 1, 0);
-  titles->addWidget(channelTitle2Edit_, 1, 1);
+  // Channel titles with the Show choice.
+  channelTitleGroup_ = new ChannelTitleGroup(this);
 
   relayGroup_ = new RelayGroup(this);
 
@@ -110,13 +102,17 @@ void ConfigurationPage::BuildControls() {
   noteFont.setBold(true);
   restartNoteLabel_->setFont(noteFont);
   restartNoteLabel_->setStyleSheet(QStringLiteral("color: #a00000;"));
+  atOnceNoteLabel_ = NewLabel(texts::kCapAtOnceNote, this);
+  atOnceNoteLabel_->setObjectName(QStringLiteral("atOnceNoteLabel"));
   okButton_ = new QPushButton(Pick(texts::kCapOk, false), this);
   okButton_->setObjectName(QStringLiteral("okButton"));
   okButton_->setMinimumSize(140, 48);
 }
 
 void ConfigurationPage::LayOut() {
-  // Two columns of groups: the logger on the left, the user's choices on the right.
+  // Bands across the page: the logger and its port, the inputs of the conversion, the
+  // per-channel tables side by side (a channel's row runs across them), the correction and
+  // the relay, and the notes with the OK button.
   auto* identity = new QHBoxLayout;
   identity->addWidget(modelCaption_);
   identity->addWidget(modelLabel_);
@@ -126,40 +122,40 @@ void ConfigurationPage::LayOut() {
   identity->addStretch(1);
   identity->addWidget(englishCheck_);
 
-  auto* left = new QVBoxLayout;
-  left->addWidget(portGroup_);
-  left->addWidget(thermocoupleTypeGroup_);
-  auto* rangesAndSupply = new QHBoxLayout;
-  rangesAndSupply->addWidget(rangeGroup_, 1);
-  auto* supplyColumn = new QVBoxLayout;
-  supplyColumn->addWidget(supplyVoltageGroup_);
-  supplyColumn->addWidget(intervalGroup_);
-  rangesAndSupply->addLayout(supplyColumn, 1);
-  left->addLayout(rangesAndSupply);
-  left->addWidget(conversionGroup_);
-  left->addWidget(correctionGroup_);
-  left->addStretch(1);
+  auto* logger = new QHBoxLayout;
+  logger->addWidget(portGroup_, 2);
+  logger->addWidget(thermocoupleTypeGroup_, 3);
 
-  auto* right = new QVBoxLayout;
-  right->addWidget(alarmGroup_);
-  right->addWidget(channelTitleGroup_);
-  right->addWidget(relayGroup_);
-  right->addWidget(coldJunctionGroup_);
-  right->addStretch(1);
+  auto* inputs = new QHBoxLayout;
+  inputs->addWidget(supplyVoltageGroup_, 1);
+  inputs->addWidget(intervalGroup_, 1);
+  inputs->addWidget(coldJunctionGroup_, 2);
 
-  auto* columns = new QHBoxLayout;
-  columns->addLayout(left, 3);
-  columns->addSpacing(8);
-  columns->addLayout(right, 2);
+  auto* channels = new QHBoxLayout;
+  channels->addWidget(rangeGroup_, 2);
+  channels->addWidget(conversionGroup_, 3);
+  channels->addWidget(alarmGroup_, 3);
+  channels->addWidget(channelTitleGroup_, 3);
 
+  auto* correctionAndRelay = new QHBoxLayout;
+  correctionAndRelay->addWidget(correctionGroup_, 3);
+  correctionAndRelay->addWidget(relayGroup_, 2);
+
+  auto* notes = new QVBoxLayout;
+  notes->addWidget(restartNoteLabel_);
+  notes->addWidget(atOnceNoteLabel_);
   auto* footer = new QHBoxLayout;
-  footer->addWidget(restartNoteLabel_, 1);
+  footer->addLayout(notes, 1);
   footer->addWidget(okButton_);
 
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(10, 8, 10, 8);
   page->addLayout(identity);
-  page->addLayout(columns, 1);
+  page->addLayout(logger);
+  page->addLayout(inputs);
+  page->addLayout(channels);
+  page->addLayout(correctionAndRelay);
+  page->addStretch(1);
   page->addLayout(footer);
 }
 

@@ -52,6 +52,7 @@ ConfigurationValues PageValuesFromRecord(const LoggerSettings& r) {
     v.T0Text[i] = QFormatC("%f", r.ConvT0[i]);
     v.HighText[i] = QString::fromStdString(FormatGeneral(r.HighAlarm[i]));
     v.LowText[i] = QString::fromStdString(FormatGeneral(r.LowAlarm[i]));
+    v.Title[i] = GetText(r.ChannelTitle[i]);
   }
   v.SupplyText = QFormatC("%f", r.SupplyVoltage);
   v.A1Text = QFormatC("%f", r.CorrA1);
@@ -60,8 +61,6 @@ ConfigurationValues PageValuesFromRecord(const LoggerSettings& r) {
   v.RelayDelayMin = r.RelayDelayMin;
   v.Smoothing = r.Smoothing != 0;
   v.English = r.English != 0;
-  v.Title1 = GetText(r.ChannelTitle[1]);
-  v.Title2 = GetText(r.ChannelTitle[2]);
   v.Impossible = ImpossibleFieldsOf(r);
   return v;
 }

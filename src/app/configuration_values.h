@@ -41,7 +41,7 @@ struct ConfigurationValues {
   int RelayDelayMin = 0;
   bool Smoothing = false;
   bool English = false;
-  QString Title1, Title2;
+  std::array<QString, kChannelCount> Title;  // the channel titles
   ImpossibleFields Impossible;
 };
 

@@ -21,6 +21,7 @@
 #include "app/recording_status_label.h"
 #include "app/window_alarm_limits.h"
 #include "app/window_alarms.h"
+#include "app/window_channel_choices.h"
 #include "app/window_chart_menu.h"
 #include "app/window_exports.h"
 #include "app/window_file_menu.h"
@@ -182,6 +183,7 @@ void MainWindow::ConnectHandlers() {
   connect(&settings_, &SettingsStore::logHeaderOutdated, recording_.get(),
           &WindowRecording::MarkLogHeader);
   new WindowTitleEdits(settings_, *chartPage_, *configurationPage_, this);
+  new WindowChannelChoices(settings_, *configurationPage_, this);
   auto* alarmLimits =
       new WindowAlarmLimits(settings_, status_, *chartPage_, configurationPage_->AlarmLimits(),
                             configurationPage_->Relay(), this);

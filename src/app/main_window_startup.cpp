@@ -37,6 +37,7 @@ void MainWindow::InitialiseFromSettings() {
   const LoggerSettings& r = settings_.RecordZero();
 
   configurationPage_->ShowValues(PageValuesFromRecord(r));
+  configurationPage_->ShowChoices(settings_.UserPreferences());
   chartPage_->ShowTitles(r);
   configurationPage_->Relay().ShowRelayDelay(r.RelayDelayMin);
   configurationPage_->ShowEnglish(!settings_.Korean());

@@ -1,16 +1,19 @@
 #pragma once
 // Small builders shared by the Configuration page and its groups: captioned group boxes,
 // labels and edits with the page's English captions (a Korean run retitles them later),
-// and the per-channel rows of which only channels 1 and 2 are shown.
+// and the per-channel rows.
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
-#include <initializer_list>
 
 #include "core/runtime.h"
 #include "core/settings.h"
@@ -22,16 +25,30 @@ namespace qelvo {
 template <typename T>
 using ChannelControls = std::array<T*, kChannelCount>;
 
-// Channels 3 to 6 have their rows built but hidden: their values travel from the record
-// through the page back into it.
-inline constexpr int kVisibleChannels = 2;
+// The per-channel groups lie side by side, one row per channel: each grid gets the same
+// header row, row height and spacing, so that a channel's row lines up across the groups.
+inline int ChannelRowHeight() {
+  const QComboBox combo;
+  const QLineEdit edit;
+  return std::max(combo.sizeHint().height(), edit.sizeHint().height());
+}
 
-inline void HideRowFromChannel3(int channel, std::initializer_list<QWidget*> row) {
-  if (channel > kVisibleChannels) {
-    for (QWidget* widget : row) {
-      widget->hide();
-    }
+inline void LayChannelRows(QGridLayout* grid) {
+  grid->setVerticalSpacing(3);
+  grid->setHorizontalSpacing(4);
+  grid->setContentsMargins(6, 4, 6, 4);
+  const int height = ChannelRowHeight();
+  for (int row = 0; row < kChannelCount; ++row) {
+    grid->setRowMinimumHeight(row, height);
   }
+  grid->setRowStretch(kChannelCount, 1);
+}
+
+// A row's check box without a caption of its own (the column's caption names it), centred.
+inline QCheckBox* NewRowCheck(const QString& name, QWidget* parent) {
+  auto* check = new QCheckBox(parent);
+  check->setObjectName(name);
+  return check;
 }
 
 inline QString ChannelLabel(int channel) { return QStringLiteral("CH%1").arg(channel); }

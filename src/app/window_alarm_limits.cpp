@@ -27,8 +27,8 @@ WindowAlarmLimits::WindowAlarmLimits(SettingsStore& settings, StatusSink& status
       relay_(relay) {
   for (int n = 1; n < kChannelCount; ++n) {
     limits_.OnHighLimitEdited(n, this, [this, n] { onHighLimitEdited(n); });
+    limits_.OnLowLimitEdited(n, this, [this, n] { onLowLimitEdited(n); });
   }
-  limits_.OnLowLimitEdited(1, this, [this] { onLowLimitEdited(1); });
   relay_.OnInterlockClicked(this, &WindowAlarmLimits::onRelayInterlockClicked);
 }
 
@@ -68,6 +68,12 @@ void WindowAlarmLimits::onHighLimitEdited(int channel) {
 }
 
 void WindowAlarmLimits::onLowLimitEdited(int channel) {
+  // Channel 1's low limit has always been taken from the first change on; the others, new
+  // at once, wait for the start-up as the high limits do (a damaged stored pair then says
+  // nothing while the page is filled).
+  if (channel != 1 && !settings_.Run().StartupDone) {
+    return;
+  }
   const LoggerSettings& record = settings_.RecordZero();
   const auto n = static_cast<std::size_t>(channel);
   const LimitEditResult result = LowLimitEdited(limits_.LowLimitText(channel), record.LowAlarm[n],

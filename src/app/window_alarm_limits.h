@@ -1,9 +1,10 @@
 #pragma once
 // WindowAlarmLimits: the alarm limits on the Configuration page. Typing into a high or low
-// limit edit stores the limit into record 0 of the settings when it keeps high above low;
-// otherwise the stored limit goes back into the edit and the status line says why. The
-// high limit of channel 1 also titles the chart's limit line. The interlock check box goes
-// to the alarm check (interlockChanged()).
+// limit edit of any channel stores the limit into record 0 of the settings at once (the
+// alarm check reads record 0 at every sample) when it keeps high above low; otherwise the
+// stored limit goes back into the edit and the status line says why. The high limit of
+// channel 1 also titles the chart's limit line. The interlock check box goes to the alarm
+// check (interlockChanged()).
 
 #include <QObject>
 

@@ -3,6 +3,7 @@
 #include "app/chart_page.h"
 #include "app/configuration_page.h"
 #include "app/settings_store.h"
+#include "core/preferences.h"
 #include "ui/chart_menu.h"
 #include "ui/grid_model.h"
 #include "ui/line_chart.h"
@@ -17,7 +18,7 @@ WindowTitleEdits::WindowTitleEdits(SettingsStore& settings, ChartPage& chartPage
       chartPage_(chartPage),
       configurationPage_(configurationPage) {
   chartPage_.OnJobTitleEdited(this, &WindowTitleEdits::onJobTitleEdited);
-  for (const int channel : {1, 2}) {
+  for (int channel = kFirstMeasuringChannel; channel <= kLastMeasuringChannel; ++channel) {
     configurationPage_.OnChannelTitleEdited(channel, this,
                                             [this, channel] { onChannelTitleEdited(channel); });
   }

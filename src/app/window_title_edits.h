@@ -18,7 +18,7 @@ class WindowTitleEdits final : public QObject {
   Q_OBJECT
 
  public:
-  // Connects the job title edit and the title edits of channels 1 and 2.
+  // Connects the job title edit and the title edits of channels 1 to 6.
   WindowTitleEdits(SettingsStore& settings, ChartPage& chartPage,
                    ConfigurationPage& configurationPage, QObject* parent = nullptr);
 

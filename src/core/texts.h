@@ -46,6 +46,27 @@ inline constexpr TextPair kRangeAtNextStart{"새 측정 범위는 다음 시작�
 inline constexpr TextPair kTypeAndRangeAtNextStart{
     "새 형식과 측정 범위는 다음 시작부터 적용됩니다",
     "The new type and range take effect at the next start"};
+// The Configuration page's per-channel choices (preferences.conf): the column captions and
+// what each box does.
+inline constexpr TextPair kCapShowChannel{"표시", "Show"};
+inline constexpr TextPair kCapAlarmChannel{"알람", "Alarm"};
+inline constexpr TextPair kCapRelayChannel{"릴레이", "Relay"};
+inline constexpr TextPair kShowChannelTip{
+    "이 채널을 표와 차트에 표시합니다 (바로 적용)",
+    "Shows this channel in the grid and the chart (takes effect at once)"};
+inline constexpr TextPair kAlarmChannelTip{
+    "이 채널을 자신의 상한치와 하한치로 검사합니다 (바로 적용)",
+    "Checks this channel against its own high and low limit (takes effect at once)"};
+inline constexpr TextPair kRelayChannelTip{
+    "이 채널의 알람이 D/O 릴레이를 켭니다 (바로 적용). 알람을 켠 채널만 선택할 수 있습니다",
+    "This channel's alarm switches the D/O relay on (takes effect at once). Only a channel "
+    "with its alarm on can drive the relay"};
+// Beside the restart note: what on the page takes effect at once and what at the next start.
+inline constexpr TextPair kCapAtOnceNote{
+    "알람 한계치, 채널 제목, 표시/알람/릴레이는 바로 적용됩니다. 형식과 측정 범위는 다음 "
+    "시작부터 적용됩니다.",
+    "Alarm limits, channel titles and Show/Alarm/Relay take effect at once; the type and the "
+    "ranges at the next start."};
 
 // Process entry and shutdown.
 inline constexpr TextPair kAppTitle{"Qelvo", "Qelvo"};

@@ -202,9 +202,14 @@ void MainWindowAlarmTest::LimitEditsTakeOrRefuseTypedText_data() {
                                       << "60" << 56.0 << -100.0 << "-100"
                                       << "하한치는 상한치보다 작아야 합니다."
                                       << "56";
-  QTest::newRow("low of channel 2 waits for the save")
-      << false << "lowLimitEdit2"
-      << "10" << 56.0 << -100.0 << "10" << keep << "56";
+  QTest::newRow("low of channel 2 taken at once") << false << "lowLimitEdit2"
+                                                  << "10" << 56.0 << 10.0 << "10"
+                                                  << ""
+                                                  << "56";
+  QTest::newRow("low of channel 6 not below high") << false << "lowLimitEdit6"
+                                                   << "57" << 56.0 << -100.0 << "-100"
+                                                   << "Low alarm must be less than high alarm."
+                                                   << "56";
 }
 
 void MainWindowAlarmTest::LimitEditsTakeOrRefuseTypedText() {

@@ -276,7 +276,8 @@ void MainWindowTest::InvalidNumberAtExitBeepsWritesNothingAndStillEnds() {
   QVERIFY(WriteAll(h.paths.SettingsFile, CanonicalFixture()));
   MainWindow& f = h.Start();
   QSignalSpy terminated(&f, &MainWindow::Terminated);
-  ChannelControl<QLineEdit>(f, "lowLimitEdit", 2)->setText(QStringLiteral("abc"));
+  // A limit edit left empty: a text typed there is checked at once, an empty one only here.
+  ChannelControl<QLineEdit>(f, "lowLimitEdit", 2)->setText(QString());
   h.asker.Answers = {true};
   QVERIFY(f.close());
   QCOMPARE(h.asker.Beeps, 1);
@@ -381,7 +382,7 @@ void MainWindowTest::TypeChosenOnThePageSaysItWaitsForTheNextStart() {
   QCOMPARE(f.FirstRun(), firstRun);
   QCOMPARE(f.Run().CurrentTypeName[0], QStringLiteral("mV"));
   f.RevealConfigurationPage();
-  RadioGroup* types = Control<RadioGroup>(f, "thermocoupleTypeGroup");
+  auto* types = Control<RadioGroup>(f, "thermocoupleTypeGroup");
   // A click on the item's round mark, as a user's.
   const auto click = [types](int item) {
     QAbstractButton* button = types->Item(item);
@@ -420,7 +421,7 @@ void MainWindowTest::ChannelTypeChosenWithHWaitsForTheNextStart() {
   QAbstractButton* h7 = Control<RadioGroup>(f, "thermocoupleTypeGroup")->Item(7);
   QTest::mouseClick(h7, Qt::LeftButton, {}, QPoint(6, h7->height() / 2));  // "H"
   QCOMPARE(f.StatusText(), QStringLiteral("(before)"));                    // every channel still K
-  QComboBox* channel1 = ChannelControl<QComboBox>(f, "channelTypeCombo", 1);
+  auto* channel1 = ChannelControl<QComboBox>(f, "channelTypeCombo", 1);
   QVERIFY(channel1->isEnabled());
   channel1->setFocus();
   QTest::keyClick(channel1, Qt::Key_Down);  // K to R

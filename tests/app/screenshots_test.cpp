@@ -210,7 +210,8 @@ void ScreenshotTest::ChartPageAtThreeZoomLevels() {
   records[0].HighAlarm[1] = 80;
   QVERIFY(WriteAll(h.paths.SettingsFile, SettingsFileBytes(records)));
   MainWindow& f = h.Start();
-  f.resize(1100, 720);
+  // 724 high: the chart page of the reference images is 1096 x 641.
+  f.resize(1100, 724);
   const QString data = h.Path(QStringLiteral("Qelvo"));
   const QDate day(2024, 1, 31);
   QDate startDay = day;
