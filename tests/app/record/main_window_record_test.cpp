@@ -561,7 +561,8 @@ void MainWindowRecordTest::StartAfterDrawChartRecordsIntoALiveGrid() {
   QVERIFY(WriteLogHeader(hour + QStringLiteral("/13.TLG"), LogHeader{}));
   for (int s = 0; s < 3000; ++s) {
     const double t = ToDateTimeValue(QDateTime(QDate(2024, 1, 31), QTime(13, 0)).addSecs(s));
-    QVERIFY(AppendLogRecord(hour + QStringLiteral("/13.TLG"), TwoChannelLogRecord(t, 20.0, 30.0, 1, 2)));
+    QVERIFY(AppendLogRecord(hour + QStringLiteral("/13.TLG"),
+                            TwoChannelLogRecord(t, 20.0, 30.0, 1, 2)));
   }
   Control<StepSpinBox>(f, "startHourBox")->setValue(13);
   Control<StepSpinBox>(f, "startMinuteBox")->setValue(0);

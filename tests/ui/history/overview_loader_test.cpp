@@ -177,18 +177,18 @@ TEST_P(OverviewTable, KeepsEveryExtremeOfTheRange) {
   EXPECT_EQ(loader.RecordsWithin(window.from, window.to), c.records);
   EXPECT_EQ(loader.BytesRead(), loader.TotalBytes());
   const OverviewPoints points = loader.Points();
-  const Readings channel1 = ReadingsOf(points.channel1, window);
+  const Readings channel1 = ReadingsOf(points.Channel(1), window);
   EXPECT_EQ(channel1.min, c.min);
   EXPECT_EQ(channel1.max, c.max);
-  const Readings channel2 = ReadingsOf(points.channel2, window);
+  const Readings channel2 = ReadingsOf(points.Channel(2), window);
   EXPECT_EQ(channel2.min, -c.max);
   EXPECT_EQ(channel2.max, -c.min);
   EXPECT_EQ(channel1.noReading > 0, c.gaps);
   // At most three points a column in the range and its first and last sample, one more on
   // either side.
-  EXPECT_LE(points.channel1.size(), static_cast<std::size_t>(3 * c.columns + 4));
+  EXPECT_LE(points.Channel(1).size(), static_cast<std::size_t>(3 * c.columns + 4));
   EXPECT_TRUE(
-      std::is_sorted(points.channel1.begin(), points.channel1.end(),
+      std::is_sorted(points.Channel(1).begin(), points.Channel(1).end(),
                      [](const SeriesPoint& a, const SeriesPoint& b) { return a.time < b.time; }));
   if (*c.titles == '\0') {
     EXPECT_FALSE(loader.Titles().has_value());
@@ -242,7 +242,7 @@ TEST(OverviewLoader, RecordsWithinAPartOfTheRange) {
 class StatisticsSink final : public HistorySink {
  public:
   explicit StatisticsSink(const std::array<ChannelLimits, 2>& limits)
-      : statistics(limits[0], limits[1]) {}
+      : statistics(StatisticsChannels{{1, limits[0]}, {2, limits[1]}}) {}
   void ShowTitles(const LogHeader& /*header*/) override {}
   void AddRecords(std::span<const LogRecord> records) override { statistics.Add(records); }
   bool Pause() override { return true; }
@@ -278,8 +278,9 @@ class ThreeHours : public ::testing::Test {
         return hour == 11 && i / 100 == 4 ? InvalidReading : 20.0 + (i * 37 % 101) * 1.13;
       });
     }
-    loader = std::make_unique<OverviewLoader>(CollectHourFiles(folder.Path(), range), window,
-                                              kColumns, limits);
+    loader =
+        std::make_unique<OverviewLoader>(CollectHourFiles(folder.Path(), range), window, kColumns,
+                                         StatisticsChannels{{1, limits[0]}, {2, limits[1]}});
     while (loader->Step(500)) {
     }
   }
@@ -312,7 +313,7 @@ TEST_F(ThreeHours, ColumnStatisticsMergeIntoTheRecords) {
   EXPECT_GE(*part.FirstTime(), window.from + 10 * width);
   EXPECT_LT(*part.LastTime(), window.from + 41 * width);
   ExpectSameStatistics(part, StatisticsOf(RecordWindow{*part.FirstTime(), *part.LastTime()}));
-  EXPECT_EQ(loader->Limits()[1].high, -40.0);
+  EXPECT_EQ(loader->Channels()[1].limits.high, -40.0);
 }
 
 // Any part of the range, whatever columns its ends cut: exactly the statistics of its
@@ -339,7 +340,8 @@ TEST_F(ThreeHours, StatisticsWithinAnyPartAreThoseOfItsRecords) {
     const RecordWindow inRange{std::max(c.part.from, window.from), std::min(c.part.to, window.to)};
     ExpectSameStatistics(loader->StatisticsWithin(c.part.from, c.part.to),
                          inRange.from <= inRange.to ? StatisticsOf(inRange)
-                                                    : RecordStatistics(limits[0], limits[1]));
+                                                    : RecordStatistics(StatisticsChannels{
+                                                          {1, limits[0]}, {2, limits[1]}}));
   }
   EXPECT_GT(loader->StatisticsWithin(At(kDay, 11, 0, 4), At(kDay, 11, 0, 50)).Records(), 10);
 }
@@ -357,7 +359,7 @@ TEST(OverviewLoader, AnEndlessWindowCountsEveryRecord) {
   }
   EXPECT_EQ(loader.Records(), 60);
   EXPECT_EQ(loader.RecordsWithin(-endless, endless), 60);
-  EXPECT_EQ(ReadingsOf(loader.Points().channel1, RecordWindow{-endless, endless}).max, 59);
+  EXPECT_EQ(ReadingsOf(loader.Points().Channel(1), RecordWindow{-endless, endless}).max, 59);
 }
 
 }  // namespace

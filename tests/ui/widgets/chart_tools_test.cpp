@@ -207,7 +207,7 @@ void ChartToolsTest::StatisticsFollowTheShownRange() {
   QVERIFY(QTest::qWaitForWindowExposed(&c.chart));
   ChartStatisticsPanel panel(c.chart);
   panel.SetLimitsSource([] {
-    return std::array<ChannelLimits, 2>{ChannelLimits{15.5, 10.5}, ChannelLimits{}};
+    return ChannelLimitsTable{ChannelLimits{15.5, 10.5}, ChannelLimits{}};
   });
   QObject::connect(&c.navigator, &ChartNavigator::viewChanged, &panel,
                    &ChartStatisticsPanel::Refresh);
