@@ -215,7 +215,6 @@ LineChart::LineChart(QWidget* parent) : QCustomPlot(parent) {
   legend->setIconSize(35, 12);
   legend->setBrush(QColor(255, 255, 255, 220));
   axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
-  connect(this, &QCustomPlot::legendClick, this, &LineChart::OnLegendClick);
   ApplySeriesVisibility();
 }
 
@@ -252,6 +251,7 @@ bool LineChart::SeriesDrawn(int series) const {
 }
 
 void LineChart::ApplySeriesVisibility() {
+  pressedEntry_ = nullptr;  // entries are taken out and put back below
   for (int series = 0; series < graphCount(); ++series) {
     QCPGraph* g = graph(series);
     const bool shown = series == 0 || std::find(shownChannels_.begin(), shownChannels_.end(),
@@ -283,14 +283,52 @@ void LineChart::ApplySeriesVisibility() {
   replot(QCustomPlot::rpQueuedReplot);
 }
 
-void LineChart::OnLegendClick(QCPLegend* /*legend*/, QCPAbstractLegendItem* item,
-                              QMouseEvent* event) {
-  auto* entry = qobject_cast<QCPPlottableLegendItem*>(item);
-  if (entry == nullptr || (event != nullptr && event->button() != Qt::LeftButton)) {
+QCPPlottableLegendItem* LineChart::LegendEntryAt(const QPointF& at) const {
+  if (!legend->visible()) {
+    return nullptr;
+  }
+  for (int i = 0; i < legend->itemCount(); ++i) {
+    auto* entry = qobject_cast<QCPPlottableLegendItem*>(legend->item(i));
+    if (entry != nullptr && entry->visible() && entry->outerRect().contains(at.toPoint())) {
+      return entry;
+    }
+  }
+  return nullptr;
+}
+
+// A press on a legend entry is the legend's: it starts no dragged zoom rectangle, and its
+// release on the same entry is the click.
+void LineChart::mousePressEvent(QMouseEvent* event) {
+  pressedEntry_ = event->button() == Qt::LeftButton ? LegendEntryAt(event->position()) : nullptr;
+  if (pressedEntry_ != nullptr) {
+    event->accept();
+    return;
+  }
+  QCustomPlot::mousePressEvent(event);
+}
+
+void LineChart::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The second press of a quick double click is a second click of the entry.
+  pressedEntry_ = event->button() == Qt::LeftButton ? LegendEntryAt(event->position()) : nullptr;
+  if (pressedEntry_ != nullptr) {
+    event->accept();
+    return;
+  }
+  QCustomPlot::mouseDoubleClickEvent(event);
+}
+
+void LineChart::mouseReleaseEvent(QMouseEvent* event) {
+  if (pressedEntry_ == nullptr) {
+    QCustomPlot::mouseReleaseEvent(event);
+    return;
+  }
+  QCPPlottableLegendItem* pressed = std::exchange(pressedEntry_, nullptr);
+  event->accept();
+  if (event->button() != Qt::LeftButton || LegendEntryAt(event->position()) != pressed) {
     return;
   }
   for (int series = 0; series < graphCount(); ++series) {
-    if (graph(series) == entry->plottable()) {
+    if (graph(series) == pressed->plottable()) {
       SetHiddenByLegend(series, !HiddenByLegend(series));
       return;
     }

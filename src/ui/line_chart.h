@@ -131,13 +131,18 @@ class LineChart : public QCustomPlot {
   // The chart was emptied (ClearAllSeries): the points shown until now are gone.
   void pointsCleared();
 
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
  private:
   void ApplyLeftRange();
   // Markers and smoothed dashes only where the shown points stand apart (see
   // kMinPixelsPerPoint).
   void UpdateDenseSeriesStyle();
   void ApplySeriesVisibility();
-  void OnLegendClick(QCPLegend* legend, QCPAbstractLegendItem* item, QMouseEvent* event);
+  QCPPlottableLegendItem* LegendEntryAt(const QPointF& at) const;
 
   QCPTextElement* title_ = nullptr;
   QSharedPointer<TimeAxisTicker> ticker_;
@@ -149,6 +154,7 @@ class LineChart : public QCustomPlot {
   QString bottomCaption_;
   std::vector<QCPScatterStyle> pointMarkers_;  // the design marker of each series
   std::vector<int> shownChannels_{1, 2};
+  QCPPlottableLegendItem* pressedEntry_ = nullptr;  // a left press on it waits for its release
   std::array<bool, kSeriesCount> hiddenByLegend_{};
   struct UnitFrom {
     double time = 0;
