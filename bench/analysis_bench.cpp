@@ -43,7 +43,8 @@ std::vector<LogRecord> Records(int count) {
 void BM_StatisticsOf10000Records(benchmark::State& bench) {
   const std::vector<LogRecord> records = Records(10000);
   for (auto _ : bench) {
-    RecordStatistics statistics(ChannelLimits{240.0, 160.0}, ChannelLimits{-160.0, -240.0});
+    RecordStatistics statistics(
+        StatisticsChannels{{1, ChannelLimits{240.0, 160.0}}, {2, ChannelLimits{-160.0, -240.0}}});
     statistics.Add(records);
     benchmark::DoNotOptimize(statistics.Channel(1));
     benchmark::DoNotOptimize(statistics.Channel(2));

@@ -12,6 +12,7 @@
 
 #include "core/datetime.h"
 #include "median_time.h"
+#include "record/log_format.h"
 #include "record/log_store.h"
 #include "ui/history/chart_text.h"
 #include "ui/history/history_loader.h"
@@ -28,7 +29,8 @@ const QDate kDay(2024, 1, 31);
   return qelvo::bench::MedianMs(step, 9);
 }
 
-// 10000 records over three hour files (3400 in each of 10 and 11, 3200 in 12), one a second.
+// 10000 six-channel records over three hour files (3400 in each of 10 and 11, 3200 in 12),
+// one a second.
 qelvo::HistoryRange WriteFiles(const QString& data) {
   qelvo::LogHeader header;
   qelvo::SetText(header.JobTitle, QStringLiteral("bench"));
@@ -41,9 +43,17 @@ qelvo::HistoryRange WriteFiles(const QString& data) {
     file.open(QIODevice::Append);
     const int count = hour < 12 ? 3400 : 3200;
     for (int s = 0; s < count; ++s, ++n) {
-      const LogRecord r = qelvo::TwoChannelLogRecord(
-          qelvo::ToDateTimeValue(QDateTime(kDay, QTime(hour, s / 60, s % 60))), 100.0,
-          20.0 + n % 50, -5.0 + n % 7, 24.5);
+      LogRecord r;
+      r.Time = qelvo::ToDateTimeValue(QDateTime(kDay, QTime(hour, s / 60, s % 60)));
+      r.HighAlarm = 100.0;
+      r.Reference = 24.5;
+      for (int channel = 1; channel <= qelvo::kStoredChannelCount; ++channel) {
+        const double value = channel == 1   ? 20.0 + n % 50
+                             : channel == 2 ? -5.0 + n % 7
+                                            : 10.0 * channel + n % (channel * 3);
+        r.Channels[static_cast<std::size_t>(channel - 1)] =
+            qelvo::StoredReading{value, true, qelvo::ReadingUnit::kCelsius};
+      }
       const auto bytes = qelvo::EncodeLogRecord(r);
       file.write(bytes.data(), static_cast<qint64>(bytes.size()));
     }

@@ -1,6 +1,6 @@
 // The window part of bench_history: a draw of 10000 records into the chart and the grid,
 // the text export and the picture export of the main window, offscreen, with the memory
-// the draw takes above the idle window.
+// the draw takes above the idle window; then the draw again with all six channels shown.
 #include <QAction>
 #include <QApplication>
 #include <QDateTimeEdit>
@@ -13,11 +13,14 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/settings_store.h"
 #include "app/window_history.h"
 #include "core/app_paths.h"
 #include "core/clock.h"
+#include "core/preferences.h"
 #include "core/settings.h"
 #include "median_time.h"
+#include "record/log_format.h"
 #include "silent_asker.h"
 #include "ui/history/history_range.h"
 #include "ui/line_chart.h"
@@ -103,6 +106,33 @@ int RunWindowBench(int argc, char** argv, const QString& data, const qelvo::Hist
         "< 100 ms");
   Print("    of which the chart's replot", qelvo::bench::Median(replot), "ms", "-");
   Print("memory of the drawn window above the idle window", drawn - idle, "MiB", "< 20 MB");
+
+  // All six channels shown: six series of 10000 points drawn.
+  for (int channel = 3; channel <= qelvo::kStoredChannelCount; ++channel) {
+    form.Store().SetChannelChoice(channel, qelvo::ChannelChoice::Shown, true);
+  }
+  std::vector<double> draw6;
+  std::vector<double> drawPainted6;
+  for (int i = 0; i < 7; ++i) {
+    setRange();
+    QElapsedTimer timer;
+    timer.start();
+    form.History().Draw();
+    draw6.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    chart->replot();
+    form.repaint();
+    drawPainted6.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+  }
+  std::printf("%s, %d points in channel 6's series, %d channels shown\n",
+              qPrintable(form.StatusText()), chart->PointCount(6),
+              static_cast<int>(chart->ShownChannels().size()));
+  Print("draw 10000 records, 6 channels shown: click to total", qelvo::bench::Median(draw6), "ms",
+        "< 150 ms");
+  Print("  the same with the chart and window repainted", qelvo::bench::Median(drawPainted6), "ms",
+        "-");
+  for (int channel = 3; channel <= qelvo::kStoredChannelCount; ++channel) {
+    form.Store().SetChannelChoice(channel, qelvo::ChannelChoice::Shown, false);
+  }
 
   std::vector<double> text;
   std::vector<double> picture;

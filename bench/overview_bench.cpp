@@ -1,7 +1,8 @@
 // bench_overview: the Chart menu's Overview of a week of one-second samples (604,800 records
 // in 168 hour files, 39 MB), in the main window offscreen: from the click to the painted
 // chart with the files out of the page cache (cold) and in it (warm), and the re-render of
-// the drawn overview after a zoom and after a pan. Prints the median of several runs.
+// the drawn overview after a zoom and after a pan; then the same week with all six channels
+// shown (warm cache). The records hold all six channels. Prints the median of several runs.
 //
 // Cold is approximated without dropping the whole machine's caches: every hour file is
 // written out (fdatasync) and then dropped from the page cache with posix_fadvise
@@ -28,12 +29,15 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/settings_store.h"
 #include "app/window_overview.h"
 #include "core/app_paths.h"
 #include "core/clock.h"
 #include "core/datetime.h"
+#include "core/preferences.h"
 #include "core/settings.h"
 #include "median_time.h"
+#include "record/log_format.h"
 #include "record/log_store.h"
 #include "silent_asker.h"
 #include "ui/chart_navigator.h"
@@ -64,8 +68,18 @@ QStringList WriteWeek(const QString& data) {
     for (int s = 0; s < kPerHour; ++s) {
       const int i = hour * kPerHour + s;
       const double value = std::trunc((200.0 + 50.0 * std::sin(i * 0.001)) * 10.0) / 10.0;
-      const qelvo::LogRecordBytes b = qelvo::EncodeLogRecord(qelvo::TwoChannelLogRecord(
-          first + s / 86400.0, 240.0, i == 400000 ? 900.0 : value, -value, 24.5));
+      qelvo::LogRecord record;
+      record.Time = first + s / 86400.0;
+      record.HighAlarm = 240.0;
+      record.Reference = 24.5;
+      for (int channel = 1; channel <= qelvo::kStoredChannelCount; ++channel) {
+        const double v = channel == 1   ? (i == 400000 ? 900.0 : value)
+                         : channel == 2 ? -value
+                                        : value + 10.0 * channel;
+        record.Channels[static_cast<std::size_t>(channel - 1)] =
+            qelvo::StoredReading{v, true, qelvo::ReadingUnit::kCelsius};
+      }
+      const qelvo::LogRecordBytes b = qelvo::EncodeLogRecord(record);
       bytes.append(b.data(), static_cast<qsizetype>(b.size()));
     }
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
@@ -230,6 +244,19 @@ int main(int argc, char** argv) {
   std::printf("%d points per series with two hours at full resolution\n", chart->PointCount(1));
   Print("zoom to two hours, read at full resolution, re-rendered", qelvo::bench::Median(part2h),
         "ms", "-");
+
+  // All six channels shown: six bands of the week.
+  for (int channel = 3; channel <= qelvo::kStoredChannelCount; ++channel) {
+    form.Store().SetChannelChoice(channel, qelvo::ChannelChoice::Shown, true);
+  }
+  std::vector<double> warm6;
+  for (int i = 0; i < 7; ++i) {
+    warm6.push_back(run());
+  }
+  std::printf("%s, %d points in channel 6's series\n", qPrintable(form.StatusText()),
+              chart->PointCount(6));
+  Print("overview of 604,800 records, 6 channels shown, warm cache", qelvo::bench::Median(warm6),
+        "ms", "< 300 ms");
   form.hide();
   return 0;
 }

@@ -33,7 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qelvo::HistoryFiles files;
   files.paths << path << path;  // the same file twice, as two hours
   files.titleIndex = 1;
-  qelvo::OverviewLoader loader(files, window, columns);
+  // Every channel, as an overview of six shown channels reads them.
+  qelvo::StatisticsChannels channels;
+  for (int channel = 1; channel <= qelvo::kStoredChannelCount; ++channel) {
+    channels.push_back({channel, {}});
+  }
+  qelvo::OverviewLoader loader(files, window, columns, channels);
   std::int64_t before = 0;
   for (int steps = 0; loader.Step(step); ++steps) {
     if (loader.Records() - before > static_cast<std::int64_t>(step) || steps > 100000) {
@@ -53,9 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const qelvo::OverviewPoints points = loader.Points();
   const std::size_t most = 3 * static_cast<std::size_t>(columns) + 2;
-  if (points.highLimit.size() > most || points.channel1.size() > most ||
-      points.channel2.size() > most) {
+  if (points.highLimit.size() > most) {
     std::abort();
+  }
+  for (const std::vector<qelvo::SeriesPoint>& channel : points.channels) {
+    if (channel.size() > most) {
+      std::abort();
+    }
   }
   return 0;
 }

@@ -163,8 +163,10 @@ void ChartPage::ShowTitles(const LoggerSettings& record) {
   SetJobTitle(GetText(record.JobTitle));
   chart_->SetTitle(GetText(record.ChartTitle));
   chart_->SetLeftTitle(GetText(record.YAxisTitle));
-  chart_->SetSeriesTitle(1, GetText(record.ChannelTitle[1]));
-  chart_->SetSeriesTitle(2, GetText(record.ChannelTitle[2]));
+  for (int channel = 1; channel <= LineChart::kChannelSeriesCount; ++channel) {
+    chart_->SetSeriesTitle(channel,
+                           GetText(record.ChannelTitle[static_cast<std::size_t>(channel)]));
+  }
   chart_->SetBottomLabelFormat(QStringLiteral("hh:mm"));
   chart_->SetSeriesTitle(0, QString::fromStdString(FormatGeneral(record.HighAlarm[1])));
 }

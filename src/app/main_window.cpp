@@ -19,6 +19,8 @@
 #include "app/page_tabs.h"
 #include "app/qelvo_application.h"
 #include "app/recording_status_label.h"
+#include "app/settings_store.h"
+#include "app/shown_channels.h"
 #include "app/window_alarm_limits.h"
 #include "app/window_alarms.h"
 #include "app/window_channel_choices.h"
@@ -148,12 +150,28 @@ void MainWindow::ConnectHandlers() {
   });
   chartPage_->Statistics().SetLimitsSource([this] {
     const LoggerSettings& record0 = settings_.RecordZero();
-    return std::array<ChannelLimits, 2>{ChannelLimits{record0.HighAlarm[1], record0.LowAlarm[1]},
-                                        ChannelLimits{record0.HighAlarm[2], record0.LowAlarm[2]}};
+    ChannelLimitsTable limits;
+    for (int channel = 1; channel <= kStoredChannelCount; ++channel) {
+      const auto n = static_cast<std::size_t>(channel);
+      limits[n - 1] = ChannelLimits{record0.HighAlarm[n], record0.LowAlarm[n]};
+    }
+    return limits;
   });
   // An overview's thinned points are no records: its statistics, cursor and exports.
-  chartPage_->Statistics().SetStatisticsSource([this](const std::array<ChannelLimits, 2>& limits) {
-    return overview_->ShownStatistics(limits);
+  chartPage_->Statistics().SetStatisticsSource(
+      [this](const ChannelLimitsTable& limits) { return overview_->ShownStatistics(limits); });
+  // The chart draws the shown channels: from the start, at each Start, and when the choice
+  // changes while no recording runs (a running one keeps the channels it started with).
+  const auto showChosenChannels = [this] {
+    chartPage_->Chart().SetShownChannels(ShownChannelsOf(settings_.UserPreferences()));
+    chartPage_->Statistics().Refresh();
+  };
+  showChosenChannels();
+  connect(recording_.get(), &WindowRecording::starting, this, showChosenChannels);
+  connect(&settings_, &SettingsStore::channelChoicesChanged, this, [this, showChosenChannels] {
+    if (!recording_->Session().Running()) {
+      showChosenChannels();
+    }
   });
   chartPage_->Cursor().SetColumnSource(
       [this](int channel, double time) { return overview_->ColumnAt(channel, time); });

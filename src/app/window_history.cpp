@@ -13,6 +13,7 @@
 #include "app/history_range_box.h"
 #include "app/link_indicator.h"
 #include "app/settings_store.h"
+#include "app/shown_channels.h"
 #include "app/status_sink.h"
 #include "core/runtime.h"
 #include "record/log_store.h"
@@ -74,6 +75,7 @@ void WindowHistory::Draw() {
   const QScopedValueRollback running(drawRunning_, true);
   drawEnd_ = false;
   chartPage_.Chart().ClearAllSeries();
+  chartPage_.Chart().SetShownChannels(ShownChannelsOf(settings_.UserPreferences()));
   chartPage_.ResetGrid(settings_.UserPreferences());
   chartPage_.Grid().SetHistoryMode(true);
 

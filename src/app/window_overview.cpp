@@ -14,6 +14,7 @@
 #include "app/history_range_box.h"
 #include "app/link_indicator.h"
 #include "app/settings_store.h"
+#include "app/shown_channels.h"
 #include "app/status_sink.h"
 #include "core/datetime.h"
 #include "core/runtime.h"
@@ -136,6 +137,7 @@ void WindowOverview::Show() {
   chartPage_.Indicator().HideAll();
   LineChart& chart = chartPage_.Chart();
   chart.ClearAllSeries();
+  chart.SetShownChannels(ShownChannelsOf(settings_.UserPreferences()));
   chartPage_.ResetGrid(settings_.UserPreferences());
   chartPage_.Grid().SetHistoryMode(true);
 
@@ -145,9 +147,9 @@ void WindowOverview::Show() {
     status_.ShowStatus(settings_.Text(texts::kHistoryNoData));
     return;
   }
-  loader_ = std::make_unique<OverviewLoader>(files, RecordWindowOf(range),
-                                             std::max(chart.axisRect()->width(), 1),
-                                             chartPage_.Statistics().Limits());
+  loader_ = std::make_unique<OverviewLoader>(
+      files, RecordWindowOf(range), std::max(chart.axisRect()->width(), 1),
+      StatisticsChannelsOf(chart.ShownChannels(), chartPage_.Statistics().Limits()));
   status_.ShowStatus(settings_.Text(texts::kHistoryLoading));
   work_.Start(
       {QStringLiteral("overviewProgress"), settings_.Text(texts::kCapOverview),
@@ -237,10 +239,10 @@ void WindowOverview::ShowPoints(const std::vector<LogRecord>& part) {
   LineChart& chart = chartPage_.Chart();
   ReplaceSeries(chart, 0, points_.highLimit, detail_, part,
                 [](const LogRecord& r) { return r.HighAlarm; });
-  ReplaceSeries(chart, 1, points_.channel1, detail_, part,
-                [](const LogRecord& r) { return r.PlotValue(1); });
-  ReplaceSeries(chart, 2, points_.channel2, detail_, part,
-                [](const LogRecord& r) { return r.PlotValue(2); });
+  for (int channel = 1; channel <= LineChart::kChannelSeriesCount; ++channel) {
+    ReplaceSeries(chart, channel, points_.Channel(channel), detail_, part,
+                  [channel](const LogRecord& r) { return r.PlotValue(channel); });
+  }
 }
 
 bool WindowOverview::RecordsShownWithin(double from, double to) const {
@@ -250,7 +252,7 @@ bool WindowOverview::RecordsShownWithin(double from, double to) const {
 }
 
 std::optional<SourcedStatistics> WindowOverview::ShownStatistics(
-    const std::array<ChannelLimits, 2>& limits) const {
+    const ChannelLimitsTable& limits) const {
   if (!shown_ || !loader_) {
     return std::nullopt;
   }
@@ -261,24 +263,38 @@ std::optional<SourcedStatistics> WindowOverview::ShownStatistics(
   if (viewTo < range.from || range.to < viewFrom) {
     return std::nullopt;  // the points are the records
   }
+  const StatisticsChannels& counted = loader_->Channels();
+  const auto sourced = [&counted](const RecordStatistics& statistics, bool limitTimesKnown) {
+    SourcedStatistics out;
+    out.limitTimesKnown = limitTimesKnown;
+    for (const StatisticsChannel& c : counted) {
+      out.channels[static_cast<std::size_t>(c.channel - 1)] = statistics.Channel(c.channel);
+    }
+    return out;
+  };
   if (detail_ && detail_->from <= viewFrom && viewTo <= detail_->to) {
     // At full resolution: the records loaded.
-    RecordStatistics statistics(limits[0], limits[1]);
+    StatisticsChannels asked = counted;
+    for (StatisticsChannel& c : asked) {
+      c.limits = limits[static_cast<std::size_t>(c.channel - 1)];
+    }
+    RecordStatistics statistics(asked);
     const RecordWindow view{viewFrom, viewTo};
     for (const LogRecord& r : detailRecords_) {
       if (view.Contains(r.Time)) {
         statistics.Add(std::span(&r, 1));
       }
     }
-    return SourcedStatistics{{statistics.Channel(1), statistics.Channel(2)}, true};
+    return sourced(statistics, true);
   }
-  const std::array<ChannelLimits, 2>& counted = loader_->Limits();
-  const RecordStatistics statistics = loader_->StatisticsWithin(viewFrom, viewTo);
   const auto same = [](const ChannelLimits& a, const ChannelLimits& b) {
     return a.high == b.high && a.low == b.low;
   };
-  return SourcedStatistics{{statistics.Channel(1), statistics.Channel(2)},
-                           same(limits[0], counted[0]) && same(limits[1], counted[1])};
+  const bool sameLimits =
+      std::all_of(counted.begin(), counted.end(), [&](const StatisticsChannel& c) {
+        return same(c.limits, limits[static_cast<std::size_t>(c.channel - 1)]);
+      });
+  return sourced(loader_->StatisticsWithin(viewFrom, viewTo), sameLimits);
 }
 
 std::optional<ChannelStatistics> WindowOverview::ColumnAt(int channel, double time) const {

@@ -80,9 +80,8 @@ class WindowOverview final : public QObject {
   // The statistics of the records of the shown range (within the overview's range); over
   // thinned points with the time at the limits the overview was read with. Nothing when the
   // chart's points are the records themselves (no overview, or a view beside its range).
-  std::optional<SourcedStatistics> ShownStatistics(
-      const std::array<ChannelLimits, 2>& limits) const;
-  // The statistics of channel 1 or 2 in the thinned pixel column at `time`; nothing where
+  std::optional<SourcedStatistics> ShownStatistics(const ChannelLimitsTable& limits) const;
+  // The statistics of channel 1..6 in the thinned pixel column at `time`; nothing where
   // the chart shows records.
   std::optional<ChannelStatistics> ColumnAt(int channel, double time) const;
 

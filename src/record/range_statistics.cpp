@@ -203,10 +203,29 @@ ChannelStatistics ChannelStatisticsOf(std::span<const double> times, std::span<c
   return collector.Result();
 }
 
+StatisticsChannels StatisticsChannelsOf(std::span<const int> channels,
+                                        const ChannelLimitsTable& limits) {
+  StatisticsChannels out;
+  for (const int channel : channels) {
+    if (channel >= 1 && channel <= kStoredChannelCount) {
+      out.push_back({channel, limits[static_cast<std::size_t>(channel - 1)]});
+    }
+  }
+  return out;
+}
+
+RecordStatistics::RecordStatistics(const StatisticsChannels& channels) {
+  channels_.reserve(channels.size());
+  for (const StatisticsChannel& c : channels) {
+    channels_.push_back({c.channel, ChannelStatisticsCollector(c.limits)});
+  }
+}
+
 void RecordStatistics::Add(std::span<const LogRecord> records) {
   for (const LogRecord& record : records) {
-    channel1_.Add(record.Time, record.PlotValue(1));
-    channel2_.Add(record.Time, record.PlotValue(2));
+    for (Collected& c : channels_) {
+      c.collector.Add(record.Time, record.PlotValue(c.channel));
+    }
     if (!first_) {
       first_ = record.Time;
     }
@@ -216,8 +235,14 @@ void RecordStatistics::Add(std::span<const LogRecord> records) {
 }
 
 void RecordStatistics::Merge(const RecordStatistics& later) {
-  channel1_.Merge(later.channel1_);
-  channel2_.Merge(later.channel2_);
+  for (Collected& c : channels_) {
+    for (const Collected& l : later.channels_) {
+      if (l.channel == c.channel) {
+        c.collector.Merge(l.collector);
+        break;
+      }
+    }
+  }
   if (!first_) {
     first_ = later.first_;
   }
@@ -227,8 +252,27 @@ void RecordStatistics::Merge(const RecordStatistics& later) {
   records_ += later.records_;
 }
 
+std::vector<int> RecordStatistics::Channels() const {
+  std::vector<int> out;
+  out.reserve(channels_.size());
+  for (const Collected& c : channels_) {
+    out.push_back(c.channel);
+  }
+  return out;
+}
+
+bool RecordStatistics::Holds(int channel) const {
+  return std::any_of(channels_.begin(), channels_.end(),
+                     [channel](const Collected& c) { return c.channel == channel; });
+}
+
 ChannelStatistics RecordStatistics::Channel(int channel) const {
-  return channel == 1 ? channel1_.Result() : channel2_.Result();
+  for (const Collected& c : channels_) {
+    if (c.channel == channel) {
+      return c.collector.Result();
+    }
+  }
+  return {};
 }
 
 }  // namespace qelvo

@@ -16,6 +16,7 @@
 // exactly and the times at the limits in whole milliseconds, so the order of merging never
 // changes a digit of the mean or of a time.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -110,26 +111,47 @@ class ChannelStatisticsCollector {
 ChannelStatistics ChannelStatisticsOf(std::span<const double> times, std::span<const double> values,
                                       ChannelLimits limits = {});
 
-// The statistics of channels 1 and 2 of stored records, fed block by block in file order.
+// A channel of stored records (1..6) and the limits its time at the limits counts against.
+struct StatisticsChannel {
+  int channel = 1;
+  ChannelLimits limits;
+};
+using StatisticsChannels = std::vector<StatisticsChannel>;
+
+// The limits of every channel, index n-1 for channel n.
+using ChannelLimitsTable = std::array<ChannelLimits, kStoredChannelCount>;
+// `channels` with their limits from `limits`.
+StatisticsChannels StatisticsChannelsOf(std::span<const int> channels,
+                                        const ChannelLimitsTable& limits);
+
+// The statistics of a list of channels of stored records, fed block by block in file order.
+// A channel an older two-channel record does not hold counts as a sample without a reading.
 class RecordStatistics {
  public:
-  explicit RecordStatistics(ChannelLimits limits1 = {}, ChannelLimits limits2 = {})
-      : channel1_(limits1), channel2_(limits2) {}
+  // Channels 1 and 2 without limits unless told otherwise.
+  RecordStatistics() : RecordStatistics(StatisticsChannels{{1, {}}, {2, {}}}) {}
+  explicit RecordStatistics(const StatisticsChannels& channels);
 
   void Add(std::span<const LogRecord> records);
-  // Adds the records `later` collected, which all follow these.
+  // Adds the records `later` collected, which all follow these (over the same channels).
   void Merge(const RecordStatistics& later);
 
   std::int64_t Records() const { return records_; }
   // The time of the first and of the last record added (nothing before the first).
   std::optional<double> FirstTime() const { return first_; }
   std::optional<double> LastTime() const { return last_; }
-  // Channel 1 or 2.
+  // The channels collected, in the order given.
+  std::vector<int> Channels() const;
+  bool Holds(int channel) const;
+  // The statistics of a channel collected (empty for one not collected).
   ChannelStatistics Channel(int channel) const;
 
  private:
-  ChannelStatisticsCollector channel1_;
-  ChannelStatisticsCollector channel2_;
+  struct Collected {
+    int channel = 1;
+    ChannelStatisticsCollector collector;
+  };
+  std::vector<Collected> channels_;
   std::int64_t records_ = 0;
   std::optional<double> first_;
   std::optional<double> last_;

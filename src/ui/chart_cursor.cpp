@@ -89,7 +89,7 @@ bool ChartCursor::eventFilter(QObject* watched, QEvent* event) {
       const QPoint at = release.position().toPoint();
       if (pressed_ && release.button() == Qt::LeftButton &&
           (at - pressedAt_).manhattanLength() <= kClickSlack &&
-          chart_.axisRect()->rect().contains(at)) {
+          chart_.axisRect()->rect().contains(at) && !OnLegend(at)) {
         fixedTime_ = NearestTime(chart_.DateTimeAtPixel(at.x()));
         if (fixedTime_) {
           PlaceLine(chart_, *fixedLine_, *fixedTime_);
@@ -105,8 +105,13 @@ bool ChartCursor::eventFilter(QObject* watched, QEvent* event) {
   return false;  // the chart's own gestures go on
 }
 
+bool ChartCursor::OnLegend(const QPoint& at) const {
+  return chart_.legend != nullptr && chart_.legend->visible() &&
+         chart_.legend->outerRect().contains(at);
+}
+
 std::optional<double> ChartCursor::NearestTime(double time) const {
-  for (const int channel : {1, 2}) {
+  for (int channel = 1; channel <= LineChart::kChannelSeriesCount; ++channel) {
     const std::vector<double> times = chart_.PointsX(channel);
     if (const std::optional<std::size_t> i = NearestSampleIndex(times, time)) {
       return times[*i];
@@ -137,7 +142,11 @@ std::optional<double> ChartCursor::SampleValueAt(int channel, double time) const
 }
 
 QString ChartCursor::ChannelText(int channel, double time) const {
-  const QString unit = unit_ ? unit_() : QString();
+  // The unit the record states, else the settings' (an older record states none).
+  QString unit = chart_.UnitAt(channel, time);
+  if (unit.isEmpty() && unit_) {
+    unit = unit_();
+  }
   const auto withUnit = [&unit](double value) {
     return QString::fromStdString(FigureText(value, Figure::kChannelValue)) + QLatin1Char(' ') +
            unit;
@@ -176,7 +185,7 @@ void ChartCursor::MoveTo(double pixelX) {
             Pick(texts::kCursorDifference, korean_)
                 .arg(DurationText((*movingTime_ - *fixedTime_) * kSecondsPerDay));
   }
-  for (const int channel : {1, 2}) {
+  for (const int channel : chart_.ShownChannels()) {
     text += QLatin1Char('\n') + ChannelText(channel, *movingTime_);
   }
   readOut_->setText(text);

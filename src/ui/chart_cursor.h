@@ -1,11 +1,12 @@
 #pragma once
 // ChartCursor: a vertical cursor that follows the pointer over a LineChart with a small
-// read-out of its time and the values of channels 1 and 2 at the nearest sample (with the
-// unit; "no reading" where there is none). A click (without dragging) sets a second,
-// fixed cursor; the read-out then also shows the differences in time and values between
-// the two. A second click moves it; leaving the chart hides the moving cursor. Both cursors
-// go with the data they were set on: an emptied chart (a new Draw Chart, an Overview, Start,
-// the live chart starting again) clears them (LineChart::pointsCleared).
+// read-out of its time and the values of the shown channels at the nearest sample (with the
+// unit the record states, else the settings'; "no reading" where there is none). A click (without
+// dragging) sets a second, fixed cursor (a click on the legend is the legend's); the read-out then
+// also shows the differences in time and values between the two. A second click moves it; leaving
+// the chart hides the moving cursor. Both cursors go with the data they were set on: an emptied
+// chart (a new Draw Chart, an Overview, Start, the live chart starting again) clears them
+// (LineChart::pointsCleared).
 //
 // The nearest sample is record/nearest_sample.h's. Where the chart's points are not samples
 // (an overview's thinned points), a column source gives the pixel column under the cursor:
@@ -34,9 +35,10 @@ class ChartCursor final : public QObject {
   explicit ChartCursor(LineChart& chart, QObject* parent = nullptr);
 
   void SetKorean(bool korean) { korean_ = korean; }
-  // The unit of the values ("°C", "mV"), read each time the read-out is written.
+  // The unit of the values ("°C", "mV") where the chart knows none of the record's, read
+  // each time the read-out is written.
   void SetUnitSource(std::function<QString()> unit) { unit_ = std::move(unit); }
-  // The statistics of channel 1 or 2 in the thinned pixel column at a time (date-time
+  // The statistics of channel 1..6 in the thinned pixel column at a time (date-time
   // value); nothing where the chart's points there are samples.
   using ColumnSource = std::function<std::optional<ChannelStatistics>(int channel, double time)>;
   void SetColumnSource(ColumnSource source) { column_ = std::move(source); }
@@ -50,10 +52,11 @@ class ChartCursor final : public QObject {
 
  private:
   void MoveTo(double pixelX);
+  bool OnLegend(const QPoint& at) const;
   void Hide();
   // Both cursors gone: the chart's points they stood on are.
   void Clear();
-  // The time (date-time value) of the sample nearest to `time` in channel 1 or 2.
+  // The time (date-time value) of the sample nearest to `time` in the channels' series.
   std::optional<double> NearestTime(double time) const;
   QString ChannelText(int channel, double time) const;
   std::optional<double> ValueAt(int channel, double time) const;

@@ -55,8 +55,8 @@ ChartStatisticsPanel::ChartStatisticsPanel(const LineChart& chart, QWidget* pare
   setTextInteractionFlags(Qt::TextSelectableByMouse);
 }
 
-std::array<ChannelLimits, 2> ChartStatisticsPanel::Limits() const {
-  return limits_ ? limits_() : std::array<ChannelLimits, 2>{};
+ChannelLimitsTable ChartStatisticsPanel::Limits() const {
+  return limits_ ? limits_() : ChannelLimitsTable{};
 }
 
 ChannelStatistics ChartStatisticsPanel::PointStatistics(int channel,
@@ -75,7 +75,10 @@ ChannelStatistics ChartStatisticsPanel::PointStatistics(int channel,
 }
 
 ChannelStatistics ChartStatisticsPanel::ShownStatistics(int channel) const {
-  const std::array<ChannelLimits, 2> limits = Limits();
+  if (channel < 1 || channel > kStoredChannelCount) {
+    return {};
+  }
+  const ChannelLimitsTable limits = Limits();
   const auto index = static_cast<std::size_t>(channel - 1);
   if (source_) {
     if (const std::optional<SourcedStatistics> sourced = source_(limits)) {
@@ -89,10 +92,10 @@ void ChartStatisticsPanel::Refresh() {
   if (!isVisible()) {
     return;
   }
-  const std::array<ChannelLimits, 2> limits = Limits();
+  const ChannelLimitsTable limits = Limits();
   const std::optional<SourcedStatistics> sourced = source_ ? source_(limits) : std::nullopt;
   QStringList lines;
-  for (const int channel : {1, 2}) {
+  for (const int channel : chart_.ShownChannels()) {
     const auto index = static_cast<std::size_t>(channel - 1);
     lines << StatisticsLine(
         chart_.SeriesTitle(channel),

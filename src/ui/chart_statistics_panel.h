@@ -1,7 +1,7 @@
 #pragma once
-// ChartStatisticsPanel: a compact line per channel (1 and 2) with the statistics of the
-// points the chart shows: the lowest and highest reading with their times, the mean, the
-// samples and those without a reading, and the time at or above the high limit and at or
+// ChartStatisticsPanel: a compact line per shown channel (LineChart::ShownChannels) with the
+// statistics of the points the chart shows: the lowest and highest reading with their times, the
+// mean, the samples and those without a reading, and the time at or above the high limit and at or
 // below the low limit. The numbers are record/range_statistics.h's; the panel only picks
 // the shown points and words the result. Refresh() after the shown range changed
 // (ChartNavigator::viewChanged).
@@ -31,14 +31,15 @@ class LineChart;
 QString StatisticsLine(const QString& title, const ChannelStatistics& statistics, bool korean,
                        bool limitTimesKnown = true);
 
-// The statistics of the shown range of channels 1 and 2 from a source other than the points.
+// The statistics of the shown range of channels 1 to 6 (index n-1) from a source other than
+// the points.
 struct SourcedStatistics {
-  std::array<ChannelStatistics, 2> channels;
+  std::array<ChannelStatistics, kStoredChannelCount> channels;
   // False when the records were counted against other limits than the ones asked for.
   bool limitTimesKnown = true;
 };
 using StatisticsSource =
-    std::function<std::optional<SourcedStatistics>(const std::array<ChannelLimits, 2>& limits)>;
+    std::function<std::optional<SourcedStatistics>(const ChannelLimitsTable& limits)>;
 
 class ChartStatisticsPanel final : public QLabel {
   Q_OBJECT
@@ -47,16 +48,14 @@ class ChartStatisticsPanel final : public QLabel {
   explicit ChartStatisticsPanel(const LineChart& chart, QWidget* parent = nullptr);
 
   // Where the channels' limits come from (read at each refresh: they are edited meanwhile).
-  void SetLimitsSource(std::function<std::array<ChannelLimits, 2>()> limits) {
-    limits_ = std::move(limits);
-  }
+  void SetLimitsSource(std::function<ChannelLimitsTable()> limits) { limits_ = std::move(limits); }
   // Where the statistics of the shown range come from when not from the points (nothing
   // returned: from the points).
   void SetStatisticsSource(StatisticsSource source) { source_ = std::move(source); }
   void SetKorean(bool korean) { korean_ = korean; }
   // The channels' limits now (none without a limits source).
-  std::array<ChannelLimits, 2> Limits() const;
-  // The statistics of channel 1 or 2 over the shown range: the source's, else the points'.
+  ChannelLimitsTable Limits() const;
+  // The statistics of channel 1..6 over the shown range: the source's, else the points'.
   ChannelStatistics ShownStatistics(int channel) const;
   // Words the statistics of the shown points (only while the panel is visible).
   void Refresh();
@@ -78,7 +77,7 @@ class ChartStatisticsPanel final : public QLabel {
 
   const LineChart& chart_;
   QString fullText_;
-  std::function<std::array<ChannelLimits, 2>()> limits_;
+  std::function<ChannelLimitsTable()> limits_;
   StatisticsSource source_;
   bool korean_ = false;
 };

@@ -24,8 +24,12 @@ void ChartGridSink::ShowTitles(const LogHeader& header) {
   chart_.SetTitle(GetText(header.ChartTitle));
   chart_.ShowBottomTitleOf(GetText(header.XAxisTitle));
   chart_.SetLeftTitle(GetText(header.YAxisTitle));
-  chart_.SetSeriesTitle(1, GetText(header.ChannelTitle[1]).trimmed());
-  chart_.SetSeriesTitle(2, GetText(header.ChannelTitle[2]).trimmed());
+  for (int channel = 1; channel <= LineChart::kChannelSeriesCount; ++channel) {
+    const QString title = GetText(header.ChannelTitle[static_cast<std::size_t>(channel)]).trimmed();
+    // A header of the two-channel days names no channel past 2.
+    chart_.SetSeriesTitle(
+        channel, title.isEmpty() && channel > 2 ? QStringLiteral("CH%1").arg(channel) : title);
+  }
 }
 
 void ChartGridSink::AddRecords(std::span<const LogRecord> records) {
@@ -34,8 +38,16 @@ void ChartGridSink::AddRecords(std::span<const LogRecord> records) {
     const LogRecord& r = records[i];
     times_.push_back(r.Time);
     high_.push_back(r.HighAlarm);
-    channel1_.push_back(r.PlotValue(1));
-    channel2_.push_back(r.PlotValue(2));
+    for (int channel = 1; channel <= LineChart::kChannelSeriesCount; ++channel) {
+      const std::optional<StoredReading>& reading = r.Channel(channel);
+      const auto index = static_cast<std::size_t>(channel - 1);
+      channels_[index].push_back(r.PlotValue(channel));
+      // The unit the record states (an older record states none: the settings' unit).
+      const QString unit = UnitText(reading ? reading->unit : std::nullopt);
+      if (units_[index].empty() || units_[index].back().second != unit) {
+        units_[index].emplace_back(r.Time, unit);
+      }
+    }
     // Every stored channel, so that a channel shown later has its cells; one the record
     // does not hold (an older two-channel file) stays empty.
     GridRow& row = rows[i];
@@ -54,12 +66,17 @@ void ChartGridSink::AddRecords(std::span<const LogRecord> records) {
 
 void ChartGridSink::FinishChart() {
   chart_.AddPoints(0, times_, high_);
-  chart_.AddPoints(1, times_, channel1_);
-  chart_.AddPoints(2, times_, channel2_);
-  for (std::vector<double>* v : {&times_, &high_, &channel1_, &channel2_}) {
-    v->clear();
-    v->shrink_to_fit();
+  for (int channel = 1; channel <= LineChart::kChannelSeriesCount; ++channel) {
+    const auto index = static_cast<std::size_t>(channel - 1);
+    for (const auto& [time, unit] : units_[index]) {
+      chart_.NoteUnit(channel, time, unit);
+    }
+    chart_.AddPoints(channel, times_, channels_[index]);
+    channels_[index] = {};
+    units_[index] = {};
   }
+  times_ = {};
+  high_ = {};
 }
 
 ChartText CopyChartText(const LineChart& chart, std::string channelTitle1,

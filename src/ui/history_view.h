@@ -5,13 +5,16 @@
 #include <QImage>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/history/chart_text.h"
 #include "ui/history/history_loader.h"
+#include "ui/line_chart.h"
 
 class QTableView;
 class QLineEdit;
@@ -20,7 +23,6 @@ class QWidget;
 namespace qelvo {
 
 class GridModel;
-class LineChart;
 
 // Puts a draw's titles on the chart page and its records into chart and grid. The grid
 // takes each batch as it comes; the chart takes all points at once when the draw is done
@@ -45,8 +47,9 @@ class ChartGridSink final : public HistorySink {
   std::function<bool()> pause_;
   std::vector<double> times_;
   std::vector<double> high_;
-  std::vector<double> channel1_;
-  std::vector<double> channel2_;
+  // Channels 1 to 6 (index n-1), and where each one's unit changes.
+  std::array<std::vector<double>, LineChart::kChannelSeriesCount> channels_;
+  std::array<std::vector<std::pair<double, QString>>, LineChart::kChannelSeriesCount> units_;
 };
 
 // A copy of what the text export writes: the chart's title line, the points of series 1

@@ -4,12 +4,15 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include <QScopedValueRollback>
 
 #include "convert/readings.h"
+#include "core/channel_palette.h"
 #include "core/datetime.h"
 #include "core/texts.h"
 #include "ui/time_axis/time_ticks.h"
@@ -48,6 +51,13 @@ double GivenValueOf(double plotted) {
 }
 
 }  // namespace
+
+QString UnitText(std::optional<ReadingUnit> unit) {
+  if (!unit) {
+    return {};
+  }
+  return *unit == ReadingUnit::kMillivolts ? QStringLiteral("mV") : QStringLiteral("°C");
+}
 
 // Ticks and labels of the time axis as ChooseTimeTicks picks them for the range shown, the
 // axis's length and its label font; the chart's label format gives the time of day.
@@ -171,23 +181,25 @@ LineChart::LineChart(QWidget* parent) : QCustomPlot(parent) {
   yAxis->setLabel(Pick(texts::kCapValueAxisDesign, false));
   yAxis->setRange(leftMin_, leftMax_);
 
-  const struct {
-    const char* title;
-    QPen pen;
-    QCPScatterStyle scatter;
-  } design[kSeriesCount] = {
-      {"CH0", QPen(Qt::red, 1), QCPScatterStyle(QCPScatterStyle::ssNone)},
-      {"CH1", QPen(Qt::blue, 3), QCPScatterStyle(QCPScatterStyle::ssNone)},
-      {"CH2", QPen(Qt::blue, 3, Qt::DashLine),
-       QCPScatterStyle(QCPScatterStyle::ssCircle, Qt::black, Qt::white, 2)},
-  };
-  for (const auto& d : design) {
+  const auto colorOf = [](const PaletteColor& c) { return QColor(c.red, c.green, c.blue); };
+  for (int series = 0; series < kSeriesCount; ++series) {
+    QPen pen(colorOf(ChannelColor(series)), 2);
+    QCPScatterStyle scatter(QCPScatterStyle::ssNone);
+    if (series == 0) {
+      pen = QPen(colorOf(kHighLimitColor), 1);
+    } else if (series == 1) {
+      pen.setWidth(3);
+    } else if (series == 2) {
+      pen.setWidth(3);
+      pen.setStyle(Qt::DashLine);
+      scatter = QCPScatterStyle(QCPScatterStyle::ssCircle, Qt::black, Qt::white, 2);
+    }
     QCPGraph* graph = new LiveGraph(xAxis, yAxis);
-    graph->setName(QString::fromLatin1(d.title));
-    graph->setPen(d.pen);
-    graph->setScatterStyle(d.scatter);
+    graph->setName(QStringLiteral("CH%1").arg(series));
+    graph->setPen(pen);
+    graph->setScatterStyle(scatter);
     graph->setLineStyle(QCPGraph::lsLine);
-    pointMarkers_.push_back(d.scatter);
+    pointMarkers_.push_back(scatter);
   }
   connect(this, &QCustomPlot::beforeReplot, this, &LineChart::UpdateDenseSeriesStyle);
   // Any move of the time axis but the chart's own following holds the view: a zoom, a pan, a
@@ -203,6 +215,146 @@ LineChart::LineChart(QWidget* parent) : QCustomPlot(parent) {
   legend->setIconSize(35, 12);
   legend->setBrush(QColor(255, 255, 255, 220));
   axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+  ApplySeriesVisibility();
+}
+
+void LineChart::SetShownChannels(const std::vector<int>& channels) {
+  std::vector<int> shown;
+  for (int channel = 1; channel <= kChannelSeriesCount; ++channel) {
+    if (std::find(channels.begin(), channels.end(), channel) != channels.end()) {
+      shown.push_back(channel);
+    }
+  }
+  if (shown == shownChannels_) {
+    return;
+  }
+  shownChannels_ = std::move(shown);
+  ApplySeriesVisibility();
+}
+
+bool LineChart::HiddenByLegend(int channel) const {
+  return channel >= 0 && channel < kSeriesCount &&
+         hiddenByLegend_[static_cast<std::size_t>(channel)];
+}
+
+void LineChart::SetHiddenByLegend(int channel, bool hidden) {
+  if (channel < 0 || channel >= kSeriesCount) {
+    return;
+  }
+  hiddenByLegend_[static_cast<std::size_t>(channel)] = hidden;
+  ApplySeriesVisibility();
+}
+
+bool LineChart::SeriesDrawn(int series) const {
+  const QCPGraph* g = Series(series);
+  return g != nullptr && g->visible();
+}
+
+void LineChart::ApplySeriesVisibility() {
+  pressedEntry_ = nullptr;  // entries are taken out and put back below
+  for (int series = 0; series < graphCount(); ++series) {
+    QCPGraph* g = graph(series);
+    const bool shown = series == 0 || std::find(shownChannels_.begin(), shownChannels_.end(),
+                                                series) != shownChannels_.end();
+    const bool hidden = hiddenByLegend_[static_cast<std::size_t>(series)];
+    g->setVisible(shown && !hidden);
+    if (!shown) {
+      g->removeFromLegend();
+      continue;
+    }
+    g->addToLegend();
+    if (QCPPlottableLegendItem* item = legend->itemWithPlottable(g)) {
+      item->setTextColor(hidden ? QColor(Qt::gray) : QColor(Qt::black));
+    }
+  }
+  // The legend lists the series in their order.
+  std::vector<QCPAbstractLegendItem*> items;
+  for (int series = 0; series < graphCount(); ++series) {
+    if (QCPPlottableLegendItem* item = legend->itemWithPlottable(graph(series))) {
+      items.push_back(item);
+    }
+  }
+  for (QCPAbstractLegendItem* item : items) {
+    legend->take(item);
+  }
+  for (QCPAbstractLegendItem* item : items) {
+    legend->addItem(item);
+  }
+  replot(QCustomPlot::rpQueuedReplot);
+}
+
+QCPPlottableLegendItem* LineChart::LegendEntryAt(const QPointF& at) const {
+  if (!legend->visible()) {
+    return nullptr;
+  }
+  for (int i = 0; i < legend->itemCount(); ++i) {
+    auto* entry = qobject_cast<QCPPlottableLegendItem*>(legend->item(i));
+    if (entry != nullptr && entry->visible() && entry->outerRect().contains(at.toPoint())) {
+      return entry;
+    }
+  }
+  return nullptr;
+}
+
+// A press on a legend entry is the legend's: it starts no dragged zoom rectangle, and its
+// release on the same entry is the click.
+void LineChart::mousePressEvent(QMouseEvent* event) {
+  pressedEntry_ = event->button() == Qt::LeftButton ? LegendEntryAt(event->position()) : nullptr;
+  if (pressedEntry_ != nullptr) {
+    event->accept();
+    return;
+  }
+  QCustomPlot::mousePressEvent(event);
+}
+
+void LineChart::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The second press of a quick double click is a second click of the entry.
+  pressedEntry_ = event->button() == Qt::LeftButton ? LegendEntryAt(event->position()) : nullptr;
+  if (pressedEntry_ != nullptr) {
+    event->accept();
+    return;
+  }
+  QCustomPlot::mouseDoubleClickEvent(event);
+}
+
+void LineChart::mouseReleaseEvent(QMouseEvent* event) {
+  if (pressedEntry_ == nullptr) {
+    QCustomPlot::mouseReleaseEvent(event);
+    return;
+  }
+  QCPPlottableLegendItem* pressed = std::exchange(pressedEntry_, nullptr);
+  event->accept();
+  if (event->button() != Qt::LeftButton || LegendEntryAt(event->position()) != pressed) {
+    return;
+  }
+  for (int series = 0; series < graphCount(); ++series) {
+    if (graph(series) == pressed->plottable()) {
+      SetHiddenByLegend(series, !HiddenByLegend(series));
+      return;
+    }
+  }
+}
+
+void LineChart::NoteUnit(int series, double dateTimeValue, const QString& unit) {
+  if (series < 0 || series >= kSeriesCount) {
+    return;
+  }
+  std::vector<UnitFrom>& units = units_[static_cast<std::size_t>(series)];
+  if (!units.empty() && units.back().unit == unit) {
+    return;
+  }
+  units.push_back({dateTimeValue, unit});
+}
+
+QString LineChart::UnitAt(int series, double dateTimeValue) const {
+  if (series < 0 || series >= kSeriesCount) {
+    return {};
+  }
+  const std::vector<UnitFrom>& units = units_[static_cast<std::size_t>(series)];
+  const auto after = std::upper_bound(units.begin(), units.end(), dateTimeValue,
+                                      [](double time, const UnitFrom& u) { return time < u.time; });
+  return after == units.begin() ? (units.empty() ? QString() : units.front().unit)
+                                : std::prev(after)->unit;
 }
 
 QCPGraph* LineChart::Series(int series) const {
@@ -212,6 +364,9 @@ QCPGraph* LineChart::Series(int series) const {
 void LineChart::ClearAllSeries() {
   for (int i = 0; i < graphCount(); ++i) {
     graph(i)->data()->clear();
+  }
+  for (std::vector<UnitFrom>& units : units_) {
+    units.clear();
   }
   viewHeld_ = false;  // the points of the held view are gone
   replot(QCustomPlot::rpQueuedReplot);
@@ -411,7 +566,7 @@ void LineChart::SetLeftAutomatic(bool automatic) {
 
 void LineChart::ApplyLeftRange() {
   if (leftAutomatic_) {
-    yAxis->rescale();
+    yAxis->rescale(true);  // the series drawn
   } else {
     yAxis->setRange(leftMin_, leftMax_);
   }

@@ -1,19 +1,32 @@
 #pragma once
-// Chart1: the line chart over time with its three series (0 the high-limit line, 1 and 2
-// the channels), a one-line title, a date-time bottom axis and a manually ranged value
-// axis. X values are date-time values (days since 1899-12-30, local time), y plain numbers;
-// a point whose x is no date-time (NaN, infinite, beyond the year 9999) is not drawn. A
-// point whose y is the no-reading marker (InvalidReading) is a gap in its line; it keeps
-// the marker as its y for whoever reads the points (the text export writes it as "*").
+// Chart1: the line chart over time with its seven series (0 the high-limit line, 1 to 6 the
+// channels of the same number, each in its colour of core/channel_palette.h), a one-line title, a
+// date-time bottom axis and a manually ranged value axis. X values are date-time values (days since
+// 1899-12-30, local time), y plain numbers; a point whose x is no date-time (NaN, infinite, beyond
+// the year 9999) is not drawn. A point whose y is the no-reading marker (InvalidReading) is a gap
+// in its line; it keeps the marker as its y for whoever reads the points (the text export writes it
+// as "*").
+//
+// Every series takes its points whether its channel is shown or not; only the shown
+// channels' series are drawn and have a legend entry (SetShownChannels; channels 1 and 2 until
+// told otherwise). A click on a legend entry hides that series from the chart, a second click
+// shows it again; the entry stays, greyed, and the choice of shown channels is not touched.
 
 #include <qcustomplot.h>
 
 #include <QString>
 
+#include <array>
+#include <optional>
 #include <span>
 #include <vector>
 
+#include "convert/readings.h"
+
 namespace qelvo {
+
+// "°C" or "mV"; empty for a unit not known (an older record's).
+QString UnitText(std::optional<ReadingUnit> unit);
 
 class TimeAxisTicker;
 
@@ -21,7 +34,8 @@ class LineChart : public QCustomPlot {
   Q_OBJECT
 
  public:
-  static constexpr int kSeriesCount = 3;
+  static constexpr int kChannelSeriesCount = 6;  // series n draws channel n
+  static constexpr int kSeriesCount = 1 + kChannelSeriesCount;
 
   explicit LineChart(QWidget* parent = nullptr);
 
@@ -95,6 +109,21 @@ class LineChart : public QCustomPlot {
   // Back to the whole time range, following the points, and the value axis's own range.
   void UndoZoom();
 
+  // The channels drawn (1..6, ascending; others are left out).
+  void SetShownChannels(const std::vector<int>& channels);
+  const std::vector<int>& ShownChannels() const { return shownChannels_; }
+  // A shown channel's series hidden by a click on its legend entry (until a second click).
+  bool HiddenByLegend(int channel) const;
+  void SetHiddenByLegend(int channel, bool hidden);
+  // The channel of a series drawn and not hidden by the legend.
+  bool SeriesDrawn(int series) const;
+
+  // The unit of a series' points from `dateTimeValue` on, until the next one noted (an empty
+  // unit: not known, as for older records). Cleared with the points.
+  void NoteUnit(int series, double dateTimeValue, const QString& unit);
+  // The unit of the series' point at `dateTimeValue` (empty when not known).
+  QString UnitAt(int series, double dateTimeValue) const;
+
   QCPGraph* Series(int series) const;
   QCPTextElement* TitleElement() const { return title_; }
 
@@ -102,11 +131,18 @@ class LineChart : public QCustomPlot {
   // The chart was emptied (ClearAllSeries): the points shown until now are gone.
   void pointsCleared();
 
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
  private:
   void ApplyLeftRange();
   // Markers and smoothed dashes only where the shown points stand apart (see
   // kMinPixelsPerPoint).
   void UpdateDenseSeriesStyle();
+  void ApplySeriesVisibility();
+  QCPPlottableLegendItem* LegendEntryAt(const QPointF& at) const;
 
   QCPTextElement* title_ = nullptr;
   QSharedPointer<TimeAxisTicker> ticker_;
@@ -117,6 +153,14 @@ class LineChart : public QCustomPlot {
   bool followingPoints_ = false;  // while the chart itself moves the time axis
   QString bottomCaption_;
   std::vector<QCPScatterStyle> pointMarkers_;  // the design marker of each series
+  std::vector<int> shownChannels_{1, 2};
+  QCPPlottableLegendItem* pressedEntry_ = nullptr;  // a left press on it waits for its release
+  std::array<bool, kSeriesCount> hiddenByLegend_{};
+  struct UnitFrom {
+    double time = 0;
+    QString unit;
+  };
+  std::array<std::vector<UnitFrom>, kSeriesCount> units_;  // ascending in time
 };
 
 }  // namespace qelvo

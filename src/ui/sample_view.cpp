@@ -8,8 +8,10 @@ namespace qelvo {
 
 void SampleView::PlotSample(const Sample& sample) {
   chart_.AddPoint(0, sample.timeValue, sample.highAlarm);
-  chart_.AddPoint(1, sample.timeValue, sample.PlotValue(1));
-  chart_.AddPoint(2, sample.timeValue, sample.PlotValue(2));
+  for (int channel = 1; channel <= LineChart::kChannelSeriesCount; ++channel) {
+    chart_.NoteUnit(channel, sample.timeValue, UnitText(sample.Unit(channel)));
+    chart_.AddPoint(channel, sample.timeValue, sample.PlotValue(channel));
+  }
   // The time axis follows the points, the new ones included, unless the user holds a view.
   chart_.FitNewPoints();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The window's part of every sample: three chart points and a grid row, hung on the
-// recording engine.
+// The window's part of every sample: a chart point per series (the high limit and channels
+// 1 to 6, drawn where shown) and a grid row, hung on the recording engine.
 
 #include "record/recording_listener.h"
 
@@ -13,8 +13,8 @@ class SampleView final : public RecordingListener {
  public:
   SampleView(LineChart& chart, LiveGrid& grid) : chart_(chart), grid_(grid) {}
 
-  // The high limit, channel 1 and channel 2 (a channel without a valid reading at
-  // InvalidReading); the bottom axis follows the points unless the user holds a view of
+  // The high limit and channels 1 to 6 with their units (a channel without a valid reading
+  // at InvalidReading); the bottom axis follows the points unless the user holds a view of
   // their own (LineChart::FitNewPoints).
   void PlotSample(const Sample& sample) override;
   // Every 3600th sample: the chart starts again with the next sample.

@@ -14,6 +14,11 @@
 namespace qelvo {
 namespace {
 
+// Channels 1 and 2 with their limits.
+StatisticsChannels OneAndTwo(ChannelLimits limits1, ChannelLimits limits2 = {}) {
+  return {{1, limits1}, {2, limits2}};
+}
+
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 // Seconds after 2024-01-31 14:00 as a date-time value.
 double At(double seconds) {
@@ -134,9 +139,9 @@ TEST(RecordStatistics, ChannelsOneAndTwoInBlocks) {
   const std::vector<LogRecord> records{TwoChannelLogRecord(At(0), 100, 20, -1, 24.5),
                                        TwoChannelLogRecord(At(1), 100, 120, InvalidReading, 24.5),
                                        TwoChannelLogRecord(At(2), 100, 40, -3, 24.5)};
-  RecordStatistics whole(ChannelLimits{100.0, {}});
+  RecordStatistics whole(OneAndTwo(ChannelLimits{100.0, {}}));
   whole.Add(records);
-  RecordStatistics oneByOne(ChannelLimits{100.0, {}});
+  RecordStatistics oneByOne(OneAndTwo(ChannelLimits{100.0, {}}));
   for (const LogRecord& r : records) {
     oneByOne.Add(std::span(&r, 1));
   }
@@ -239,12 +244,12 @@ TEST(RecordStatistics, MergedBlocksEqualTheWhole) {
   const std::vector<LogRecord> records{TwoChannelLogRecord(At(0), 100, 20, -1, 24.5),
                                        TwoChannelLogRecord(At(1), 100, 120, InvalidReading, 24.5),
                                        TwoChannelLogRecord(At(2), 100, 40, -3, 24.5)};
-  RecordStatistics whole(ChannelLimits{100.0, {}});
+  RecordStatistics whole(OneAndTwo(ChannelLimits{100.0, {}}));
   whole.Add(records);
-  RecordStatistics merged(ChannelLimits{100.0, {}});
-  merged.Merge(RecordStatistics(ChannelLimits{100.0, {}}));
+  RecordStatistics merged(OneAndTwo(ChannelLimits{100.0, {}}));
+  merged.Merge(RecordStatistics(OneAndTwo(ChannelLimits{100.0, {}})));
   for (const LogRecord& r : records) {
-    RecordStatistics one(ChannelLimits{100.0, {}});
+    RecordStatistics one(OneAndTwo(ChannelLimits{100.0, {}}));
     one.Add(std::span(&r, 1));
     merged.Merge(one);
   }
@@ -265,11 +270,11 @@ TEST(RecordStatistics, EachChannelIsJudgedByItsOwnLimits) {
   }
   const ChannelLimits limits1{80.0, 20.0};
   const ChannelLimits limits2{40.0, 5.0};
-  RecordStatistics whole(limits1, limits2);
+  RecordStatistics whole(OneAndTwo(limits1, limits2));
   whole.Add(records);
-  RecordStatistics merged(limits1, limits2);
+  RecordStatistics merged(OneAndTwo(limits1, limits2));
   for (const LogRecord& r : records) {
-    RecordStatistics one(limits1, limits2);
+    RecordStatistics one(OneAndTwo(limits1, limits2));
     one.Add(std::span(&r, 1));
     merged.Merge(one);
   }

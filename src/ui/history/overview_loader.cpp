@@ -8,17 +8,24 @@
 namespace qelvo {
 
 OverviewLoader::OverviewLoader(const HistoryFiles& files, const RecordWindow& window, int columns,
-                               const std::array<ChannelLimits, 2>& limits)
+                               const StatisticsChannels& channels)
     : files_(files),
       window_(window),
       columns_(std::max(columns, 1)),
       stream_(files.paths),
-      limits_(limits),
-      columnStatistics_(static_cast<std::size_t>(columns_), RecordStatistics(limits[0], limits[1])),
       fileColumns_(static_cast<std::size_t>(files.paths.size())),
-      highLimit_(window.from, window.to, columns_),
-      channel1_(window.from, window.to, columns_),
-      channel2_(window.from, window.to, columns_) {}
+      highLimit_(window.from, window.to, columns_) {
+  for (const StatisticsChannel& c : channels) {
+    const bool known =
+        std::any_of(channels_.begin(), channels_.end(),
+                    [&c](const StatisticsChannel& k) { return k.channel == c.channel; });
+    if (c.channel >= 1 && c.channel <= kStoredChannelCount && !known) {
+      channels_.push_back(c);
+      decimators_.emplace_back(window.from, window.to, columns_);
+    }
+  }
+  columnStatistics_.assign(static_cast<std::size_t>(columns_), RecordStatistics(channels_));
+}
 
 void OverviewLoader::Cancel() {
   cancelled_ = true;
@@ -45,8 +52,9 @@ bool OverviewLoader::Step(std::size_t records) {
     ColumnSpan& span = fileColumns_[static_cast<std::size_t>(stream_.FileIndex())];
     for (const LogRecord& r : batch_) {
       highLimit_.Add(r.Time, r.HighAlarm);
-      channel1_.Add(r.Time, r.PlotValue(1));
-      channel2_.Add(r.Time, r.PlotValue(2));
+      for (std::size_t i = 0; i < channels_.size(); ++i) {
+        decimators_[i].Add(r.Time, r.PlotValue(channels_[i].channel));
+      }
       if (window_.Contains(r.Time)) {
         ++records_;
         const int column = ColumnOf(r.Time);
@@ -81,7 +89,7 @@ std::int64_t OverviewLoader::RecordsWithin(double from, double to) const {
 }
 
 RecordStatistics OverviewLoader::StatisticsOfColumns(int first, int last) const {
-  RecordStatistics statistics(limits_[0], limits_[1]);
+  RecordStatistics statistics(channels_);
   for (int c = std::max(first, 0), end = std::min(last, columns_ - 1); c <= end; ++c) {
     statistics.Merge(columnStatistics_[static_cast<std::size_t>(c)]);
   }
@@ -92,7 +100,7 @@ RecordStatistics OverviewLoader::StatisticsWithin(double from, double to) const 
   from = std::max(from, window_.from);
   to = std::min(to, window_.to);
   if (!(from <= to)) {
-    return RecordStatistics(limits_[0], limits_[1]);
+    return RecordStatistics(channels_);
   }
   // A column is whole where the part reaches beyond the window's end: a boundary inside the
   // window may cut a column, whichever way its times round.
@@ -113,7 +121,7 @@ RecordStatistics OverviewLoader::StatisticsWithin(double from, double to) const 
 }
 
 RecordStatistics OverviewLoader::ReadColumnPart(int column, double from, double to) const {
-  RecordStatistics statistics(limits_[0], limits_[1]);
+  RecordStatistics statistics(channels_);
   const RecordWindow part{from, to};
   std::vector<LogRecord> batch;
   for (std::size_t i = 0; i < fileColumns_.size(); ++i) {
@@ -140,7 +148,12 @@ RecordStatistics OverviewLoader::ReadColumnPart(int column, double from, double 
 }
 
 OverviewPoints OverviewLoader::Points() const {
-  return {highLimit_.Points(), channel1_.Points(), channel2_.Points()};
+  OverviewPoints points;
+  points.highLimit = highLimit_.Points();
+  for (std::size_t i = 0; i < channels_.size(); ++i) {
+    points.channels[static_cast<std::size_t>(channels_[i].channel - 1)] = decimators_[i].Points();
+  }
+  return points;
 }
 
 }  // namespace qelvo

@@ -6,8 +6,9 @@
 // costs the memory of its columns, not of its records.
 //
 // The caller drives the reading (Step, from the event loop or a worker) and may end it at
-// any step (Cancel); after that no file is read. Besides the points the loader keeps the
-// statistics of channels 1 and 2 per column (record/range_statistics.h), which tell how many
+// any step (Cancel); after that no file is read. The loader thins the channels it is given
+// (the ones shown) and nothing else. Besides the points it keeps the statistics of those
+// channels per column (record/range_statistics.h), which tell how many
 // records any part of the range holds (RecordsWithin) and merge into the exact statistics of
 // any run of whole columns (StatisticsOfColumns), without reading the records again; the
 // statistics of any part (StatisticsWithin) read again only the records of a column the
@@ -30,19 +31,24 @@
 
 namespace qelvo {
 
-// The thinned points of the chart's three series: the high limit, channel 1 and channel 2.
+// The thinned points of the chart's series: the high limit and channels 1 to 6 (index n-1
+// for channel n; empty for a channel not loaded).
 struct OverviewPoints {
   std::vector<SeriesPoint> highLimit;
-  std::vector<SeriesPoint> channel1;
-  std::vector<SeriesPoint> channel2;
+  std::array<std::vector<SeriesPoint>, kStoredChannelCount> channels;
+
+  const std::vector<SeriesPoint>& Channel(int channel) const {
+    return channels[static_cast<std::size_t>(channel - 1)];
+  }
 };
 
 class OverviewLoader {
  public:
   // The records of `window` in `files` (as CollectHourFiles lists them) over `columns` pixel
-  // columns; the columns' statistics count the time at `limits` (channels 1 and 2).
+  // columns, thinning `channels` (1..6; others are left out); the columns' statistics count
+  // the time at each channel's limits.
   OverviewLoader(const HistoryFiles& files, const RecordWindow& window, int columns,
-                 const std::array<ChannelLimits, 2>& limits = {});
+                 const StatisticsChannels& channels = {{1, {}}, {2, {}}});
 
   // Reads up to `records` more records; false once every file is read or the load was
   // cancelled.
@@ -81,7 +87,8 @@ class OverviewLoader {
   // window: whole columns from their statistics, the records of a column the part cuts read
   // again from its files. With the limits given at construction.
   RecordStatistics StatisticsWithin(double from, double to) const;
-  const std::array<ChannelLimits, 2>& Limits() const { return limits_; }
+  // The channels loaded, with the limits their statistics count against.
+  const StatisticsChannels& Channels() const { return channels_; }
 
  private:
   // The statistics of the records of `column` in [from, to], read again.
@@ -96,7 +103,7 @@ class OverviewLoader {
   bool titlesRead_ = false;
   std::optional<LogHeader> titles_;
   std::int64_t records_ = 0;
-  std::array<ChannelLimits, 2> limits_;
+  StatisticsChannels channels_;
   std::vector<RecordStatistics> columnStatistics_;
   // Per file, the first and last column of its records in the window (first > last: none).
   struct ColumnSpan {
@@ -105,8 +112,7 @@ class OverviewLoader {
   };
   std::vector<ColumnSpan> fileColumns_;
   ColumnDecimator highLimit_;
-  ColumnDecimator channel1_;
-  ColumnDecimator channel2_;
+  std::vector<ColumnDecimator> decimators_;  // one per entry of channels_
 };
 
 }  // namespace qelvo

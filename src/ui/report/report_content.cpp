@@ -21,7 +21,7 @@ constexpr std::size_t kEventLogBlockBytes = 64 * 1024;
 class ReportSink final : public HistorySink {
  public:
   ReportSink(const RecordWindow& window, const std::array<ChannelLimits, 2>& limits)
-      : statistics_(limits[0], limits[1]),
+      : statistics_(StatisticsChannels{{1, limits[0]}, {2, limits[1]}}),
         channel1_(window.from, window.to, kReportChartColumns),
         channel2_(window.from, window.to, kReportChartColumns),
         highLimit_(window.from, window.to, kReportChartColumns) {}

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <optional>
 
+#include "core/channel_palette.h"
 #include "core/datetime.h"
 #include "core/figures.h"
 #include "core/texts.h"
@@ -25,8 +26,10 @@ constexpr double kChartHeight = 290;
 constexpr double kValueLabelWidth = 44;
 constexpr double kTimeLabelHeight = 16;
 
-const QColor kChannelColours[2] = {QColor(0x1F, 0x4E, 0xC8), QColor(0x1B, 0x8A, 0x3A)};
-const QColor kHighLimitColour(0xD0, 0x20, 0x20);
+// The channels' colours are the window's chart's (core/channel_palette.h).
+QColor ColourOf(const PaletteColor& c) { return {c.red, c.green, c.blue}; }
+const QColor kChannelColours[2] = {ColourOf(ChannelColor(1)), ColourOf(ChannelColor(2))};
+const QColor kHighLimitColour = ColourOf(kHighLimitColor);
 const QColor kGrey(0x60, 0x60, 0x60);
 
 // A font that carries Hangul, at `points`. Unshaped: HarfBuzz gives the digits of a Latin

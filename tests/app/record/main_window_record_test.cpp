@@ -23,21 +23,26 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "app/window_harness.h"
 #include "core/cp949.h"
 #include "core/datetime.h"
 #include "core/number_text.h"
 #include "core/numbers.h"
+#include "core/preferences.h"
 #include "core/settings.h"
 #include "link/acquisition_port.h"
 #include "record/log_format.h"
 #include "record/log_reader.h"
 #include "record/log_store.h"
+#include "record/range_statistics.h"
 #include "record/recording_engine.h"
 #include "support/logger_simulator.h"
 #include "support/on_screen.h"
 #include "support/qelvo_test_main.h"
+#include "ui/chart_statistics_panel.h"
 #include "ui/grid_format.h"
 #include "ui/grid_model.h"
 #include "ui/line_chart.h"
@@ -89,6 +94,7 @@ class MainWindowRecordTest : public QObject {
   void StartWithoutPortWritesTheHeaderAndStopAsksNothing();
   void PortThatFailsToOpenIsAMessageAndNothingStarts();
   void RecordsFromTheSimulatorAndStops();
+  void SixShownChannelsAreSixSeriesOfTheRecording();
   void StopAnsweredNoKeepsRecordingWithButtonsFree();
   void PortLostWhileRecordingIsRetriedUntilStop();
   void DataFolderHeldByAnotherRecorderRefusesStart();
@@ -254,6 +260,73 @@ void MainWindowRecordTest::RecordsFromTheSimulatorAndStops() {
   QVERIFY(!Control<QLabel>(f, "redLampLit")->isVisible() &&
           !Control<QLabel>(f, "redLampDark")->isVisible());
   QVERIFY(!Control<QLabel>(f, "recordingStatus")->isVisible());
+}
+
+// All six channels shown (preferences.conf): a recording against the simulator draws a
+// series per channel with the values stored (the chart's before the cut to one decimal),
+// channel 5 (no reading) as gaps; the statistics of channels 3 to 6 are the stored records'.
+void MainWindowRecordTest::SixShownChannelsAreSixSeriesOfTheRecording() {
+  WindowHarness h;
+  LoggerSimulator logger(
+      {QStringLiteral("--ranges"), QStringLiteral("0,6,6,6,6,6,6"), QStringLiteral("--channel"),
+       QStringLiteral("1=100"), QStringLiteral("--channel"), QStringLiteral("2=-5"),
+       QStringLiteral("--channel"), QStringLiteral("3=40"), QStringLiteral("--channel"),
+       QStringLiteral("4=55"), QStringLiteral("--channel"), QStringLiteral("5=none"),
+       QStringLiteral("--channel"), QStringLiteral("6=70")},
+      SimulatorPlace{.port = QStringLiteral("COM7"),
+                     .portMap = h.paths.PortMap,
+                     .logFile = h.Path(QStringLiteral("sim.err"))});
+  QVERIFY(!logger.Device().isEmpty());
+  QVERIFY(WriteAll(PreferencesFilePath(h.paths.SettingsFile),
+                   "ch3.shown=on\nch4.shown=on\nch5.shown=on\nch6.shown=on\n"));
+  MainWindow& f = Open(h, 7);
+  connect(&f.Recording().Session().SamplingTimer(), &QTimer::timeout, &f,
+          [&h] { h.clock.AdvanceMs(1000); });
+  f.Recording().Start();
+  QTRY_VERIFY_WITH_TIMEOUT(f.Recording().Engine().SampleCount() >= 3, 12000);
+  h.asker.Answers.push_back(true);
+  f.Recording().Stop();
+
+  const std::optional<ParsedLogFile> file = ReadLogFile(f.Recording().Engine().LogFilePath());
+  QVERIFY(file && file->records.size() >= 3);
+  auto& chart = *Control<LineChart>(f, "chart");
+  QCOMPARE(chart.ShownChannels(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  QCOMPARE(chart.legend->itemCount(), 7);
+  for (int channel = 1; channel <= 6; ++channel) {
+    QVERIFY(chart.SeriesDrawn(channel));
+    const std::vector<double> drawn = chart.PointsY(channel);
+    QCOMPARE(drawn.size(), file->records.size());
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      const double stored = file->records[i].PlotValue(channel);
+      QVERIFY2(
+          stored == InvalidReading ? drawn[i] == InvalidReading : qAbs(drawn[i] - stored) < 0.1,
+          qPrintable(QStringLiteral("channel %1: %2 drawn, %3 stored")
+                         .arg(channel)
+                         .arg(drawn[i])
+                         .arg(stored)));
+    }
+  }
+  for (const auto& [channel, value] : {std::pair{3, 40.0}, {4, 55.0}, {6, 70.0}}) {
+    QVERIFY2(qAbs(chart.PointY(channel, 0) - value) < 0.2, qPrintable(QString::number(channel)));
+  }
+  QCOMPARE(chart.PointY(5, 0), InvalidReading);
+
+  auto& panel = *Control<ChartStatisticsPanel>(f, "statisticsPanel");
+  RecordStatistics expected(StatisticsChannelsOf(std::vector<int>{3, 4, 5, 6}, panel.Limits()));
+  expected.Add(file->records);
+  for (int channel = 3; channel <= 6; ++channel) {
+    const ChannelStatistics shown = panel.ShownStatistics(channel);
+    const ChannelStatistics want = expected.Channel(channel);
+    QCOMPARE(shown.samples, static_cast<std::int64_t>(file->records.size()));
+    QCOMPARE(shown.noReading, want.noReading);
+    QCOMPARE(shown.mean.has_value(), want.mean.has_value());
+    if (want.mean) {
+      QVERIFY(qAbs(*shown.mean - *want.mean) < 0.1);
+      QVERIFY(qAbs(shown.minimum->value - want.minimum->value) < 0.1);
+      QVERIFY(qAbs(shown.maximum->value - want.maximum->value) < 0.1);
+    }
+  }
+  QCOMPARE(expected.Channel(5).Readings(), 0);
 }
 
 void MainWindowRecordTest::StopAnsweredNoKeepsRecordingWithButtonsFree() {

@@ -1,11 +1,13 @@
 // The history viewer and the exports in the main window, offscreen, on hour files written
 // by the log store into the window's data folder.
 #include <QAction>
+#include <QApplication>
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -19,14 +21,18 @@
 #include <functional>
 #include <optional>
 
+#include "app/settings_store.h"
 #include "app/window_exports.h"
 #include "app/window_harness.h"
 #include "convert/readings.h"
 #include "core/texts.h"
+#include "record/log_reader.h"
+#include "record/range_statistics.h"
 #include "support/jpeg_decode.h"
 #include "support/process_helpers.h"
 #include "support/qelvo_test_main.h"
 #include "support/workbook_cells.h"
+#include "ui/chart_cursor.h"
 #include "ui/chart_statistics_panel.h"
 #include "ui/grid_model.h"
 #include "ui/history/history_fixture.h"
@@ -204,6 +210,7 @@ class HistoryWindowTest : public QObject {
 
  private slots:
   void DrawsTheFixtureWithTheFirstFilesTitles();
+  void DrawsSixShownChannelsOfSixChannelRecords();
   void MessagesOfADraw_data();
   void MessagesOfADraw();
   void StopsAt10000Records();
@@ -232,6 +239,118 @@ class HistoryWindowTest : public QObject {
   void StatisticsPanelKeepsTheWindowsWidth_data();
   void StatisticsPanelKeepsTheWindowsWidth();
 };
+
+// With all six channels shown, the records of six-channel hour files give six series with
+// their values; the statistics of channels 3 to 6 over the shown range are the records';
+// the cursor reads each channel in the unit its record states, and an older two-channel
+// record in the settings' unit (channels 3 to 6: no reading). A legend click hides a series.
+void HistoryWindowTest::DrawsSixShownChannelsOfSixChannelRecords() {
+  Window w;
+  for (int channel = 3; channel <= 6; ++channel) {
+    w.form().Store().SetChannelChoice(channel, ChannelChoice::Shown, true);
+  }
+  const QString path = w.Hour(10);
+  WriteLogHeader(path, Titles("six", "kiln", "room"));
+  std::vector<LogRecord> records;
+  for (int i = 0; i < 40; ++i) {
+    LogRecord r;
+    r.Time = At(kDay, 10, i / 2, (i % 2) * 30);
+    r.HighAlarm = 100;
+    for (int channel = 1; channel <= 6; ++channel) {
+      StoredReading& reading = r.Channels[static_cast<std::size_t>(channel - 1)].emplace();
+      reading.valid = !(channel == 5 && i % 7 == 3);
+      reading.value = reading.valid ? 10.0 * channel + (i * 13 % 17) / 10.0 : 0.0;
+      reading.unit = channel == 4 ? ReadingUnit::kMillivolts : ReadingUnit::kCelsius;
+    }
+    records.push_back(r);
+  }
+  records.push_back(TwoChannelLogRecord(At(kDay, 10, 20), 100.0, 7, -7, 24.5));
+  for (const LogRecord& r : records) {
+    AppendLogRecord(path, r);
+  }
+  w.Range(10, 0, 10, 59);
+
+  Control<QPushButton>(w.form(), "drawButton")->click();
+
+  QCOMPARE(w.Status(), QStringLiteral("Total data is 41"));
+  LineChart& chart = *Control<LineChart>(w.form(), "chart");
+  QCOMPARE(chart.ShownChannels(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  const std::optional<ParsedLogFile> file = ReadLogFile(path);
+  QVERIFY(file && file->records.size() == records.size());
+  for (int channel = 1; channel <= 6; ++channel) {
+    QVERIFY(chart.SeriesDrawn(channel));
+    std::vector<double> want;
+    for (const LogRecord& r : file->records) {
+      want.push_back(r.PlotValue(channel));
+    }
+    QCOMPARE(chart.PointsY(channel), want);
+  }
+  QCOMPARE(chart.legend->itemCount(), 7);
+
+  auto& panel = *Control<ChartStatisticsPanel>(w.form(), "statisticsPanel");
+  RecordStatistics expected(StatisticsChannelsOf(std::vector<int>{3, 4, 5, 6}, panel.Limits()));
+  expected.Add(file->records);
+  for (int channel = 3; channel <= 6; ++channel) {
+    const ChannelStatistics want = expected.Channel(channel);
+    const ChannelStatistics shown = panel.ShownStatistics(channel);
+    QCOMPARE(shown.samples, 41);
+    QCOMPARE(shown.noReading, want.noReading);
+    QCOMPARE(shown.minimum, want.minimum);
+    QCOMPARE(shown.maximum, want.maximum);
+    QCOMPARE(shown.mean, want.mean);
+    QCOMPARE(shown.secondsAtHigh, want.secondsAtHigh);
+  }
+  QCOMPARE(expected.Channel(5).noReading, 7);  // six without a reading, and the older record
+  // Shown from the Chart menu: a line per shown channel.
+  w.form().findChild<QAction*>(QStringLiteral("statisticsAction"))->trigger();
+  QTRY_VERIFY(panel.isVisible());
+  QCOMPARE(panel.toolTip().count(QLatin1Char('\n')), 5);
+  QVERIFY2(panel.toolTip().contains(QStringLiteral("\nCH6: min 60.")), qPrintable(panel.toolTip()));
+
+  // The cursor at the first record and at the older one (the layout settled first).
+  QVERIFY(QTest::qWaitForWindowExposed(&w.form()));
+  chart.replot();
+  const auto pixelOf = [&chart](double time) {
+    return QPoint(
+        static_cast<int>(std::lround(chart.xAxis->coordToPixel(chart.KeyOfDateTime(time)))),
+        chart.axisRect()->rect().bottom() - 5);
+  };
+  const auto moveTo = [&chart](QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, at, chart.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&chart, &move);
+  };
+  moveTo(pixelOf(file->records[0].Time) + QPoint(1, 0));
+  const ChartCursor& cursor = *w.form().findChild<ChartCursor*>();
+  QTRY_VERIFY(!cursor.ReadOut().isEmpty());
+  QVERIFY2(cursor.ReadOut().contains(QStringLiteral("\nCH4: 40.0 mV\n")),
+           qPrintable(cursor.ReadOut()));
+  QVERIFY2(cursor.ReadOut().endsWith(QStringLiteral("\nCH6: 60.0 °C")),
+           qPrintable(cursor.ReadOut()));
+  moveTo(pixelOf(records.back().Time) - QPoint(1, 0));
+  QTRY_VERIFY2(cursor.ReadOut().contains(QStringLiteral("kiln: 7.0 °C")),
+               qPrintable(cursor.ReadOut()));
+  QCOMPARE(cursor.ReadOut().count(QStringLiteral("no reading")), 4);
+
+  // A legend click hides channel 6, a second shows it; the choice of shown channels stays.
+  QCPPlottableLegendItem* entry = chart.legend->itemWithPlottable(chart.Series(6));
+  QVERIFY(entry != nullptr);
+  // (Events sent to the chart: the window reaches past the offscreen screen, where the
+  // platform's pointer does not go.)
+  const auto click = [&chart](QPoint at) {
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, at, chart.mapToGlobal(at), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                        Qt::NoModifier);
+      QApplication::sendEvent(&chart, &event);
+    }
+  };
+  click(entry->outerRect().center());
+  QTRY_VERIFY(!chart.SeriesDrawn(6));
+  QVERIFY(w.form().Store().UserPreferences().Channels[6].Shown);
+  click(entry->outerRect().center());
+  QTRY_VERIFY(chart.SeriesDrawn(6));
+}
 
 void HistoryWindowTest::DrawsTheFixtureWithTheFirstFilesTitles() {
   Window w;

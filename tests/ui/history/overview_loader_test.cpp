@@ -11,8 +11,10 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "convert/readings.h"
+#include "record/log_reader.h"
 #include "record/range_statistics.h"
 #include "ui/history/history_fixture.h"
 #include "ui/history/history_loader.h"
@@ -177,18 +179,18 @@ TEST_P(OverviewTable, KeepsEveryExtremeOfTheRange) {
   EXPECT_EQ(loader.RecordsWithin(window.from, window.to), c.records);
   EXPECT_EQ(loader.BytesRead(), loader.TotalBytes());
   const OverviewPoints points = loader.Points();
-  const Readings channel1 = ReadingsOf(points.channel1, window);
+  const Readings channel1 = ReadingsOf(points.Channel(1), window);
   EXPECT_EQ(channel1.min, c.min);
   EXPECT_EQ(channel1.max, c.max);
-  const Readings channel2 = ReadingsOf(points.channel2, window);
+  const Readings channel2 = ReadingsOf(points.Channel(2), window);
   EXPECT_EQ(channel2.min, -c.max);
   EXPECT_EQ(channel2.max, -c.min);
   EXPECT_EQ(channel1.noReading > 0, c.gaps);
   // At most three points a column in the range and its first and last sample, one more on
   // either side.
-  EXPECT_LE(points.channel1.size(), static_cast<std::size_t>(3 * c.columns + 4));
+  EXPECT_LE(points.Channel(1).size(), static_cast<std::size_t>(3 * c.columns + 4));
   EXPECT_TRUE(
-      std::is_sorted(points.channel1.begin(), points.channel1.end(),
+      std::is_sorted(points.Channel(1).begin(), points.Channel(1).end(),
                      [](const SeriesPoint& a, const SeriesPoint& b) { return a.time < b.time; }));
   if (*c.titles == '\0') {
     EXPECT_FALSE(loader.Titles().has_value());
@@ -242,7 +244,7 @@ TEST(OverviewLoader, RecordsWithinAPartOfTheRange) {
 class StatisticsSink final : public HistorySink {
  public:
   explicit StatisticsSink(const std::array<ChannelLimits, 2>& limits)
-      : statistics(limits[0], limits[1]) {}
+      : statistics(StatisticsChannels{{1, limits[0]}, {2, limits[1]}}) {}
   void ShowTitles(const LogHeader& /*header*/) override {}
   void AddRecords(std::span<const LogRecord> records) override { statistics.Add(records); }
   bool Pause() override { return true; }
@@ -278,8 +280,9 @@ class ThreeHours : public ::testing::Test {
         return hour == 11 && i / 100 == 4 ? InvalidReading : 20.0 + (i * 37 % 101) * 1.13;
       });
     }
-    loader = std::make_unique<OverviewLoader>(CollectHourFiles(folder.Path(), range), window,
-                                              kColumns, limits);
+    loader =
+        std::make_unique<OverviewLoader>(CollectHourFiles(folder.Path(), range), window, kColumns,
+                                         StatisticsChannels{{1, limits[0]}, {2, limits[1]}});
     while (loader->Step(500)) {
     }
   }
@@ -312,7 +315,84 @@ TEST_F(ThreeHours, ColumnStatisticsMergeIntoTheRecords) {
   EXPECT_GE(*part.FirstTime(), window.from + 10 * width);
   EXPECT_LT(*part.LastTime(), window.from + 41 * width);
   ExpectSameStatistics(part, StatisticsOf(RecordWindow{*part.FirstTime(), *part.LastTime()}));
-  EXPECT_EQ(loader->Limits()[1].high, -40.0);
+  EXPECT_EQ(loader->Channels()[1].limits.high, -40.0);
+}
+
+// Six-channel records, an overview of channels 3 to 6 with limits of their own: each
+// channel's band, none for the channels left out, and the statistics of channels 3 to 6 over
+// any part exactly those of the records.
+TEST(OverviewLoader, ChannelsThreeToSixOfSixChannelRecords) {
+  HistoryFolder folder;
+  for (int hour = 10; hour <= 11; ++hour) {
+    const QString path = folder.HourFile(kDay, hour);
+    WriteLogHeader(path, Titles(QStringLiteral("six"), QStringLiteral("a"), QStringLiteral("b")));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    for (int i = 0; i < 1200; ++i) {
+      LogRecord r;
+      r.Time = At(kDay, hour, 0, 30) + i * 3 / 86400.0;
+      r.HighAlarm = 100;
+      for (int channel = 1; channel <= kStoredChannelCount; ++channel) {
+        const bool valid = !(channel == 5 && i % 11 == 0);
+        r.Channels[static_cast<std::size_t>(channel - 1)] =
+            StoredReading{valid ? 10.0 * channel + (i * (channel + 30) % 97) / 10.0 : 0.0, valid,
+                          ReadingUnit::kCelsius};
+      }
+      const auto bytes = EncodeLogRecord(r);
+      file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+  }
+  const HistoryRange range{kDay, 10, 0, kDay, 11, 59};
+  const RecordWindow window = RecordWindowOf(range);
+  const StatisticsChannels channels{{3, ChannelLimits{38.0, 32.0}},
+                                    {4, ChannelLimits{45.0, {}}},
+                                    {5, ChannelLimits{}},
+                                    {6, ChannelLimits{{}, 61.0}}};
+  OverviewLoader loader(CollectHourFiles(folder.Path(), range), window, 53, channels);
+  while (loader.Step(700)) {
+  }
+  const OverviewPoints points = loader.Points();
+  EXPECT_TRUE(points.Channel(1).empty());
+  EXPECT_TRUE(points.Channel(2).empty());
+  for (int channel = 3; channel <= 6; ++channel) {
+    EXPECT_FALSE(points.Channel(channel).empty()) << channel;
+    EXPECT_LE(points.Channel(channel).size(), 3U * 53 + 4) << channel;
+  }
+  const auto recordsOf = [&](const RecordWindow& part) {
+    RecordStatistics statistics(channels);
+    for (int hour = 10; hour <= 11; ++hour) {
+      const std::optional<ParsedLogFile> file = ReadLogFile(folder.HourFile(kDay, hour));
+      for (const LogRecord& r : file->records) {
+        if (part.Contains(r.Time) && window.Contains(r.Time)) {
+          statistics.Add(std::span(&r, 1));
+        }
+      }
+    }
+    return statistics;
+  };
+  for (const RecordWindow& part : {window, RecordWindow{At(kDay, 10, 13, 7), At(kDay, 11, 41, 2)},
+                                   RecordWindow{At(kDay, 10, 30, 1), At(kDay, 10, 30, 40)}}) {
+    const RecordStatistics got = loader.StatisticsWithin(part.from, part.to);
+    const RecordStatistics want = recordsOf(part);
+    EXPECT_EQ(got.Channels(), (std::vector<int>{3, 4, 5, 6}));
+    EXPECT_EQ(got.Records(), want.Records());
+    for (int channel = 3; channel <= 6; ++channel) {
+      const ChannelStatistics x = got.Channel(channel);
+      const ChannelStatistics y = want.Channel(channel);
+      EXPECT_EQ(x.samples, y.samples) << channel;
+      EXPECT_EQ(x.noReading, y.noReading) << channel;
+      EXPECT_EQ(x.minimum, y.minimum) << channel;
+      EXPECT_EQ(x.maximum, y.maximum) << channel;
+      EXPECT_EQ(x.mean, y.mean) << channel;
+      EXPECT_EQ(x.secondsAtHigh, y.secondsAtHigh) << channel;
+      EXPECT_EQ(x.secondsAtLow, y.secondsAtLow) << channel;
+    }
+  }
+  const ChannelStatistics whole3 = loader.StatisticsWithin(window.from, window.to).Channel(3);
+  EXPECT_GT(whole3.secondsAtHigh, 0);
+  EXPECT_GT(whole3.secondsAtLow, 0);
+  // Every 11th record of each hour without a reading, less hour 11's last (12:00:27, beyond).
+  EXPECT_EQ(loader.StatisticsWithin(window.from, window.to).Channel(5).noReading, 2 * 110 - 1);
 }
 
 // Any part of the range, whatever columns its ends cut: exactly the statistics of its
@@ -339,7 +419,8 @@ TEST_F(ThreeHours, StatisticsWithinAnyPartAreThoseOfItsRecords) {
     const RecordWindow inRange{std::max(c.part.from, window.from), std::min(c.part.to, window.to)};
     ExpectSameStatistics(loader->StatisticsWithin(c.part.from, c.part.to),
                          inRange.from <= inRange.to ? StatisticsOf(inRange)
-                                                    : RecordStatistics(limits[0], limits[1]));
+                                                    : RecordStatistics(StatisticsChannels{
+                                                          {1, limits[0]}, {2, limits[1]}}));
   }
   EXPECT_GT(loader->StatisticsWithin(At(kDay, 11, 0, 4), At(kDay, 11, 0, 50)).Records(), 10);
 }
@@ -357,7 +438,7 @@ TEST(OverviewLoader, AnEndlessWindowCountsEveryRecord) {
   }
   EXPECT_EQ(loader.Records(), 60);
   EXPECT_EQ(loader.RecordsWithin(-endless, endless), 60);
-  EXPECT_EQ(ReadingsOf(loader.Points().channel1, RecordWindow{-endless, endless}).max, 59);
+  EXPECT_EQ(ReadingsOf(loader.Points().Channel(1), RecordWindow{-endless, endless}).max, 59);
 }
 
 }  // namespace

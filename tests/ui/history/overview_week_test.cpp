@@ -54,7 +54,7 @@ LogRecord RecordAt(int second) {
 
 // The statistics of the records within [from, to], as qelvo-cli stats takes them.
 RecordStatistics StatisticsWithin(double from, double to) {
-  RecordStatistics statistics(kLimits[0], kLimits[1]);
+  RecordStatistics statistics(StatisticsChannels{{1, kLimits[0]}, {2, kLimits[1]}});
   for (int s = 0; s < kRecords; ++s) {
     const LogRecord r = RecordAt(s);
     if (from <= r.Time && r.Time <= to) {

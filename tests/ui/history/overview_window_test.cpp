@@ -99,9 +99,8 @@ LogRecord Record(const QDate& day, int hour, int i) {
 
 // The statistics of every record of the three days within [from, to], as qelvo-cli stats
 // takes them.
-RecordStatistics StatisticsWithin(double from, double to,
-                                  const std::array<ChannelLimits, 2>& limits) {
-  RecordStatistics statistics(limits[0], limits[1]);
+RecordStatistics StatisticsWithin(double from, double to, std::span<const ChannelLimits> limits) {
+  RecordStatistics statistics(StatisticsChannels{{1, limits[0]}, {2, limits[1]}});
   for (int d = 0; d < kDays; ++d) {
     for (int hour = 0; hour < 24; ++hour) {
       for (int i = 0; i < kRecordsPerHour; ++i) {

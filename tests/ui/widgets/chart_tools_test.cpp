@@ -3,16 +3,26 @@
 // the cursor read-out with a second cursor.
 #include <QApplication>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QWheelEvent>
 
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
 #include "convert/readings.h"
+#include "core/channel_palette.h"
+#include "record/recording_listener.h"
 #include "support/on_screen.h"
 #include "support/paint_counter.h"
 #include "ui/chart_cursor.h"
 #include "ui/chart_navigator.h"
 #include "ui/chart_statistics_panel.h"
+#include "ui/grid_model.h"
 #include "ui/line_chart.h"
+#include "ui/live_grid.h"
+#include "ui/sample_view.h"
 
 using namespace qelvo;
 
@@ -63,6 +73,9 @@ class ChartToolsTest : public QObject {
   void FitAllIgnoresPointsWithoutAReadingAndResetRestoresTheStoredRange();
   void StatisticsFollowTheShownRange();
   void CursorReadsTheNearestSampleAndASecondCursorTheDifference();
+  void DefaultsDrawChannelsOneAndTwo();
+  void SixShownChannelsAreSixSeriesWithTheirValuesUnitsAndStatistics();
+  void LegendClickHidesASeriesAndASecondShowsIt();
 };
 
 void ChartToolsTest::WheelZoomsTimeAroundThePointer() {
@@ -207,7 +220,7 @@ void ChartToolsTest::StatisticsFollowTheShownRange() {
   QVERIFY(QTest::qWaitForWindowExposed(&c.chart));
   ChartStatisticsPanel panel(c.chart);
   panel.SetLimitsSource([] {
-    return std::array<ChannelLimits, 2>{ChannelLimits{15.5, 10.5}, ChannelLimits{}};
+    return ChannelLimitsTable{ChannelLimits{15.5, 10.5}, ChannelLimits{}};
   });
   QObject::connect(&c.navigator, &ChartNavigator::viewChanged, &panel,
                    &ChartStatisticsPanel::Refresh);
@@ -261,6 +274,164 @@ void ChartToolsTest::CursorReadsTheNearestSampleAndASecondCursorTheDifference() 
   QTRY_VERIFY2(cursor.ReadOut().contains(QStringLiteral("difference 0:05:00")),
                qPrintable(cursor.ReadOut()));
   QVERIFY(cursor.ReadOut().contains(QStringLiteral("kiln: 11.5 °C   difference +0.5 °C")));
+}
+
+// The chart as it starts: the high limit and channels 1 and 2 drawn and in the legend, in
+// the palette's colours; the other channels take points but draw none.
+void ChartToolsTest::DefaultsDrawChannelsOneAndTwo() {
+  LineChart chart;
+  QCOMPARE(chart.ShownChannels(), (std::vector<int>{1, 2}));
+  QCOMPARE(chart.legend->itemCount(), 3);
+  for (int series = 0; series < LineChart::kSeriesCount; ++series) {
+    QCOMPARE(chart.SeriesDrawn(series), series <= 2);
+  }
+  for (const int channel : {1, 2}) {
+    const PaletteColor want = ChannelColor(channel);
+    QCOMPARE(chart.Series(channel)->pen().color(), QColor(want.red, want.green, want.blue));
+  }
+  QCOMPARE(chart.Series(0)->pen().color(), QColor(Qt::red));
+  QCOMPARE(chart.Series(2)->pen().style(), Qt::DashLine);
+  QVERIFY(chart.Series(1)->pen().color() != chart.Series(2)->pen().color());
+}
+
+// Six shown channels from the samples of a recording: six series with each channel's values,
+// a cursor read-out with six channels in the unit each sample states, a statistics line each.
+void ChartToolsTest::SixShownChannelsAreSixSeriesWithTheirValuesUnitsAndStatistics() {
+  LineChart chart;
+  chart.resize(760, 520);
+  GridModel model;
+  QTableView view;
+  view.setModel(&model);
+  LiveGrid grid(model, view);
+  SampleView samples(chart, grid);
+  chart.SetShownChannels({6, 5, 4, 3, 2, 1});
+  for (int channel = 1; channel <= 6; ++channel) {
+    chart.SetSeriesTitle(channel, QStringLiteral("T%1").arg(channel));
+  }
+  for (int m = 0; m < 5; ++m) {
+    Sample sample;
+    sample.timeValue = 45000.0 + m / 1440.0;
+    sample.highAlarm = 200;
+    for (int channel = 1; channel <= 6; ++channel) {
+      sample.values[static_cast<std::size_t>(channel)] = 10.0 * channel + m;
+    }
+    sample.millivolts[4] = true;
+    sample.status[5] = m == 2 ? 1 : 0;  // channel 5 has no reading in the third sample
+    samples.PlotSample(sample);
+  }
+  chart.SetLeftRange(0, 120);
+  chart.UndoZoom();
+  chart.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&chart));
+  QCOMPARE(chart.ShownChannels(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  QCOMPARE(chart.legend->itemCount(), 7);
+  for (int channel = 1; channel <= 6; ++channel) {
+    QVERIFY(chart.SeriesDrawn(channel));
+    std::vector<double> want;
+    for (int m = 0; m < 5; ++m) {
+      want.push_back(channel == 5 && m == 2 ? InvalidReading : 10.0 * channel + m);
+    }
+    QCOMPARE(chart.PointsY(channel), want);
+  }
+
+  ChartCursor cursor(chart);
+  cursor.SetUnitSource([] { return QStringLiteral("K?"); });  // the records state theirs
+  const int y = chart.axisRect()->rect().bottom() - 5;
+  const QPoint at(static_cast<int>(std::lround(
+                      chart.xAxis->coordToPixel(chart.KeyOfDateTime(45000.0 + 2 / 1440.0)))),
+                  y);
+  QTest::mouseMove(&chart, at);
+  QTRY_VERIFY(!cursor.ReadOut().isEmpty());
+  QCOMPARE(cursor.ReadOut(), QStringLiteral("2023-03-15 00:02:00\nT1: 12.0 °C\nT2: 22.0 °C\n"
+                                            "T3: 32.0 °C\nT4: 42.0 mV\nT5: no reading\n"
+                                            "T6: 62.0 °C"));
+
+  ChartStatisticsPanel panel(chart);
+  panel.SetLimitsSource([] {
+    ChannelLimitsTable limits;
+    limits[3] = ChannelLimits{42.5, 40.5};  // channel 4
+    return limits;
+  });
+  panel.show();
+  QCOMPARE(panel.toolTip().count(QLatin1Char('\n')), 5);
+  for (int channel = 1; channel <= 6; ++channel) {
+    const ChannelStatistics shown = panel.ShownStatistics(channel);
+    const ChannelStatistics direct =
+        ChannelStatisticsOf(chart.PointsX(channel), chart.PointsY(channel),
+                            channel == 4 ? ChannelLimits{42.5, 40.5} : ChannelLimits{});
+    QCOMPARE(shown.samples, 5);
+    QCOMPARE(shown.mean, direct.mean);
+    QCOMPARE(shown.noReading, channel == 5 ? 1 : 0);
+    QCOMPARE(shown.secondsAtHigh, direct.secondsAtHigh);
+    QVERIFY2(panel.toolTip().contains(QStringLiteral("T%1: min %2")
+                                          .arg(channel)
+                                          .arg(QString::number(10.0 * channel, 'f', 1))),
+             qPrintable(panel.toolTip()));
+  }
+  QCOMPARE(panel.ShownStatistics(4).secondsAtHigh, 120.0);  // 43 and 44, a minute each
+}
+
+namespace {
+// The pixels of a series' colour inside the plot, beside the legend.
+int PixelsOfColour(LineChart& chart, const PaletteColor& colour) {
+  const QImage image = chart.grab().toImage();
+  const qreal scale = image.devicePixelRatio();
+  const QRect plot = chart.axisRect()->rect();
+  const QRect legend = chart.legend->outerRect();
+  int count = 0;
+  for (int y = plot.top(); y <= plot.bottom(); ++y) {
+    for (int x = plot.left(); x <= plot.right(); ++x) {
+      if (legend.contains(x, y)) {
+        continue;
+      }
+      const QColor c = image.pixelColor(static_cast<int>(x * scale), static_cast<int>(y * scale));
+      count += std::abs(c.red() - colour.red) < 30 && std::abs(c.green() - colour.green) < 30 &&
+                       std::abs(c.blue() - colour.blue) < 30
+                   ? 1
+                   : 0;
+    }
+  }
+  return count;
+}
+}  // namespace
+
+// A click on channel 2's legend entry hides its line (no pixel of its colour left) and
+// greys the entry; a second click shows it again. The shown channels stay, and the click
+// sets no cursor, nor a dragged zoom rectangle (the window's chart zooms by one).
+void ChartToolsTest::LegendClickHidesASeriesAndASecondShowsIt() {
+  ShownChart c;
+  c.chart.setSelectionRectMode(QCP::srmZoom);
+  for (int m = 0; m <= 60; ++m) {
+    c.chart.AddPoint(2, 45000.0 + m / 1440.0, 60);
+  }
+  c.chart.UndoZoom();
+  ChartCursor cursor(c.chart);
+  QVERIFY(QTest::qWaitForWindowExposed(&c.chart));
+  c.chart.replot();
+  const PaletteColor orange = ChannelColor(2);
+  QTRY_VERIFY(PixelsOfColour(c.chart, orange) > 100);
+  QCPPlottableLegendItem* entry = c.chart.legend->itemWithPlottable(c.chart.Series(2));
+  QVERIFY(entry != nullptr);
+  const QPoint at = entry->outerRect().center();
+
+  QTest::mouseClick(&c.chart, Qt::LeftButton, {}, at);
+  QTRY_VERIFY(!c.chart.SeriesDrawn(2));
+  QVERIFY(c.chart.HiddenByLegend(2));
+  QTRY_COMPARE(PixelsOfColour(c.chart, orange), 0);
+  QCOMPARE(entry->textColor(), QColor(Qt::gray));
+  QVERIFY(c.chart.SeriesDrawn(1));
+  QCOMPARE(c.chart.ShownChannels(), (std::vector<int>{1, 2}));
+  QVERIFY(!cursor.FixedCursorSet());
+  QVERIFY(!c.chart.selectionRect()->isActive());
+
+  QTest::mouseClick(&c.chart, Qt::LeftButton, {}, at);
+  QTRY_VERIFY(c.chart.SeriesDrawn(2));
+  QTRY_VERIFY(PixelsOfColour(c.chart, orange) > 100);
+  QCOMPARE(entry->textColor(), QColor(Qt::black));
+  // A press on the entry and a release beside it is no click.
+  QTest::mousePress(&c.chart, Qt::LeftButton, {}, at);
+  QTest::mouseRelease(&c.chart, Qt::LeftButton, {}, c.Plot().center());
+  QVERIFY(c.chart.SeriesDrawn(2));
 }
 
 QTEST_MAIN(ChartToolsTest)

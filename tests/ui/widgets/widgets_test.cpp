@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include <cstdlib>
 #include "convert/readings.h"
 #include "core/datetime.h"
 #include "core/texts.h"
@@ -23,6 +24,8 @@
 #include "ui/chart_menu.h"
 #include "ui/grid_format.h"
 #include "ui/grid_model.h"
+
+#include "core/channel_palette.h"
 #include "ui/line_chart.h"
 #include "ui/live_grid.h"
 #include "ui/sample_view.h"
@@ -195,7 +198,11 @@ int ChannelLinePixelsInColumn(const QImage& image, const QRect& plot, int x) {
   int count = 0;
   for (int y = plot.top(); y <= plot.bottom(); ++y) {
     const QColor c = image.pixelColor(x, y);
-    count += c.blue() > 200 && c.red() < 90 && c.green() < 90 ? 1 : 0;
+    const PaletteColor want = ChannelColor(1);
+    count += std::abs(c.red() - want.red) < 40 && std::abs(c.green() - want.green) < 40 &&
+                     std::abs(c.blue() - want.blue) < 40
+                 ? 1
+                 : 0;
   }
   return count;
 }
