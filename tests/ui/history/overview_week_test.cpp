@@ -165,6 +165,10 @@ void OverviewWeekTest::StatisticsOfEveryViewAreThoseOfTheRecords() {
   Control<QAction>(form, "overviewAction")->trigger();
   QTRY_COMPARE_WITH_TIMEOUT(form.StatusText(),
                             QStringLiteral("Overview of %1 records").arg(kRecords), 60000);
+  // A slow load shows its progress box, which takes the activation while it is up: the keys
+  // below go to the window as a user's would, once it is active again.
+  form.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&form));
   const auto& panel = *Control<ChartStatisticsPanel>(form, "statisticsPanel");
   QCOMPARE(panel.ShownStatistics(1).samples, kRecords);
   QCOMPARE(DifferencesFromTheRecords("overview"), QString());
