@@ -222,15 +222,17 @@ QByteArray AlarmStatePayload(const AlarmEvent& event) {
 
 QByteArray SamplePayloadWriter::Write(const Sample& sample, const LoggerSettings& record0) {
   QByteArray out;
-  out.reserve(320);
+  out.reserve(640);
   AppendTimeAndRun(out, sample.time);
   out += ",\"sample\":";
   AppendInt(out, sample.count);
   // The units of this sample's conversion, not of the settings as they stand now.
   out += ",\"unit\":";
   out += UnitJson(sample.millivolts[1]);
-  for (int channel : {1, 2}) {
-    out += channel == 1 ? ",\"ch1\":{\"title\":" : ",\"ch2\":{\"title\":";
+  for (int channel = 1; channel < kChannelCount; ++channel) {
+    out += ",\"ch";
+    out += static_cast<char>('0' + channel);
+    out += "\":{\"title\":";
     out += Title(channel, record0);
     out += ",\"unit\":";
     out += UnitJson(sample.millivolts[static_cast<std::size_t>(channel)]);
@@ -364,8 +366,8 @@ std::vector<RetainedMessage> HomeAssistantDiscovery(const QByteArray& topicBase,
                    Compact(config)});
   };
   struct Reading {
-    const char* key;  // in the sample payload
-    int index;        // in the sample's values
+    QString key;  // in the sample payload
+    int index;    // in the sample's values
     QString name;
     int decimals;
   };
@@ -374,12 +376,15 @@ std::vector<RetainedMessage> HomeAssistantDiscovery(const QByteArray& topicBase,
     const QString ch = QStringLiteral("CH%1").arg(channel);
     return title.isEmpty() || title == ch ? ch : ch + QLatin1Char(' ') + title;
   };
-  for (const Reading& reading :
-       {Reading{"ch1", 1, titled(1), FigureDecimals(Figure::kChannelValue)},
-        Reading{"ch2", 2, titled(2), FigureDecimals(Figure::kChannelValue)},
-        Reading{"reference", 0, QStringLiteral("Reference junction"),
-                FigureDecimals(Figure::kReferenceValue)}}) {
-    const QString key = QLatin1String(reading.key);
+  std::vector<Reading> readings;
+  for (int channel = 1; channel < kChannelCount; ++channel) {
+    readings.push_back(Reading{QStringLiteral("ch%1").arg(channel), channel, titled(channel),
+                               FigureDecimals(Figure::kChannelValue)});
+  }
+  readings.push_back(Reading{QStringLiteral("reference"), 0, QStringLiteral("Reference junction"),
+                             FigureDecimals(Figure::kReferenceValue)});
+  for (const Reading& reading : readings) {
+    const QString& key = reading.key;
     const bool millivolts = sample.millivolts[static_cast<std::size_t>(reading.index)];
     QJsonObject config = entity(key, reading.name);
     config.insert(QStringLiteral("state_topic"), base + QStringLiteral("/sample"));

@@ -3,7 +3,7 @@
 // ISO 8601 with their UTC offset ("2024-01-31T14:03:22+01:00") in "time", and UTC epoch
 // milliseconds in "ts"; "run" names the recording (one per Start). A channel without a valid
 // reading has "value": null and its nonzero status, never a marker number. Values are written
-// at their resolution (core/figures.h): channels 1 and 2 to 0.1 as converted, in the samples
+// at their resolution (core/figures.h): channels 1 to 6 to 0.1 as converted, in the samples
 // and the alarms alike, the reference input to 0.001, never with the noise of binary
 // fractions (240.6, not 240.60000000000002); limits as typed.
 
@@ -26,7 +26,7 @@ QString IsoLocalTime(const QDateTime& time);
 // "°C", or "mV" for a logger that records raw voltages.
 QString UnitOf(const LoggerSettings& record0);
 
-// One sample: time, sample number, unit, channels 1 and 2 with title, value and status, the
+// One sample: time, sample number, unit, channels 1 to 6 with title, value and status, the
 // reference input and the high limit of channel 1.
 QByteArray SamplePayload(const Sample& sample, const LoggerSettings& record0,
                          const QByteArray& run = {});
@@ -48,9 +48,11 @@ class SamplePayloadWriter {
   // The offset of `time`, whose UTC epoch milliseconds are `epochMs`.
   const QByteArray& Offset(const QDateTime& time, qint64 epochMs);
 
-  TextField<21> titleFields_[2]{};
-  QByteArray titles_[2];
-  bool titlesKnown_[2] = {false, false};
+  // Per channel 1..6, at index channel - 1.
+  static constexpr int kTitled = kChannelCount - 1;
+  TextField<21> titleFields_[kTitled]{};
+  QByteArray titles_[kTitled];
+  bool titlesKnown_[kTitled]{};
   qint64 offsetSlot_ = -1;  // the quarter hour (UTC) whose offset is kept
   QByteArray offset_;
   QByteArray run_;
@@ -86,7 +88,7 @@ std::optional<OtherPublisher> OtherPublisherOf(const QByteArray& statusPayload,
                                                const QString& ownClientId);
 
 // Home Assistant's MQTT discovery for one logger: a retained config message per entity under
-// homeassistant/<component>/qelvo_<serial>/<entity>/config: the sensors of channels 1 and 2
+// homeassistant/<component>/qelvo_<serial>/<entity>/config: the sensors of channels 1 to 6
 // and of the reference junction (their values from the `sample` topic, in the unit of this
 // sample's conversion), and the alarm of channel 1 as a binary sensor on `alarm/state`. All
 // are available while the `status` says the logger's line is ok, and belong to one device

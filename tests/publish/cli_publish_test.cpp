@@ -19,6 +19,9 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/datetime.h"
 #include "core/settings.h"
@@ -90,7 +93,7 @@ class CliPublishTest : public ::testing::Test {
   }
 
   // A type K logger, serial A30000 as a readout left it; channel 1 at 100 deg C against a
-  // high limit of `highLimit`, channel 2 at 50.
+  // high limit of `highLimit`, channel 2 at 50, channels 3 to 6 at 40, 50, 60 and 70.
   void StartLogger(double highLimit) {
     SettingsRecords records = test::TypeKLoggerRecords();
     records[0].HighAlarm[1] = highLimit;
@@ -101,9 +104,12 @@ class CliPublishTest : public ::testing::Test {
     ASSERT_TRUE(SaveSettingsFile(Path("qelvo.DAT"), records));
 
     sim_ = std::make_unique<test::LoggerSimulator>(
-        QStringList{QStringLiteral("--ranges"), QStringLiteral("0,6,6,6,6,6,6"),
-                    QStringLiteral("--channel"), QStringLiteral("1=100"),
-                    QStringLiteral("--channel"), QStringLiteral("2=50")},
+        QStringList{
+            QStringLiteral("--ranges"), QStringLiteral("0,6,6,6,6,6,6"),
+            QStringLiteral("--channel"), QStringLiteral("1=100"), QStringLiteral("--channel"),
+            QStringLiteral("2=50"), QStringLiteral("--channel"), QStringLiteral("3=40"),
+            QStringLiteral("--channel"), QStringLiteral("4=50"), QStringLiteral("--channel"),
+            QStringLiteral("5=60"), QStringLiteral("--channel"), QStringLiteral("6=70")},
         test::PlaceInFolder(dir_.path(), QStringLiteral("COM7")));
     ASSERT_FALSE(sim_->Device().isEmpty());
   }
@@ -208,6 +214,18 @@ TEST_F(CliPublishTest, SamplesAlarmsStatusAndConfigReachTheSubscriber) {
     EXPECT_EQ(ch1[QStringLiteral("title")].toString(), QStringLiteral("kiln"));
     EXPECT_EQ(ch1[QStringLiteral("value")].toDouble(), records[i].StoredValue(1));
     EXPECT_EQ(ch2[QStringLiteral("value")].toDouble(), records[i].StoredValue(2));
+    // Every input, each with its own reading, as the hour file holds it.
+    for (const auto& [channel, expected] :
+         std::vector<std::pair<int, double>>{{3, 40.0}, {4, 50.0}, {5, 60.0}, {6, 70.0}}) {
+      SCOPED_TRACE(channel);
+      const QJsonObject ch = s[QStringLiteral("ch%1").arg(channel)].toObject();
+      ASSERT_FALSE(ch.isEmpty());
+      EXPECT_EQ(ch[QStringLiteral("status")].toInt(), 0);
+      EXPECT_EQ(ch[QStringLiteral("unit")].toString(), QStringLiteral("°C"));
+      EXPECT_TRUE(ch.contains(QStringLiteral("title")));
+      EXPECT_EQ(ch[QStringLiteral("value")].toDouble(), records[i].StoredValue(channel));
+      EXPECT_NEAR(ch[QStringLiteral("value")].toDouble(), expected, 0.2);
+    }
     EXPECT_NEAR(s[QStringLiteral("reference")].toObject()[QStringLiteral("value")].toDouble(),
                 records[i].Reference, 0.0005);  // to 0.001
     EXPECT_EQ(ch1[QStringLiteral("status")].toInt(), 0);
@@ -629,7 +647,7 @@ QString RenderTemplate(const QString& templ, const QByteArray& payload) {
   return {};
 }
 
-// discovery=homeassistant: retained discovery messages for the two channels, the reference
+// discovery=homeassistant: retained discovery messages for the six channels, the reference
 // junction and the alarm, one device named by the logger; each entity's state topic and value
 // template give the reading of a real sample, its availability follows the status.
 TEST_F(CliPublishTest, HomeAssistantDiscoveryResolvesAgainstRealPayloads) {
@@ -650,7 +668,7 @@ TEST_F(CliPublishTest, HomeAssistantDiscoveryResolvesAgainstRealPayloads) {
   // A dashboard that comes later finds the discovery retained.
   Subscriber later;
   ASSERT_TRUE(later.Subscribe(port_, "homeassistant/#"));
-  ASSERT_TRUE(WaitUntil(5000, [&] { return later.Messages().size() >= 4; }));
+  ASSERT_TRUE(WaitUntil(5000, [&] { return later.Messages().size() >= 8; }));
   std::map<std::string, QJsonObject> configs;
   for (const Received& r : later.Messages()) {
     EXPECT_TRUE(r.retained) << r.topic;
@@ -660,7 +678,7 @@ TEST_F(CliPublishTest, HomeAssistantDiscoveryResolvesAgainstRealPayloads) {
     configs[r.topic] = document.object();
   }
   const std::string node = "qelvo_A30000";
-  ASSERT_EQ(configs.size(), 4u);
+  ASSERT_EQ(configs.size(), 8u);
   const Received sample = sub.On(kPrefix + "sample").back();
   const QJsonObject sampleJson = Json(sample);
   struct Entity {
@@ -668,13 +686,12 @@ TEST_F(CliPublishTest, HomeAssistantDiscoveryResolvesAgainstRealPayloads) {
     double expected;
   };
   std::set<QString> uniqueIds;
-  for (const Entity& e :
-       {Entity{"homeassistant/sensor/" + node + "/ch1/config",
-               sampleJson[QStringLiteral("ch1")][QStringLiteral("value")].toDouble()},
-        Entity{"homeassistant/sensor/" + node + "/ch2/config",
-               sampleJson[QStringLiteral("ch2")][QStringLiteral("value")].toDouble()},
-        Entity{"homeassistant/sensor/" + node + "/reference/config",
-               sampleJson[QStringLiteral("reference")][QStringLiteral("value")].toDouble()}}) {
+  std::vector<Entity> entities;
+  for (const char* key : {"ch1", "ch2", "ch3", "ch4", "ch5", "ch6", "reference"}) {
+    entities.push_back(Entity{"homeassistant/sensor/" + node + "/" + key + "/config",
+                              sampleJson[QLatin1String(key)][QStringLiteral("value")].toDouble()});
+  }
+  for (const Entity& e : entities) {
     SCOPED_TRACE(e.topic);
     ASSERT_EQ(configs.count(e.topic), 1u);
     const QJsonObject c = configs[e.topic];
@@ -695,6 +712,18 @@ TEST_F(CliPublishTest, HomeAssistantDiscoveryResolvesAgainstRealPayloads) {
           sample.payload)
           .toDouble(),
       100.0, 0.2);
+  // Each channel's sensor reads its own channel's value.
+  for (const auto& [channel, expected] :
+       std::vector<std::pair<int, double>>{{3, 40.0}, {4, 50.0}, {5, 60.0}, {6, 70.0}}) {
+    SCOPED_TRACE(channel);
+    const QJsonObject c =
+        configs["homeassistant/sensor/" + node + "/ch" + std::to_string(channel) + "/config"];
+    EXPECT_NEAR(
+        RenderTemplate(c[QStringLiteral("value_template")].toString(), sample.payload).toDouble(),
+        expected, 0.2);
+    EXPECT_TRUE(
+        c[QStringLiteral("name")].toString().startsWith(QStringLiteral("CH%1").arg(channel)));
+  }
   const QJsonObject alarm = configs["homeassistant/binary_sensor/" + node + "/alarm/config"];
   ASSERT_FALSE(alarm.isEmpty());
   EXPECT_EQ(alarm[QStringLiteral("state_topic")].toString().toStdString(), kPrefix + "alarm/state");
@@ -702,7 +731,7 @@ TEST_F(CliPublishTest, HomeAssistantDiscoveryResolvesAgainstRealPayloads) {
                            sub.On(kPrefix + "alarm/state").back().payload),
             QStringLiteral("ON"));
   uniqueIds.insert(alarm[QStringLiteral("unique_id")].toString());
-  EXPECT_EQ(uniqueIds.size(), 4u);
+  EXPECT_EQ(uniqueIds.size(), 8u);
 
   // One device, the logger; available while the recording hears it, not after its end.
   const auto recording = [&] {

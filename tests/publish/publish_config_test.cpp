@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "publish/publish_config.h"
 #include "publish/publish_payloads.h"
@@ -309,6 +310,57 @@ TEST(PublishPayloadTest, SampleCarriesValuesAndNullForANoReading) {
   EXPECT_TRUE(o2[QStringLiteral("ch1")].toObject()[QStringLiteral("value")].isNull());
 }
 
+// Channels 3 to 6 in the same form as 1 and 2: their own title, unit, value to 0.1 and
+// status; a channel without a reading is null with its status, as channel 2 above.
+TEST(PublishPayloadTest, EveryChannelHasItsOwnReading) {
+  Sample s;
+  s.time = QDateTime(QDate(2024, 1, 31), QTime(14, 3, 22), QTimeZone(3600));
+  s.values = {21.5, 100.0, 50.0, 40.04, InvalidReading, 1.56, -12.349};
+  s.status = {0, 0, 0, 0, 1, 0, 0};
+  s.millivolts = {false, false, false, false, false, true, false};
+  LoggerSettings record0 = Record0();
+  SetText(record0.ChannelTitle[4], QStringLiteral("door"));
+  const QByteArray payload = SamplePayload(s, record0);
+  const QJsonObject o = QJsonDocument::fromJson(payload).object();
+  struct Expected {
+    int channel;
+    QString title;
+    QString unit;
+    std::optional<double> value;
+    int status;
+    const char* text;  // as written
+  };
+  for (const Expected& e :
+       {Expected{3, QString(), QStringLiteral("°C"), 40.0, 0, "\"value\":40.0,"},
+        Expected{4, QStringLiteral("door"), QStringLiteral("°C"), std::nullopt, 1,
+                 "\"value\":null,\"status\":1"},
+        Expected{5, QString(), QStringLiteral("mV"), 1.6, 0, "\"value\":1.6,"},
+        Expected{6, QString(), QStringLiteral("°C"), -12.3, 0, "\"value\":-12.3,"}}) {
+    SCOPED_TRACE(e.channel);
+    const QString key = QStringLiteral("ch%1").arg(e.channel);
+    ASSERT_TRUE(o.contains(key)) << payload.toStdString();
+    const QJsonObject ch = o[key].toObject();
+    EXPECT_EQ(ch.keys(), (QStringList{QStringLiteral("status"), QStringLiteral("title"),
+                                      QStringLiteral("unit"), QStringLiteral("value")}));
+    EXPECT_EQ(ch[QStringLiteral("title")].toString(), e.title);
+    EXPECT_EQ(ch[QStringLiteral("unit")].toString(), e.unit);
+    EXPECT_EQ(ch[QStringLiteral("status")].toInt(), e.status);
+    if (e.value) {
+      EXPECT_EQ(ch[QStringLiteral("value")].toDouble(), *e.value);
+    } else {
+      EXPECT_TRUE(ch[QStringLiteral("value")].isNull());
+    }
+    const QByteArray start = "\"" + key.toUtf8() + "\":{\"title\":";
+    const qsizetype at = payload.indexOf(start);
+    ASSERT_GE(at, 0);
+    EXPECT_GE(payload.indexOf(e.text, at), at);
+    EXPECT_LT(payload.indexOf(e.text, at), payload.indexOf('}', at));
+  }
+  // In channel order, before the reference.
+  EXPECT_LT(payload.indexOf("\"ch2\":"), payload.indexOf("\"ch3\":"));
+  EXPECT_LT(payload.indexOf("\"ch6\":"), payload.indexOf("\"reference\":"));
+}
+
 // The units are those of the sample's own conversion: a readout that switched record 0 to mV
 // during a recording converted at start-up in deg C does not relabel its samples, nor the
 // other way round.
@@ -375,9 +427,10 @@ TEST(PublishPayloadTest, HomeAssistantDiscoveryFollowsTheSampleAndTheLogger) {
   SetText(logger.ChannelTitle[1], QStringLiteral("Kiln"));
   SetText(logger.ChannelTitle[2], QString());
   Sample s;
-  s.millivolts = {false, false, true, false, false, false, false};  // a voltage channel 2
+  SetText(logger.ChannelTitle[5], QStringLiteral("Door"));
+  s.millivolts = {false, false, true, false, false, true, false};  // voltage channels 2 and 5
   const std::vector<RetainedMessage> messages = HomeAssistantDiscovery("plant/A_3 0", logger, s);
-  ASSERT_EQ(messages.size(), 4u);
+  ASSERT_EQ(messages.size(), 8u);
   std::map<QByteArray, QJsonObject> configs;
   for (const RetainedMessage& m : messages) {
     configs[m.topic] = QJsonDocument::fromJson(m.payload).object();
@@ -396,6 +449,21 @@ TEST(PublishPayloadTest, HomeAssistantDiscoveryFollowsTheSampleAndTheLogger) {
   EXPECT_EQ(alarm[QStringLiteral("state_topic")].toString(),
             QStringLiteral("plant/A_3 0/alarm/state"));
   EXPECT_EQ(ch1[QStringLiteral("unique_id")].toString(), QStringLiteral("qelvo_A_3_0_ch1"));
+  // One sensor per channel, each on its own channel's value.
+  for (int channel = 3; channel <= 6; ++channel) {
+    SCOPED_TRACE(channel);
+    const QJsonObject ch =
+        configs["homeassistant/sensor/qelvo_A_3_0/ch" + QByteArray::number(channel) + "/config"];
+    EXPECT_EQ(ch[QStringLiteral("value_template")].toString(),
+              QStringLiteral("{{ value_json.ch%1.value }}").arg(channel));
+    EXPECT_EQ(ch[QStringLiteral("unique_id")].toString(),
+              QStringLiteral("qelvo_A_3_0_ch%1").arg(channel));
+    EXPECT_EQ(ch[QStringLiteral("name")].toString(),
+              channel == 5 ? QStringLiteral("CH5 Door") : QStringLiteral("CH%1").arg(channel));
+    EXPECT_EQ(ch[QStringLiteral("unit_of_measurement")].toString(),
+              channel == 5 ? QStringLiteral("mV") : QStringLiteral("°C"));
+    EXPECT_EQ(ch[QStringLiteral("state_topic")].toString(), QStringLiteral("plant/A_3 0/sample"));
+  }
   const QJsonObject device = alarm[QStringLiteral("device")].toObject();
   EXPECT_EQ(device[QStringLiteral("name")].toString(), QStringLiteral("QYXR-4400 A/3 0"));
   EXPECT_EQ(device[QStringLiteral("serial_number")].toString(), QStringLiteral("A/3 0"));
