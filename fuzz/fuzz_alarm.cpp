@@ -1,6 +1,7 @@
 // The alarm check under any sequence of samples, interlock changes, port openings and limit
 // edits: the relay is never switched on twice without an off between, sound and relay need the
-// interlock, and every alarm sample has its mark and its message.
+// interlock, every alarm sample has its mark and its message, and only the end of an episode
+// has a message without a mark.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -72,10 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       sample.delayMin = in.Byte() % 101;
       sample.isKorean = (op & 2) != 0;
       sample.range = qelvo::InverseRangeOfType(in.Byte() % 8);
+      const bool wasInAlarm = monitor.state() != qelvo::AlarmState::kNoAlarm;
       actions = monitor.Check(sample);
       Require(actions.mark.has_value());
       Require(*actions.mark == (monitor.state() != qelvo::AlarmState::kNoAlarm));
-      Require(*actions.mark == !actions.message.isEmpty());
+      // Every alarm sample has its message; a sample without an alarm has none, but for the
+      // one that ends an episode ("CH1 alarm cleared").
+      Require(!*actions.mark || !actions.message.isEmpty());
+      Require(*actions.mark || actions.message.isEmpty() || wasInAlarm);
       Require(!actions.sound || interlock);
       Require(actions.relay != qelvo::RelayCommand::kOn || interlock);
       Require(monitor.startTime().isValid() == *actions.mark);

@@ -32,8 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const double limit = DoubleAt(data, size, 8);
   const std::uint8_t flags = size > 16 ? data[16] : 0;
   static const QDateTime when(QDate(2024, 1, 31), QTime(14, 3, 22));
-  const QString line = qelvo::AlarmMessage((flags & 1) != 0, when, value, limit, (flags & 2) != 0) +
-                       QStringLiteral("\r\n");
+  const int channel = 1 + (flags >> 2) % 6;
+  const QString line =
+      qelvo::AlarmMessage((flags & 1) != 0, when, channel, value, limit, (flags & 2) != 0) +
+      QStringLiteral("\r\n");
   // "%.3f" of the largest double has 309 digits before the point; two of them and the text.
   if (line.size() > 800 || line.indexOf(QLatin1Char('\n')) != line.size() - 1) std::abort();
   if (qelvo::FromCp949(qelvo::ToCp949(line)) != line) std::abort();

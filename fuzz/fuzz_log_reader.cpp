@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (n >= parsed.records.size()) {
       std::abort();
     }
-    // Bitwise, so that NaN records compare too.
-    if (std::memcmp(&*r, &parsed.records[n], sizeof *r) != 0) {
+    // By their bytes, so that NaN records compare too.
+    if (qelvo::EncodeLogRecord(*r) != qelvo::EncodeLogRecord(parsed.records[n])) {
       std::abort();
     }
     ++n;

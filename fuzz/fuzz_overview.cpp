@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   const qelvo::OverviewPoints points = loader.Points();
-  const std::size_t most = 3 * static_cast<std::size_t>(columns) + 2;
+  // Three points a column, the nearest neighbours outside the range and the range's two ends.
+  const std::size_t most = 3 * static_cast<std::size_t>(columns) + 4;
   if (points.highLimit.size() > most) {
     std::abort();
   }
