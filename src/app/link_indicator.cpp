@@ -47,7 +47,7 @@ void LinkIndicator::Reset() {
     lamp->move(redLit_->pos());
   }
   HideAll();
-  current_ = Pair::Red;
+  current_ = IndicatorPair::kRed;
 }
 
 void LinkIndicator::HideAll() {
@@ -58,12 +58,12 @@ void LinkIndicator::HideAll() {
 
 void LinkIndicator::SetRedLitVisible(bool visible) { redLit_->setVisible(visible); }
 
-std::array<QLabel*, 2> LinkIndicator::Lamps(Pair pair) const {
-  return pair == Pair::Green ? std::array<QLabel*, 2>{greenLit_, greenDark_}
-                             : std::array<QLabel*, 2>{redLit_, redDark_};
+std::array<QLabel*, 2> LinkIndicator::Lamps(IndicatorPair pair) const {
+  return pair == IndicatorPair::kGreen ? std::array<QLabel*, 2>{greenLit_, greenDark_}
+                                       : std::array<QLabel*, 2>{redLit_, redDark_};
 }
 
-void LinkIndicator::MakeCurrent(Pair pair) {
+void LinkIndicator::MakeCurrent(IndicatorPair pair) {
   for (QLabel* lamp : Lamps(current_)) {
     lamp->hide();
   }

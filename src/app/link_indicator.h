@@ -12,6 +12,7 @@
 
 #include <array>
 
+#include "record/alarm/alarm_monitor.h"  // IndicatorPair: the pair the alarm check makes current
 #include "record/recording_listener.h"
 
 class QLabel;
@@ -22,8 +23,6 @@ class LinkIndicator : public QWidget {
   Q_OBJECT
 
  public:
-  enum class Pair { Red, Green };
-
   explicit LinkIndicator(QWidget* parent = nullptr);
 
   // Every lamp hidden, the red pair current: no recording runs.
@@ -33,17 +32,17 @@ class LinkIndicator : public QWidget {
   // Shows the red pair's lit lamp (Start, before the port opens) or hides it again.
   void SetRedLitVisible(bool visible);
   // Hides both lamps of the current pair and makes `pair` current, its lit lamp next.
-  void MakeCurrent(Pair pair);
+  void MakeCurrent(IndicatorPair pair);
   // A line was accepted: the current pair shows its other lamp.
   void Flip();
-  Pair Current() const { return current_; }
+  IndicatorPair Current() const { return current_; }
 
   // The relay's state as the engine last commanded it.
   void ShowRelay(RelayState state);
   void SetKorean(bool korean);
 
  private:
-  std::array<QLabel*, 2> Lamps(Pair pair) const;
+  std::array<QLabel*, 2> Lamps(IndicatorPair pair) const;
   void ShowRelayText();
 
   QWidget* lampSpot_;
@@ -52,7 +51,7 @@ class LinkIndicator : public QWidget {
   QLabel* greenLit_;
   QLabel* greenDark_;
   QLabel* relayLabel_;
-  Pair current_ = Pair::Red;
+  IndicatorPair current_ = IndicatorPair::kRed;
   bool litShown_ = false;  // the current pair shows its lit lamp
   RelayState relay_ = RelayState::kUnknown;
   bool korean_ = false;

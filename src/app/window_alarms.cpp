@@ -59,11 +59,7 @@ void WindowAlarms::MarkAlarmRow(int channel, bool alarm) {
 void WindowAlarms::PlayAlarmSound() { sound_->Play(); }
 
 void WindowAlarms::MakeIndicatorPairCurrent(IndicatorPair pair) {
-  if (pair == IndicatorPair::kGreen) {
-    chartPage_.Indicator().MakeCurrent(LinkIndicator::Pair::Green);
-  } else {
-    chartPage_.Indicator().MakeCurrent(LinkIndicator::Pair::Red);
-  }
+  chartPage_.Indicator().MakeCurrent(pair);
 }
 
 }  // namespace qelvo

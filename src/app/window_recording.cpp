@@ -206,9 +206,7 @@ bool WindowRecording::PortOpen() const { return session_.Port().IsAcquisitionPor
 
 // The window's after-open step, between "COMn was opened" and the alarm reset: the red pair
 // of the link indicator becomes current.
-void WindowRecording::onPortOpened() {
-  chartPage_.Indicator().MakeCurrent(LinkIndicator::Pair::Red);
-}
+void WindowRecording::onPortOpened() { chartPage_.Indicator().MakeCurrent(IndicatorPair::kRed); }
 
 void WindowRecording::onLineAccepted() { chartPage_.Indicator().Flip(); }
 

@@ -63,7 +63,7 @@ class GridRows : public RecordingListener {
 };
 
 // The link indicator's current pair of lamps.
-LinkIndicator::Pair Indicator(MainWindow& form) {
+IndicatorPair Indicator(MainWindow& form) {
   return Control<LinkIndicator>(form, "linkIndicator")->Current();
 }
 
@@ -275,7 +275,7 @@ void MainWindowAlarmTest::AnAlarmIsCarriedOutInTheWindow() {
   engine.TakeSample();
   QVERIFY(RedCell(form, 0));
   QCOMPARE(wire.bytes, std::string("D0\rD1\r"));
-  QVERIFY(Indicator(form) == LinkIndicator::Pair::Green);
+  QVERIFY(Indicator(form) == IndicatorPair::kGreen);
   QCOMPARE(form.StatusText(),
            QStringLiteral("[0] 2024-01-31 14:03:09 CH1 High Alarm(60.000), Max is 56.000. "));
 
@@ -285,7 +285,7 @@ void MainWindowAlarmTest::AnAlarmIsCarriedOutInTheWindow() {
   QVERIFY(!RedCell(form, 1));
   QVERIFY(RedCell(form, 0));
   QCOMPARE(wire.bytes, std::string("D0\rD1\rD0\r"));
-  QVERIFY(Indicator(form) == LinkIndicator::Pair::Red);
+  QVERIFY(Indicator(form) == IndicatorPair::kRed);
 
   // Unchecking the interlock during an alarm switches the relay off at once.
   value = 70.0;
@@ -418,7 +418,7 @@ void MainWindowAlarmTest::SimulatedLoggerCrossingTheHighLimit() {
   QVERIFY(red >= 3);
   QVERIFY(!RedCell(form, n - 1));
   QCOMPARE(EventLogEntries(form), red);
-  QVERIFY(Indicator(form) == LinkIndicator::Pair::Red);
+  QVERIFY(Indicator(form) == IndicatorPair::kRed);
   form.Recording().ClosePort();
 }
 
