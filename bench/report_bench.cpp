@@ -87,11 +87,18 @@ int main(int argc, char** argv) {
     records[0].English = korean ? 0 : 1;
     HistoryEnd end = HistoryEnd::kNoFiles;
     ReportContent content;
-    const double gather =
-        bench::MedianMs([&] { content = GatherReport(dir.path(), range, records[0], end); }, kRuns);
+    const double gather = bench::MedianMs(
+        [&] {
+          content = GatherReport(dir.path(), range, records[0], Preferences::Defaults(), end);
+        },
+        kRuns);
     const double write = bench::MedianMs([&] { WriteReportPdf(pdf, content); }, kRuns);
     const double whole = bench::MedianMs(
-        [&] { WriteReportPdf(pdf, GatherReport(dir.path(), range, records[0], end)); }, kRuns);
+        [&] {
+          WriteReportPdf(pdf,
+                         GatherReport(dir.path(), range, records[0], Preferences::Defaults(), end));
+        },
+        kRuns);
     std::printf(
         "report of %lld records (%s, %lld alarm events, %lld bytes of PDF): gathered %.1f ms, "
         "painted and written %.1f ms, whole %.1f ms   (goal < 500 ms)\n",

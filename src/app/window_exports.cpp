@@ -230,7 +230,7 @@ namespace {
 ReportContent GatherShownRange(const SettingsStore& settings, ChartPage& chartPage) {
   HistoryEnd end = HistoryEnd::kEndOfFiles;
   return GatherReport(MappedDataFolder(settings.Run(), 0), chartPage.HistoryRange().Range(),
-                      settings.RecordZero(), end);
+                      settings.RecordZero(), settings.UserPreferences(), end);
 }
 }  // namespace
 

@@ -471,6 +471,8 @@ inline constexpr TextPair kReportSamples{"샘플", "Samples"};
 inline constexpr TextPair kReportNoReading{"측정값 없음", "No reading"};
 inline constexpr TextPair kReportAboveHigh{"상한 이상", "Above high"};
 inline constexpr TextPair kReportBelowLow{"하한 이하", "Below low"};
+// Beside a channel without its alarm, whose time at a limit is no alarm's.
+inline constexpr TextPair kReportNotAlarmed{"(알람 사용 안 함)", "(not alarmed)"};
 inline constexpr TextPair kReportHighLimit{"상한", "High limit"};
 inline constexpr TextPair kReportAlarmEvents{"알람 기록", "Alarm events"};
 inline constexpr TextPair kReportNoAlarmEvents{"기간 중 알람 없음", "No alarm in the range"};

@@ -6,14 +6,17 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <limits>
 
 #include <vector>
 
 #include "convert/readings.h"
+#include "core/preferences.h"
 #include "record/log_store.h"
 #include "record/record_csv.h"
 #include "support/process_helpers.h"
+#include "support/settings_file.h"
 #include "ui/history/history_fixture.h"
 
 namespace qelvo {
@@ -27,15 +30,19 @@ using testing::Titles;
 
 const QDate kDay(2024, 1, 31);
 
-// An hour file of the given records, written whole at once.
+// An hour file of the given records, written whole at once: in the older two-channel layout
+// when none of them holds channels 3 to 6, as the files of those records were written.
 QString WriteHour(const HistoryFolder& folder, int hour, const LogHeader& header,
                   const std::vector<LogRecord>& records) {
+  const LogRecordLayout layout = std::ranges::any_of(records, &LogRecord::HasSixChannels)
+                                     ? LogRecordLayout::kSixChannels
+                                     : LogRecordLayout::kTwoChannels;
   const QString path = folder.HourFile(kDay, hour);
   QByteArray bytes;
   const LogHeaderBytes head = EncodeLogHeader(header);
   bytes.append(head.data(), static_cast<qsizetype>(head.size()));
   for (const LogRecord& r : records) {
-    const LogRecordBytes b = EncodeLogRecord(r);
+    const LogRecordBytes b = EncodeLogRecord(r, layout);
     bytes.append(b.data(), static_cast<qsizetype>(b.size()));
   }
   QFile file(path);
@@ -230,6 +237,116 @@ TEST(StatsWithoutFiles, SaysSoAndGivesEmptyStatistics) {
   EXPECT_TRUE(run.out.contains(R"({"title":"","min":null,"min_time":null,"max":null,)"
                                R"("max_time":null,"mean":null,"samples":0,"no_reading":0})"))
       << run.out.toStdString();
+}
+
+// A six-channel record whose channel n reads n * 10 + step.
+LogRecord SixChannelRecord(double time, double step) {
+  LogRecord r;
+  r.Time = time;
+  r.HighAlarm = 150.0;
+  r.Reference = 24.5;
+  for (int n = 1; n <= kStoredChannelCount; ++n) {
+    r.Channels[static_cast<std::size_t>(n - 1)] =
+        StoredReading{n * 10 + step, true, ReadingUnit::kCelsius};
+  }
+  return r;
+}
+
+// Six-channel hour files with channel n's limits at n * 10 + 1.5 and n * 10 in the settings:
+// the first of three samples a second apart is at the low limit, the last past the high one.
+class SixChannelRange : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteHour(folder_, 10, Titles("job", "a", "b"),
+              {SixChannelRecord(At(kDay, 10, 0, 0), 0), SixChannelRecord(At(kDay, 10, 0, 1), 1),
+               SixChannelRecord(At(kDay, 10, 0, 2), 2)});
+    SettingsRecords records = test::TypeKLoggerRecords();
+    for (std::size_t n = 1; n <= kStoredChannelCount; ++n) {
+      records[0].HighAlarm[n] = static_cast<double>(n) * 10 + 1.5;
+      records[0].LowAlarm[n] = static_cast<double>(n) * 10;
+    }
+    settingsFile_ = settingsFolder_.Path() + "/settings.dat";
+    QFile file(settingsFile_);
+    const QByteArray bytes = test::SettingsFileBytes(records);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+  }
+
+  void WritePreferences(const QByteArray& text) const {
+    QFile file(PreferencesFilePath(settingsFile_));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+  }
+
+  QStringList Stats(const QStringList& more) const {
+    return QStringList{"stats",           "--data", folder_.Path(),     "--settings",
+                       settingsFile_,     "--from", "2024-01-31 10:00", "--to",
+                       "2024-01-31 10:00"} +
+           more;
+  }
+
+  HistoryFolder folder_;
+  HistoryFolder settingsFolder_;
+  QString settingsFile_;
+};
+
+TEST_F(SixChannelRange, JsonGivesEveryChannelAgainstItsOwnLimits) {
+  const ProcessRun run = RunCli(Stats({"--json"}));
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QJsonObject channels = QJsonDocument::fromJson(run.out).object()["channels"].toObject();
+  EXPECT_EQ(channels.keys(), (QStringList{"1", "2", "3", "4", "5", "6"}));
+  for (int n = 1; n <= kStoredChannelCount; ++n) {
+    SCOPED_TRACE(n);
+    const QJsonObject c = channels[QString::number(n)].toObject();
+    EXPECT_EQ(c["samples"].toInt(), 3);
+    EXPECT_EQ(c["min"].toDouble(), n * 10.0);
+    EXPECT_EQ(c["max"].toDouble(), n * 10.0 + 2);
+    EXPECT_EQ(c["mean"].toDouble(), n * 10.0 + 1);
+    EXPECT_EQ(c["high"].toDouble(), n * 10.0 + 1.5);
+    EXPECT_EQ(c["low"].toDouble(), n * 10.0);
+    EXPECT_EQ(c["seconds_at_high"].toDouble(), 1.0);
+    EXPECT_EQ(c["seconds_at_low"].toDouble(), 1.0);
+  }
+  // Channel 4 in full, its figures at their resolution.
+  EXPECT_TRUE(run.out.contains(
+      R"("4":{"title":"","min":40.0,"min_time":"2024-01-31T10:00:00.000","max":42.0,)"
+      R"("max_time":"2024-01-31T10:00:02.000","mean":41.00,"samples":3,"no_reading":0,)"
+      R"("high":41.5,"low":40,"seconds_at_high":1,"seconds_at_low":1,"alarmed":false})"))
+      << run.out.toStdString();
+}
+
+// "alarmed" follows preferences.conf beside the settings file; without one, the defaults:
+// channel 1 alone.
+TEST_F(SixChannelRange, AlarmedFollowsThePreferences) {
+  const auto alarmed = [&] {
+    const ProcessRun run = RunCli(Stats({"--json"}));
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject channels = QJsonDocument::fromJson(run.out).object()["channels"].toObject();
+    QStringList on;
+    for (const QString& key : channels.keys()) {
+      if (channels[key].toObject()["alarmed"].toBool()) {
+        on.push_back(key);
+      }
+    }
+    return on;
+  };
+  EXPECT_EQ(alarmed(), QStringList{"1"});
+  WritePreferences("ch1.alarm=off\nch4.alarm=on\nch6.alarm=on\n");
+  EXPECT_EQ(alarmed(), (QStringList{"4", "6"}));
+}
+
+TEST_F(SixChannelRange, TableMarksAChannelThatIsNotAlarmed) {
+  WritePreferences("ch4.alarm=on\n");
+  const ProcessRun run = RunCli(Stats({}));
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QList<QByteArray> lines = run.out.split('\n');
+  ASSERT_GE(lines.size(), 11) << run.out.toStdString();
+  EXPECT_TRUE(lines[4].endsWith("seconds_at_high  seconds_at_low  alarm")) << run.out.toStdString();
+  for (int n = 1; n <= kStoredChannelCount; ++n) {
+    const QByteArray& line = lines[4 + n];
+    EXPECT_TRUE(line.trimmed().startsWith(QByteArray::number(n) + ' ')) << line.toStdString();
+    EXPECT_TRUE(line.contains(" 41.5 ") == (n == 4)) << line.toStdString();
+    EXPECT_TRUE(line.endsWith(n == 1 || n == 4 ? "  yes" : "  (not alarmed)"))
+        << line.toStdString();
+  }
 }
 
 TEST(StatsUsage, WantsAWholeValidRange) {

@@ -14,6 +14,7 @@
 #include "cli/cli.h"
 #include "core/app_paths.h"
 #include "core/folders.h"
+#include "core/preferences.h"
 #include "core/settings.h"
 #include "ui/report/report_content.h"
 #include "ui/report/report_page.h"
@@ -93,7 +94,12 @@ int Run(const Args& args) {
       o->dataFolder.isEmpty() ? MapStoredFolder(GetText(records[0].DataFolder)) : o->dataFolder;
 
   HistoryEnd end = HistoryEnd::kNoFiles;
-  const ReportContent content = GatherReport(dataFolder, o->range, records[0], end);
+  QStringList warnings;
+  const Preferences preferences = LoadPreferences(PreferencesFilePath(settingsFile), &warnings);
+  for (const QString& warning : warnings) {
+    Err(QStringLiteral("qelvo-cli: report: ") + warning + QLatin1Char('\n'));
+  }
+  const ReportContent content = GatherReport(dataFolder, o->range, records[0], preferences, end);
   if (end == HistoryEnd::kNoFiles) {
     Err(QStringLiteral("qelvo-cli: report: no hour file in the range in ") + dataFolder +
         QLatin1Char('\n'));

@@ -1,11 +1,15 @@
-// qelvo-cli stats [--data DIR] --from "YYYY-MM-DD hh:mm" --to "YYYY-MM-DD hh:mm" [--json]:
-// the statistics of channels 1 and 2 over a range of the stored hour files
-// (StatisticsOfHourFiles: as Draw Chart reads the range, without its record limit). The
-// titles are those of the range's first hour file. Without --data the data folder is the
-// one in the window's settings file. Output: an aligned table, or with --json one object
-// {"from","to","records","channels":{"1":{...},"2":{...}}} whose times are local ISO 8601
-// date-times; a value that does not exist (no reading in the range) is null, or "-" in
-// the table.
+// qelvo-cli stats [--data DIR] [--settings FILE] --from "YYYY-MM-DD hh:mm"
+// --to "YYYY-MM-DD hh:mm" [--json]: the statistics of the channels a range of the stored hour
+// files holds (StatisticsOfHourFiles: as Draw Chart reads the range, without its record
+// limit): channels 1 and 2 of older two-channel files, channels 1 to 6 once a record of the
+// range holds six. The titles are those of the range's first hour file. The settings file is
+// FILE or the window's; without --data the data folder is the one in it. Output: an aligned
+// table, or with --json one object {"from","to","records","channels":{"1":{...},...}} whose
+// times are local ISO 8601 date-times; a value that does not exist (no reading in the range)
+// is null, or "-" in the table. A range of six-channel records also gives each channel's
+// limits (HighAlarm and LowAlarm of the settings' first record), its time at or past them
+// and whether it is alarmed (the preferences beside the settings file); the table marks a
+// channel that is not alarmed, so that its time at a limit is not read as an alarm's.
 #include <QCoreApplication>
 #include <QDir>
 
@@ -23,6 +27,7 @@
 #include "core/figures.h"
 #include "core/folders.h"
 #include "core/number_text.h"
+#include "core/preferences.h"
 #include "core/settings.h"
 
 namespace qelvo::cli {
@@ -30,6 +35,7 @@ namespace {
 
 struct StatsOptions {
   QString dataFolder;
+  QString settingsFile;
   std::optional<RangeMinute> from;
   std::optional<RangeMinute> to;
   bool json = false;
@@ -44,7 +50,7 @@ std::optional<StatsOptions> ParseStatsArgs(const Args& args, int& exitCode) {
       o.json = true;
       continue;
     }
-    if (a != "--data" && a != "--from" && a != "--to") {
+    if (a != "--data" && a != "--settings" && a != "--from" && a != "--to") {
       UsageError(IsOption(a) ? "stats: unknown option " + a : "stats: unexpected argument " + a);
       return std::nullopt;
     }
@@ -55,6 +61,8 @@ std::optional<StatsOptions> ParseStatsArgs(const Args& args, int& exitCode) {
     const std::string& value = args[++i];
     if (a == "--data") {
       o.dataFolder = QDir(QString::fromLocal8Bit(value.c_str())).absolutePath();
+    } else if (a == "--settings") {
+      o.settingsFile = QDir(QString::fromLocal8Bit(value.c_str())).absolutePath();
     } else {
       std::optional<RangeMinute>& minute = a == "--from" ? o.from : o.to;
       minute = ParseRangeMinute(value);
@@ -118,7 +126,15 @@ void AppendJsonTime(std::string& out, std::optional<double> time) {
   }
 }
 
-void AppendJsonChannel(std::string& out, const QString& title, const ChannelStatistics& s) {
+// What a range of six-channel records adds to each channel: its limits, its time at them and
+// whether it is alarmed.
+struct ChannelLimitFigures {
+  ChannelLimits limits;
+  bool alarmed = false;
+};
+
+void AppendJsonChannel(std::string& out, const QString& title, const ChannelStatistics& s,
+                       const std::optional<ChannelLimitFigures>& limits) {
   const auto value = [](const std::optional<ReadingAt>& r) {
     return r ? std::optional<double>(r->value) : std::nullopt;
   };
@@ -138,7 +154,17 @@ void AppendJsonChannel(std::string& out, const QString& title, const ChannelStat
   out += ",\"mean\":";
   AppendJsonFigure(out, s.mean, Figure::kChannelMean);
   out += ",\"samples\":" + std::to_string(s.samples);
-  out += ",\"no_reading\":" + std::to_string(s.noReading) + '}';
+  out += ",\"no_reading\":" + std::to_string(s.noReading);
+  if (limits) {
+    out += ",\"high\":";
+    AppendJsonFigure(out, limits->limits.high, Figure::kLimit);
+    out += ",\"low\":";
+    AppendJsonFigure(out, limits->limits.low, Figure::kLimit);
+    out += ",\"seconds_at_high\":" + FormatShortest(s.secondsAtHigh);
+    out += ",\"seconds_at_low\":" + FormatShortest(s.secondsAtLow);
+    out += limits->alarmed ? ",\"alarmed\":true" : ",\"alarmed\":false";
+  }
+  out += '}';
 }
 
 // ---- table ----
@@ -187,7 +213,8 @@ QString AlignedTable(const std::vector<Row>& rows, const std::vector<bool>& righ
 
 QString Text(const std::string& s) { return QString::fromStdString(s); }
 
-Row TableRow(int channel, const QString& title, const ChannelStatistics& s) {
+Row TableRow(int channel, const QString& title, const ChannelStatistics& s,
+             const std::optional<ChannelLimitFigures>& limits) {
   const QString none = QStringLiteral("-");
   const auto value = [&](const std::optional<ReadingAt>& r) {
     return r ? Text(FigureText(r->value, Figure::kChannelValue)) : none;
@@ -195,7 +222,10 @@ Row TableRow(int channel, const QString& title, const ChannelStatistics& s) {
   const auto time = [&](const std::optional<ReadingAt>& r) {
     return r ? Text(IsoTime(r->time)) : none;
   };
-  return {
+  const auto limit = [&](const std::optional<double>& l) {
+    return l && std::isfinite(*l) ? Text(FigureText(*l, Figure::kLimit)) : none;
+  };
+  Row row{
       QString::number(channel),
       title,
       QString::number(s.samples),
@@ -205,6 +235,14 @@ Row TableRow(int channel, const QString& title, const ChannelStatistics& s) {
       value(s.maximum),
       time(s.maximum),
       s.mean && std::isfinite(*s.mean) ? Text(FigureText(*s.mean, Figure::kChannelMean)) : none};
+  if (limits) {
+    row.push_back(limit(limits->limits.high));
+    row.push_back(limit(limits->limits.low));
+    row.push_back(Text(FormatShortest(s.secondsAtHigh)));
+    row.push_back(Text(FormatShortest(s.secondsAtLow)));
+    row.push_back(limits->alarmed ? QStringLiteral("yes") : QStringLiteral("(not alarmed)"));
+  }
+  return row;
 }
 
 int Run(const Args& args) {
@@ -218,19 +256,26 @@ int Run(const Args& args) {
   if (const RecordWindow asked = RecordWindowOf(range); asked.from > asked.to) {
     return UsageError("stats: --from is after --to");
   }
+  const QString settingsFile =
+      o->settingsFile.isEmpty()
+          ? AppPaths::OfWindowIn(QCoreApplication::applicationDirPath()).SettingsFile
+          : o->settingsFile;
+  SettingsRecords records;
+  std::size_t settingsBytes = kSettingsFileSize;
+  // Without a settings file the defaults apply (the default folder and limits).
+  LoadSettings(settingsFile, records, nullptr, &settingsBytes);
   QString dataFolder = o->dataFolder;
   if (dataFolder.isEmpty()) {
-    SettingsRecords records;
-    const QString settingsFile =
-        AppPaths::OfWindowIn(QCoreApplication::applicationDirPath()).SettingsFile;
-    std::size_t settingsBytes = kSettingsFileSize;
-    // Without a settings file the default folder applies.
-    LoadSettings(settingsFile, records, nullptr, &settingsBytes);
     ReportShortSettingsFile(settingsFile, settingsBytes);
     dataFolder = MapStoredFolder(GetText(records[0].DataFolder));
   }
+  ChannelLimitsTable limits{};
+  for (int channel = 1; channel <= kStoredChannelCount; ++channel) {
+    const auto n = static_cast<std::size_t>(channel);
+    limits[n - 1] = ChannelLimits{records[0].HighAlarm[n], records[0].LowAlarm[n]};
+  }
 
-  const HourFileStatistics result = StatisticsOfHourFiles(dataFolder, range);
+  const HourFileStatistics result = StatisticsOfHourFiles(dataFolder, range, limits);
   if (result.end == HistoryEnd::kFirstFileError) {
     Err(QStringLiteral("qelvo-cli: stats: cannot read ") + result.titleFile + QLatin1Char('\n'));
     return 1;
@@ -242,18 +287,35 @@ int Run(const Args& args) {
 
   const RecordWindow& window = result.window;
   const RecordStatistics& statistics = result.statistics;
-  const std::array<QString, 2> titles{GetText(result.titles.ChannelTitle[1]),
-                                      GetText(result.titles.ChannelTitle[2])};
+  const std::vector<int> channels = result.HeldChannels();
+  // Older two-channel ranges keep the output they always had.
+  Preferences preferences = Preferences::Defaults();
+  if (result.sixChannels) {
+    QStringList warnings;
+    preferences = LoadPreferences(PreferencesFilePath(settingsFile), &warnings);
+    for (const QString& warning : warnings) {
+      Err(QStringLiteral("qelvo-cli: stats: ") + warning + QLatin1Char('\n'));
+    }
+  }
+  const auto title = [&](int channel) {
+    return GetText(result.titles.ChannelTitle[static_cast<std::size_t>(channel)]);
+  };
+  const auto limitFigures = [&](int channel) -> std::optional<ChannelLimitFigures> {
+    if (!result.sixChannels) {
+      return std::nullopt;
+    }
+    return ChannelLimitFigures{limits[static_cast<std::size_t>(channel - 1)],
+                               preferences.Choice(channel, ChannelChoice::Alarmed)};
+  };
   if (o->json) {
     std::string out = "{\"from\":";
     AppendJsonTime(out, window.from);
     out += ",\"to\":";
     AppendJsonTime(out, window.to);
     out += ",\"records\":" + std::to_string(statistics.Records()) + ",\"channels\":{";
-    for (int channel = 1; channel <= 2; ++channel) {
-      out += channel == 1 ? "\"1\":" : ",\"2\":";
-      AppendJsonChannel(out, titles[static_cast<std::size_t>(channel - 1)],
-                        statistics.Channel(channel));
+    for (const int channel : channels) {
+      out += (channel == channels.front() ? "\"" : ",\"") + std::to_string(channel) + "\":";
+      AppendJsonChannel(out, title(channel), statistics.Channel(channel), limitFigures(channel));
     }
     out += "}}\n";
     std::fwrite(out.data(), 1, out.size(), stdout);
@@ -266,17 +328,25 @@ int Run(const Args& args) {
                          QStringLiteral("samples"), QStringLiteral("no_reading"),
                          QStringLiteral("min"), QStringLiteral("min_time"), QStringLiteral("max"),
                          QStringLiteral("max_time"), QStringLiteral("mean")}};
-  for (int channel = 1; channel <= 2; ++channel) {
-    rows.push_back(TableRow(channel, titles[static_cast<std::size_t>(channel - 1)],
-                            statistics.Channel(channel)));
+  std::vector<bool> rightAligned{true, false, true, true, true, false, true, false, true};
+  if (result.sixChannels) {
+    for (const char* column : {"high", "low", "seconds_at_high", "seconds_at_low", "alarm"}) {
+      rows.front().push_back(QString::fromLatin1(column));
+    }
+    rightAligned.insert(rightAligned.end(), {true, true, true, true, false});
   }
-  Out(AlignedTable(rows, {true, false, true, true, true, false, true, false, true}));
+  for (const int channel : channels) {
+    rows.push_back(
+        TableRow(channel, title(channel), statistics.Channel(channel), limitFigures(channel)));
+  }
+  Out(AlignedTable(rows, rightAligned));
   return 0;
 }
 
-QELVO_CLI_COMMAND("stats",
-                  "[--data DIR] --from \"YYYY-MM-DD hh:mm\" --to \"YYYY-MM-DD hh:mm\" [--json]",
-                  Run);
+QELVO_CLI_COMMAND(
+    "stats",
+    "[--data DIR] [--settings FILE] --from \"YYYY-MM-DD hh:mm\" --to \"YYYY-MM-DD hh:mm\" [--json]",
+    Run);
 
 }  // namespace
 }  // namespace qelvo::cli

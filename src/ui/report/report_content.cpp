@@ -20,8 +20,8 @@ constexpr std::size_t kEventLogBlockBytes = 64 * 1024;
 // The records of the range into the statistics and the thinned lines.
 class ReportSink final : public HistorySink {
  public:
-  ReportSink(const RecordWindow& window, const std::array<ChannelLimits, 2>& limits)
-      : statistics_(StatisticsChannels{{1, limits[0]}, {2, limits[1]}}),
+  ReportSink(const RecordWindow& window, const StatisticsChannels& channels)
+      : statistics_(channels),
         channel1_(window.from, window.to, kReportChartColumns),
         channel2_(window.from, window.to, kReportChartColumns),
         highLimit_(window.from, window.to, kReportChartColumns) {}
@@ -29,6 +29,7 @@ class ReportSink final : public HistorySink {
   void ShowTitles(const LogHeader& header) override { header_ = header; }
   void AddRecords(std::span<const LogRecord> records) override {
     statistics_.Add(records);
+    sixChannels_ = sixChannels_ || std::ranges::any_of(records, &LogRecord::HasSixChannels);
     for (const LogRecord& r : records) {
       channel1_.Add(r.Time, r.PlotValue(1));
       channel2_.Add(r.Time, r.PlotValue(2));
@@ -37,6 +38,7 @@ class ReportSink final : public HistorySink {
   }
   bool Pause() override { return true; }
 
+  // Fills all but the limits and alarmed of the channels' statistics.
   void Fill(ReportContent& content) const {
     content.jobTitle = GetText(header_.JobTitle);
     content.chartTitle = GetText(header_.ChartTitle);
@@ -44,7 +46,16 @@ class ReportSink final : public HistorySink {
     content.channelTitles = {GetText(header_.ChannelTitle[1]).trimmed(),
                              GetText(header_.ChannelTitle[2]).trimmed()};
     content.records = statistics_.Records();
-    content.statistics = {statistics_.Channel(1), statistics_.Channel(2)};
+    for (const int channel : statistics_.Channels()) {
+      if (channel > 2 && !sixChannels_) {
+        break;
+      }
+      ReportChannel row;
+      row.channel = channel;
+      row.title = GetText(header_.ChannelTitle[static_cast<std::size_t>(channel)]).trimmed();
+      row.statistics = statistics_.Channel(channel);
+      content.statistics.push_back(row);
+    }
     content.channels = {channel1_.Points(), channel2_.Points()};
     content.highLimit = highLimit_.Points();
   }
@@ -52,6 +63,7 @@ class ReportSink final : public HistorySink {
  private:
   LogHeader header_;
   RecordStatistics statistics_;
+  bool sixChannels_ = false;  // a record holds channels 3 to 6
   ColumnDecimator channel1_;
   ColumnDecimator channel2_;
   ColumnDecimator highLimit_;
@@ -204,18 +216,26 @@ std::vector<EventLogEntry> ReadAlarmEvents(const QString& dataFolder, const Hist
 }
 
 ReportContent GatherReport(const QString& dataFolder, const HistoryRange& range,
-                           const LoggerSettings& record0, HistoryEnd& end) {
+                           const LoggerSettings& record0, const Preferences& preferences,
+                           HistoryEnd& end) {
   ReportContent content;
   content.korean = record0.English == 0;
   content.modelName = GetText(record0.ModelName).trimmed();
   content.serialNumber = GetText(record0.SerialNumber).trimmed();
   content.window = RecordWindowOf(range);
-  content.limits = {ChannelLimits{record0.HighAlarm[1], record0.LowAlarm[1]},
-                    ChannelLimits{record0.HighAlarm[2], record0.LowAlarm[2]}};
-  ReportSink sink(content.window, content.limits);
+  StatisticsChannels channels;
+  for (int channel = 1; channel <= kStoredChannelCount; ++channel) {
+    const auto n = static_cast<std::size_t>(channel);
+    channels.push_back({channel, ChannelLimits{record0.HighAlarm[n], record0.LowAlarm[n]}});
+  }
+  ReportSink sink(content.window, channels);
   HistoryLoader loader(content.window, sink, std::numeric_limits<int>::max());
   end = loader.LoadHistory(CollectHourFiles(dataFolder, range)).end;
   sink.Fill(content);
+  for (ReportChannel& row : content.statistics) {
+    row.limits = channels[static_cast<std::size_t>(row.channel - 1)].limits;
+    row.alarmed = preferences.Choice(row.channel, ChannelChoice::Alarmed);
+  }
   content.alarmEvents = ReadAlarmEvents(dataFolder, range, content.alarmEventCount);
   return content;
 }

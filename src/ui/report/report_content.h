@@ -1,7 +1,9 @@
 #pragma once
 // What the report of a stored range shows, gathered without a window: the titles of the
-// range's first hour file, the logger's model and serial number, the statistics of
-// channels 1 and 2 over every record of the range (no record limit), the channels' lines
+// range's first hour file, the logger's model and serial number, the statistics of every
+// channel the range holds over every record of the range (no record limit: channels 1 and 2
+// of older two-channel records, 1 to 6 once a record holds six), each with its limits and
+// whether it is alarmed, the lines of channels 1 and 2
 // thinned to the page's columns, and the alarm events the event logs hold for the range.
 
 #include <QString>
@@ -12,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/preferences.h"
 #include "core/settings.h"
 #include "record/column_decimation.h"
 #include "record/range_statistics.h"
@@ -32,6 +35,15 @@ struct EventLogEntry {
   bool operator==(const EventLogEntry&) const = default;
 };
 
+// One channel's row of the statistics.
+struct ReportChannel {
+  int channel = 1;
+  QString title;
+  ChannelLimits limits;  // of the settings' first record
+  ChannelStatistics statistics;
+  bool alarmed = false;  // its time at a limit is an alarm's (the preferences)
+};
+
 struct ReportContent {
   bool korean = false;
   QString jobTitle;
@@ -41,9 +53,8 @@ struct ReportContent {
   QString serialNumber;
   RecordWindow window;  // the range, both minutes whole
   std::int64_t records = 0;
-  std::array<QString, 2> channelTitles;
-  std::array<ChannelLimits, 2> limits;
-  std::array<ChannelStatistics, 2> statistics;
+  std::array<QString, 2> channelTitles;              // of the lines
+  std::vector<ReportChannel> statistics;             // every channel the range holds
   std::array<std::vector<SeriesPoint>, 2> channels;  // thinned to the chart's columns
   std::vector<SeriesPoint> highLimit;                // channel 1's high limit as recorded
   std::vector<EventLogEntry> alarmEvents;            // the first kReportAlarmEventsKept
@@ -93,8 +104,10 @@ std::vector<EventLogEntry> ReadAlarmEvents(const QString& dataFolder, const Hist
                                            std::int64_t& count);
 
 // Everything the page shows, from the hour files and event logs in `dataFolder`, with the
-// model, serial number, limits and language of `record0`. `end` says how reading ended.
+// model, serial number, limits and language of `record0` and the alarmed channels of
+// `preferences`. `end` says how reading ended.
 ReportContent GatherReport(const QString& dataFolder, const HistoryRange& range,
-                           const LoggerSettings& record0, HistoryEnd& end);
+                           const LoggerSettings& record0, const Preferences& preferences,
+                           HistoryEnd& end);
 
 }  // namespace qelvo

@@ -332,17 +332,20 @@ class PagePainter {
     };
     row(header, bold, true);
     const QString none = QStringLiteral("-");
-    for (int channel = 0; channel < 2; ++channel) {
-      const ChannelStatistics& s = c_.statistics[static_cast<std::size_t>(channel)];
-      const ChannelLimits& limits = c_.limits[static_cast<std::size_t>(channel)];
+    for (const ReportChannel& channel : c_.statistics) {
+      const ChannelStatistics& s = channel.statistics;
+      const ChannelLimits& limits = channel.limits;
+      // A channel without its alarm says so beside its times at the limits, which are then
+      // no alarm's.
+      const QString notAlarmed =
+          channel.alarmed ? QString() : QLatin1Char('\n') + T(texts::kReportNotAlarmed, c_);
       const auto reading = [&](const std::optional<ReadingAt>& r) {
         return r ? FigureString(r->value, Figure::kChannelValue) + QLatin1Char('\n') +
                        TimeText(r->time)
                  : none;
       };
       const QString cells[8] = {
-          QStringLiteral("CH%1 ").arg(channel + 1) +
-              c_.channelTitles[static_cast<std::size_t>(channel)],
+          QStringLiteral("CH%1 ").arg(channel.channel) + channel.title + notAlarmed,
           reading(s.minimum),
           reading(s.maximum),
           s.mean ? FigureString(*s.mean, Figure::kChannelMean) : none,

@@ -15,6 +15,7 @@
 #include "convert/readings.h"
 #include "core/cp949.h"
 #include "record/alarm/event_log.h"
+#include "record/log_store.h"
 #include "support/process_helpers.h"
 #include "support/settings_file.h"
 #include "ui/history/history_fixture.h"
@@ -85,21 +86,22 @@ TEST_F(StoredHour, GatheredStatisticsAndLines) {
   records[0].HighAlarm[2] = 4.5;
   records[0].LowAlarm[2] = -20;
   HistoryEnd end = HistoryEnd::kNoFiles;
-  const ReportContent c = GatherReport(folder_.Path(), Hour14(), records[0], end);
+  const ReportContent c =
+      GatherReport(folder_.Path(), Hour14(), records[0], Preferences::Defaults(), end);
   EXPECT_EQ(end, HistoryEnd::kEndOfFiles);
   EXPECT_EQ(c.jobTitle, QStringLiteral("가마 3호 소성"));
   EXPECT_EQ(c.records, 60);
-  ASSERT_TRUE(c.statistics[0].maximum.has_value());
-  EXPECT_EQ(c.statistics[0].maximum->value, 79.0);
-  EXPECT_EQ(c.statistics[1].noReading, 1);
+  ASSERT_TRUE(c.statistics[0].statistics.maximum.has_value());
+  EXPECT_EQ(c.statistics[0].statistics.maximum->value, 79.0);
+  EXPECT_EQ(c.statistics[1].statistics.noReading, 1);
   EXPECT_EQ(c.channels[0].size(), 60u);  // fewer samples than columns: every one kept
-  EXPECT_EQ(c.limits[0].high, records[0].HighAlarm[1]);
-  EXPECT_EQ(c.limits[1].high, 4.5);
-  EXPECT_EQ(c.limits[1].low, -20.0);
+  EXPECT_EQ(c.statistics[0].limits.high, records[0].HighAlarm[1]);
+  EXPECT_EQ(c.statistics[1].limits.high, 4.5);
+  EXPECT_EQ(c.statistics[1].limits.low, -20.0);
   // A minute each: channel 1 at 56 and above from 14:36, channel 2 but for its gap.
-  EXPECT_EQ(c.statistics[0].secondsAtHigh, 24 * 60.0);
-  EXPECT_EQ(c.statistics[1].secondsAtHigh, 59 * 60.0);
-  EXPECT_EQ(c.statistics[1].secondsAtLow, 0.0);
+  EXPECT_EQ(c.statistics[0].statistics.secondsAtHigh, 24 * 60.0);
+  EXPECT_EQ(c.statistics[1].statistics.secondsAtHigh, 59 * 60.0);
+  EXPECT_EQ(c.statistics[1].statistics.secondsAtLow, 0.0);
 }
 
 // An event log line of `bytes` bytes before its CR LF: an alarm entry at 14:10 that goes on
@@ -260,17 +262,29 @@ TEST_P(ReportCommand, PdfShowsTheRange) {
   }
   EXPECT_FALSE(t.contains(QStringLiteral("16:00:00 CH1"))) << "an alarm after the range";
   // Channel 2's row: its time above and below its own limits over its limits (a cell of
-  // two lines, laid out around the row's caption).
+  // two lines, laid out beside the row's caption), and, as channel 2 has no alarm by default,
+  // the caption's second line says so beside its limits; channel 1, alarmed, does not.
+  const QString notAlarmed =
+      korean ? QStringLiteral("(알람 사용 안 함)") : QStringLiteral("(not alarmed)");
   const QStringList lines = t.split(QLatin1Char('\n'));
-  qsizetype row = 0;
-  while (row < lines.size() && !lines[row].contains(QStringLiteral("CH2 Room"))) {
-    ++row;
-  }
-  ASSERT_TRUE(row > 0 && row + 1 < lines.size()) << t.toStdString();
-  EXPECT_TRUE(lines[row - 1].simplified().endsWith(QStringLiteral("0:59:00 0:00:00")))
-      << lines[row - 1].toStdString();
-  EXPECT_TRUE(lines[row + 1].simplified().endsWith(QStringLiteral("4.5 -100")))
-      << lines[row + 1].toStdString();
+  const auto rowOf = [&](const QString& caption) {
+    qsizetype at = 0;
+    while (at < lines.size() && !lines[at].contains(caption)) {
+      ++at;
+    }
+    return at;
+  };
+  const qsizetype row = rowOf(QStringLiteral("CH2 Room"));
+  ASSERT_TRUE(row > 0 && row + 2 < lines.size()) << t.toStdString();
+  EXPECT_TRUE(lines[row].simplified().endsWith(QStringLiteral("0:59:00 0:00:00")))
+      << lines[row].toStdString() << " in:\n"
+      << t.toStdString();
+  EXPECT_TRUE(lines[row + 2].simplified().startsWith(notAlarmed)) << lines[row + 2].toStdString();
+  EXPECT_TRUE(lines[row + 2].simplified().endsWith(QStringLiteral("4.5 -100")))
+      << lines[row + 2].toStdString();
+  const qsizetype row1 = rowOf(QStringLiteral("CH1 "));
+  ASSERT_TRUE(row1 + 1 < row) << t.toStdString();
+  EXPECT_FALSE(lines[row1 + 1].contains(notAlarmed)) << lines[row1 + 1].toStdString();
   // The figures at their resolution: readings to 0.1, the mean to 0.01, the limit as typed.
   const QStringList words = t.split(QRegularExpression(QStringLiteral("\\s+")));
   for (const char* figure : {"20.0", "79.0", "49.50", "5.0", "56"}) {
@@ -301,6 +315,76 @@ TEST_P(ReportCommand, CutEntryCarriesTheNote) {
   };
   for (const QString& wanted : expected) {
     EXPECT_TRUE(t.contains(wanted)) << wanted.toStdString() << " not in:\n" << t.toStdString();
+  }
+}
+
+// Six-channel records: every channel has its row against its own limits, a channel without
+// its alarm (by preferences.conf beside the settings file) says so, and the events of every
+// channel are listed.
+TEST_P(ReportCommand, SixChannelsEachHaveTheirRowAndEvents) {
+  const bool korean = GetParam();
+  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (pdftotext.isEmpty()) {
+    GTEST_SKIP() << "poppler-utils (pdftotext) is not installed";
+  }
+  const QString path = folder_.HourFile(kDay, 14);
+  ASSERT_TRUE(QFile::remove(path));
+  ASSERT_TRUE(WriteLogHeader(
+      path, Titles(QStringLiteral("six"), QStringLiteral("a"), QStringLiteral("b"))));
+  for (int minute = 0; minute < 60; ++minute) {
+    LogRecord r;
+    r.Time = At(kDay, 14, minute);
+    r.HighAlarm = 56.0;
+    r.Reference = 24.5;
+    for (int n = 1; n <= kStoredChannelCount; ++n) {
+      // Channel n reads n * 100 + 0.5 and, on the last minute, n * 100 + 7.5.
+      r.Channels[static_cast<std::size_t>(n - 1)] =
+          StoredReading{n * 100 + (minute == 59 ? 7.5 : 0.5), true, ReadingUnit::kCelsius};
+    }
+    ASSERT_TRUE(AppendLogRecord(path, r));
+  }
+  WriteEventLog(folder_, kDay,
+                QStringLiteral("[0] 2024-01-31 14:20:00 CH4 High Alarm(407.500), Max is 56.000. "
+                               "\r\n[0] 2024-01-31 14:21:00 CH6 Low Alarm(-3.000), Min is "
+                               "-1.000. \r\n"));
+  {
+    QFile preferences(folder_.Path() + QStringLiteral("/preferences.conf"));
+    ASSERT_TRUE(preferences.open(QIODevice::WriteOnly));
+    preferences.write("ch4.alarm=on\n");
+  }
+  const QString pdf = RunReport(korean);
+  ASSERT_FALSE(pdf.isEmpty());
+  const ProcessRun text = RunProcess(pdftotext, {"-layout", pdf, "-"});
+  ASSERT_EQ(text.exitCode, 0);
+  const QString t = QString::fromUtf8(text.out);
+  const QString notAlarmed =
+      korean ? QStringLiteral("(알람 사용 안 함)") : QStringLiteral("(not alarmed)");
+  const QStringList lines = t.split(QLatin1Char('\n'));
+  for (int n = 1; n <= kStoredChannelCount; ++n) {
+    SCOPED_TRACE(n);
+    qsizetype row = 0;
+    while (row < lines.size() && !lines[row].contains(QStringLiteral("CH%1 ").arg(n)) &&
+           !lines[row].trimmed().endsWith(QStringLiteral("CH%1").arg(n))) {
+      ++row;
+    }
+    ASSERT_TRUE(row > 0 && row + 2 < lines.size()) << t.toStdString();
+    // The row's lines around its caption: the minimum, maximum, mean, samples and times (a
+    // caption of two lines, the first beside the row's first line); an unalarmed channel's
+    // second caption line, beside its limits, says so.
+    const QString rowText = lines.mid(row - 1, 4).join(QLatin1Char('\n'));
+    const QStringList words = rowText.split(QRegularExpression(QStringLiteral("\\s+")));
+    for (const QString& figure :
+         {QString::number(n * 100) + QStringLiteral(".5"),
+          QString::number(n * 100 + 7) + QStringLiteral(".5"),
+          QString::number(n * 100) + QStringLiteral(".62"), QStringLiteral("60")}) {
+      EXPECT_TRUE(words.contains(figure)) << figure.toStdString() << " not in:\n"
+                                          << rowText.toStdString();
+    }
+    EXPECT_EQ(lines[row + 2].simplified().startsWith(notAlarmed), n != 1 && n != 4)
+        << rowText.toStdString();
+  }
+  for (const char* event : {"CH4 High Alarm(407.500)", "CH6 Low Alarm(-3.000)"}) {
+    EXPECT_TRUE(t.contains(QLatin1String(event))) << event << " not in:\n" << t.toStdString();
   }
 }
 
