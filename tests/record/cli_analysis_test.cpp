@@ -27,7 +27,8 @@ using testing::Titles;
 
 const QDate kDay(2024, 1, 31);
 
-// An hour file of the given records, written whole at once.
+// An hour file of the given records, written whole at once; older records in the older
+// two-channel layout.
 QString WriteHour(const HistoryFolder& folder, int hour, const LogHeader& header,
                   const std::vector<LogRecord>& records) {
   const QString path = folder.HourFile(kDay, hour);
@@ -35,7 +36,8 @@ QString WriteHour(const HistoryFolder& folder, int hour, const LogHeader& header
   const LogHeaderBytes head = EncodeLogHeader(header);
   bytes.append(head.data(), static_cast<qsizetype>(head.size()));
   for (const LogRecord& r : records) {
-    const LogRecordBytes b = EncodeLogRecord(r);
+    const LogRecordBytes b = EncodeLogRecord(
+        r, r.HasSixChannels() ? LogRecordLayout::kSixChannels : LogRecordLayout::kTwoChannels);
     bytes.append(b.data(), static_cast<qsizetype>(b.size()));
   }
   QFile file(path);
