@@ -57,10 +57,11 @@ std::string CsvHead(CsvLayout layout, const CsvChannelHead& head) {
     return "time,high_limit,channel1,channel2,reference\r\n";
   }
   std::string out = kUtf8ByteOrderMark;
-  out += "time,";
-  AppendCell(out, ChannelHeadCell(head.title1, 1, head.unit));
-  out += ',';
-  AppendCell(out, ChannelHeadCell(head.title2, 2, head.unit));
+  out += "time";
+  for (int n = 1; n <= head.channels; ++n) {
+    out += ',';
+    AppendCell(out, ChannelHeadCell(head.Title(n), n, head.Unit(n)));
+  }
   out += "\r\n";
   return out;
 }
@@ -105,7 +106,13 @@ char* CsvRowWriter::WriteStoredFields(char* at, const LogRecord& record, char se
 
 char* CsvRowWriter::WriteRow(char* at, CsvLayout layout, const LogRecord& record) {
   if (layout == CsvLayout::kChannels) {
-    return WriteChannelRow(at, record.Time, record.PlotValue(1), record.PlotValue(2));
+    at = WriteTime(at, record.Time);
+    for (int n = 1; n <= channels_; ++n) {
+      at = WriteChannelValue(at, record.PlotValue(n));
+    }
+    at[0] = '\r';
+    at[1] = '\n';
+    return at + 2;
   }
   at = WriteStoredFields(at, record, ',');
   at[0] = '\r';
@@ -163,7 +170,10 @@ CsvTable::CsvTable(CsvLayout layout, Sink sink) : layout_(layout), sink_(std::mo
   buffer_.reserve(kFlushSize + 4096);
 }
 
-void CsvTable::Head(const CsvChannelHead& head) { buffer_ += CsvHead(layout_, head); }
+void CsvTable::Head(const CsvChannelHead& head) {
+  buffer_ += CsvHead(layout_, head);
+  writer_.SetChannels(head.channels);
+}
 
 void CsvTable::Add(std::span<const LogRecord> records) {
   for (const LogRecord& record : records) {

@@ -13,6 +13,8 @@
 //   read Korean titles), the header row "time,<title 1> (<unit>),<title 2> (<unit>)", then
 //   the time and channels 1 and 2 of each record at their resolution (core/figures.h:
 //   "61.3"), an empty cell for no reading (dump --csv --channels and the window's export).
+//   A table of six-channel records has a column for each of channels 1 to 6, each headed
+//   with its own unit; an older record in it has empty cells for channels 3 to 6.
 //
 // CsvTable is the one writer of both: qelvo-cli dump and the window's CSV export (of the
 // chart's records or of an overview's whole range) hand it their records.
@@ -47,7 +49,10 @@ std::string CsvHead(CsvLayout layout, const CsvChannelHead& head = {});
 class CsvRowWriter {
  public:
   // The most bytes a row takes, its line end included.
-  static constexpr std::size_t kRowMax = 5 * (kShortestTextMax + 1) + 8;
+  static constexpr std::size_t kRowMax = (kStoredChannelCount + 2) * (kShortestTextMax + 1) + 8;
+
+  // The channel columns of the channel layout's rows: 2 (at first) or 6.
+  void SetChannels(int channels) { channels_ = channels; }
 
   // The five stored fields of a record (time, high limit, channel 1, channel 2, reference)
   // with the separator between them, without a line end: the row of the stored-field
@@ -66,6 +71,7 @@ class CsvRowWriter {
 
  private:
   ShortestWriter numbers_;
+  int channels_ = 2;
 
   // The minute of the kept text, in minutes since 1970 (wall clock); none at first.
   std::int64_t minute_ = std::numeric_limits<std::int64_t>::min();

@@ -3,12 +3,13 @@
 // range of hour files into one, in steps, for the window's exports and qelvo-cli dump alike.
 //
 // A table's columns are those of the channel layout (record_csv.h): the time and channels 1
-// and 2 under their titles and unit; the CSV table's stored-field layout writes every
-// stored field instead.
+// and 2 under their titles and unit, channels 1 to 6 for a range of six-channel records; the
+// CSV table's stored-field layout writes every stored field instead.
 
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -22,16 +23,27 @@ namespace qelvo {
 
 // The header cells of the channel layout: the channels' titles (an empty title is named
 // "channel1" / "channel2", as in the stored-field layout), the unit of both ("°C", "mV";
-// none when empty) and the job title (a workbook's sheet takes its name).
+// none when empty) and the job title (a workbook's sheet takes its name). A table of
+// six-channel records has the columns of channels 1 to 6, each with the unit its records
+// give (`unit` for a channel without one).
 struct CsvChannelHead {
   QString title1;
   QString title2;
   QString unit;
   QString job = {};
+  int channels = 2;                                     // the channel columns: 2 or 6
+  std::array<QString, 4> moreTitles = {};               // channels 3 to 6
+  std::array<QString, kStoredChannelCount> units = {};  // channel n at n - 1; empty: `unit`
+
+  QString Title(int channel) const;
+  QString Unit(int channel) const;
 };
 
-// The head of a range whose first file has `titles` (none: untitled), in `unit`.
-CsvChannelHead ChannelHeadOf(const std::optional<LogHeader>& titles, const QString& unit);
+// The head of a range whose first file has `titles` (none: untitled), in `unit`, whose
+// first record is `first` (none: an empty range): six channel columns when it is a
+// six-channel record, with the units it gives.
+CsvChannelHead ChannelHeadOf(const std::optional<LogHeader>& titles, const QString& unit,
+                             const LogRecord* first = nullptr);
 
 // A table being written: the head once, then rows in order, then Finish. A table destroyed
 // before Finish leaves nothing under its destination's name.
@@ -58,7 +70,8 @@ class RangeExport {
   RangeExport(const QStringList& paths, int titleIndex, std::optional<RecordWindow> window,
               const QString& unit, RecordTable& table, HourFileNotes* notes = nullptr);
 
-  // Writes the head at the first step, then reads up to `records` more records into the
+  // Writes the head at the first step (its columns from the range's first record, read
+  // ahead), then reads up to `records` more records into the
   // table. False once every file has been read, or when the table cannot be written.
   bool Step(std::size_t records);
 
@@ -68,6 +81,12 @@ class RangeExport {
   std::int64_t Rows() const { return rows_; }
 
  private:
+  // Reads up to `records` records into the batch, keeping those in the window; the number
+  // read (0 once every file has been read).
+  std::size_t ReadBatch(std::size_t records);
+  // Adds the batch to the table; false when the table cannot be written.
+  bool AddBatch();
+
   QStringList paths_;
   int titleIndex_;
   std::optional<RecordWindow> window_;

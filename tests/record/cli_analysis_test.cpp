@@ -209,6 +209,32 @@ TEST(AbsurdValues, AreNoReadings) {
   EXPECT_TRUE(raw.out.contains(",-1e+308,")) << raw.out.toStdString();
 }
 
+// dump --csv --channels of six-channel files: a column for each of channels 1 to 6 headed with
+// the unit the records give (the --unit for none of them), a channel without a reading
+// empty, at its resolution; an older file after them empty in channels 3 to 6.
+TEST(SixChannelFiles, DumpChannelsGivesEveryChannel) {
+  HistoryFolder folder;
+  LogHeader titles = Titles("job", "a", "b");
+  SetText(titles.ChannelTitle[4], QStringLiteral("d"));
+  LogRecord r = Record(At(kDay, 10, 0), 0, 0);
+  for (int n = 1; n <= kStoredChannelCount; ++n) {
+    r.Channels[static_cast<std::size_t>(n - 1)] = StoredReading{
+        613 * 0.1 + n, n != 5, n == 6 ? ReadingUnit::kMillivolts : ReadingUnit::kCelsius};
+  }
+  const QString six = WriteHour(folder, 10, titles, {r});
+  const QString older = WriteHour(folder, 11, Titles("old", "x", "y"),
+                                  {Record(At(kDay, 11, 0), 20.25, InvalidReading)});
+  const ProcessRun run = RunCli({"dump", "--csv", "--channels", "--unit", "K", six, older});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.out,
+            QByteArray("\xEF\xBB\xBF"
+                       "time,a (°C),b (°C),channel3 (°C),d (°C),channel5 (°C),channel6 (mV)\r\n"
+                       "2024-01-31T10:00:00.000,62.3,63.3,64.3,65.3,,67.3\r\n"
+                       "2024-01-31T11:00:00.000,20.3,,,,,\r\n"));
+  EXPECT_EQ(RunCli({"dump", "--csv", "--channels", "--unit", "K", older}).out,
+            QByteArray("\xEF\xBB\xBFtime,x (K),y (K)\r\n2024-01-31T11:00:00.000,20.3,\r\n"));
+}
+
 // More records than Draw Chart takes (10,000): stats reads them all.
 TEST(StatsWithoutLimit, ReadsEveryRecordOfTheRange) {
   HistoryFolder folder;

@@ -178,6 +178,119 @@ TEST(WorkbookTable, CellsReadBackAsDatesNumbersAndTexts) {
                 .toStdString());
 }
 
+// A six-channel record: channel n holds `value` * n in °C, channel 2 in mV; channel 3 has no
+// reading.
+LogRecord SixChannelRecord(double time, double value) {
+  LogRecord r;
+  r.Time = time;
+  r.HighAlarm = 100;
+  r.Reference = 24.5;
+  for (int n = 1; n <= kStoredChannelCount; ++n) {
+    r.Channels[static_cast<std::size_t>(n - 1)] =
+        StoredReading{n == 3 ? 0.0 : value * n, n != 3,
+                      n == 2 ? ReadingUnit::kMillivolts : ReadingUnit::kCelsius};
+  }
+  return r;
+}
+
+// A header with titles for channels 1 to 6, channel 5 untitled.
+LogHeader SixTitles() {
+  LogHeader header =
+      Titles(QStringLiteral("kiln"), QStringLiteral("노 온도"), QStringLiteral("emf"));
+  SetText(header.ChannelTitle[3], QStringLiteral("c3"));
+  SetText(header.ChannelTitle[4], QStringLiteral("c4"));
+  SetText(header.ChannelTitle[6], QStringLiteral("c6"));
+  return header;
+}
+
+// The columns are those of the range's first record: six for a six-channel record, each
+// headed with the unit the record gives, no reading an empty cell, an older record after it
+// empty in channels 3 to 6; a range that starts with an older record keeps its two columns
+// in the unit given.
+TEST(RangeExport, SixChannelRecordsGiveSixColumns) {
+  HistoryFolder folder;
+  const QString six = folder.HourFile(kDay, 14);
+  WriteLogHeader(six, SixTitles());
+  AppendLogRecord(six, SixChannelRecord(At(kDay, 14, 30), 1.5));
+  AppendLogRecord(six, SixChannelRecord(At(kDay, 14, 31), 2.0));
+  const QString older = folder.Write(kDay, 15, Titles("late", "l1", "l2"), {At(kDay, 15, 0)}, 20);
+  const std::string sixRows =
+      "2024-01-31T14:30:00.000,1.5,3.0,,6.0,7.5,9.0\r\n"
+      "2024-01-31T14:31:00.000,2.0,4.0,,8.0,10.0,12.0\r\n";
+  const struct {
+    QStringList paths;
+    std::string bytes;
+  } cases[] = {
+      {{six},
+       "\xEF\xBB\xBFtime,노 온도 (°C),emf (mV),c3 (°C),c4 (°C),channel5 (°C),c6 (°C)\r\n" +
+           sixRows},
+      {{six, older},
+       "\xEF\xBB\xBFtime,노 온도 (°C),emf (mV),c3 (°C),c4 (°C),channel5 (°C),c6 (°C)\r\n" +
+           sixRows + "2024-01-31T15:00:00.000,20.0,-20.0,,,,\r\n"},
+      {{older, six},
+       "\xEF\xBB\xBFtime,l1 (K),l2 (K)\r\n"
+       "2024-01-31T15:00:00.000,20.0,-20.0\r\n"
+       "2024-01-31T14:30:00.000,1.5,3.0\r\n"
+       "2024-01-31T14:31:00.000,2.0,4.0\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.paths.join(QLatin1Char(' ')).toStdString());
+    CsvString csv;
+    RangeExport exporter(c.paths, 0, std::nullopt, QStringLiteral("K"), csv.table);
+    while (exporter.Step(1)) {
+    }
+    ASSERT_TRUE(csv.table.Finish());
+    EXPECT_EQ(csv.text, c.bytes);
+  }
+}
+
+// A workbook of six-channel records has the six channel columns, numbers where there is a
+// reading, an older record's channels 3 to 6 empty.
+TEST(WorkbookTable, SixChannelRecordsGiveSixValueColumns) {
+  HistoryFolder folder;
+  const QString six = folder.HourFile(kDay, 14);
+  WriteLogHeader(six, SixTitles());
+  AppendLogRecord(six, SixChannelRecord(At(kDay, 14, 30), 1.5));
+  const QString older = folder.Write(kDay, 15, Titles("late", "l1", "l2"), {At(kDay, 15, 0)}, 20);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("six.xlsx"));
+  {
+    WorkbookTable table(path);
+    RangeExport exporter({six, older}, 0, std::nullopt, QStringLiteral("°C"), table);
+    while (exporter.Step(1)) {
+    }
+    ASSERT_TRUE(table.Finish()) << table.Error().toStdString();
+  }
+  const test::WorkbookCells cells = test::ReadWorkbookCells(path);
+  if (!cells.missingReader.isEmpty()) {
+    GTEST_SKIP() << cells.missingReader.toStdString();
+  }
+  ASSERT_TRUE(cells.error.isEmpty()) << cells.error.toStdString();
+  const QString date = QStringLiteral("\tyyyy-mm-dd hh:mm:ss.000");
+  EXPECT_EQ(cells.lines.join(QLatin1Char('\n')).toStdString(),
+            (QStringList{
+                 "sheet\tkiln",
+                 "A1\ts\ttime",
+                 "B1\ts\t노 온도 (°C)",
+                 "C1\ts\temf (mV)",
+                 "D1\ts\tc3 (°C)",
+                 "E1\ts\tc4 (°C)",
+                 "F1\ts\tchannel5 (°C)",
+                 "G1\ts\tc6 (°C)",
+                 "A2\td\t2024-01-31T14:30:00.000" + date,
+                 "B2\tn\t1.5",
+                 "C2\tn\t3.0",
+                 "E2\tn\t6.0",
+                 "F2\tn\t7.5",
+                 "G2\tn\t9.0",
+                 "A3\td\t2024-01-31T15:00:00.000" + date,
+                 "B3\tn\t20.0",
+                 "C3\tn\t-20.0",
+             })
+                .join(QLatin1Char('\n'))
+                .toStdString());
+}
+
 // A workbook given up before Finish leaves no file; one whose folder takes no files, and
 // one of more records than a worksheet holds, say why and leave none.
 TEST(WorkbookTable, LeavesNoFileWhenNotWhole) {

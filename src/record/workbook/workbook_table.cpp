@@ -25,7 +25,6 @@ constexpr double kEndOfDates = 2'958'466;
 constexpr char kDateTimeFormat[] = "yyyy-mm-dd hh:mm:ss.000";
 constexpr double kTimeColumnWidth = 23;
 constexpr double kChannelColumnWidth = 18;
-constexpr lxw_col_t kColumns = 3;
 
 QString Reason(lxw_error error) { return QString::fromUtf8(lxw_strerror(error)); }
 
@@ -38,6 +37,7 @@ struct WorkbookTable::Book {
   lxw_format* dateFormat = nullptr;
   lxw_format* headFormat = nullptr;
   lxw_row_t row = 0;  // the next row to write
+  int channels = 2;   // the channel columns, after the time's
 
   ~Book() {
     if (workbook != nullptr) {
@@ -112,15 +112,17 @@ void WorkbookTable::Head(const CsvChannelHead& head) {
     return;
   }
   lxw_worksheet* sheet = book_->sheet;
+  book_->channels = head.channels;
+  const auto lastColumn = static_cast<lxw_col_t>(head.channels);
   worksheet_set_column(sheet, 0, 0, kTimeColumnWidth, nullptr);
-  worksheet_set_column(sheet, 1, kColumns - 1, kChannelColumnWidth, nullptr);
+  worksheet_set_column(sheet, 1, lastColumn, kChannelColumnWidth, nullptr);
   worksheet_freeze_panes(sheet, 1, 0);
-  const QByteArray cells[kColumns] = {QByteArrayLiteral("time"),
-                                      ChannelHeadCell(head.title1, 1, head.unit).toUtf8(),
-                                      ChannelHeadCell(head.title2, 2, head.unit).toUtf8()};
-  for (lxw_col_t c = 0; c < kColumns; ++c) {
+  for (lxw_col_t c = 0; c <= lastColumn; ++c) {
+    const int n = static_cast<int>(c);
+    const QByteArray cell = c == 0 ? QByteArrayLiteral("time")
+                                   : ChannelHeadCell(head.Title(n), n, head.Unit(n)).toUtf8();
     if (const lxw_error e =
-            worksheet_write_string(sheet, 0, c, cells[c].constData(), book_->headFormat);
+            worksheet_write_string(sheet, 0, c, cell.constData(), book_->headFormat);
         e != LXW_NO_ERROR) {
       error_ = Reason(e);
       return;
@@ -157,11 +159,8 @@ void WorkbookTable::Add(std::span<const LogRecord> records) {
     lxw_error e = kFirstDate <= r.Time && r.Time < kEndOfDates
                       ? worksheet_write_number(sheet, book_->row, 0, r.Time, book_->dateFormat)
                       : text(0, TimeCellText(r.Time));
-    if (e == LXW_NO_ERROR) {
-      e = value(1, r.PlotValue(1));
-    }
-    if (e == LXW_NO_ERROR) {
-      e = value(2, r.PlotValue(2));
+    for (int n = 1; n <= book_->channels && e == LXW_NO_ERROR; ++n) {
+      e = value(static_cast<lxw_col_t>(n), r.PlotValue(n));
     }
     if (e != LXW_NO_ERROR) {
       error_ = Reason(e);
@@ -179,7 +178,8 @@ bool WorkbookTable::Prepare() {
     return error_.isEmpty();
   }
   if (book_->row > 1) {
-    worksheet_autofilter(book_->sheet, 0, 0, book_->row - 1, kColumns - 1);
+    worksheet_autofilter(book_->sheet, 0, 0, book_->row - 1,
+                         static_cast<lxw_col_t>(book_->channels));
   }
   const lxw_error e = workbook_close(book_->workbook);  // frees the workbook, written or not
   book_->workbook = nullptr;

@@ -1,9 +1,10 @@
 #pragma once
 // The workbook of stored records (.xlsx, written by libxlsxwriter): one worksheet, named
 // after the job title, whose first row holds the column titles of the CSV table's channel
-// layout ("time", "<title 1> (<unit>)", "<title 2> (<unit>)") and each further row a record:
-// its time as a date-time cell (a date number with the format "yyyy-mm-dd hh:mm:ss.000"),
-// channels 1 and 2 as numbers, an empty cell for no reading. Spreadsheet programs read it
+// layout ("time", "<title 1> (<unit>)", "<title 2> (<unit>)", channels 3 to 6 after them
+// for six-channel records) and each further row a record: its time as a date-time cell (a
+// date number with the format "yyyy-mm-dd hh:mm:ss.000"), the channels as numbers, an empty
+// cell for no reading. Spreadsheet programs read it
 // alike in any language and locale, where a CSV table's texts and numbers depend on the
 // import's settings.
 //

@@ -40,14 +40,17 @@ class HistoryFolder {
     return folder + (name.isEmpty() ? QString::asprintf("%02d.TLG", hour) : name);
   }
 
-  // A header followed by one record per time stamp; channel 1 holds `value`, then
-  // value + 1, ...; channel 2 the negated value; the high limit 100.
+  // A header followed by one record per time stamp, in the older two-channel layout;
+  // channel 1 holds `value`, then value + 1, ...; channel 2 the negated value; the high
+  // limit 100.
   QString Write(const QDate& date, int hour, const LogHeader& header,
                 const std::vector<double>& times, double value = 1.0) const {
     const QString path = HourFile(date, hour);
     WriteLogHeader(path, header);
     for (const double t : times) {
-      AppendLogRecord(path, TwoChannelLogRecord(t, 100.0, value, -value, 24.5));
+      const LogRecordBytes bytes = EncodeLogRecord(
+          TwoChannelLogRecord(t, 100.0, value, -value, 24.5), LogRecordLayout::kTwoChannels);
+      AppendBytes(path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
       value += 1.0;
     }
     return path;

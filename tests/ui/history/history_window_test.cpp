@@ -79,7 +79,8 @@ struct Window {
     QFile file(path);
     QVERIFY(file.open(QIODevice::Append));
     for (const double t : times) {
-      const auto bytes = EncodeLogRecord(TwoChannelLogRecord(t, 100.0, value, -value, 24.5));
+      const auto bytes = EncodeLogRecord(TwoChannelLogRecord(t, 100.0, value, -value, 24.5),
+                                         LogRecordLayout::kTwoChannels);
       file.write(bytes.data(), static_cast<qint64>(bytes.size()));
       value += 1;
     }
@@ -695,8 +696,9 @@ void HistoryWindowTest::CsvExportIsTheCliDumpOfTheDrawnRecords() {
   {
     QFile file(w.Hour(10));
     QVERIFY(file.open(QIODevice::Append));
-    const auto bytes = EncodeLogRecord(
-        TwoChannelLogRecord(At(kDay, 10, 3, 30), 100.0, InvalidReading, 7.25, 24.5));
+    const auto bytes =
+        EncodeLogRecord(TwoChannelLogRecord(At(kDay, 10, 3, 30), 100.0, InvalidReading, 7.25, 24.5),
+                        LogRecordLayout::kTwoChannels);
     file.write(bytes.data(), static_cast<qint64>(bytes.size()));
   }
   w.Range(10, 0, 10, 59);
@@ -740,8 +742,9 @@ void HistoryWindowTest::WorkbookOfTheDrawnRecordsIsTheCliWorkbook() {
   {
     QFile file(w.Hour(10));
     QVERIFY(file.open(QIODevice::Append));
-    const auto bytes = EncodeLogRecord(
-        TwoChannelLogRecord(At(kDay, 10, 3, 30), 100.0, InvalidReading, 7.25, 24.5));
+    const auto bytes =
+        EncodeLogRecord(TwoChannelLogRecord(At(kDay, 10, 3, 30), 100.0, InvalidReading, 7.25, 24.5),
+                        LogRecordLayout::kTwoChannels);
     file.write(bytes.data(), static_cast<qint64>(bytes.size()));
   }
   w.Range(10, 0, 10, 59);

@@ -135,7 +135,7 @@ struct Window {
         QFile file(path);
         QVERIFY(file.open(QIODevice::Append));
         for (int i = 0; i < kRecordsPerHour; ++i) {
-          const auto bytes = EncodeLogRecord(Record(day, hour, i));
+          const auto bytes = EncodeLogRecord(Record(day, hour, i), LogRecordLayout::kTwoChannels);
           file.write(bytes.data(), static_cast<qint64>(bytes.size()));
         }
       }
@@ -161,7 +161,8 @@ struct Window {
         QByteArray bytes;
         for (int i = 0; i < 3600; ++i) {
           const auto record = EncodeLogRecord(
-              TwoChannelLogRecord(At(day, hour, 0) + i / 86400.0, 100.0, 20.0 + i % 60, 25.5, 0));
+              TwoChannelLogRecord(At(day, hour, 0) + i / 86400.0, 100.0, 20.0 + i % 60, 25.5, 0),
+              LogRecordLayout::kTwoChannels);
           bytes.append(record.data(), static_cast<qsizetype>(record.size()));
         }
         QFile file(path);
