@@ -144,10 +144,7 @@ void MainWindow::ConnectHandlers() {
       chartPage_->ShowChannels(settings_.UserPreferences());
     }
   });
-  chartPage_->Cursor().SetUnitSource([this] {
-    return settings_.Run().CurrentTypeName[0] == QStringLiteral("mV") ? QStringLiteral("mV")
-                                                                      : QStringLiteral("°C");
-  });
+  chartPage_->Cursor().SetUnitSource([this] { return settings_.RunUnitText(); });
   chartPage_->Statistics().SetLimitsSource([this] {
     const LoggerSettings& record0 = settings_.RecordZero();
     ChannelLimitsTable limits;

@@ -2,10 +2,16 @@
 
 #include "app/configuration_values.h"
 #include "link/protocol.h"
+#include "record/log_format.h"
 
 namespace qelvo {
 
 QString SettingsStore::Text(const TextPair& text) const { return Pick(text, run_.IsKorean); }
+
+QString SettingsStore::RunUnitText() const {
+  return UnitText(run_.CurrentTypeName[0] == QStringLiteral("mV") ? ReadingUnit::kMillivolts
+                                                                  : ReadingUnit::kCelsius);
+}
 
 bool SettingsStore::Load(const QString& path, QString* problem, QString* notice) {
   std::size_t fileBytes = kSettingsFileSize;

@@ -33,6 +33,9 @@ class SettingsStore final : public QObject {
   const Preferences& UserPreferences() const { return preferences_; }
   bool Korean() const { return run_.IsKorean; }
   QString Text(const TextPair& text) const;  // in the language of this run
+  // The unit this run converts to ("mV" when the logger is read as voltages, else "°C"), for
+  // what carries no unit of its own (the chart's points, records of the older layout).
+  QString RunUnitText() const;
 
   // ---- start-up ----
   // Loads the settings file and takes its language; false when there was no file to read.

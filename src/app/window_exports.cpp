@@ -92,10 +92,7 @@ void WindowExports::SaveCsv() { Export(Table::kCsv); }
 
 void WindowExports::SaveWorkbook() { Export(Table::kWorkbook); }
 
-QString WindowExports::Unit() const {
-  return settings_.Run().CurrentTypeName[0] == QStringLiteral("mV") ? QStringLiteral("mV")
-                                                                    : QStringLiteral("°C");
-}
+QString WindowExports::Unit() const { return settings_.RunUnitText(); }
 
 void WindowExports::Export(Table kind) {
   if (Refused()) {

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "core/figures.h"
+#include "record/log_format.h"
 
 namespace qelvo {
 namespace {
@@ -102,7 +103,7 @@ QString IsoLocalTime(const QDateTime& time) {
 }
 
 QString UnitOf(const LoggerSettings& record0) {
-  return record0.TcType == kTypeMv ? QStringLiteral("mV") : QStringLiteral("°C");
+  return UnitText(record0.TcType == kTypeMv ? ReadingUnit::kMillivolts : ReadingUnit::kCelsius);
 }
 
 QByteArray SamplePayload(const Sample& sample, const LoggerSettings& record0,
@@ -392,7 +393,7 @@ std::vector<RetainedMessage> HomeAssistantDiscovery(const QByteArray& topicBase,
     config.insert(QStringLiteral("value_template"),
                   QStringLiteral("{{ value_json.%1.value }}").arg(key));
     config.insert(QStringLiteral("unit_of_measurement"),
-                  millivolts ? QStringLiteral("mV") : QStringLiteral("°C"));
+                  UnitText(millivolts ? ReadingUnit::kMillivolts : ReadingUnit::kCelsius));
     config.insert(QStringLiteral("device_class"),
                   millivolts ? QStringLiteral("voltage") : QStringLiteral("temperature"));
     config.insert(QStringLiteral("state_class"), QStringLiteral("measurement"));

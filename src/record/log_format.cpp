@@ -64,6 +64,13 @@ std::optional<std::int32_t> TenthsOf(double value) {
 
 }  // namespace
 
+QString UnitText(std::optional<ReadingUnit> unit) {
+  if (!unit) {
+    return {};
+  }
+  return *unit == ReadingUnit::kMillivolts ? QStringLiteral("mV") : QStringLiteral("°C");
+}
+
 bool IsNoReadingValue(double value) {
   return value == InvalidReading || !std::isfinite(value) || std::fabs(value) > kLargestReading;
 }

@@ -113,6 +113,10 @@ inline constexpr double kLargestReading = 214748364.7;
 // beyond kLargestReading.
 bool IsNoReadingValue(double value);
 
+// "°C" or "mV": the unit as every table, chart and payload names it; empty for a unit not
+// known (an older record's).
+QString UnitText(std::optional<ReadingUnit> unit);
+
 // One channel of a stored sample.
 struct StoredReading {
   double value = 0;  // as stored: cut to one decimal; 0.0 without a reading

@@ -6,14 +6,6 @@
 
 namespace qelvo {
 
-namespace {
-
-QString UnitText(ReadingUnit unit) {
-  return unit == ReadingUnit::kMillivolts ? QStringLiteral("mV") : QStringLiteral("°C");
-}
-
-}  // namespace
-
 QString CsvChannelHead::Title(int channel) const {
   if (channel == 1) {
     return title1;

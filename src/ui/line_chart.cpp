@@ -52,13 +52,6 @@ double GivenValueOf(double plotted) {
 
 }  // namespace
 
-QString UnitText(std::optional<ReadingUnit> unit) {
-  if (!unit) {
-    return {};
-  }
-  return *unit == ReadingUnit::kMillivolts ? QStringLiteral("mV") : QStringLiteral("°C");
-}
-
 // Ticks and labels of the time axis as ChooseTimeTicks picks them for the range shown, the
 // axis's length and its label font; the chart's label format gives the time of day.
 class TimeAxisTicker final : public QCPAxisTicker {

@@ -22,11 +22,9 @@
 #include <vector>
 
 #include "convert/readings.h"
+#include "record/log_format.h"  // UnitText
 
 namespace qelvo {
-
-// "°C" or "mV"; empty for a unit not known (an older record's).
-QString UnitText(std::optional<ReadingUnit> unit);
 
 class TimeAxisTicker;
 

@@ -30,6 +30,7 @@
 #include "support/logger_simulator.h"
 #include "support/on_screen.h"
 #include "support/qelvo_test_main.h"
+#include "support/settings_file.h"
 #include "ui/grid_format.h"
 #include "ui/grid_model.h"
 #include "ui/live_grid.h"
@@ -40,16 +41,10 @@ using namespace qelvo::test;
 
 namespace {
 
-// Record 0 in English, type K, one sample per line.
+// Record 0 in English, type K, one sample per line, on COM<portIndex>.
 SettingsRecords Record(int portIndex) {
-  SettingsRecords records;
-  ApplyDefaults(records);
-  LoggerSettings& r = records[0];
-  r.English = 1;
-  r.PortIndex = portIndex;
-  r.TcType = kTypeK;
-  r.ChannelType.fill(kTypeK);
-  r.SampleIntervalMin = 0;
+  SettingsRecords records = TypeKLoggerRecords();
+  records[0].PortIndex = portIndex;
   return records;
 }
 
