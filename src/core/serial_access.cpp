@@ -86,8 +86,10 @@ bool SerialAccessDenied(const QString& device) {
 }
 
 SerialRefusal SerialRefusalOf(const QString& device) {
-  // A device that is not there is not held by anyone (whatever an old lock file says).
-  if (device.isEmpty() || ::access(QFile::encodeName(device).constData(), F_OK) != 0) {
+  // A device that is not there is not held by anyone (whatever an old lock file says). One
+  // behind a folder this user may not search is there, and refused as its own file would be.
+  if (device.isEmpty() || (::access(QFile::encodeName(device).constData(), F_OK) != 0 &&
+                           (errno == ENOENT || errno == ENOTDIR))) {
     return SerialRefusal::Other;
   }
   if (SerialAccessDenied(device)) {
