@@ -67,39 +67,41 @@ int RunWindowBench(int argc, char** argv, const QString& data, const qelvo::Hist
   qelvo::SaveSettingsFile(paths.SettingsFile, records);
   qelvo::FakeClock clock(QDateTime(range.endDate, QTime(14, 3, 9)));
   SilentAsker asker;
-  qelvo::MainWindow form(paths, clock, asker);
-  form.show();
-  form.onStartupTimer();
+  qelvo::MainWindow window(paths, clock, asker);
+  window.show();
+  window.onStartupTimer();
   QApplication::processEvents();
   const double idle = ResidentMiB();
 
   const auto setRange = [&] {
-    form.findChild<QDateTimeEdit*>(QStringLiteral("startDateEdit"))->setDate(range.startDate);
-    form.findChild<QDateTimeEdit*>(QStringLiteral("endDateEdit"))->setDate(range.endDate);
-    form.findChild<qelvo::StepSpinBox*>(QStringLiteral("startHourBox"))->setValue(range.startHour);
-    form.findChild<qelvo::StepSpinBox*>(QStringLiteral("startMinuteBox"))
+    window.findChild<QDateTimeEdit*>(QStringLiteral("startDateEdit"))->setDate(range.startDate);
+    window.findChild<QDateTimeEdit*>(QStringLiteral("endDateEdit"))->setDate(range.endDate);
+    window.findChild<qelvo::StepSpinBox*>(QStringLiteral("startHourBox"))
+        ->setValue(range.startHour);
+    window.findChild<qelvo::StepSpinBox*>(QStringLiteral("startMinuteBox"))
         ->setValue(range.startMinute);
-    form.findChild<qelvo::StepSpinBox*>(QStringLiteral("endHourBox"))->setValue(range.endHour);
-    form.findChild<qelvo::StepSpinBox*>(QStringLiteral("endMinuteBox"))->setValue(range.endMinute);
+    window.findChild<qelvo::StepSpinBox*>(QStringLiteral("endHourBox"))->setValue(range.endHour);
+    window.findChild<qelvo::StepSpinBox*>(QStringLiteral("endMinuteBox"))
+        ->setValue(range.endMinute);
   };
   std::vector<double> draw;
   std::vector<double> drawPainted;
   std::vector<double> replot;
-  qelvo::LineChart* chart = form.findChild<qelvo::LineChart*>(QStringLiteral("chart"));
+  qelvo::LineChart* chart = window.findChild<qelvo::LineChart*>(QStringLiteral("chart"));
   for (int i = 0; i < 7; ++i) {
     setRange();
     QElapsedTimer timer;
     timer.start();
-    form.History().Draw();
+    window.History().Draw();
     draw.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     const qint64 beforeReplot = timer.nsecsElapsed();
     chart->replot();
     replot.push_back(static_cast<double>(timer.nsecsElapsed() - beforeReplot) / 1e6);
-    form.repaint();
+    window.repaint();
     drawPainted.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
   }
   const double drawn = ResidentMiB();
-  std::printf("%s, %d points per series\n", qPrintable(form.StatusText()), chart->PointCount(1));
+  std::printf("%s, %d points per series\n", qPrintable(window.StatusText()), chart->PointCount(1));
   Print("draw 10000 records from 3 files: click to total", qelvo::bench::Median(draw), "ms",
         "< 150 ms");
   Print("  the same with the chart and window repainted", qelvo::bench::Median(drawPainted), "ms",
@@ -109,7 +111,7 @@ int RunWindowBench(int argc, char** argv, const QString& data, const qelvo::Hist
 
   // All six channels shown: six series of 10000 points drawn.
   for (int channel = 3; channel <= qelvo::kStoredChannelCount; ++channel) {
-    form.Store().SetChannelChoice(channel, qelvo::ChannelChoice::Shown, true);
+    window.Store().SetChannelChoice(channel, qelvo::ChannelChoice::Shown, true);
   }
   std::vector<double> draw6;
   std::vector<double> drawPainted6;
@@ -117,27 +119,27 @@ int RunWindowBench(int argc, char** argv, const QString& data, const qelvo::Hist
     setRange();
     QElapsedTimer timer;
     timer.start();
-    form.History().Draw();
+    window.History().Draw();
     draw6.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     chart->replot();
-    form.repaint();
+    window.repaint();
     drawPainted6.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
   }
   std::printf("%s, %d points in channel 6's series, %d channels shown\n",
-              qPrintable(form.StatusText()), chart->PointCount(6),
+              qPrintable(window.StatusText()), chart->PointCount(6),
               static_cast<int>(chart->ShownChannels().size()));
   Print("draw 10000 records, 6 channels shown: click to total", qelvo::bench::Median(draw6), "ms",
         "< 150 ms");
   Print("  the same with the chart and window repainted", qelvo::bench::Median(drawPainted6), "ms",
         "-");
   for (int channel = 3; channel <= qelvo::kStoredChannelCount; ++channel) {
-    form.Store().SetChannelChoice(channel, qelvo::ChannelChoice::Shown, false);
+    window.Store().SetChannelChoice(channel, qelvo::ChannelChoice::Shown, false);
   }
 
   std::vector<double> text;
   std::vector<double> picture;
-  QAction* saveText = form.findChild<QAction*>(QStringLiteral("saveTextAction"));
-  QAction* savePicture = form.findChild<QAction*>(QStringLiteral("savePictureAction"));
+  QAction* saveText = window.findChild<QAction*>(QStringLiteral("saveTextAction"));
+  QAction* savePicture = window.findChild<QAction*>(QStringLiteral("savePictureAction"));
   for (int i = 0; i < 7; ++i) {
     QElapsedTimer timer;
     timer.start();
@@ -148,10 +150,10 @@ int RunWindowBench(int argc, char** argv, const QString& data, const qelvo::Hist
     picture.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
   }
   Print("text export of 10000 points", qelvo::bench::Median(text), "ms", "< 50 ms");
-  std::printf("  %s\n", qPrintable(form.StatusText()));
-  const QSize size = form.frameGeometry().size();
+  std::printf("  %s\n", qPrintable(window.StatusText()));
+  const QSize size = window.frameGeometry().size();
   std::printf("JPEG export of the window, %d x %d pixels", size.width(), size.height());
   Print("", qelvo::bench::Median(picture), "ms", "< 50 ms");
-  form.hide();
+  window.hide();
   return 0;
 }

@@ -41,7 +41,7 @@ constexpr int kPointsPerRun = 3600;  // the recording starts the chart again aft
 constexpr int kMeasured = 120;
 
 LineChart& ChartOf(bench::RecordingWindow& w) {
-  return *w.form->findChild<LineChart*>(QStringLiteral("chart"));
+  return *w.window->findChild<LineChart*>(QStringLiteral("chart"));
 }
 
 // Records until the chart holds `points` points a series, the event loop run once a minute.
@@ -98,7 +98,7 @@ void Print(const char* what, const PerSample& s, int from, int to) {
 
 void Offscreen() {
   bench::RecordingWindow w;
-  w.form->resize(1024, 768);
+  w.window->resize(1024, 768);
   QCoreApplication::processEvents();
   LineChart& chart = ChartOf(w);
 
@@ -109,7 +109,7 @@ void Offscreen() {
 
   // The user zooms into the last ten minutes: the view stays there while samples arrive.
   const double span = chart.xAxis->range().size();
-  ChartNavigator& navigator = *w.form->findChild<ChartNavigator*>();
+  ChartNavigator& navigator = *w.window->findChild<ChartNavigator*>();
   for (double shown = span; shown > 600; shown *= ChartNavigator::kNotchFactor) {
     navigator.ZoomIn();
   }
@@ -154,7 +154,7 @@ class PaintCensusApplication final : public QApplication {
 void PaintCensus(PaintCensusApplication& app) {
   constexpr int kSamples = 10;
   bench::RecordingWindow w;
-  w.form->resize(1024, 768);
+  w.window->resize(1024, 768);
   QCoreApplication::processEvents();
   FillTo(w, 1000);
   app.counting = true;
@@ -188,7 +188,7 @@ std::optional<double> CpuOfProcess(const QByteArray& pid) {
 
 void RealTime(int seconds) {
   bench::RecordingWindow w;
-  w.form->resize(1024, 768);
+  w.window->resize(1024, 768);
   QCoreApplication::processEvents();
   LineChart& chart = ChartOf(w);
   FillTo(w, kPointsPerRun - seconds - 5);

@@ -154,22 +154,22 @@ int main(int argc, char** argv) {
   qelvo::SaveSettingsFile(paths.SettingsFile, records);
   qelvo::FakeClock clock(kStart.addDays(7));
   SilentAsker asker;
-  qelvo::MainWindow form(paths, clock, asker);
-  form.show();
-  form.onStartupTimer();
+  qelvo::MainWindow window(paths, clock, asker);
+  window.show();
+  window.onStartupTimer();
   QApplication::processEvents();
 
   const QDateTime last = kStart.addSecs(kHours * 3600 - 60);
-  form.findChild<QDateTimeEdit*>(QStringLiteral("startDateEdit"))->setDate(kStart.date());
-  form.findChild<QDateTimeEdit*>(QStringLiteral("endDateEdit"))->setDate(last.date());
-  form.findChild<qelvo::StepSpinBox*>(QStringLiteral("startHourBox"))->setValue(0);
-  form.findChild<qelvo::StepSpinBox*>(QStringLiteral("startMinuteBox"))->setValue(0);
-  form.findChild<qelvo::StepSpinBox*>(QStringLiteral("endHourBox"))->setValue(last.time().hour());
-  form.findChild<qelvo::StepSpinBox*>(QStringLiteral("endMinuteBox"))->setValue(59);
+  window.findChild<QDateTimeEdit*>(QStringLiteral("startDateEdit"))->setDate(kStart.date());
+  window.findChild<QDateTimeEdit*>(QStringLiteral("endDateEdit"))->setDate(last.date());
+  window.findChild<qelvo::StepSpinBox*>(QStringLiteral("startHourBox"))->setValue(0);
+  window.findChild<qelvo::StepSpinBox*>(QStringLiteral("startMinuteBox"))->setValue(0);
+  window.findChild<qelvo::StepSpinBox*>(QStringLiteral("endHourBox"))->setValue(last.time().hour());
+  window.findChild<qelvo::StepSpinBox*>(QStringLiteral("endMinuteBox"))->setValue(59);
 
-  auto* chart = form.findChild<qelvo::LineChart*>(QStringLiteral("chart"));
-  auto* overview = form.findChild<QAction*>(QStringLiteral("overviewAction"));
-  qelvo::WindowOverview& part = form.Overview();
+  auto* chart = window.findChild<qelvo::LineChart*>(QStringLiteral("chart"));
+  auto* overview = window.findChild<QAction*>(QStringLiteral("overviewAction"));
+  qelvo::WindowOverview& part = window.Overview();
   // Click to painted: the reading runs from the event loop until the overview is drawn.
   const auto run = [&] {
     QElapsedTimer timer;
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
     overview->trigger();
     loop.exec();
     chart->replot();
-    form.repaint();
+    window.repaint();
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
   };
   std::vector<double> cold;
@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 7; ++i) {
     warm.push_back(run());
   }
-  std::printf("%s, %d points per series, %d pixel columns\n", qPrintable(form.StatusText()),
+  std::printf("%s, %d points per series, %d pixel columns\n", qPrintable(window.StatusText()),
               chart->PointCount(1), chart->axisRect()->width());
   std::printf("pages of the files resident after dropping them (at most): %.1f %%\n",
               resident * 100);
@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
 
   // Re-render of the drawn overview: a zoom step and a pan, each replotted at once.
   qelvo::ChartNavigator& navigator =
-      *form.findChild<qelvo::ChartNavigator*>(QString(), Qt::FindChildrenRecursively);
+      *window.findChild<qelvo::ChartNavigator*>(QString(), Qt::FindChildrenRecursively);
   std::vector<double> zoom;
   std::vector<double> pan;
   for (int i = 0; i < 9; ++i) {
@@ -247,16 +247,16 @@ int main(int argc, char** argv) {
 
   // All six channels shown: six bands of the week.
   for (int channel = 3; channel <= qelvo::kStoredChannelCount; ++channel) {
-    form.Store().SetChannelChoice(channel, qelvo::ChannelChoice::Shown, true);
+    window.Store().SetChannelChoice(channel, qelvo::ChannelChoice::Shown, true);
   }
   std::vector<double> warm6;
   for (int i = 0; i < 7; ++i) {
     warm6.push_back(run());
   }
-  std::printf("%s, %d points in channel 6's series\n", qPrintable(form.StatusText()),
+  std::printf("%s, %d points in channel 6's series\n", qPrintable(window.StatusText()),
               chart->PointCount(6));
   Print("overview of 604,800 records, 6 channels shown, warm cache", qelvo::bench::Median(warm6),
         "ms", "< 300 ms");
-  form.hide();
+  window.hide();
   return 0;
 }

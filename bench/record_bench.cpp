@@ -66,7 +66,7 @@ void WindowSample() {
   std::vector<double> us;
   for (int i = 0; i < 3003; ++i) {
     const double t = w.Second();
-    if (w.form->Recording().Engine().SampleCount() > 0 && i > 2) {
+    if (w.window->Recording().Engine().SampleCount() > 0 && i > 2) {
       us.push_back(t);
     }
     if (i % 10 == 0) {
@@ -109,7 +109,7 @@ void Idle() {
   Window w;
   for (int i = 0; i < 100; ++i) w.Second();
   QCoreApplication::processEvents();
-  w.form->Recording().Session().SamplingTimer().start();  // ticking, no line arriving
+  w.window->Recording().Session().SamplingTimer().start();  // ticking, no line arriving
   const double cpu0 = CpuSeconds();
   QElapsedTimer wall;
   wall.start();
@@ -120,7 +120,7 @@ void Idle() {
   std::printf("between samples: %.3f s CPU in %.1f s (%.3f %% of one core)\n", cpu,
               static_cast<double>(wall.elapsed()) / 1000.0,
               100.0 * cpu / (static_cast<double>(wall.elapsed()) / 1000.0));
-  w.form->Recording().Session().SamplingTimer().stop();
+  w.window->Recording().Session().SamplingTimer().stop();
 }
 
 // CPU of `samples` seconds of recording, each followed by the event loop (the queued replot
@@ -142,10 +142,10 @@ double CorePercentPerSecond(Window& w, int samples, double* eventLoopPercent = n
 
 void LiveChart() {
   Window w;
-  w.form->resize(1024, 768);
+  w.window->resize(1024, 768);
   QCoreApplication::processEvents();
   CorePercentPerSecond(w, 20);
-  const qelvo::LineChart* chart = w.form->findChild<qelvo::LineChart*>(QStringLiteral("chart"));
+  const qelvo::LineChart* chart = w.window->findChild<qelvo::LineChart*>(QStringLiteral("chart"));
   double fewLoop = 0;
   const double few = CorePercentPerSecond(w, 100, &fewLoop);
   const int fewPoints = chart->PointCount(1);

@@ -40,19 +40,19 @@ struct RecordingWindow {
     qputenv("HOME", dir.path().toUtf8());
     paths = AppPaths::InFolder(dir.path());
     SaveSettingsFile(paths.SettingsFile, WindowRecords());
-    form = std::make_unique<MainWindow>(paths, clock, asker);
-    form->show();
-    form->onStartupTimer();
-    form->Recording().Start();  // no port: the engine is started by hand
-    form->Recording().Engine().PortOpened();
+    window = std::make_unique<MainWindow>(paths, clock, asker);
+    window->show();
+    window->onStartupTimer();
+    window->Recording().Start();  // no port: the engine is started by hand
+    window->Recording().Engine().PortOpened();
   }
   // One second: a line, a tick. Returns the time of the tick in microseconds.
   double Second() {
     clock.AdvanceMs(1000);
-    form->Recording().Engine().LineArrived(kLoggerLine);
+    window->Recording().Engine().LineArrived(kLoggerLine);
     QElapsedTimer t;
     t.start();
-    form->Recording().Tick();
+    window->Recording().Tick();
     return static_cast<double>(t.nsecsElapsed()) / 1000.0;
   }
 
@@ -60,7 +60,7 @@ struct RecordingWindow {
   FakeClock clock;
   AppPaths paths;
   MessageBoxAsker asker;
-  std::unique_ptr<MainWindow> form;
+  std::unique_ptr<MainWindow> window;
 };
 
 }  // namespace qelvo::bench

@@ -32,12 +32,12 @@ int StartOnce(int argc, char** argv, const QElapsedTimer& sinceMain) {
   qelvo::MessageBoxAsker asker;
   qelvo::SystemClock clock;
   const qelvo::AppPaths paths = qelvo::AppPaths::InFolder(folder);
-  qelvo::MainWindow form(paths, clock, asker);
-  form.show();
+  qelvo::MainWindow window(paths, clock, asker);
+  window.show();
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (!form.findChild<QTimer*>(QStringLiteral("startupTimer"))->isActive()) {
-      form.grab();  // the whole window painted once
+    if (!window.findChild<QTimer*>(QStringLiteral("startupTimer"))->isActive()) {
+      window.grab();  // the whole window painted once
       std::printf("%lld\n", static_cast<long long>(sinceMain.elapsed()));
       std::fflush(stdout);
       poll.stop();

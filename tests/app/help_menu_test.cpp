@@ -35,7 +35,7 @@ struct Window {
     WriteAll(harness.paths.SettingsFile, SettingsFileBytes(records));
     harness.Start();
   }
-  MainWindow& form() { return *harness.form; }
+  MainWindow& window() { return *harness.window; }
   const ScriptedAsker::Shown& LastBox() const { return harness.asker.Boxes.back(); }
 
   WindowHarness harness;
@@ -96,13 +96,13 @@ void HelpMenuTest::MenuCaptionsInBothLanguages() {
   QFETCH(bool, korean);
   QFETCH(QStringList, captions);
   Window w(korean);
-  const QStringList shown{Control<QMenu>(w.form(), "helpMenu")->title(),
-                          Control<QAction>(w.form(), "keysAndMouseAction")->text(),
-                          Control<QAction>(w.form(), "aboutAction")->text(),
-                          Control<QAction>(w.form(), "printPreviewAction")->text()};
+  const QStringList shown{Control<QMenu>(w.window(), "helpMenu")->title(),
+                          Control<QAction>(w.window(), "keysAndMouseAction")->text(),
+                          Control<QAction>(w.window(), "aboutAction")->text(),
+                          Control<QAction>(w.window(), "printPreviewAction")->text()};
   QCOMPARE(shown, captions);
   // Help is the menu bar's last menu.
-  QCOMPARE(w.form().menuBar()->actions().back()->menu(), Control<QMenu>(w.form(), "helpMenu"));
+  QCOMPARE(w.window().menuBar()->actions().back()->menu(), Control<QMenu>(w.window(), "helpMenu"));
 }
 
 void HelpMenuTest::KeysAndMouseListsEveryItemWithKeysAndTheGestures_data() {
@@ -114,14 +114,14 @@ void HelpMenuTest::KeysAndMouseListsEveryItemWithKeysAndTheGestures_data() {
 void HelpMenuTest::KeysAndMouseListsEveryItemWithKeysAndTheGestures() {
   QFETCH(bool, korean);
   Window w(korean);
-  ClickMenuItem(w.form(), "helpMenu", "keysAndMouseAction");
+  ClickMenuItem(w.window(), "helpMenu", "keysAndMouseAction");
   QCOMPARE(w.LastBox().kind, QStringLiteral("reference"));
   QCOMPARE(w.LastBox().caption, Pick(texts::kCapKeysAndMouse, korean));
   const std::vector<ReferenceRow> rows = w.harness.asker.ReferenceRows;
 
   // Every item of the menus that has keys, under its menu's title.
   int items = 0;
-  for (const QAction* barItem : w.form().menuBar()->actions()) {
+  for (const QAction* barItem : w.window().menuBar()->actions()) {
     QVERIFY(barItem->menu() != nullptr);
     bool headed = false;
     for (const QAction* item : barItem->menu()->actions()) {
@@ -136,13 +136,14 @@ void HelpMenuTest::KeysAndMouseListsEveryItemWithKeysAndTheGestures() {
     QCOMPARE(HasRow(rows, QString(), barItem->menu()->title()), headed);
   }
   QVERIFY(items >= 9);  // print, overview, zoom in and out, fit all and values, reset, ...
-  QVERIFY(HasRow(rows, QStringLiteral("Ctrl+P"), Name(*Control<QAction>(w.form(), "printAction"))));
+  QVERIFY(
+      HasRow(rows, QStringLiteral("Ctrl+P"), Name(*Control<QAction>(w.window(), "printAction"))));
   QVERIFY(HasRow(rows, QStringLiteral("F1"), Pick(texts::kCapKeysAndMouse, korean)));
   // The pages' keys, which no menu item has.
   QVERIFY(HasRow(rows, QStringLiteral("Ctrl+G"), Pick(texts::kHelpRevealConfiguration, korean)));
   QVERIFY(HasRow(rows, QStringLiteral("Esc"), Pick(texts::kHelpHideConfiguration, korean)));
   // The chart's gestures, as its tool tip names them.
-  const QString tip = Control<LineChart>(w.form(), "chart")->toolTip();
+  const QString tip = Control<LineChart>(w.window(), "chart")->toolTip();
   const auto gestures = std::find(rows.begin(), rows.end(),
                                   ReferenceRow{QString(), Pick(texts::kHelpChartMouse, korean)});
   QVERIFY(gestures != rows.end());
@@ -153,9 +154,9 @@ void HelpMenuTest::KeysAndMouseListsEveryItemWithKeysAndTheGestures() {
 
   // F1 opens the same list.
   const std::size_t shown = w.harness.asker.Boxes.size();
-  w.form().activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&w.form()));
-  QTest::keyClick(&w.form(), Qt::Key_F1);
+  w.window().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&w.window()));
+  QTest::keyClick(&w.window(), Qt::Key_F1);
   QCOMPARE(w.harness.asker.Boxes.size(), shown + 1);
   QCOMPARE(w.LastBox().kind, QStringLiteral("reference"));
 }
@@ -171,7 +172,7 @@ void HelpMenuTest::AboutNamesTheVersionAndTheFiles() {
   QFETCH(bool, korean);
   QFETCH(QString, settingsLabel);
   Window w(korean);
-  ClickMenuItem(w.form(), "helpMenu", "aboutAction");
+  ClickMenuItem(w.window(), "helpMenu", "aboutAction");
   QCOMPARE(w.LastBox().kind, QStringLiteral("inform"));
   QCOMPARE(w.LastBox().caption, Pick(texts::kCapAbout, korean));
   const QString about = w.LastBox().text;
@@ -211,7 +212,7 @@ void HelpMenuTest::ChartToolTipNamesTheGestures() {
   QFETCH(bool, korean);
   QFETCH(QStringList, gestures);
   Window w(korean);
-  LineChart& chart = *Control<LineChart>(w.form(), "chart");
+  LineChart& chart = *Control<LineChart>(w.window(), "chart");
   const QString tip = chart.toolTip();
   for (const QString& gesture : gestures) {
     QVERIFY2(tip.contains(gesture), qPrintable(gesture + QStringLiteral(" in ") + tip));
@@ -229,8 +230,8 @@ void HelpMenuTest::ChartToolTipNamesTheGestures() {
 // both axes into it, a double click shows the whole time range and the stored value range.
 void HelpMenuTest::DragZoomsIntoTheRectangleAndDoubleClickGoesBack() {
   Window w(false);
-  LineChart& chart = *Control<LineChart>(w.form(), "chart");
-  QVERIFY(QTest::qWaitForWindowExposed(&w.form()));
+  LineChart& chart = *Control<LineChart>(w.window(), "chart");
+  QVERIFY(QTest::qWaitForWindowExposed(&w.window()));
   for (int minute = 0; minute <= 60; ++minute) {  // an hour of points
     chart.AddPoint(1, 45000.0 + minute / 1440.0, 10 + minute / 10.0);
   }
@@ -277,7 +278,7 @@ void HelpMenuTest::ManualPageListsTheKeysAndGestures() {
                            .remove(QStringLiteral("\\fR"))
                            .replace(QStringLiteral("\\-"), QStringLiteral("-"));
   Window w(false);
-  Control<QAction>(w.form(), "keysAndMouseAction")->trigger();
+  Control<QAction>(w.window(), "keysAndMouseAction")->trigger();
   const std::vector<ReferenceRow>& rows = w.harness.asker.ReferenceRows;
   QVERIFY(rows.size() > 10);
   for (const ReferenceRow& row : rows) {

@@ -39,7 +39,9 @@ QByteArray DefaultsFile(bool korean) {
   return SettingsFileBytes(records);
 }
 
-QLineEdit* Edit(MainWindow& form, const QString& name) { return form.findChild<QLineEdit*>(name); }
+QLineEdit* Edit(MainWindow& window, const QString& name) {
+  return window.findChild<QLineEdit*>(name);
+}
 
 // The port as the logger sees it: the relay commands that went out.
 class Wire : public AcquisitionLink {
@@ -53,22 +55,22 @@ class Wire : public AcquisitionLink {
 // The live grid's row of each sample, as the window's recording appends it.
 class GridRows : public RecordingListener {
  public:
-  explicit GridRows(MainWindow& form) : form_(form) {}
+  explicit GridRows(MainWindow& window) : window_(window) {}
   void ListSample(const Sample& s) override {
-    form_.GridRows().AppendGridRow(s.time, s.values[1], s.values[2]);
+    window_.GridRows().AppendGridRow(s.time, s.values[1], s.values[2]);
   }
 
  private:
-  MainWindow& form_;
+  MainWindow& window_;
 };
 
 // The link indicator's current pair of lamps.
-IndicatorPair Indicator(MainWindow& form) {
-  return Control<LinkIndicator>(form, "linkIndicator")->Current();
+IndicatorPair Indicator(MainWindow& window) {
+  return Control<LinkIndicator>(window, "linkIndicator")->Current();
 }
 
 // By data row, from 0.
-bool RedCell(MainWindow& form, int row) { return form.GridRows().RowAlarmMark(row); }
+bool RedCell(MainWindow& window, int row) { return window.GridRows().RowAlarmMark(row); }
 
 // The simulated logger on a pseudo-terminal as COM7 of the window's port map, channel 1
 // following `profile`.
@@ -105,17 +107,17 @@ MainWindow& OpenOnCom7(WindowHarness& h, bool korean = false) {
   if (!SaveSettingsFile(h.paths.SettingsFile, records)) {
     qFatal("cannot write the settings fixture");
   }
-  MainWindow& form = h.Start();
+  MainWindow& window = h.Start();
   // The fake clock moves with the sampling timer, one second a tick.
-  QObject::connect(&form.Recording().Session().SamplingTimer(), &QTimer::timeout, &form,
+  QObject::connect(&window.Recording().Session().SamplingTimer(), &QTimer::timeout, &window,
                    [&h] { h.clock.AdvanceMs(1000); });
-  return form;
+  return window;
 }
 
 // Alarm entries of the event logs of the data folder.
-int EventLogEntries(MainWindow& form) {
+int EventLogEntries(MainWindow& window) {
   int n = 0;
-  QDirIterator it(MappedDataFolder(form.Run(), 0), {QStringLiteral("*.eve")}, QDir::Files,
+  QDirIterator it(MappedDataFolder(window.Run(), 0), {QStringLiteral("*.eve")}, QDir::Files,
                   QDirIterator::Subdirectories);
   while (it.hasNext()) {
     n += static_cast<int>(ReadAll(it.next()).count(" CH1 High Alarm("));
@@ -124,7 +126,9 @@ int EventLogEntries(MainWindow& form) {
 }
 
 // The label beside the link indicator: the relay as last commanded.
-QString RelayLabel(MainWindow& form) { return Control<QLabel>(form, "relayStateLabel")->text(); }
+QString RelayLabel(MainWindow& window) {
+  return Control<QLabel>(window, "relayStateLabel")->text();
+}
 
 // The simulator's relay and stream commands up to the stream's second start ("DK"), which
 // the window sends only after everything before it: what came between is complete there.
@@ -224,79 +228,79 @@ void MainWindowAlarmTest::LimitEditsTakeOrRefuseTypedText() {
 
   WindowHarness h;
   QVERIFY(WriteAll(h.paths.SettingsFile, DefaultsFile(korean)));
-  MainWindow& form = h.Start();
-  QVERIFY(form.Run().StartupDone);
+  MainWindow& window = h.Start();
+  QVERIFY(window.Run().StartupDone);
   const int channel = edit.right(1).toInt();
-  form.ShowStatus(QStringLiteral("(before)"));
+  window.ShowStatus(QStringLiteral("(before)"));
 
-  QLineEdit* e = Edit(form, edit);
+  QLineEdit* e = Edit(window, edit);
   QVERIFY(e != nullptr);
   e->setText(typed);
 
-  QCOMPARE(form.Settings()[0].HighAlarm[channel], high);
-  QCOMPARE(form.Settings()[0].LowAlarm[channel], low);
+  QCOMPARE(window.Settings()[0].HighAlarm[channel], high);
+  QCOMPARE(window.Settings()[0].LowAlarm[channel], low);
   QCOMPARE(e->text(), shown);
-  QCOMPARE(form.StatusText(), status);
-  QCOMPARE(Control<LineChart>(form, "chart")->SeriesTitle(0), title);
+  QCOMPARE(window.StatusText(), status);
+  QCOMPARE(Control<LineChart>(window, "chart")->SeriesTitle(0), title);
 }
 
 void MainWindowAlarmTest::HighLimitEditsWaitForTheStartUp() {
   WindowHarness h;
   QVERIFY(WriteAll(h.paths.SettingsFile, DefaultsFile(false)));
-  MainWindow& form = h.Start(false);
-  const double before = form.Settings()[0].HighAlarm[1];
-  Edit(form, QStringLiteral("highLimitEdit1"))->setText(QStringLiteral("120"));
-  QCOMPARE(form.Settings()[0].HighAlarm[1], before);
+  MainWindow& window = h.Start(false);
+  const double before = window.Settings()[0].HighAlarm[1];
+  Edit(window, QStringLiteral("highLimitEdit1"))->setText(QStringLiteral("120"));
+  QCOMPARE(window.Settings()[0].HighAlarm[1], before);
 }
 
 void MainWindowAlarmTest::AnAlarmIsCarriedOutInTheWindow() {
   WindowHarness h;
   QVERIFY(WriteAll(h.paths.SettingsFile, DefaultsFile(false)));
-  MainWindow& form = h.Start();
-  Control<StepSpinBox>(form, "relayDelayBox")->setValue(0);
+  MainWindow& window = h.Start();
+  Control<StepSpinBox>(window, "relayDelayBox")->setValue(0);
 
   double value = 25.0;
-  RecordingEngine engine(h.clock, form.Settings()[0], [&](const std::string&, int) {
+  RecordingEngine engine(h.clock, window.Settings()[0], [&](const std::string&, int) {
     ConvertedLine c;
     c.values[1] = value;
     return c;
   });
   Wire wire;
-  GridRows rows(form);
+  GridRows rows(window);
   engine.SetLink(&wire);
-  engine.SetDataFolder(MappedDataFolder(form.Run(), 0));
+  engine.SetDataFolder(MappedDataFolder(window.Run(), 0));
   engine.AddListener(&rows);
-  form.AlarmCheck().AttachTo(engine);
+  window.AlarmCheck().AttachTo(engine);
   engine.BeginRecording();
   engine.PortOpened();
   QCOMPARE(wire.bytes, std::string("D0\r"));
 
   value = 60.0;
   engine.TakeSample();
-  QVERIFY(RedCell(form, 0));
+  QVERIFY(RedCell(window, 0));
   QCOMPARE(wire.bytes, std::string("D0\rD1\r"));
-  QVERIFY(Indicator(form) == IndicatorPair::kGreen);
-  QCOMPARE(form.StatusText(),
+  QVERIFY(Indicator(window) == IndicatorPair::kGreen);
+  QCOMPARE(window.StatusText(),
            QStringLiteral("[0] 2024-01-31 14:03:09 CH1 High Alarm(60.000), Max is 56.000. "));
 
   value = 25.0;
   h.clock.AdvanceMs(60'000);
   engine.TakeSample();
-  QVERIFY(!RedCell(form, 1));
-  QVERIFY(RedCell(form, 0));
+  QVERIFY(!RedCell(window, 1));
+  QVERIFY(RedCell(window, 0));
   QCOMPARE(wire.bytes, std::string("D0\rD1\rD0\r"));
-  QVERIFY(Indicator(form) == IndicatorPair::kRed);
+  QVERIFY(Indicator(window) == IndicatorPair::kRed);
 
   // Unchecking the interlock during an alarm switches the relay off at once.
   value = 70.0;
   engine.TakeSample();
   QCOMPARE(wire.bytes, std::string("D0\rD1\rD0\rD1\r"));
-  QTest::mouseClick(Control<QCheckBox>(form, "relayInterlockCheck"), Qt::LeftButton, {},
+  QTest::mouseClick(Control<QCheckBox>(window, "relayInterlockCheck"), Qt::LeftButton, {},
                     QPoint(5, 5));
-  QVERIFY(!Control<QCheckBox>(form, "relayInterlockCheck")->isChecked());
+  QVERIFY(!Control<QCheckBox>(window, "relayInterlockCheck")->isChecked());
   QCOMPARE(wire.bytes, std::string("D0\rD1\rD0\rD1\rD0\r"));
 
-  const QByteArray log = ReadAll(EventLogPath(MappedDataFolder(form.Run(), 0), h.clock.Now()));
+  const QByteArray log = ReadAll(EventLogPath(MappedDataFolder(window.Run(), 0), h.clock.Now()));
   QCOMPARE(log.count("CH1 High Alarm("), 2);
 }
 
@@ -313,41 +317,41 @@ void MainWindowAlarmTest::AChannelThreeAlarmIsShownAndMarkedInItsColumn() {
   Preferences preferences = Preferences::Defaults();
   preferences.Channels[3].Alarmed = true;
   QVERIFY(SavePreferences(PreferencesFilePath(h.paths.SettingsFile), preferences));
-  MainWindow& form = h.Start();
-  QVERIFY(form.Settings()[0].HighAlarm[3] == 80.0);
+  MainWindow& window = h.Start();
+  QVERIFY(window.Settings()[0].HighAlarm[3] == 80.0);
 
   double value3 = 85.0;
-  RecordingEngine engine(h.clock, form.Settings()[0], [&](const std::string&, int) {
+  RecordingEngine engine(h.clock, window.Settings()[0], [&](const std::string&, int) {
     ConvertedLine c;
     c.values[1] = 25.0;  // inside channel 1's -100 / 56
     c.values[3] = value3;
     return c;
   });
   Wire wire;
-  GridRows rows(form);
+  GridRows rows(window);
   engine.SetLink(&wire);
-  engine.SetDataFolder(MappedDataFolder(form.Run(), 0));
+  engine.SetDataFolder(MappedDataFolder(window.Run(), 0));
   engine.AddListener(&rows);
-  form.AlarmCheck().AttachTo(engine);
+  window.AlarmCheck().AttachTo(engine);
   engine.BeginRecording();
   engine.PortOpened();
 
   engine.TakeSample();
-  QCOMPARE(form.StatusText(),
+  QCOMPARE(window.StatusText(),
            QStringLiteral("[0] 2024-01-31 14:03:09 CH3 High Alarm(85.000), Max is 80.000. "));
-  QVERIFY(form.GridRows().AlarmMark(0, 3));
-  QVERIFY(!form.GridRows().AlarmMark(0, 1));
-  QVERIFY(!RedCell(form, 0));
+  QVERIFY(window.GridRows().AlarmMark(0, 3));
+  QVERIFY(!window.GridRows().AlarmMark(0, 1));
+  QVERIFY(!RedCell(window, 0));
 
   value3 = 50.0;
   h.clock.AdvanceMs(60'000);
   engine.TakeSample();
-  QVERIFY(!form.GridRows().AlarmMark(1, 3));
-  QVERIFY(form.GridRows().AlarmMark(0, 3));
-  QCOMPARE(form.StatusText(), QStringLiteral("2024-01-31 14:04:09 CH3 alarm cleared"));
+  QVERIFY(!window.GridRows().AlarmMark(1, 3));
+  QVERIFY(window.GridRows().AlarmMark(0, 3));
+  QCOMPARE(window.StatusText(), QStringLiteral("2024-01-31 14:04:09 CH3 alarm cleared"));
   // Channel 3 does not drive the relay: only the opening's switch-off went out.
   QCOMPARE(wire.bytes, std::string("D0\r"));
-  const QByteArray log = ReadAll(EventLogPath(MappedDataFolder(form.Run(), 0), h.clock.Now()));
+  const QByteArray log = ReadAll(EventLogPath(MappedDataFolder(window.Run(), 0), h.clock.Now()));
   QCOMPARE(log, QByteArray("[0] 2024-01-31 14:03:09 CH3 High Alarm(85.000), Max is 80.000. \r\n"));
 }
 
@@ -356,24 +360,24 @@ void MainWindowAlarmTest::AChannelThreeAlarmIsShownAndMarkedInItsColumn() {
 void MainWindowAlarmTest::AFailingEventLogIsReportedAndClearedInTheWindow() {
   WindowHarness h;
   QVERIFY(WriteAll(h.paths.SettingsFile, DefaultsFile(false)));
-  MainWindow& form = h.Start();
+  MainWindow& window = h.Start();
   double value = 60.0;
-  RecordingEngine engine(h.clock, form.Settings()[0], [&](const std::string&, int) {
+  RecordingEngine engine(h.clock, window.Settings()[0], [&](const std::string&, int) {
     ConvertedLine c;
     c.values[1] = value;
     return c;
   });
   Wire wire;
   engine.SetLink(&wire);
-  engine.SetDataFolder(MappedDataFolder(form.Run(), 0));
-  form.AlarmCheck().AttachTo(engine);
+  engine.SetDataFolder(MappedDataFolder(window.Run(), 0));
+  window.AlarmCheck().AttachTo(engine);
   engine.BeginRecording();
   engine.PortOpened();
-  const QString eventLog = EventLogPath(MappedDataFolder(form.Run(), 0), h.clock.Now());
+  const QString eventLog = EventLogPath(MappedDataFolder(window.Run(), 0), h.clock.Now());
   QVERIFY(QDir().mkpath(eventLog));  // a folder where the file should be
 
   engine.TakeSample();
-  const QString failing = form.StatusText();
+  const QString failing = window.StatusText();
   QVERIFY2(failing.contains(QStringLiteral("directory")), qPrintable(failing));
   const qsizetype linesWhileFailing = ReadAll(h.paths.ErrorLog).count('\n');
   QVERIFY2(linesWhileFailing >= 1, ReadAll(h.paths.ErrorLog).constData());
@@ -385,7 +389,7 @@ void MainWindowAlarmTest::AFailingEventLogIsReportedAndClearedInTheWindow() {
   value = 60.0;
   h.clock.AdvanceMs(60'000);
   engine.TakeSample();
-  QVERIFY(!form.StatusText().contains(QStringLiteral("directory")));
+  QVERIFY(!window.StatusText().contains(QStringLiteral("directory")));
   QVERIFY2(ReadAll(h.paths.ErrorLog).count('\n') > linesWhileFailing,
            ReadAll(h.paths.ErrorLog).constData());
 }
@@ -395,48 +399,48 @@ void MainWindowAlarmTest::SimulatedLoggerCrossingTheHighLimit() {
   // 150 +/- 100 deg C over 40 s: above 200 from about 3 s to 17 s after the logger started.
   Simulator sim(h, QStringLiteral("sine:150:100:40"));
   QVERIFY(sim.ready);
-  MainWindow& form = OpenOnCom7(h);
-  QCOMPARE(RelayLabel(form), QString());  // nothing commanded yet
-  form.Recording().Start();
-  QVERIFY(form.Recording().PortOpen());
-  QCOMPARE(RelayLabel(form), QStringLiteral("Relay off"));  // the opening's "D0"
-  QTRY_COMPARE_WITH_TIMEOUT(RelayLabel(form), QStringLiteral("Relay on"), 20000);
+  MainWindow& window = OpenOnCom7(h);
+  QCOMPARE(RelayLabel(window), QString());  // nothing commanded yet
+  window.Recording().Start();
+  QVERIFY(window.Recording().PortOpen());
+  QCOMPARE(RelayLabel(window), QStringLiteral("Relay off"));  // the opening's "D0"
+  QTRY_COMPARE_WITH_TIMEOUT(RelayLabel(window), QStringLiteral("Relay on"), 20000);
   QTRY_VERIFY_WITH_TIMEOUT(sim.RelayCommands().size() >= 2, 40000);
-  const int n = form.Recording().Engine().SampleCount();
+  const int n = window.Recording().Engine().SampleCount();
   QCOMPARE(sim.RelayCommands(), (QStringList{"D1", "D0"}));
-  QCOMPARE(RelayLabel(form), QStringLiteral("Relay off"));
+  QCOMPARE(RelayLabel(window), QStringLiteral("Relay off"));
   // The status line no longer shows the episode's last alarm: it says the episode ended.
-  const QString status = form.StatusText();
+  const QString status = window.StatusText();
   QVERIFY2(status.startsWith(QStringLiteral("2024-01-31 ")) &&
                status.endsWith(QStringLiteral(" CH1 alarm cleared")),
            qPrintable(status));
 
   int red = 0;
   for (int row = 0; row < n; ++row) {
-    red += RedCell(form, row) ? 1 : 0;
+    red += RedCell(window, row) ? 1 : 0;
   }
   QVERIFY(red >= 3);
-  QVERIFY(!RedCell(form, n - 1));
-  QCOMPARE(EventLogEntries(form), red);
-  QVERIFY(Indicator(form) == IndicatorPair::kRed);
-  form.Recording().ClosePort();
+  QVERIFY(!RedCell(window, n - 1));
+  QCOMPARE(EventLogEntries(window), red);
+  QVERIFY(Indicator(window) == IndicatorPair::kRed);
+  window.Recording().ClosePort();
 }
 
 void MainWindowAlarmTest::SimulatedLoggerWithTheInterlockUnchecked() {
   WindowHarness h;
   Simulator sim(h, QStringLiteral("300"));
   QVERIFY(sim.ready);
-  MainWindow& form = OpenOnCom7(h);
-  QTest::mouseClick(Control<QCheckBox>(form, "relayInterlockCheck"), Qt::LeftButton, {},
+  MainWindow& window = OpenOnCom7(h);
+  QTest::mouseClick(Control<QCheckBox>(window, "relayInterlockCheck"), Qt::LeftButton, {},
                     QPoint(5, 5));
-  QVERIFY(!Control<QCheckBox>(form, "relayInterlockCheck")->isChecked());
-  form.Recording().Start();
-  QTRY_VERIFY_WITH_TIMEOUT(form.Recording().Engine().SampleCount() >= 3, 15000);
-  QVERIFY(RedCell(form, 0) && RedCell(form, 2));
-  QVERIFY(form.StatusText().contains(QStringLiteral("CH1 High Alarm(")));
-  QVERIFY(EventLogEntries(form) >= 3);
+  QVERIFY(!Control<QCheckBox>(window, "relayInterlockCheck")->isChecked());
+  window.Recording().Start();
+  QTRY_VERIFY_WITH_TIMEOUT(window.Recording().Engine().SampleCount() >= 3, 15000);
+  QVERIFY(RedCell(window, 0) && RedCell(window, 2));
+  QVERIFY(window.StatusText().contains(QStringLiteral("CH1 High Alarm(")));
+  QVERIFY(EventLogEntries(window) >= 3);
   QVERIFY(sim.RelayCommands().isEmpty());
-  form.Recording().ClosePort();
+  window.Recording().ClosePort();
 }
 
 // Once the recording stops, nothing watches the alarm: a relay it switched on may be switched
@@ -479,32 +483,32 @@ void MainWindowAlarmTest::StopAsksToSwitchOffTheAlarmsRelay() {
   WindowHarness h;
   Simulator sim(h, profile);
   QVERIFY(sim.ready);
-  MainWindow& form = OpenOnCom7(h, korean);
-  auto* start = Control<QPushButton>(form, "startButton");
+  MainWindow& window = OpenOnCom7(h, korean);
+  auto* start = Control<QPushButton>(window, "startButton");
   QTest::mouseClick(start, Qt::LeftButton);
-  QVERIFY(form.Recording().PortOpen());
-  QTRY_VERIFY_WITH_TIMEOUT(form.Recording().Engine().SampleCount() >= 1, 15000);
+  QVERIFY(window.Recording().PortOpen());
+  QTRY_VERIFY_WITH_TIMEOUT(window.Recording().Engine().SampleCount() >= 1, 15000);
   const bool alarm = profile == QStringLiteral("300");
-  QCOMPARE(RelayLabel(form),
+  QCOMPARE(RelayLabel(window),
            korean ? QStringLiteral("릴레이 켜짐")
                   : (alarm ? QStringLiteral("Relay on") : QStringLiteral("Relay off")));
 
   h.asker.Answers = {true, switchOff};
-  QTest::mouseClick(Control<QPushButton>(form, "stopButton"), Qt::LeftButton);
-  QVERIFY(!form.Recording().PortOpen());
+  QTest::mouseClick(Control<QPushButton>(window, "stopButton"), Qt::LeftButton);
+  QVERIFY(!window.Recording().PortOpen());
   QStringList asked;
   for (const ScriptedAsker::Shown& box : h.asker.Boxes) {
     QCOMPARE(box.kind, QStringLiteral("yesno"));
     asked << box.text;
   }
   QCOMPARE(asked, boxes);
-  QCOMPARE(RelayLabel(form), label);
+  QCOMPARE(RelayLabel(window), label);
 
   h.asker.Answers.clear();
   QTest::mouseClick(start, Qt::LeftButton);
   QTRY_VERIFY_WITH_TIMEOUT(!CommandsToTheSecondStart(sim.logger).isEmpty(), 10000);
   QCOMPARE(CommandsToTheSecondStart(sim.logger), commands);
-  form.Recording().ClosePort();
+  window.Recording().ClosePort();
 }
 
 // At the exit as at Stop: the relay question after the exit's, and "D0" before the port closes.
@@ -512,16 +516,16 @@ void MainWindowAlarmTest::ExitAsksToSwitchOffTheAlarmsRelay() {
   WindowHarness h;
   Simulator sim(h, QStringLiteral("300"));
   QVERIFY(sim.ready);
-  MainWindow& form = OpenOnCom7(h);
-  form.Recording().Start();
-  QTRY_COMPARE_WITH_TIMEOUT(RelayLabel(form), QStringLiteral("Relay on"), 15000);
+  MainWindow& window = OpenOnCom7(h);
+  window.Recording().Start();
+  QTRY_COMPARE_WITH_TIMEOUT(RelayLabel(window), QStringLiteral("Relay on"), 15000);
   h.asker.Answers = {true, true};
-  QVERIFY(form.close());
+  QVERIFY(window.close());
   QCOMPARE(h.asker.Boxes.size(), 2u);
   QCOMPARE(h.asker.Boxes[0].kind, QStringLiteral("okcancel"));
   QCOMPARE(h.asker.Boxes[1].kind, QStringLiteral("yesno"));
   QVERIFY(h.asker.Boxes[1].text.startsWith(QStringLiteral("The D/O relay is on")));
-  QVERIFY(!form.Recording().PortOpen());
+  QVERIFY(!window.Recording().PortOpen());
   QTRY_COMPARE_WITH_TIMEOUT(sim.logger.Commands(), (QStringList{"D0", "DK", "D1", "D0"}), 5000);
 }
 

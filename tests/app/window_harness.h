@@ -54,10 +54,10 @@ inline GridModel* GridOf(const QObject& window) {
 }
 
 // Opens `menu` of the window's menu bar and clicks `item` with the mouse, as a user does.
-inline void ClickMenuItem(MainWindow& form, const char* menu, const char* item) {
-  auto* shown = Control<QMenu>(form, menu);
-  auto* action = Control<QAction>(form, item);
-  shown->popup(form.menuBar()->mapToGlobal(QPoint(0, form.menuBar()->height())));
+inline void ClickMenuItem(MainWindow& window, const char* menu, const char* item) {
+  auto* shown = Control<QMenu>(window, menu);
+  auto* action = Control<QAction>(window, item);
+  shown->popup(window.menuBar()->mapToGlobal(QPoint(0, window.menuBar()->height())));
   QVERIFY(QTest::qWaitForWindowExposed(shown));
   QTest::mouseClick(shown, Qt::LeftButton, {}, shown->actionGeometry(action).center());
 }
@@ -70,14 +70,14 @@ class WindowHarness {
     qputenv("HOME", folder.path().toUtf8());
   }
 
-  // Creates the window (FormCreate runs) and, unless told not to, the start-up step.
+  // Creates the window (its creation step runs) and, unless told not to, the start-up step.
   MainWindow& Start(bool runStartup = true) {
-    form = std::make_unique<MainWindow>(paths, clock, asker);
-    form->show();
+    window = std::make_unique<MainWindow>(paths, clock, asker);
+    window->show();
     if (runStartup) {
-      form->onStartupTimer();
+      window->onStartupTimer();
     }
-    return *form;
+    return *window;
   }
 
   QString Path(const QString& name) const { return QDir(folder.path()).filePath(name); }
@@ -86,7 +86,7 @@ class WindowHarness {
   FakeClock clock;
   AppPaths paths;
   ScriptedAsker asker;
-  std::unique_ptr<MainWindow> form;
+  std::unique_ptr<MainWindow> window;
 };
 
 }  // namespace qelvo::test

@@ -53,11 +53,11 @@ void WindowPublishTest::StartPublishesSamplesAndStopSaysStopped() {
   records[0].PortIndex = 7;
   SetText(records[0].SerialNumber, QStringLiteral("Q12345"));  // as a readout stored it
   QVERIFY(SaveSettingsFile(h.paths.SettingsFile, records));
-  MainWindow& form = h.Start();
-  QObject::connect(&form.Recording().Session().SamplingTimer(), &QTimer::timeout, &form,
+  MainWindow& window = h.Start();
+  QObject::connect(&window.Recording().Session().SamplingTimer(), &QTimer::timeout, &window,
                    [&h] { h.clock.AdvanceMs(1000); });
 
-  form.Recording().Start();
+  window.Recording().Start();
   QTRY_VERIFY_WITH_TIMEOUT(sub.On("lab/Q12345/sample").size() >= 2, 20000);
   const QJsonObject first =
       QJsonDocument::fromJson(sub.On("lab/Q12345/sample").front().payload).object();
@@ -68,11 +68,11 @@ void WindowPublishTest::StartPublishesSamplesAndStopSaysStopped() {
   QVERIFY(!sub.On("lab/Q12345/config").empty());
 
   h.asker.Answers.push_back(true);  // "Recording Stop?" Yes
-  form.Recording().Stop();
+  window.Recording().Stop();
   QTRY_VERIFY_WITH_TIMEOUT(State(sub.On("lab/Q12345/status").back()) == QStringLiteral("stopped"),
                            5000);
   // Closing the window says goodbye: "offline", retained.
-  h.form.reset();
+  h.window.reset();
   QTRY_VERIFY_WITH_TIMEOUT(State(sub.On("lab/Q12345/status").back()) == QStringLiteral("offline"),
                            5000);
 }
@@ -100,17 +100,17 @@ void WindowPublishTest::NothingIsPublishedBeforeAReadoutNamedTheLogger() {
   records[0].PortIndex = 7;
   records[0].English = 1;
   QVERIFY(SaveSettingsFile(h.paths.SettingsFile, records));
-  MainWindow& form = h.Start();
-  QObject::connect(&form.Recording().Session().SamplingTimer(), &QTimer::timeout, &form,
+  MainWindow& window = h.Start();
+  QObject::connect(&window.Recording().Session().SamplingTimer(), &QTimer::timeout, &window,
                    [&h] { h.clock.AdvanceMs(1000); });
 
-  form.Recording().Start();
-  QVERIFY2(form.StatusText().contains(QStringLiteral("Get Configure")),
-           qPrintable(form.StatusText()));
-  QTRY_VERIFY_WITH_TIMEOUT(form.Recording().Session().Engine().SampleCount() >= 2, 20000);
+  window.Recording().Start();
+  QVERIFY2(window.StatusText().contains(QStringLiteral("Get Configure")),
+           qPrintable(window.StatusText()));
+  QTRY_VERIFY_WITH_TIMEOUT(window.Recording().Session().Engine().SampleCount() >= 2, 20000);
   QVERIFY(sub.Messages().empty());
   h.asker.Answers.push_back(true);
-  form.Recording().Stop();
+  window.Recording().Stop();
 }
 
 QELVO_QTEST_MAIN(WindowPublishTest)

@@ -64,7 +64,7 @@ struct Window {
     WriteAll(harness.paths.SettingsFile, SettingsFile(korean, type));
     harness.Start();
   }
-  MainWindow& form() { return *harness.form; }
+  MainWindow& window() { return *harness.window; }
   QString Data() const { return harness.folder.path() + QStringLiteral("/Qelvo"); }
   QString Hour(int hour, const QDate& day = kDay) const {
     const QString folder = DayFolderPath(Data(), day);
@@ -87,14 +87,14 @@ struct Window {
   }
   void Range(int startHour, int startMinute, int endHour, int endMinute, const QDate& start = kDay,
              const QDate& end = kDay) {
-    Control<QDateTimeEdit>(form(), "startDateEdit")->setDate(start);
-    Control<QDateTimeEdit>(form(), "endDateEdit")->setDate(end);
-    Control<StepSpinBox>(form(), "startHourBox")->setValue(startHour);
-    Control<StepSpinBox>(form(), "startMinuteBox")->setValue(startMinute);
-    Control<StepSpinBox>(form(), "endHourBox")->setValue(endHour);
-    Control<StepSpinBox>(form(), "endMinuteBox")->setValue(endMinute);
+    Control<QDateTimeEdit>(window(), "startDateEdit")->setDate(start);
+    Control<QDateTimeEdit>(window(), "endDateEdit")->setDate(end);
+    Control<StepSpinBox>(window(), "startHourBox")->setValue(startHour);
+    Control<StepSpinBox>(window(), "startMinuteBox")->setValue(startMinute);
+    Control<StepSpinBox>(window(), "endHourBox")->setValue(endHour);
+    Control<StepSpinBox>(window(), "endMinuteBox")->setValue(endMinute);
   }
-  QString Status() { return form().StatusText(); }
+  QString Status() { return window().StatusText(); }
 
   WindowHarness harness;
 };
@@ -248,7 +248,7 @@ class HistoryWindowTest : public QObject {
 void HistoryWindowTest::DrawsSixShownChannelsOfSixChannelRecords() {
   Window w;
   for (int channel = 3; channel <= 6; ++channel) {
-    w.form().Store().SetChannelChoice(channel, ChannelChoice::Shown, true);
+    w.window().Store().SetChannelChoice(channel, ChannelChoice::Shown, true);
   }
   const QString path = w.Hour(10);
   WriteLogHeader(path, Titles("six", "kiln", "room"));
@@ -271,10 +271,10 @@ void HistoryWindowTest::DrawsSixShownChannelsOfSixChannelRecords() {
   }
   w.Range(10, 0, 10, 59);
 
-  Control<QPushButton>(w.form(), "drawButton")->click();
+  Control<QPushButton>(w.window(), "drawButton")->click();
 
   QCOMPARE(w.Status(), QStringLiteral("Total data is 41"));
-  LineChart& chart = *Control<LineChart>(w.form(), "chart");
+  LineChart& chart = *Control<LineChart>(w.window(), "chart");
   QCOMPARE(chart.ShownChannels(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
   const std::optional<ParsedLogFile> file = ReadLogFile(path);
   QVERIFY(file && file->records.size() == records.size());
@@ -288,7 +288,7 @@ void HistoryWindowTest::DrawsSixShownChannelsOfSixChannelRecords() {
   }
   QCOMPARE(chart.legend->itemCount(), 7);
 
-  auto& panel = *Control<ChartStatisticsPanel>(w.form(), "statisticsPanel");
+  auto& panel = *Control<ChartStatisticsPanel>(w.window(), "statisticsPanel");
   RecordStatistics expected(StatisticsChannelsOf(std::vector<int>{3, 4, 5, 6}, panel.Limits()));
   expected.Add(file->records);
   for (int channel = 3; channel <= 6; ++channel) {
@@ -303,13 +303,13 @@ void HistoryWindowTest::DrawsSixShownChannelsOfSixChannelRecords() {
   }
   QCOMPARE(expected.Channel(5).noReading, 7);  // six without a reading, and the older record
   // Shown from the Chart menu: a line per shown channel.
-  w.form().findChild<QAction*>(QStringLiteral("statisticsAction"))->trigger();
+  w.window().findChild<QAction*>(QStringLiteral("statisticsAction"))->trigger();
   QTRY_VERIFY(panel.isVisible());
   QCOMPARE(panel.toolTip().count(QLatin1Char('\n')), 5);
   QVERIFY2(panel.toolTip().contains(QStringLiteral("\nCH6: min 60.")), qPrintable(panel.toolTip()));
 
   // The cursor at the first record and at the older one (the layout settled first).
-  QVERIFY(QTest::qWaitForWindowExposed(&w.form()));
+  QVERIFY(QTest::qWaitForWindowExposed(&w.window()));
   chart.replot();
   const auto pixelOf = [&chart](double time) {
     return QPoint(
@@ -322,7 +322,7 @@ void HistoryWindowTest::DrawsSixShownChannelsOfSixChannelRecords() {
     QApplication::sendEvent(&chart, &move);
   };
   moveTo(pixelOf(file->records[0].Time) + QPoint(1, 0));
-  const ChartCursor& cursor = *w.form().findChild<ChartCursor*>();
+  const ChartCursor& cursor = *w.window().findChild<ChartCursor*>();
   QTRY_VERIFY(!cursor.ReadOut().isEmpty());
   QVERIFY2(cursor.ReadOut().contains(QStringLiteral("\nCH4: 40.0 mV\n")),
            qPrintable(cursor.ReadOut()));
@@ -348,14 +348,14 @@ void HistoryWindowTest::DrawsSixShownChannelsOfSixChannelRecords() {
   };
   click(entry->outerRect().center());
   QTRY_VERIFY(!chart.SeriesDrawn(6));
-  QVERIFY(w.form().Store().UserPreferences().Channels[6].Shown);
+  QVERIFY(w.window().Store().UserPreferences().Channels[6].Shown);
   click(entry->outerRect().center());
   QTRY_VERIFY(chart.SeriesDrawn(6));
 }
 
 void HistoryWindowTest::DrawsTheFixtureWithTheFirstFilesTitles() {
   Window w;
-  const QByteArray settingsBefore = QByteArray(w.form().Settings()[0].JobTitle.data(), 81);
+  const QByteArray settingsBefore = QByteArray(w.window().Settings()[0].JobTitle.data(), 81);
   // 13.TLG ends with the 14:00:30 sample; 14.TLG is torn; 15.TLG is empty; a stray file.
   w.Write(13, Titles("earlier", "x", "y"), {At(kDay, 13, 59, 30), At(kDay, 14, 0, 30)}, 1);
   w.Write(14, Titles(QStringLiteral("가마 3호"), QStringLiteral(" 노 상부 "), "room"),
@@ -369,26 +369,26 @@ void HistoryWindowTest::DrawsTheFixtureWithTheFirstFilesTitles() {
   w.Write(16, Titles("later", "p", "q"), Minutes(16, 0, 1), 20);
   w.Range(14, 0, 16, 0);
 
-  Control<QPushButton>(w.form(), "drawButton")->click();
+  Control<QPushButton>(w.window(), "drawButton")->click();
 
   QCOMPARE(w.Status(), QStringLiteral("Total data is 5"));  // 14:00:30, 3 of 14, 16:00:30
-  LineChart& chart = *Control<LineChart>(w.form(), "chart");
+  LineChart& chart = *Control<LineChart>(w.window(), "chart");
   QCOMPARE(chart.PointCount(0), 5);
   QCOMPARE(chart.PointsY(1), (std::vector<double>{2, 10, 11, 12, 20}));
   QCOMPARE(chart.PointsY(2), (std::vector<double>{-2, -10, -11, -12, -20}));
   QCOMPARE(chart.PointsY(0), std::vector<double>(5, 100.0));
   QCOMPARE(chart.PointX(1, 0), At(kDay, 14, 0, 30));
   QCOMPARE(chart.PointsX(1).back(), At(kDay, 16, 0, 30));
-  QCOMPARE(Control<QLineEdit>(w.form(), "jobTitleEdit")->text(), QStringLiteral("가마 3호"));
+  QCOMPARE(Control<QLineEdit>(w.window(), "jobTitleEdit")->text(), QStringLiteral("가마 3호"));
   QCOMPARE(chart.Title(), QStringLiteral("가마 3호 chart"));
   QCOMPARE(chart.BottomTitle(), QStringLiteral("Time of 가마 3호"));
   QCOMPARE(chart.LeftTitle(), QStringLiteral("온도(C)"));
   QCOMPARE(chart.SeriesTitle(1), QStringLiteral("노 상부"));
   QCOMPARE(chart.SeriesTitle(2), QStringLiteral("room"));
-  QVERIFY(w.form().GridRows().HistoryMode());
+  QVERIFY(w.window().GridRows().HistoryMode());
   // The settings keep their titles; the grid's header shows the settings' channel titles.
-  QCOMPARE(QByteArray(w.form().Settings()[0].JobTitle.data(), 81), settingsBefore);
-  GridModel& grid = *GridOf(w.form());
+  QCOMPARE(QByteArray(w.window().Settings()[0].JobTitle.data(), 81), settingsBefore);
+  GridModel& grid = *GridOf(w.window());
   QCOMPARE(grid.rowCount(), 5);
   QCOMPARE(grid.NextRow(), 5);
   QCOMPARE(grid.HeaderText(1), QStringLiteral("   노 온도"));
@@ -417,7 +417,7 @@ void HistoryWindowTest::MessagesOfADraw() {
   Window w(korean);
   w.Write(10, Titles("a", "b", "c"), Minutes(10, 0, 2));
   w.Range(10, 0, endHour, 0);
-  w.form().History().Draw();
+  w.window().History().Draw();
   QCOMPARE(w.Status(), status);
 }
 
@@ -431,12 +431,12 @@ void HistoryWindowTest::StopsAt10000Records() {
     w.Write(hour, Titles("long", "a", "b"), times);
   }
   w.Range(9, 0, 11, 59);
-  w.form().History().Draw();
+  w.window().History().Draw();
   // The total keeps its words; how much the limit left out follows.
   QCOMPARE(w.Status(), QStringLiteral("Total data is 10000 (10000 of 10800 records)"));
-  QCOMPARE(Control<LineChart>(w.form(), "chart")->PointCount(1), 10000);
-  QCOMPARE(GridOf(w.form())->rowCount(), 10000);
-  QCOMPARE(GridOf(w.form())->Cell(9999, 0), QStringLiteral("    11:46"));
+  QCOMPARE(Control<LineChart>(w.window(), "chart")->PointCount(1), 10000);
+  QCOMPARE(GridOf(w.window())->rowCount(), 10000);
+  QCOMPARE(GridOf(w.window())->Cell(9999, 0), QStringLiteral("    11:46"));
 }
 
 void HistoryWindowTest::StartHourClickProposesTheNextHour_data() {
@@ -454,20 +454,20 @@ void HistoryWindowTest::StartHourClickProposesTheNextHour() {
   QFETCH(int, endHour);
   Window w;
   w.Range(0, 0, 5, 17, kDay, kDay.addDays(-3));
-  Control<StepSpinBox>(w.form(), "startHourBox")->setValue(startHour);
-  Control<StepSpinBox>(w.form(), "startMinuteBox")
+  Control<StepSpinBox>(w.window(), "startHourBox")->setValue(startHour);
+  Control<StepSpinBox>(w.window(), "startMinuteBox")
       ->stepBy(1);  // an arrow click of the start minute
-  QCOMPARE(Control<QDateTimeEdit>(w.form(), "endDateEdit")->date(), endDate);
-  QCOMPARE(Control<StepSpinBox>(w.form(), "endHourBox")->value(), endHour);
-  QCOMPARE(Control<StepSpinBox>(w.form(), "endMinuteBox")->value(), 17);
+  QCOMPARE(Control<QDateTimeEdit>(w.window(), "endDateEdit")->date(), endDate);
+  QCOMPARE(Control<StepSpinBox>(w.window(), "endHourBox")->value(), endHour);
+  QCOMPARE(Control<StepSpinBox>(w.window(), "endMinuteBox")->value(), 17);
 }
 
 void HistoryWindowTest::StartDateChangeMovesTheEndDate() {
   Window w;
   w.Range(3, 0, 4, 0, kDay, kDay.addDays(5));
-  Control<QDateTimeEdit>(w.form(), "startDateEdit")->setDate(kDay.addDays(-2));
-  QCOMPARE(Control<QDateTimeEdit>(w.form(), "endDateEdit")->date(), kDay.addDays(-2));
-  QCOMPARE(Control<StepSpinBox>(w.form(), "endHourBox")->value(), 4);
+  Control<QDateTimeEdit>(w.window(), "startDateEdit")->setDate(kDay.addDays(-2));
+  QCOMPARE(Control<QDateTimeEdit>(w.window(), "endDateEdit")->date(), kDay.addDays(-2));
+  QCOMPARE(Control<StepSpinBox>(w.window(), "endHourBox")->value(), 4);
 }
 
 // The start date typed into the window's picker, from a click into its year: both dates
@@ -477,9 +477,9 @@ void HistoryWindowTest::TypedStartDateIsDrawn() {
   const QDate typed(2023, 5, 17);
   w.Write(10, Titles("a", "b", "c"), Minutes(10, 0, 9, typed), 1, typed);
   w.Range(10, 0, 10, 59);
-  w.form().activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&w.form()));
-  auto* start = Control<QDateTimeEdit>(w.form(), "startDateEdit");
+  w.window().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&w.window()));
+  auto* start = Control<QDateTimeEdit>(w.window(), "startDateEdit");
   auto* edit = start->findChild<QLineEdit*>();
   const QPoint year(edit->contentsRect().left() + edit->textMargins().left() + 2 +
                         edit->fontMetrics().horizontalAdvance(QStringLiteral("20")),
@@ -487,10 +487,10 @@ void HistoryWindowTest::TypedStartDateIsDrawn() {
   QTest::mouseClick(edit, Qt::LeftButton, {}, year);
   QTest::keyClicks(start, QStringLiteral("20230517"));
   QCOMPARE(start->date(), typed);
-  QCOMPARE(Control<QDateTimeEdit>(w.form(), "endDateEdit")->date(), typed);
-  QTest::mouseClick(Control<QPushButton>(w.form(), "drawButton"), Qt::LeftButton);
+  QCOMPARE(Control<QDateTimeEdit>(w.window(), "endDateEdit")->date(), typed);
+  QTest::mouseClick(Control<QPushButton>(w.window(), "drawButton"), Qt::LeftButton);
   QCOMPARE(w.Status(), QStringLiteral("Total data is 10"));
-  QCOMPARE(Control<LineChart>(w.form(), "chart")->PointX(1, 0), At(typed, 10, 0, 30));
+  QCOMPARE(Control<LineChart>(w.window(), "chart")->PointX(1, 0), At(typed, 10, 0, 30));
 }
 
 void HistoryWindowTest::RefusesASecondDrawAndTheExportsWhileDrawing() {
@@ -501,21 +501,21 @@ void HistoryWindowTest::RefusesASecondDrawAndTheExportsWhileDrawing() {
   const QString day = DayFolderPath(w.Data(), kDay);
   QStringList statuses;
   AtPause second(2, [&] {
-    Control<QPushButton>(w.form(), "drawButton")->click();
+    Control<QPushButton>(w.window(), "drawButton")->click();
     statuses << w.Status();
-    Control<QAction>(w.form(), "saveTextAction")->trigger();
+    Control<QAction>(w.window(), "saveTextAction")->trigger();
     statuses << w.Status();
-    Control<QAction>(w.form(), "savePictureAction")->trigger();
+    Control<QAction>(w.window(), "savePictureAction")->trigger();
     statuses << w.Status();
   });
-  Control<QPushButton>(w.form(), "drawButton")->click();
+  Control<QPushButton>(w.window(), "drawButton")->click();
   const QString busy = QStringLiteral("A chart is being drawn; try again when it is done");
   QCOMPARE(statuses, (QStringList{busy, busy, busy}));
   QCOMPARE(w.Status(), QStringLiteral("Total data is 120"));
-  QCOMPARE(Control<LineChart>(w.form(), "chart")->PointCount(1), 120);
-  QCOMPARE(GridOf(w.form())->rowCount(), 120);
+  QCOMPARE(Control<LineChart>(w.window(), "chart")->PointCount(1), 120);
+  QCOMPARE(GridOf(w.window())->rowCount(), 120);
   QCOMPARE(QDir(day).entryList({"C*"}, QDir::Files), QStringList());
-  QVERIFY(!w.form().History().DrawRunning());
+  QVERIFY(!w.window().History().DrawRunning());
 }
 
 void HistoryWindowTest::CloseDuringADrawEndsItCleanly() {
@@ -530,14 +530,14 @@ void HistoryWindowTest::CloseDuringADrawEndsItCleanly() {
   w.Range(9, 0, 11, 59);
   w.harness.asker.Answers = {true};  // "exit?" OK
   // The second pause comes after the first 1500 records of 09.TLG.
-  AtPause close(2, [&] { w.form().close(); });
-  w.form().History().Draw();
-  QVERIFY(!w.form().isVisible());
-  QVERIFY(!w.form().History().DrawRunning());
+  AtPause close(2, [&] { w.window().close(); });
+  w.window().History().Draw();
+  QVERIFY(!w.window().isVisible());
+  QVERIFY(!w.window().History().DrawRunning());
   // The grid holds the records read before the close; the chart, which takes a draw's
   // points at its end, none.
-  QCOMPARE(GridOf(w.form())->rowCount(), 1500);
-  QCOMPARE(Control<LineChart>(w.form(), "chart")->PointCount(1), 0);
+  QCOMPARE(GridOf(w.window())->rowCount(), 1500);
+  QCOMPARE(Control<LineChart>(w.window(), "chart")->PointCount(1), 0);
   QVERIFY(!w.Status().startsWith(QStringLiteral("Total")));
 }
 
@@ -547,17 +547,17 @@ void HistoryWindowTest::EndingADrawFromStartKeepsTheNewChart() {
   w.Range(10, 0, 10, 59);
   AtPause start(2, [&] {
     // What Start does first: end the draw, then begin with an empty chart.
-    w.form().History().EndDraw();
-    Control<LineChart>(w.form(), "chart")->ClearAllSeries();
-    w.form().GridRows().SetHistoryMode(false);
-    w.form().ShowStatus(QStringLiteral("started"));
+    w.window().History().EndDraw();
+    Control<LineChart>(w.window(), "chart")->ClearAllSeries();
+    w.window().GridRows().SetHistoryMode(false);
+    w.window().ShowStatus(QStringLiteral("started"));
   });
-  w.form().History().Draw();
-  QCOMPARE(Control<LineChart>(w.form(), "chart")->PointCount(1), 0);
+  w.window().History().Draw();
+  QCOMPARE(Control<LineChart>(w.window(), "chart")->PointCount(1), 0);
   QCOMPARE(w.Status(), QStringLiteral("started"));
-  QVERIFY(!w.form().GridRows().HistoryMode());
+  QVERIFY(!w.window().GridRows().HistoryMode());
   // The next draw runs as usual.
-  w.form().History().Draw();
+  w.window().History().Draw();
   QCOMPARE(w.Status(), QStringLiteral("Total data is 3000"));
 }
 
@@ -569,14 +569,14 @@ void HistoryWindowTest::TextExportAfterADrawByteForByte() {
   w.Write(0, Titles("night", "file ch1", "file ch2"), {At(next, 0, 0, 0), At(next, 0, 1, 0)}, -0.04,
           next);
   w.Range(23, 0, 0, 59, kDay, next);
-  w.form().History().Draw();
-  QCOMPARE(Control<LineChart>(w.form(), "chart")->PointCount(0), 3);
+  w.window().History().Draw();
+  QCOMPARE(Control<LineChart>(w.window(), "chart")->PointCount(0), 3);
   // A live point without a valid reading.
-  Control<LineChart>(w.form(), "chart")->AddPoint(0, At(next, 0, 2, 0), 100);
-  Control<LineChart>(w.form(), "chart")->AddPoint(1, At(next, 0, 2, 0), InvalidReading);
-  Control<LineChart>(w.form(), "chart")->AddPoint(2, At(next, 0, 2, 0), 0.0);
+  Control<LineChart>(w.window(), "chart")->AddPoint(0, At(next, 0, 2, 0), 100);
+  Control<LineChart>(w.window(), "chart")->AddPoint(1, At(next, 0, 2, 0), InvalidReading);
+  Control<LineChart>(w.window(), "chart")->AddPoint(2, At(next, 0, 2, 0), 0.0);
 
-  Control<QAction>(w.form(), "saveTextAction")->trigger();
+  Control<QAction>(w.window(), "saveTextAction")->trigger();
 
   const QString path = DayFolderPath(w.Data(), kDay) + QStringLiteral("C140309_K.TXT");
   QCOMPARE(w.Status(), QStringLiteral("The Chart is saved as %1 file").arg(path));
@@ -599,10 +599,10 @@ void HistoryWindowTest::TextExportWritesFromACopyWhileTheChartChanges() {
   }
   w.Write(10, Titles("a", "b", "c"), times);
   w.Range(10, 0, 10, 59);
-  w.form().History().Draw();
+  w.window().History().Draw();
   // The export pauses before lines 0, 1500 and 3000; a sample clears the chart meanwhile.
-  AtPause clear(2, [&] { Control<LineChart>(w.form(), "chart")->ClearAllSeries(); });
-  Control<QAction>(w.form(), "saveTextAction")->trigger();
+  AtPause clear(2, [&] { Control<LineChart>(w.window(), "chart")->ClearAllSeries(); });
+  Control<QAction>(w.window(), "saveTextAction")->trigger();
   const QByteArray text = ReadAll(DayFolderPath(w.Data(), kDay) + "C140309_K.TXT");
   QCOMPARE(text.count("\r\n"), 2 + 3200);
   QVERIFY(text.endsWith("2024-01-31 10:53:19   3200.0  -3200.0\r\n"));
@@ -617,15 +617,15 @@ void HistoryWindowTest::TextExportFailureMessages_data() {
 void HistoryWindowTest::TextExportFailureMessages() {
   QFETCH(bool, korean);
   Window w(korean);
-  Control<LineChart>(w.form(), "chart")->AddPoint(0, At(kDay, 14, 0), 1);
-  Control<LineChart>(w.form(), "chart")->AddPoint(1, At(kDay, 14, 0), 1);
-  Control<LineChart>(w.form(), "chart")->AddPoint(2, At(kDay, 14, 0), 1);
+  Control<LineChart>(w.window(), "chart")->AddPoint(0, At(kDay, 14, 0), 1);
+  Control<LineChart>(w.window(), "chart")->AddPoint(1, At(kDay, 14, 0), 1);
+  Control<LineChart>(w.window(), "chart")->AddPoint(2, At(kDay, 14, 0), 1);
   // The day folder cannot be made: a file has its name.
   QDir().mkpath(w.Data());
   QFile blocker(w.Data() + QStringLiteral("/20240131"));
   QVERIFY(blocker.open(QIODevice::WriteOnly));
   blocker.close();
-  Control<QAction>(w.form(), "saveTextAction")->trigger();
+  Control<QAction>(w.window(), "saveTextAction")->trigger();
   const QString file = w.Data() + QStringLiteral("/20240131/C140309_K.TXT");
   QCOMPARE(w.Status(), korean ? file + QStringLiteral("파일을 저장하는데 에러가 발생하였습니다.")
                               : QStringLiteral("There are some errors"));
@@ -633,23 +633,23 @@ void HistoryWindowTest::TextExportFailureMessages() {
 
 void HistoryWindowTest::ExportsOfAnEmptyChartDoNothing() {
   Window w;
-  w.form().ShowStatus(QStringLiteral("before"));
-  Control<QAction>(w.form(), "saveTextAction")->trigger();
-  Control<QAction>(w.form(), "savePictureAction")->trigger();
+  w.window().ShowStatus(QStringLiteral("before"));
+  Control<QAction>(w.window(), "saveTextAction")->trigger();
+  Control<QAction>(w.window(), "savePictureAction")->trigger();
   QCOMPARE(w.Status(), QStringLiteral("before"));
   QVERIFY(!QDir(DayFolderPath(w.Data(), kDay)).exists());
 }
 
 void HistoryWindowTest::PictureExportIsABaselineJpegOfTheWholeWindow() {
   Window w(true, kTypeMv);
-  Control<LineChart>(w.form(), "chart")->AddPoint(0, At(kDay, 14, 0), 1);
-  Control<LineChart>(w.form(), "chart")->AddPoint(1, At(kDay, 14, 0), 1);
-  Control<LineChart>(w.form(), "chart")->AddPoint(2, At(kDay, 14, 0), 1);
-  Control<QAction>(w.form(), "savePictureAction")->trigger();
+  Control<LineChart>(w.window(), "chart")->AddPoint(0, At(kDay, 14, 0), 1);
+  Control<LineChart>(w.window(), "chart")->AddPoint(1, At(kDay, 14, 0), 1);
+  Control<LineChart>(w.window(), "chart")->AddPoint(2, At(kDay, 14, 0), 1);
+  Control<QAction>(w.window(), "savePictureAction")->trigger();
   const QString path = DayFolderPath(w.Data(), kDay) + QStringLiteral("C140309mV.JPG");
   QCOMPARE(w.Status(), QStringLiteral("차트가 저장 되었습니다. :") + path);
   const DecodedJpeg info = DecodeJpeg(ReadAll(path));
-  const QSize size = w.form().frameGeometry().size();
+  const QSize size = w.window().frameGeometry().size();
   QCOMPARE(info.width, size.width());
   QCOMPARE(info.height, size.height());
   QCOMPARE(info.components, 3);
@@ -671,7 +671,7 @@ void HistoryWindowTest::UntitledHeaderLeavesTheLanguagesTimeAxisCaption() {
   QFETCH(bool, korean);
   QFETCH(QString, caption);
   Window w(korean);
-  LineChart& chart = *Control<LineChart>(w.form(), "chart");
+  LineChart& chart = *Control<LineChart>(w.window(), "chart");
   QCOMPARE(chart.BottomTitle(), caption);
   w.Write(10, Titles("titled", "a", "b"), Minutes(10, 1, 2));
   LogHeader untitled = Titles("ours", "a", "b");
@@ -679,11 +679,11 @@ void HistoryWindowTest::UntitledHeaderLeavesTheLanguagesTimeAxisCaption() {
   w.Write(12, untitled, Minutes(12, 1, 2));
 
   w.Range(10, 0, 10, 59);
-  Control<QPushButton>(w.form(), "drawButton")->click();
+  Control<QPushButton>(w.window(), "drawButton")->click();
   QCOMPARE(chart.PointCount(1), 2);
   QCOMPARE(chart.BottomTitle(), QStringLiteral("Time of titled"));
   w.Range(12, 0, 12, 59);
-  Control<QPushButton>(w.form(), "drawButton")->click();
+  Control<QPushButton>(w.window(), "drawButton")->click();
   QCOMPARE(chart.PointCount(1), 2);
   QCOMPARE(chart.BottomTitle(), caption);
 }
@@ -702,13 +702,13 @@ void HistoryWindowTest::CsvExportIsTheCliDumpOfTheDrawnRecords() {
     file.write(bytes.data(), static_cast<qint64>(bytes.size()));
   }
   w.Range(10, 0, 10, 59);
-  QTest::mouseClick(Control<QPushButton>(w.form(), "drawButton"), Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(w.window(), "drawButton"), Qt::LeftButton);
   QCOMPARE(w.Status(), QStringLiteral("Total data is 4"));
 
   // The save box proposes the text export's name in the data folder; Cancel writes nothing.
   const QString proposed = DayFolderPath(w.Data(), kDay) + QStringLiteral("C140309_K.CSV");
   w.harness.asker.SavePaths.push_back(std::nullopt);
-  ClickMenuItem(w.form(), "fileMenu", "saveCsvAction");
+  ClickMenuItem(w.window(), "fileMenu", "saveCsvAction");
   QCOMPARE(w.harness.asker.Boxes.back().kind, QStringLiteral("save"));
   QCOMPARE(w.harness.asker.Boxes.back().caption, QStringLiteral("Save To CSV"));
   QCOMPARE(w.harness.asker.Boxes.back().text, proposed);
@@ -717,7 +717,7 @@ void HistoryWindowTest::CsvExportIsTheCliDumpOfTheDrawnRecords() {
 
   const QString path = w.harness.folder.path() + QStringLiteral("/kiln.csv");
   w.harness.asker.SavePaths.push_back(path);
-  ClickMenuItem(w.form(), "fileMenu", "saveCsvAction");
+  ClickMenuItem(w.window(), "fileMenu", "saveCsvAction");
   QCOMPARE(w.Status(), QStringLiteral("The Chart is saved as %1 file").arg(path));
   const QByteArray csv = ReadAll(path);
   QVERIFY(csv.startsWith("\xEF\xBB\xBFtime,노 온도 (°C),room (°C)\r\n"));
@@ -748,19 +748,19 @@ void HistoryWindowTest::WorkbookOfTheDrawnRecordsIsTheCliWorkbook() {
     file.write(bytes.data(), static_cast<qint64>(bytes.size()));
   }
   w.Range(10, 0, 10, 59);
-  QTest::mouseClick(Control<QPushButton>(w.form(), "drawButton"), Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(w.window(), "drawButton"), Qt::LeftButton);
   QCOMPARE(w.Status(), QStringLiteral("Total data is 4"));
 
   const QString proposed = DayFolderPath(w.Data(), kDay) + QStringLiteral("C140309mV.xlsx");
   w.harness.asker.SavePaths.push_back(std::nullopt);
-  ClickMenuItem(w.form(), "fileMenu", "saveWorkbookAction");
+  ClickMenuItem(w.window(), "fileMenu", "saveWorkbookAction");
   QCOMPARE(w.harness.asker.Boxes.back().caption, QStringLiteral("Export Workbook"));
   QCOMPARE(w.harness.asker.Boxes.back().text, proposed);
   QVERIFY(!QFile::exists(proposed));
 
   const QString path = w.harness.folder.path() + QStringLiteral("/kiln.xlsx");
   w.harness.asker.SavePaths.push_back(path);
-  ClickMenuItem(w.form(), "fileMenu", "saveWorkbookAction");
+  ClickMenuItem(w.window(), "fileMenu", "saveWorkbookAction");
   QCOMPARE(w.Status(), QStringLiteral("The Chart is saved as %1 file").arg(path));
   const WorkbookCells cells = ReadWorkbookCells(path);
   if (!cells.missingReader.isEmpty()) {
@@ -789,10 +789,10 @@ void HistoryWindowTest::ReportOfTheDrawnRangeAsPdfAndPrinted() {
   Window w;
   w.Write(10, Titles("kiln", "inside", "room"), Minutes(10, 0, 9), 30);
   w.Range(10, 0, 10, 59);
-  QTest::mouseClick(Control<QPushButton>(w.form(), "drawButton"), Qt::LeftButton);
-  QCOMPARE(Control<QAction>(w.form(), "saveReportAction")->text(), QStringLiteral("Report…"));
-  QCOMPARE(Control<QAction>(w.form(), "printAction")->text(), QStringLiteral("Print…"));
-  ClickMenuItem(w.form(), "fileMenu", "saveReportAction");  // Save on the proposed name
+  QTest::mouseClick(Control<QPushButton>(w.window(), "drawButton"), Qt::LeftButton);
+  QCOMPARE(Control<QAction>(w.window(), "saveReportAction")->text(), QStringLiteral("Report…"));
+  QCOMPARE(Control<QAction>(w.window(), "printAction")->text(), QStringLiteral("Print…"));
+  ClickMenuItem(w.window(), "fileMenu", "saveReportAction");  // Save on the proposed name
   const QString path = DayFolderPath(w.Data(), kDay) + QStringLiteral("C140309_K.PDF");
   QCOMPARE(w.harness.asker.Boxes.back().kind, QStringLiteral("save"));
   QCOMPARE(w.harness.asker.Boxes.back().caption, QStringLiteral("Save Report"));
@@ -804,7 +804,7 @@ void HistoryWindowTest::ReportOfTheDrawnRangeAsPdfAndPrinted() {
   const QString printed = w.harness.folder.path() + QStringLiteral("/printed.pdf");
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(printed);
-  QVERIFY(w.form().Exports().PrintOn(printer));
+  QVERIFY(w.window().Exports().PrintOn(printer));
   QCOMPARE(w.Status(), QStringLiteral("The report was printed to %1").arg(printed));
   QVERIFY(ReadAll(printed).startsWith("%PDF"));
 
@@ -826,13 +826,13 @@ void HistoryWindowTest::PrintIsTheReportPageAtItsSizes() {
   Window w;
   w.Write(10, Titles("kiln", "inside", "room"), Minutes(10, 0, 9), 30);
   w.Range(10, 0, 10, 59);
-  QTest::mouseClick(Control<QPushButton>(w.form(), "drawButton"), Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(w.window(), "drawButton"), Qt::LeftButton);
   const QString report = w.harness.folder.path() + QStringLiteral("/report.pdf");
   const QString printed = w.harness.folder.path() + QStringLiteral("/printed.pdf");
   w.harness.asker.SavePaths.push_back(report);
-  ClickMenuItem(w.form(), "fileMenu", "saveReportAction");
+  ClickMenuItem(w.window(), "fileMenu", "saveReportAction");
   w.harness.asker.PrintFiles.push_back(printed);
-  ClickMenuItem(w.form(), "fileMenu", "printAction");
+  ClickMenuItem(w.window(), "fileMenu", "printAction");
   QCOMPARE(w.harness.asker.Boxes.back().kind, QStringLiteral("print"));
   QCOMPARE(w.Status(), QStringLiteral("The report was printed to %1").arg(printed));
 
@@ -855,23 +855,23 @@ void HistoryWindowTest::PrintSaysPrintedOnlyWhenItWas() {
     Window w(korean);
     w.Write(10, Titles("kiln", "inside", "room"), Minutes(10, 0, 9), 30);
     w.Range(10, 0, 10, 59);
-    QTest::mouseClick(Control<QPushButton>(w.form(), "drawButton"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(w.window(), "drawButton"), Qt::LeftButton);
     const QString drawn = w.Status();
 
     w.harness.asker.PrintFiles.push_back(std::nullopt);  // Cancel
-    Control<QAction>(w.form(), "printAction")->trigger();
+    Control<QAction>(w.window(), "printAction")->trigger();
     QCOMPARE(w.harness.asker.Boxes.back().kind, QStringLiteral("print"));
     QCOMPARE(w.Status(), drawn);
 
     const QString unwritable = w.harness.folder.path() + QStringLiteral("/no folder/printed.pdf");
     w.harness.asker.PrintFiles.push_back(unwritable);
-    Control<QAction>(w.form(), "printAction")->trigger();
+    Control<QAction>(w.window(), "printAction")->trigger();
     QCOMPARE(w.Status(), Pick(texts::kReportPrintFailed, korean).arg(unwritable));
     QVERIFY(!QFile::exists(unwritable));
 
     const QString printed = w.harness.folder.path() + QStringLiteral("/printed.pdf");
     w.harness.asker.PrintFiles.push_back(printed);
-    Control<QAction>(w.form(), "printAction")->trigger();
+    Control<QAction>(w.window(), "printAction")->trigger();
     QCOMPARE(w.Status(), Pick(texts::kReportPrintedToFile, korean).arg(printed));
     QVERIFY(ReadAll(printed).startsWith("%PDF"));
   }
@@ -883,11 +883,11 @@ void HistoryWindowTest::PrintPreviewShowsTheReportPage() {
   Window w;
   w.Write(10, Titles("kiln", "inside", "room"), Minutes(10, 0, 9), 30);
   w.Range(10, 0, 10, 59);
-  QTest::mouseClick(Control<QPushButton>(w.form(), "drawButton"), Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(w.window(), "drawButton"), Qt::LeftButton);
   const QString drawn = w.Status();
-  QCOMPARE(Control<QAction>(w.form(), "printPreviewAction")->text(),
+  QCOMPARE(Control<QAction>(w.window(), "printPreviewAction")->text(),
            QStringLiteral("Print Preview…"));
-  ClickMenuItem(w.form(), "fileMenu", "printPreviewAction");
+  ClickMenuItem(w.window(), "fileMenu", "printPreviewAction");
   QCOMPARE(w.harness.asker.Boxes.back().kind, QStringLiteral("preview"));
   QCOMPARE(w.harness.asker.PreviewPages, 1);
   QCOMPARE(w.Status(), drawn);
@@ -895,9 +895,9 @@ void HistoryWindowTest::PrintPreviewShowsTheReportPage() {
   const QString report = w.harness.folder.path() + QStringLiteral("/report.pdf");
   const QString printed = w.harness.folder.path() + QStringLiteral("/printed.pdf");
   w.harness.asker.SavePaths.push_back(report);
-  Control<QAction>(w.form(), "saveReportAction")->trigger();
+  Control<QAction>(w.window(), "saveReportAction")->trigger();
   w.harness.asker.PreviewPrintFiles.push_back(printed);
-  Control<QAction>(w.form(), "printPreviewAction")->trigger();
+  Control<QAction>(w.window(), "printPreviewAction")->trigger();
   QCOMPARE(w.harness.asker.PreviewPages, 1);
   QCOMPARE(w.Status(), QStringLiteral("The report was printed to %1").arg(printed));
   const std::vector<PdfWord> want = PdfWords(report);
@@ -914,27 +914,27 @@ void HistoryWindowTest::ChartMenuViewItemsKeepTheStoredRange() {
   Window w;
   w.Write(10, Titles("kiln", "inside", "room"), Minutes(10, 0, 9), 30);
   w.Range(10, 0, 10, 59);
-  QTest::mouseClick(Control<QPushButton>(w.form(), "drawButton"), Qt::LeftButton);
-  LineChart& chart = *Control<LineChart>(w.form(), "chart");
-  const double storedMin = w.form().Settings()[0].YAxisMin;
-  const double storedMax = w.form().Settings()[0].YAxisMax;
-  w.form().activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&w.form()));
-  QTest::keyClick(&w.form(), Qt::Key_0, Qt::ControlModifier);  // Fit All
+  QTest::mouseClick(Control<QPushButton>(w.window(), "drawButton"), Qt::LeftButton);
+  LineChart& chart = *Control<LineChart>(w.window(), "chart");
+  const double storedMin = w.window().Settings()[0].YAxisMin;
+  const double storedMax = w.window().Settings()[0].YAxisMax;
+  w.window().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&w.window()));
+  QTest::keyClick(&w.window(), Qt::Key_0, Qt::ControlModifier);  // Fit All
   // Both channels (-39 to 39) and the high-limit line (100), with a small margin.
   QVERIFY2(chart.yAxis->range().lower < -39 && chart.yAxis->range().lower > -50 &&
                chart.yAxis->range().upper > 100 && chart.yAxis->range().upper < 115,
            qPrintable(QStringLiteral("%1 .. %2")
                           .arg(chart.yAxis->range().lower)
                           .arg(chart.yAxis->range().upper)));
-  QCOMPARE(w.form().Settings()[0].YAxisMin, storedMin);
-  QCOMPARE(w.form().Settings()[0].YAxisMax, storedMax);
-  QTest::keyClick(&w.form(), Qt::Key_R, Qt::ControlModifier);  // Reset
+  QCOMPARE(w.window().Settings()[0].YAxisMin, storedMin);
+  QCOMPARE(w.window().Settings()[0].YAxisMax, storedMax);
+  QTest::keyClick(&w.window(), Qt::Key_R, Qt::ControlModifier);  // Reset
   QCOMPARE(chart.yAxis->range().lower, chart.LeftMin());
   QCOMPARE(chart.yAxis->range().upper, chart.LeftMax());
 
-  ClickMenuItem(w.form(), "chartMenu", "statisticsAction");
-  QLabel* panel = Control<QLabel>(w.form(), "statisticsPanel");
+  ClickMenuItem(w.window(), "chartMenu", "statisticsAction");
+  QLabel* panel = Control<QLabel>(w.window(), "statisticsPanel");
   QTRY_VERIFY(panel->isVisible());
   QVERIFY2(panel->text().startsWith(QStringLiteral("inside: min 30.0 (")),
            qPrintable(panel->text()));
@@ -956,20 +956,20 @@ void HistoryWindowTest::StatisticsPanelKeepsTheWindowsWidth() {
   w.Write(10, Titles("kiln", "kiln 3 upper zone", "kiln 3 lower zone"), Minutes(10, 0, 59),
           -123456.5);
   w.Range(10, 0, 10, 59);
-  QTest::mouseClick(Control<QPushButton>(w.form(), "drawButton"), Qt::LeftButton);
+  QTest::mouseClick(Control<QPushButton>(w.window(), "drawButton"), Qt::LeftButton);
   SettleLayouts();
-  const int width = w.form().width();
-  QAction* statistics = Control<QAction>(w.form(), "statisticsAction");
-  auto* panel = Control<ChartStatisticsPanel>(w.form(), "statisticsPanel");
+  const int width = w.window().width();
+  QAction* statistics = Control<QAction>(w.window(), "statisticsAction");
+  auto* panel = Control<ChartStatisticsPanel>(w.window(), "statisticsPanel");
 
-  const LineChart& chart = *Control<LineChart>(w.form(), "chart");
+  const LineChart& chart = *Control<LineChart>(w.window(), "chart");
   statistics->trigger();
   // Laid out: below the chart, which gave it room.
   QTRY_VERIFY(panel->isVisible() && panel->y() >= chart.geometry().bottom());
   SettleLayouts();
-  QCOMPARE(w.form().width(), width);
-  QVERIFY2(w.form().minimumSizeHint().width() <= width,
-           qPrintable(QString::number(w.form().minimumSizeHint().width())));
+  QCOMPARE(w.window().width(), width);
+  QVERIFY2(w.window().minimumSizeHint().width() <= width,
+           qPrintable(QString::number(w.window().minimumSizeHint().width())));
   QVERIFY(panel->width() <= chart.width());
   const QString full = panel->toolTip();
   const QStringList lines = full.split(QLatin1Char('\n'));
@@ -996,7 +996,7 @@ void HistoryWindowTest::StatisticsPanelKeepsTheWindowsWidth() {
   statistics->trigger();
   QTRY_VERIFY(!panel->isVisible());
   SettleLayouts();
-  QCOMPARE(w.form().width(), width);
+  QCOMPARE(w.window().width(), width);
 }
 
 QELVO_QTEST_MAIN(HistoryWindowTest)

@@ -114,23 +114,23 @@ void OverviewWeekTest::initTestCase() {
       QCOMPARE(file.write(bytes), bytes.size());
     }
   }
-  MainWindow& form = harness_.Start();
-  form.resize(1280, 900);
-  Control<QDateTimeEdit>(form, "startDateEdit")->setDate(kFirstDay);
-  Control<QDateTimeEdit>(form, "endDateEdit")->setDate(kFirstDay.addDays(kDays - 1));
-  Control<StepSpinBox>(form, "startHourBox")->setValue(0);
-  Control<StepSpinBox>(form, "startMinuteBox")->setValue(0);
-  Control<StepSpinBox>(form, "endHourBox")->setValue(23);
-  Control<StepSpinBox>(form, "endMinuteBox")->setValue(59);
+  MainWindow& window = harness_.Start();
+  window.resize(1280, 900);
+  Control<QDateTimeEdit>(window, "startDateEdit")->setDate(kFirstDay);
+  Control<QDateTimeEdit>(window, "endDateEdit")->setDate(kFirstDay.addDays(kDays - 1));
+  Control<StepSpinBox>(window, "startHourBox")->setValue(0);
+  Control<StepSpinBox>(window, "startMinuteBox")->setValue(0);
+  Control<StepSpinBox>(window, "endHourBox")->setValue(23);
+  Control<StepSpinBox>(window, "endMinuteBox")->setValue(59);
 }
 
 QString OverviewWeekTest::DifferencesFromTheRecords(const char* step) {
-  MainWindow& form = *harness_.form;
-  if (!QTest::qWaitFor([&form] { return !form.Overview().ViewCheckPending(); })) {
+  MainWindow& window = *harness_.window;
+  if (!QTest::qWaitFor([&window] { return !window.Overview().ViewCheckPending(); })) {
     return QStringLiteral("%1: the view was never looked at").arg(QLatin1String(step));
   }
-  const LineChart& chart = *Control<LineChart>(form, "chart");
-  const auto& panel = *Control<ChartStatisticsPanel>(form, "statisticsPanel");
+  const LineChart& chart = *Control<LineChart>(window, "chart");
+  const auto& panel = *Control<ChartStatisticsPanel>(window, "statisticsPanel");
   const double halfMs = 0.5 / 86'400'000.0;
   const RecordStatistics expected =
       StatisticsWithin(chart.ShownFrom() - halfMs, chart.ShownTo() + halfMs);
@@ -157,19 +157,19 @@ QString OverviewWeekTest::DifferencesFromTheRecords(const char* step) {
 // In and out by the wheel at different places, by the Chart menu's keys, then Fit All and
 // Reset: every record of the week is counted again, and each view's figures are exact.
 void OverviewWeekTest::StatisticsOfEveryViewAreThoseOfTheRecords() {
-  MainWindow& form = *harness_.form;
-  LineChart& chart = *Control<LineChart>(form, "chart");
-  form.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&form));
-  Control<QAction>(form, "statisticsAction")->trigger();
-  Control<QAction>(form, "overviewAction")->trigger();
-  QTRY_COMPARE_WITH_TIMEOUT(form.StatusText(),
+  MainWindow& window = *harness_.window;
+  LineChart& chart = *Control<LineChart>(window, "chart");
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  Control<QAction>(window, "statisticsAction")->trigger();
+  Control<QAction>(window, "overviewAction")->trigger();
+  QTRY_COMPARE_WITH_TIMEOUT(window.StatusText(),
                             QStringLiteral("Overview of %1 records").arg(kRecords), 60000);
   // A slow load shows its progress box, which takes the activation while it is up: the keys
   // below go to the window as a user's would, once it is active again.
-  form.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&form));
-  const auto& panel = *Control<ChartStatisticsPanel>(form, "statisticsPanel");
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  const auto& panel = *Control<ChartStatisticsPanel>(window, "statisticsPanel");
   QCOMPARE(panel.ShownStatistics(1).samples, kRecords);
   QCOMPARE(DifferencesFromTheRecords("overview"), QString());
   // Channel 2 over its own limits, not over channel 1's (no time at all at or above 80).
@@ -189,17 +189,17 @@ void OverviewWeekTest::StatisticsOfEveryViewAreThoseOfTheRecords() {
   QCOMPARE(DifferencesFromTheRecords("three notches in near the end"), QString());
   wheel(0.02, -120);
   QCOMPARE(DifferencesFromTheRecords("one notch out near the start"), QString());
-  QTest::keyClick(&form, Qt::Key_0, Qt::ControlModifier);  // Fit All
+  QTest::keyClick(&window, Qt::Key_0, Qt::ControlModifier);  // Fit All
   QCOMPARE(DifferencesFromTheRecords("Fit All"), QString());
   QCOMPARE(panel.ShownStatistics(1).samples, kRecords);
   QCOMPARE(panel.ShownStatistics(2).samples, kRecords);
 
   wheel(0.5, 2 * 120);
-  QTest::keyClick(&form, Qt::Key_Plus, Qt::ControlModifier);  // Zoom In
+  QTest::keyClick(&window, Qt::Key_Plus, Qt::ControlModifier);  // Zoom In
   QCOMPARE(DifferencesFromTheRecords("two notches and Zoom In"), QString());
   wheel(0.7, -6 * 120);
   QCOMPARE(DifferencesFromTheRecords("zoomed out beyond the week"), QString());
-  QTest::keyClick(&form, Qt::Key_R, Qt::ControlModifier);  // Reset
+  QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);  // Reset
   QCOMPARE(DifferencesFromTheRecords("Reset"), QString());
   QCOMPARE(panel.ShownStatistics(1).samples, kRecords);
   QCOMPARE(panel.ShownStatistics(2).samples, kRecords);
@@ -207,9 +207,9 @@ void OverviewWeekTest::StatisticsOfEveryViewAreThoseOfTheRecords() {
   for (int i = 0; i < 20; ++i) {
     wheel(0.999, 120);
   }
-  QTRY_VERIFY(form.Overview().FullResolutionPart().has_value());
+  QTRY_VERIFY(window.Overview().FullResolutionPart().has_value());
   QCOMPARE(DifferencesFromTheRecords("at full resolution at the end"), QString());
-  QTest::keyClick(&form, Qt::Key_0, Qt::ControlModifier);
+  QTest::keyClick(&window, Qt::Key_0, Qt::ControlModifier);
   QCOMPARE(DifferencesFromTheRecords("Fit All from full resolution"), QString());
   QCOMPARE(panel.ShownStatistics(1).samples, kRecords);
 }

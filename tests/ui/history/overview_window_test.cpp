@@ -119,8 +119,8 @@ struct Window {
     WriteAll(harness.paths.SettingsFile, Settings(korean));
     harness.Start();
   }
-  MainWindow& form() { return *harness.form; }
-  LineChart& chart() { return *Control<LineChart>(form(), "chart"); }
+  MainWindow& window() { return *harness.window; }
+  LineChart& chart() { return *Control<LineChart>(window(), "chart"); }
   QString Data() const { return harness.folder.path() + QStringLiteral("/Qelvo"); }
 
   // Every hour of the three days, a sample every 20 s from hh:00:10.
@@ -142,12 +142,12 @@ struct Window {
     }
   }
   void WholeRange() {
-    Control<QDateTimeEdit>(form(), "startDateEdit")->setDate(kFirstDay);
-    Control<QDateTimeEdit>(form(), "endDateEdit")->setDate(kFirstDay.addDays(kDays - 1));
-    Control<StepSpinBox>(form(), "startHourBox")->setValue(0);
-    Control<StepSpinBox>(form(), "startMinuteBox")->setValue(0);
-    Control<StepSpinBox>(form(), "endHourBox")->setValue(23);
-    Control<StepSpinBox>(form(), "endMinuteBox")->setValue(59);
+    Control<QDateTimeEdit>(window(), "startDateEdit")->setDate(kFirstDay);
+    Control<QDateTimeEdit>(window(), "endDateEdit")->setDate(kFirstDay.addDays(kDays - 1));
+    Control<StepSpinBox>(window(), "startHourBox")->setValue(0);
+    Control<StepSpinBox>(window(), "startMinuteBox")->setValue(0);
+    Control<StepSpinBox>(window(), "endHourBox")->setValue(23);
+    Control<StepSpinBox>(window(), "endMinuteBox")->setValue(59);
   }
   // Every hour of `days` days from kFirstDay, a sample every second from hh:00:00.
   void WriteEverySecond(int days) {
@@ -174,21 +174,21 @@ struct Window {
   // The range controls: from `start` at startHour:startMinute to `end` at endHour:endMinute.
   void Range(const QDate& start, int startHour, int startMinute, const QDate& end, int endHour,
              int endMinute) {
-    Control<QDateTimeEdit>(form(), "startDateEdit")->setDate(start);
-    Control<QDateTimeEdit>(form(), "endDateEdit")->setDate(end);
-    Control<StepSpinBox>(form(), "startHourBox")->setValue(startHour);
-    Control<StepSpinBox>(form(), "startMinuteBox")->setValue(startMinute);
-    Control<StepSpinBox>(form(), "endHourBox")->setValue(endHour);
-    Control<StepSpinBox>(form(), "endMinuteBox")->setValue(endMinute);
+    Control<QDateTimeEdit>(window(), "startDateEdit")->setDate(start);
+    Control<QDateTimeEdit>(window(), "endDateEdit")->setDate(end);
+    Control<StepSpinBox>(window(), "startHourBox")->setValue(startHour);
+    Control<StepSpinBox>(window(), "startMinuteBox")->setValue(startMinute);
+    Control<StepSpinBox>(window(), "endHourBox")->setValue(endHour);
+    Control<StepSpinBox>(window(), "endMinuteBox")->setValue(endMinute);
   }
-  void Overview() { Control<QAction>(form(), "overviewAction")->trigger(); }
+  void Overview() { Control<QAction>(window(), "overviewAction")->trigger(); }
   // Asks for an export (saveCsvAction, saveWorkbookAction) into `path`.
   void ExportTo(const char* action, const QString& path) {
     harness.asker.SavePaths.push_back(path);
-    Control<QAction>(form(), action)->trigger();
+    Control<QAction>(window(), action)->trigger();
   }
   ChartStatisticsPanel& Panel() {
-    return *Control<ChartStatisticsPanel>(form(), "statisticsPanel");
+    return *Control<ChartStatisticsPanel>(window(), "statisticsPanel");
   }
   // Shows the times [from, to] (date-time values).
   void View(double from, double to) {
@@ -227,7 +227,7 @@ int RecordsWithin(double from, double to) {
 
 // The cursor's read-out as shown.
 QString chartPageCursorText(Window& w) {
-  return w.form().findChild<ChartPage*>()->Cursor().ReadOut();
+  return w.window().findChild<ChartPage*>()->Cursor().ReadOut();
 }
 
 const QString kOverviewDone = QStringLiteral("Overview of %1 records").arg(kRecords);
@@ -284,13 +284,13 @@ void OverviewWindowTest::DrawsTheWholeRangeThinnedWithItsPeaks() {
   w.WriteDays();
   w.WholeRange();
   w.Overview();
-  QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(), kOverviewDone, 20000);
+  QTRY_COMPARE_WITH_TIMEOUT(w.window().StatusText(), kOverviewDone, 20000);
 
   LineChart& chart = w.chart();
   QCOMPARE(chart.ShownFrom(), At(kFirstDay, 0, 0));
   QCOMPARE(chart.ShownTo(), At(kFirstDay.addDays(kDays - 1), 23, 59, 59, 999));
-  QVERIFY(w.form().Overview().Shown());
-  QVERIFY(!w.form().Overview().FullResolutionPart());
+  QVERIFY(w.window().Overview().Shown());
+  QVERIFY(!w.window().Overview().FullResolutionPart());
   const int columns = chart.axisRect()->width();
   // Three a column at most, the range's first and last sample, one more on either side.
   QVERIFY2(chart.PointCount(1) > 0 && chart.PointCount(1) <= 3 * columns + 4,
@@ -305,7 +305,7 @@ void OverviewWindowTest::DrawsTheWholeRangeThinnedWithItsPeaks() {
     }
   }
   QCOMPARE(lowest, 20.0);  // the gap does not drag the minimum
-  QCOMPARE(w.form().Overview().Loading(), false);
+  QCOMPARE(w.window().Overview().Loading(), false);
 }
 
 // Zooming in until the shown part holds at most 10,000 records loads every record of it;
@@ -315,28 +315,28 @@ void OverviewWindowTest::ZoomingInReloadsAtFullResolution() {
   w.WriteDays();
   w.WholeRange();
   w.Overview();
-  QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(), kOverviewDone, 20000);
+  QTRY_COMPARE_WITH_TIMEOUT(w.window().StatusText(), kOverviewDone, 20000);
   LineChart& chart = w.chart();
-  w.form().activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&w.form()));
+  w.window().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&w.window()));
 
-  QTest::keyClick(&w.form(), Qt::Key_Plus, Qt::ControlModifier);  // Zoom In: 80 %, too many
-  QVERIFY(w.form().Overview().ViewCheckPending());
-  QTRY_VERIFY(!w.form().Overview().ViewCheckPending());
-  QVERIFY(!w.form().Overview().FullResolutionPart());
-  QTest::keyClick(&w.form(), Qt::Key_Plus, Qt::ControlModifier);  // 64 %: 8,294 records
-  QTRY_VERIFY(w.form().Overview().FullResolutionPart().has_value());
+  QTest::keyClick(&w.window(), Qt::Key_Plus, Qt::ControlModifier);  // Zoom In: 80 %, too many
+  QVERIFY(w.window().Overview().ViewCheckPending());
+  QTRY_VERIFY(!w.window().Overview().ViewCheckPending());
+  QVERIFY(!w.window().Overview().FullResolutionPart());
+  QTest::keyClick(&w.window(), Qt::Key_Plus, Qt::ControlModifier);  // 64 %: 8,294 records
+  QTRY_VERIFY(w.window().Overview().FullResolutionPart().has_value());
   const double from = chart.ShownFrom();
   const double to = chart.ShownTo();
   const int shown = RecordsWithin(from, to);
   QVERIFY2(shown > 5000 && shown <= 10000, qPrintable(QString::number(shown)));
   QCOMPARE(static_cast<int>(w.Channel1Within(from, to).size()), shown);
 
-  QTest::keyClick(&w.form(), Qt::Key_Minus, Qt::ControlModifier);
-  QTest::keyClick(&w.form(), Qt::Key_Minus, Qt::ControlModifier);
-  QTRY_VERIFY(!w.form().Overview().FullResolutionPart().has_value());
+  QTest::keyClick(&w.window(), Qt::Key_Minus, Qt::ControlModifier);
+  QTest::keyClick(&w.window(), Qt::Key_Minus, Qt::ControlModifier);
+  QTRY_VERIFY(!w.window().Overview().FullResolutionPart().has_value());
   QVERIFY(chart.PointCount(1) <= 3 * chart.axisRect()->width() + 4);
-  QVERIFY(w.form().Overview().Shown());
+  QVERIFY(w.window().Overview().Shown());
 }
 
 // Cancel in the progress box ends the reading and leaves the chart empty; a second request
@@ -346,24 +346,24 @@ void OverviewWindowTest::CancelAndANewRequestEndTheReading() {
   w.WriteDays();
   w.WholeRange();
   w.Overview();
-  auto* progress = Control<QProgressDialog>(w.form(), "overviewProgress");
-  QVERIFY(w.form().Overview().Loading());
+  auto* progress = Control<QProgressDialog>(w.window(), "overviewProgress");
+  QVERIFY(w.window().Overview().Loading());
   QCOMPARE(progress->minimumDuration(), WindowOverview::kProgressDelayMs);
   QVERIFY(!progress->isVisible());  // not before the reading has run 300 ms
   progress->findChild<QPushButton*>()->click();
-  QCOMPARE(w.form().StatusText(), QStringLiteral("The overview was cancelled"));
-  QVERIFY(!w.form().Overview().Loading());
+  QCOMPARE(w.window().StatusText(), QStringLiteral("The overview was cancelled"));
+  QVERIFY(!w.window().Overview().Loading());
   QCoreApplication::processEvents();  // whatever the reading had queued runs
   QCOMPARE(w.chart().PointCount(1), 0);
-  QVERIFY(w.form().findChild<QProgressDialog*>(QStringLiteral("overviewProgress")) == nullptr);
+  QVERIFY(w.window().findChild<QProgressDialog*>(QStringLiteral("overviewProgress")) == nullptr);
 
   w.Overview();
   w.Overview();
-  QCOMPARE(w.form().findChildren<QProgressDialog*>(QStringLiteral("overviewProgress")).size(), 1);
-  QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(), kOverviewDone, 20000);
+  QCOMPARE(w.window().findChildren<QProgressDialog*>(QStringLiteral("overviewProgress")).size(), 1);
+  QTRY_COMPARE_WITH_TIMEOUT(w.window().StatusText(), kOverviewDone, 20000);
 
-  QTest::mouseClick(Control<QPushButton>(w.form(), "drawButton"), Qt::LeftButton);
-  QVERIFY(!w.form().Overview().Shown());
+  QTest::mouseClick(Control<QPushButton>(w.window(), "drawButton"), Qt::LeftButton);
+  QVERIFY(!w.window().Overview().Shown());
   QCOMPARE(w.chart().PointCount(1), 10000);  // Draw Chart's own draw
 }
 
@@ -396,23 +396,23 @@ void OverviewWindowTest::StatisticsAreThoseOfTheRecords() {
   Window w;
   w.WriteDays();
   w.WholeRange();
-  Control<QAction>(w.form(), "statisticsAction")->trigger();
+  Control<QAction>(w.window(), "statisticsAction")->trigger();
   if (overview) {
     w.Overview();
-    QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(), kOverviewDone, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.window().StatusText(), kOverviewDone, 20000);
   } else {
-    Control<QPushButton>(w.form(), "drawButton")->click();
+    Control<QPushButton>(w.window(), "drawButton")->click();
     QCOMPARE(w.chart().PointCount(1), 10000);
   }
   w.View(from, to);
   if (!overview) {
-    QVERIFY(!w.form().Overview().Shown());
+    QVERIFY(!w.window().Overview().Shown());
   } else if (thinned) {
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    QVERIFY(!w.form().Overview().FullResolutionPart());
+    QVERIFY(!w.window().Overview().FullResolutionPart());
   } else {
-    QTRY_VERIFY(w.form().Overview().FullResolutionPart().has_value());
+    QTRY_VERIFY(w.window().Overview().FullResolutionPart().has_value());
   }
   ChartStatisticsPanel& panel = w.Panel();
   for (std::size_t i = 0; i < 2; ++i) {
@@ -455,11 +455,11 @@ void OverviewWindowTest::ChangedLimitsLeaveTheirTimesUnknown() {
   Window w;
   w.WriteDays();
   w.WholeRange();
-  Control<QAction>(w.form(), "statisticsAction")->trigger();
+  Control<QAction>(w.window(), "statisticsAction")->trigger();
   w.Overview();
-  QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(), kOverviewDone, 20000);
+  QTRY_COMPARE_WITH_TIMEOUT(w.window().StatusText(), kOverviewDone, 20000);
   QVERIFY(!w.Panel().toolTip().contains(QStringLiteral("above high -")));
-  w.form().Store().SetHighLimit(1, 60);
+  w.window().Store().SetHighLimit(1, 60);
   w.Panel().Refresh();
   const QString line = w.Panel().toolTip().section(QLatin1Char('\n'), 0, 0);
   QVERIFY2(line.endsWith(QStringLiteral("above high -  below low -")), qPrintable(line));
@@ -473,7 +473,7 @@ void OverviewWindowTest::CursorReadsAColumnAsItsRange() {
   w.WriteDays();
   w.WholeRange();
   w.Overview();
-  QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(), kOverviewDone, 20000);
+  QTRY_COMPARE_WITH_TIMEOUT(w.window().StatusText(), kOverviewDone, 20000);
   LineChart& chart = w.chart();
   const QPoint middle = chart.axisRect()->rect().center();
   QTest::mouseMove(&chart, middle);
@@ -483,7 +483,7 @@ void OverviewWindowTest::CursorReadsAColumnAsItsRange() {
   QVERIFY2(column.contains(QStringLiteral(" °C – ")), qPrintable(column));
 
   w.View(At(kFirstDay.addDays(1), 10, 0), At(kFirstDay.addDays(1), 11, 0));
-  QTRY_VERIFY(w.form().Overview().FullResolutionPart().has_value());
+  QTRY_VERIFY(w.window().Overview().FullResolutionPart().has_value());
   QTest::mouseMove(&chart, middle + QPoint(1, 0));
   QTRY_VERIFY(!chartPageCursorText(w).contains(QStringLiteral("column")));
   QVERIFY2(chartPageCursorText(w).contains(QStringLiteral(" °C")),
@@ -505,14 +505,14 @@ void OverviewWindowTest::CursorsGoWithTheDataTheyWereSetOn() {
   Window w;
   w.WriteDays();
   w.WholeRange();
-  w.form().activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&w.form()));
+  w.window().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&w.window()));
   if (OnScreen(w.chart()).isNull()) {
     QSKIP("this platform's backing store is no image");
   }
   LineChart& chart = w.chart();
-  const ChartCursor& cursor = w.form().findChild<ChartPage*>()->Cursor();
-  QTest::mouseClick(Control<QPushButton>(w.form(), "drawButton"), Qt::LeftButton);
+  const ChartCursor& cursor = w.window().findChild<ChartPage*>()->Cursor();
+  QTest::mouseClick(Control<QPushButton>(w.window(), "drawButton"), Qt::LeftButton);
   QCOMPARE(chart.PointCount(1), 10000);
   const QRect plot = chart.axisRect()->rect();
   const QPoint fixedAt(plot.left() + plot.width() / 3, plot.center().y());
@@ -525,16 +525,16 @@ void OverviewWindowTest::CursorsGoWithTheDataTheyWereSetOn() {
                qPrintable(cursor.ReadOut()));
   QTRY_VERIFY(FixedCursorColumns(chart) > 0);
 
-  QTest::mouseMove(&w.form(), QPoint(1, 1));  // off the chart, to the button or the menu
+  QTest::mouseMove(&w.window(), QPoint(1, 1));  // off the chart, to the button or the menu
   if (next == QLatin1String("draw")) {
-    QTest::mouseClick(Control<QPushButton>(w.form(), "drawButton"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(w.window(), "drawButton"), Qt::LeftButton);
     QCOMPARE(chart.PointCount(1), 10000);
   } else if (next == QLatin1String("overview")) {
-    QTest::keyClick(&w.form(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
-    QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(), kOverviewDone, 20000);
+    QTest::keyClick(&w.window(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(w.window().StatusText(), kOverviewDone, 20000);
   } else {
-    QTest::mouseClick(Control<QPushButton>(w.form(), "startButton"), Qt::LeftButton);
-    QVERIFY(!Control<QPushButton>(w.form(), "startButton")->isEnabled());  // recording
+    QTest::mouseClick(Control<QPushButton>(w.window(), "startButton"), Qt::LeftButton);
+    QVERIFY(!Control<QPushButton>(w.window(), "startButton")->isEnabled());  // recording
     QCOMPARE(chart.PointCount(1), 0);
   }
   QVERIFY(!cursor.FixedCursorSet());
@@ -550,14 +550,14 @@ void OverviewWindowTest::CursorsGoWithTheDataTheyWereSetOn() {
     QTest::mouseClick(&chart, Qt::LeftButton, {}, fixedAt);
     QVERIFY(cursor.FixedCursorSet());
     if (next == QLatin1String("overview")) {
-      QTest::keyClick(&w.form(), Qt::Key_Plus, Qt::ControlModifier);
-      QTest::keyClick(&w.form(), Qt::Key_Plus, Qt::ControlModifier);
-      QTRY_VERIFY(w.form().Overview().FullResolutionPart().has_value());
+      QTest::keyClick(&w.window(), Qt::Key_Plus, Qt::ControlModifier);
+      QTest::keyClick(&w.window(), Qt::Key_Plus, Qt::ControlModifier);
+      QTRY_VERIFY(w.window().Overview().FullResolutionPart().has_value());
       QVERIFY(cursor.FixedCursorSet());
     }
   } else {
     QVERIFY(cursor.ReadOut().isEmpty());
-    QTest::mouseClick(Control<QPushButton>(w.form(), "stopButton"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(w.window(), "stopButton"), Qt::LeftButton);
   }
 }
 
@@ -575,11 +575,11 @@ void OverviewWindowTest::TextExportIsRefused() {
   w.WriteDays();
   w.WholeRange();
   w.Overview();
-  QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(),
+  QTRY_COMPARE_WITH_TIMEOUT(w.window().StatusText(),
                             Pick(texts::kOverviewTotal, korean).arg(kRecords), 20000);
-  Control<QAction>(w.form(), "saveTextAction")->trigger();
+  Control<QAction>(w.window(), "saveTextAction")->trigger();
   const QString refused = Pick(texts::kOverviewExportRefused, korean);
-  QCOMPARE(w.form().StatusText(), refused);
+  QCOMPARE(w.window().StatusText(), refused);
   QVERIFY(w.harness.asker.Boxes.empty());
   QDirIterator files(w.Data(), QDir::Files, QDirIterator::Subdirectories);
   while (files.hasNext()) {
@@ -595,7 +595,7 @@ void OverviewWindowTest::TextExportIsRefused() {
 void OverviewWindowTest::ExportMessagesFitTheStatusLine() {
   for (const bool korean : {false, true}) {
     Window w(korean);
-    auto* line = Control<QLabel>(w.form(), "statusLine");
+    auto* line = Control<QLabel>(w.window(), "statusLine");
     const QFontMetrics metrics(line->font());
     for (const QString& text :
          {Pick(texts::kOverviewExportRefused, korean), Pick(texts::kExportCancelled, korean),
@@ -621,19 +621,19 @@ void OverviewWindowTest::CsvExportIsTheCliDumpOfTheRange() {
   w.Overview();
   const RecordWindow window{At(kFirstDay, 0, 30), At(kFirstDay.addDays(2), 22, 45, 59, 999)};
   const int records = RecordsWithin(window.from, window.to);
-  QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(),
+  QTRY_COMPARE_WITH_TIMEOUT(w.window().StatusText(),
                             QStringLiteral("Overview of %1 records").arg(records), 20000);
   const QString path = w.harness.folder.path() + QStringLiteral("/overview.csv");
   w.ExportTo("saveCsvAction", path);
   QCOMPARE(w.harness.asker.Boxes.back().caption, QStringLiteral("Save To CSV"));
   QVERIFY(w.harness.asker.Boxes.back().text.endsWith(QStringLiteral("_K.CSV")));
-  QVERIFY(w.form().Exports().Writing());
-  auto* progress = Control<QProgressDialog>(w.form(), "exportProgress");
+  QVERIFY(w.window().Exports().Writing());
+  auto* progress = Control<QProgressDialog>(w.window(), "exportProgress");
   QCOMPARE(progress->minimumDuration(), SteppedWork::kProgressDelayMs);
   QVERIFY(!progress->isVisible());  // not before the writing has run 300 ms
-  QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(),
+  QTRY_COMPARE_WITH_TIMEOUT(w.window().StatusText(),
                             QStringLiteral("The Chart is saved as %1 file").arg(path), 20000);
-  QVERIFY(w.form().findChild<QProgressDialog*>(QStringLiteral("exportProgress")) == nullptr);
+  QVERIFY(w.window().findChild<QProgressDialog*>(QStringLiteral("exportProgress")) == nullptr);
 
   const QByteArray csv = ReadAll(path);
   QVERIFY(csv.startsWith("\xEF\xBB\xBFtime,kiln (°C),room (°C)\r\n2024-01-29T00:30:10.000,"));
@@ -645,7 +645,7 @@ void OverviewWindowTest::CsvExportIsTheCliDumpOfTheRange() {
   QCOMPARE(cli.exitCode, 0);
   QCOMPARE(cli.out.size(), csv.size());
   QVERIFY(cli.out == csv);
-  QVERIFY(w.form().Overview().Shown());  // the chart stays as it was
+  QVERIFY(w.window().Overview().Shown());  // the chart stays as it was
 }
 
 // Export Workbook during an overview: every record of the range as a row, its time a
@@ -658,13 +658,13 @@ void OverviewWindowTest::WorkbookIsEveryRecordOfTheRange() {
   w.Overview();
   const RecordWindow window{At(kFirstDay, 4, 0), At(kFirstDay.addDays(1), 13, 59, 59, 999)};
   const int records = RecordsWithin(window.from, window.to);
-  QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(),
+  QTRY_COMPARE_WITH_TIMEOUT(w.window().StatusText(),
                             QStringLiteral("Overview of %1 records").arg(records), 20000);
   const QString path = w.harness.folder.path() + QStringLiteral("/overview.xlsx");
   w.ExportTo("saveWorkbookAction", path);
   QCOMPARE(w.harness.asker.Boxes.back().caption, QStringLiteral("Export Workbook"));
   QVERIFY(w.harness.asker.Boxes.back().text.endsWith(QStringLiteral("_K.xlsx")));
-  QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(),
+  QTRY_COMPARE_WITH_TIMEOUT(w.window().StatusText(),
                             QStringLiteral("The Chart is saved as %1 file").arg(path), 20000);
 
   const WorkbookCells cells = ReadWorkbookCells(path);
@@ -736,7 +736,7 @@ void OverviewWindowTest::CancelledExportLeavesNoFile() {
   w.WriteEverySecond(3);  // 259,200 records: more than one pass of the event loop writes
   w.WholeRange();
   w.Overview();
-  QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(),
+  QTRY_COMPARE_WITH_TIMEOUT(w.window().StatusText(),
                             QStringLiteral("Overview of %1 records").arg(3 * 86400), 30000);
   const QString folder = w.harness.folder.path() + QStringLiteral("/exports");
   QVERIFY(QDir().mkpath(folder));
@@ -744,25 +744,26 @@ void OverviewWindowTest::CancelledExportLeavesNoFile() {
   QVERIFY(WriteAll(path, "old"));
 
   w.ExportTo(action.constData(), path);
-  QVERIFY(w.form().Exports().Writing());
+  QVERIFY(w.window().Exports().Writing());
   QCoreApplication::processEvents();  // a pass of writing
-  QVERIFY(w.form().Exports().Writing());
+  QVERIFY(w.window().Exports().Writing());
   QCOMPARE(ReadAll(path), QByteArray("old"));
   const std::size_t boxes = w.harness.asker.Boxes.size();
-  Control<QAction>(w.form(), "saveCsvAction")->trigger();
-  QCOMPARE(w.form().StatusText(), Pick(texts::kExportBusy, false));
+  Control<QAction>(w.window(), "saveCsvAction")->trigger();
+  QCOMPARE(w.window().StatusText(), Pick(texts::kExportBusy, false));
   QCOMPARE(w.harness.asker.Boxes.size(), boxes);
 
-  Control<QProgressDialog>(w.form(), "exportProgress")->findChild<QPushButton*>()->click();
-  QCOMPARE(w.form().StatusText(), QStringLiteral("The export was cancelled; no file was written"));
-  QVERIFY(!w.form().Exports().Writing());
-  QVERIFY(w.form().findChild<QProgressDialog*>(QStringLiteral("exportProgress")) == nullptr);
+  Control<QProgressDialog>(w.window(), "exportProgress")->findChild<QPushButton*>()->click();
+  QCOMPARE(w.window().StatusText(),
+           QStringLiteral("The export was cancelled; no file was written"));
+  QVERIFY(!w.window().Exports().Writing());
+  QVERIFY(w.window().findChild<QProgressDialog*>(QStringLiteral("exportProgress")) == nullptr);
   const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
   QCOMPARE(left, QStringList{name});
   QCOMPARE(ReadAll(path), QByteArray("old"));
 
   w.ExportTo(action.constData(), path);
-  QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(),
+  QTRY_COMPARE_WITH_TIMEOUT(w.window().StatusText(),
                             QStringLiteral("The Chart is saved as %1 file").arg(path), 30000);
   QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{name});
   const QByteArray written = ReadAll(path);
@@ -780,12 +781,12 @@ void OverviewWindowTest::ReportHasTheStatisticsOfTheRecords() {
   w.WriteDays();
   w.WholeRange();
   w.Overview();
-  QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(), kOverviewDone, 20000);
+  QTRY_COMPARE_WITH_TIMEOUT(w.window().StatusText(), kOverviewDone, 20000);
   QPrinter printer;
   const QString pdf = w.harness.folder.path() + QStringLiteral("/overview.pdf");
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(pdf);
-  QVERIFY(w.form().Exports().PrintOn(printer));
+  QVERIFY(w.window().Exports().PrintOn(printer));
   QProcess process;
   process.start(pdftotext, {pdf, QStringLiteral("-")});
   QVERIFY(process.waitForFinished(30000));
@@ -806,17 +807,18 @@ void OverviewWindowTest::CancelWhileTheWorkbookIsPutTogether() {
   w.WriteEverySecond(3);
   w.WholeRange();
   w.Overview();
-  QTRY_COMPARE_WITH_TIMEOUT(w.form().StatusText(),
+  QTRY_COMPARE_WITH_TIMEOUT(w.window().StatusText(),
                             QStringLiteral("Overview of %1 records").arg(3 * 86400), 30000);
   const QString folder = w.harness.folder.path() + QStringLiteral("/exports");
   QVERIFY(QDir().mkpath(folder));
   w.ExportTo("saveWorkbookAction", folder + QStringLiteral("/week.xlsx"));
-  auto* progress = Control<QProgressDialog>(w.form(), "exportProgress");
+  auto* progress = Control<QProgressDialog>(w.window(), "exportProgress");
   QTRY_COMPARE_WITH_TIMEOUT(progress->maximum(), 0, 30000);
-  QVERIFY(w.form().Exports().Writing());
+  QVERIFY(w.window().Exports().Writing());
   progress->findChild<QPushButton*>()->click();
-  QCOMPARE(w.form().StatusText(), QStringLiteral("The export was cancelled; no file was written"));
-  QVERIFY(!w.form().Exports().Writing());
+  QCOMPARE(w.window().StatusText(),
+           QStringLiteral("The export was cancelled; no file was written"));
+  QVERIFY(!w.window().Exports().Writing());
   QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
@@ -837,11 +839,11 @@ void OverviewWindowTest::MenuCaptionsInBothLanguages() {
   QFETCH(bool, korean);
   QFETCH(QStringList, captions);
   Window w(korean);
-  const QStringList shown{Control<QAction>(w.form(), "overviewAction")->text(),
-                          Control<QAction>(w.form(), "saveCsvAction")->text(),
-                          Control<QAction>(w.form(), "saveWorkbookAction")->text(),
-                          Control<QAction>(w.form(), "saveReportAction")->text(),
-                          Control<QAction>(w.form(), "printAction")->text()};
+  const QStringList shown{Control<QAction>(w.window(), "overviewAction")->text(),
+                          Control<QAction>(w.window(), "saveCsvAction")->text(),
+                          Control<QAction>(w.window(), "saveWorkbookAction")->text(),
+                          Control<QAction>(w.window(), "saveReportAction")->text(),
+                          Control<QAction>(w.window(), "printAction")->text()};
   QCOMPARE(shown, captions);
 }
 
