@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "core/datetime.h"
@@ -54,7 +55,12 @@ char* WriteChannelValue(char* at, double value) {
 
 std::string CsvHead(CsvLayout layout, const CsvChannelHead& head) {
   if (layout == CsvLayout::kStoredFields) {
-    return "time,high_limit,channel1,channel2,reference\r\n";
+    std::string out = "time,high_limit,channel1,channel2,reference";
+    for (int n = 3; n <= head.channels; ++n) {
+      out += ",channel" + std::to_string(n);
+    }
+    out += "\r\n";
+    return out;
   }
   std::string out = kUtf8ByteOrderMark;
   out += "time";
@@ -104,6 +110,20 @@ char* CsvRowWriter::WriteStoredFields(char* at, const LogRecord& record, char se
   return at;
 }
 
+char* CsvRowWriter::WriteStoredChannels(char* at, const LogRecord& record, char separator,
+                                        std::string_view noReading) {
+  for (int n = 3; n <= channels_; ++n) {
+    *at++ = separator;
+    const std::optional<StoredReading>& reading = record.Channel(n);
+    if (reading && reading->valid) {
+      at = numbers_.Write(at, reading->value);
+    } else {
+      at = std::copy(noReading.begin(), noReading.end(), at);
+    }
+  }
+  return at;
+}
+
 char* CsvRowWriter::WriteRow(char* at, CsvLayout layout, const LogRecord& record) {
   if (layout == CsvLayout::kChannels) {
     at = WriteTime(at, record.Time);
@@ -115,6 +135,7 @@ char* CsvRowWriter::WriteRow(char* at, CsvLayout layout, const LogRecord& record
     return at + 2;
   }
   at = WriteStoredFields(at, record, ',');
+  at = WriteStoredChannels(at, record, ',', {});
   at[0] = '\r';
   at[1] = '\n';
   return at + 2;

@@ -8,7 +8,9 @@
 // Two layouts:
 // - stored fields, for scripts: the header row "time,high_limit,channel1,channel2,reference"
 //   and every stored number as it is, the shortest text that reads back to the same double
-//   (dump --csv; 61.300000000000004 stays that).
+//   (dump --csv; 61.300000000000004 stays that). A table of six-channel records goes on with
+//   the columns "channel3" to "channel6", each empty where the record has no reading there
+//   (an older record in it holds none).
 // - channel columns, for spreadsheets: a UTF-8 byte order mark (so spreadsheet programs
 //   read Korean titles), the header row "time,<title 1> (<unit>),<title 2> (<unit>)", then
 //   the time and channels 1 and 2 of each record at their resolution (core/figures.h:
@@ -48,16 +50,22 @@ std::string CsvHead(CsvLayout layout, const CsvChannelHead& head = {});
 // onto a string.
 class CsvRowWriter {
  public:
-  // The most bytes a row takes, its line end included.
-  static constexpr std::size_t kRowMax = (kStoredChannelCount + 2) * (kShortestTextMax + 1) + 8;
+  // The most bytes a row takes, its line end included (the time, the high limit, the
+  // reference and six channels).
+  static constexpr std::size_t kRowMax = (kStoredChannelCount + 3) * (kShortestTextMax + 1) + 8;
 
-  // The channel columns of the channel layout's rows: 2 (at first) or 6.
+  // The channel columns of the rows: 2 (at first) or 6.
   void SetChannels(int channels) { channels_ = channels; }
+  int Channels() const { return channels_; }
 
   // The five stored fields of a record (time, high limit, channel 1, channel 2, reference)
   // with the separator between them, without a line end: the row of the stored-field
   // layout, and dump's plain lines with a space.
   char* WriteStoredFields(char* at, const LogRecord& record, char separator);
+  // Channels 3 up to the channel columns (none while they are 2), each after the separator:
+  // the stored double of a valid reading, else `noReading`.
+  char* WriteStoredChannels(char* at, const LogRecord& record, char separator,
+                            std::string_view noReading);
   // One row of a stored record in the layout, with its line end.
   char* WriteRow(char* at, CsvLayout layout, const LogRecord& record);
   // One row of the channel layout from a time and the two channels' values (chart points).

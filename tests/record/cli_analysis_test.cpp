@@ -235,6 +235,53 @@ TEST(SixChannelFiles, DumpChannelsGivesEveryChannel) {
             QByteArray("\xEF\xBB\xBFtime,x (K),y (K)\r\n2024-01-31T11:00:00.000,20.3,\r\n"));
 }
 
+// dump --csv of six-channel files: the stored fields go on with channels 3 to 6 as stored
+// (the shortest text of the double), empty for no reading and for an older record after
+// them; an older file alone keeps its five columns. The plain dump gives the six-channel
+// record's channels 3 to 6 ("-" for no reading) under names of its own per file.
+TEST(SixChannelFiles, DumpStoredFieldsGivesChannelsThreeToSix) {
+  HistoryFolder folder;
+  LogRecord r = Record(At(kDay, 10, 0), 0, 0);
+  for (int n = 1; n <= kStoredChannelCount; ++n) {
+    r.Channels[static_cast<std::size_t>(n - 1)] = StoredReading{
+        613 * 0.1 + n, n != 5, n == 6 ? ReadingUnit::kMillivolts : ReadingUnit::kCelsius};
+  }
+  LogRecord negative = r;
+  negative.Time = At(kDay, 10, 1);
+  negative.Channels[2] = StoredReading{-253.1, true, ReadingUnit::kCelsius};
+  const QString six = WriteHour(folder, 10, Titles("job", "a", "b"), {r, negative});
+  const QString older = WriteHour(folder, 11, Titles("old", "x", "y"),
+                                  {Record(At(kDay, 11, 0), 20.25, InvalidReading)});
+  const ProcessRun run = RunCli({"dump", "--csv", six, older});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(
+      run.out.toStdString(),
+      "time,high_limit,channel1,channel2,reference,channel3,channel4,channel5,channel6\r\n"
+      "2024-01-31T10:00:00.000,150,62.300000000000004,63.300000000000004,24.5,64.3,65.3,,67.3\r\n"
+      "2024-01-31T10:01:00.000,150,62.300000000000004,63.300000000000004,24.5,-253.1,65.3,,67.3\r\n"
+      "2024-01-31T11:00:00.000,150,20.25,-0.0001112,24.5,,,,\r\n");
+  EXPECT_EQ(RunCli({"dump", "--csv", older}).out.toStdString(),
+            "time,high_limit,channel1,channel2,reference\r\n"
+            "2024-01-31T11:00:00.000,150,20.25,-0.0001112,24.5\r\n");
+
+  const ProcessRun plain = RunCli({"dump", six, older});
+  EXPECT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+  const QString text = plain.OutText();
+  EXPECT_TRUE(text.contains(
+      "ChannelTitle[6]=\n"
+      "time high_limit channel1 channel2 reference channel3 channel4 "
+      "channel5 channel6\n"
+      "2024-01-31T10:00:00.000 150 62.300000000000004 63.300000000000004 24.5 64.3 65.3 - 67.3\n"
+      "2024-01-31T10:01:00.000 150 62.300000000000004 63.300000000000004 24.5 -253.1 65.3 - 67.3\n"
+      "== " +
+      older))
+      << text.toStdString();
+  EXPECT_TRUE(
+      text.endsWith("time high_limit channel1 channel2 reference\n"
+                    "2024-01-31T11:00:00.000 150 20.25 -0.0001112 24.5\n"))
+      << text.toStdString();
+}
+
 // More records than Draw Chart takes (10,000): stats reads them all.
 TEST(StatsWithoutLimit, ReadsEveryRecordOfTheRange) {
   HistoryFolder folder;

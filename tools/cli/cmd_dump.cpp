@@ -5,13 +5,14 @@
 // The records are those of the files named, or of a range of the data folder as the window
 // takes it (the hour files of the range and the one before it, both minutes whole; without
 // --data the folder of the window's settings file). The plain form prints, per file, its
-// header titles and one line per whole record. With --csv the records form one RFC 4180
-// table (CR LF line ends) with a header row, for spreadsheets and scripts: every stored
-// field, or with --channels the table the window's CSV export writes (byte order mark, the
-// range's channel titles with the unit, "°C" unless --unit names another, empty cells for no
-// reading). --xlsx writes that table as a workbook (record/workbook) into FILE instead. The
-// window's exports and these come from the same writers (RangeExport into a CsvTable or a
-// WorkbookTable). A torn last record is skipped with a warning.
+// header titles and one line per whole record (channels 3 to 6 too in a six-channel record).
+// With --csv the records form one RFC 4180 table (CR LF line ends) with a header row, for
+// spreadsheets and scripts: every stored field (channels 3 to 6 of a range of six-channel
+// records too, an empty cell for no reading), or with --channels the table the window's CSV
+// export writes (byte order mark, the range's channel titles with the unit, "°C" unless
+// --unit names another, empty cells for no reading). --xlsx writes that table as a workbook
+// (record/workbook) into FILE instead. The window's exports and these come from the same writers
+// (RangeExport into a CsvTable or a WorkbookTable). A torn last record is skipped with a warning.
 #include <QCoreApplication>
 #include <QDir>
 
@@ -99,16 +100,19 @@ class DumpNotes : public HourFileNotes {
   bool ok = true;
 };
 
-// The plain form: per file "== path", its titles and a line per record, written through
-// one buffer flushed in large pieces.
+// The plain form: per file "== path", its titles, the names of its columns and a line per
+// record, written through one buffer flushed in large pieces. A six-channel record's line
+// goes on with channels 3 to 6 ("-" for no reading); the names are those of the file's
+// first record.
 class PlainDump final : public RecordTable, public DumpNotes {
  public:
   void Opened(const QString& path, const std::optional<LogHeader>& header) override {
+    WritePendingColumns(false);
     Flush();
     out_ = ("== " + path + QLatin1Char('\n')).toStdString();
     if (header) {
       AppendTitles(out_, *header);
-      out_ += "time high_limit channel1 channel2 reference\n";
+      columnsPending_ = true;
     }
     Flush();
     DumpNotes::Opened(path, header);
@@ -116,8 +120,11 @@ class PlainDump final : public RecordTable, public DumpNotes {
   void Head(const CsvChannelHead& /*head*/) override {}
   void Add(std::span<const LogRecord> records) override {
     for (const LogRecord& record : records) {
+      WritePendingColumns(record.HasSixChannels());
       std::array<char, CsvRowWriter::kRowMax + 1> line;
+      writer_.SetChannels(record.HasSixChannels() ? kStoredChannelCount : 2);
       char* end = writer_.WriteStoredFields(line.data(), record, ' ');
+      end = writer_.WriteStoredChannels(end, record, ' ', "-");
       *end++ = '\n';
       out_.append(line.data(), end);
       if (out_.size() >= kFlushSize) {
@@ -126,6 +133,7 @@ class PlainDump final : public RecordTable, public DumpNotes {
     }
   }
   bool Finish() override {
+    WritePendingColumns(false);
     Flush();
     return true;
   }
@@ -133,12 +141,21 @@ class PlainDump final : public RecordTable, public DumpNotes {
 
  private:
   static constexpr std::size_t kFlushSize = 1 << 20;
+  // The names of the columns of a file whose header is written, before its first line.
+  void WritePendingColumns(bool sixChannels) {
+    if (columnsPending_) {
+      out_ += "time high_limit channel1 channel2 reference";
+      out_ += sixChannels ? " channel3 channel4 channel5 channel6\n" : "\n";
+      columnsPending_ = false;
+    }
+  }
   void Flush() {
     WriteOut(out_.data(), out_.size());
     out_.clear();
   }
   CsvRowWriter writer_;  // keeps the text of the minute before
   std::string out_;
+  bool columnsPending_ = false;
 };
 
 struct DumpOptions {
