@@ -7,7 +7,9 @@
 #include <functional>
 #include <limits>
 #include <span>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "app/chart_page.h"
 #include "app/history_range_box.h"
@@ -143,9 +145,24 @@ void WindowHistory::SaveText() {
   const QString path = ExportPath(BuildTimeStampedStem(MappedDataFolder(run, kLogger), clock_),
                                   run.CurrentTypeName[kLogger], QStringLiteral(".TXT"));
   const LoggerSettings& settings = settings_.Records()[kLogger];
-  const ChartText text =
-      CopyChartText(chartPage_.Chart(), std::string(TextBytes(settings.ChannelTitle[1])),
-                    std::string(TextBytes(settings.ChannelTitle[2])));
+  // Channels 1 and 2 always, as the export has always had them; then the other shown ones,
+  // each headed with its unit (the one its first point was recorded in, else the settings').
+  const LineChart& chart = chartPage_.Chart();
+  std::vector<std::pair<int, std::string>> more;
+  for (const int channel : chart.ShownChannels()) {
+    if (channel > 2) {
+      QString unit = chart.PointCount(channel) > 0 ? chart.UnitAt(channel, chart.PointX(channel, 0))
+                                                   : QString();
+      if (unit.isEmpty()) {
+        unit = settings_.RunUnitText();
+      }
+      more.emplace_back(
+          channel, ChartTextChannelHead(
+                       TextBytes(settings.ChannelTitle[static_cast<std::size_t>(channel)]), unit));
+    }
+  }
+  const ChartText text = CopyChartText(chart, std::string(TextBytes(settings.ChannelTitle[1])),
+                                       std::string(TextBytes(settings.ChannelTitle[2])), more);
   const TextExportResult result = WriteChartText(text, path, [] { QApplication::processEvents(); });
   if (!result.written) {
     status_.ShowStatus(run.IsKorean ? settings_.Text(texts::kExportError).arg(result.fileName)

@@ -80,7 +80,8 @@ void ChartGridSink::FinishChart() {
 }
 
 ChartText CopyChartText(const LineChart& chart, std::string channelTitle1,
-                        std::string channelTitle2) {
+                        std::string channelTitle2,
+                        const std::vector<std::pair<int, std::string>>& moreChannels) {
   ChartText text;
   text.title = chart.Title();
   text.channelTitle1 = std::move(channelTitle1);
@@ -91,6 +92,11 @@ ChartText CopyChartText(const LineChart& chart, std::string channelTitle1,
   text.values2 = chart.PointsY(2);
   for (std::vector<double>* column : {&text.times, &text.values1, &text.values2}) {
     column->resize(std::min(column->size(), count));
+  }
+  for (const auto& [channel, head] : moreChannels) {
+    ChartTextChannel& column = text.moreChannels.emplace_back(ChartTextChannel{head, {}});
+    column.values = chart.PointsY(channel);
+    column.values.resize(std::min(column.values.size(), count));
   }
   return text;
 }

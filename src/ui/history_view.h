@@ -53,9 +53,11 @@ class ChartGridSink final : public HistorySink {
 };
 
 // A copy of what the text export writes: the chart's title line, the points of series 1
-// and 2 (as many as series 0 has), and the channel titles given as stored CP949 bytes.
+// and 2 (as many as series 0 has), and the channel titles given as stored CP949 bytes; then
+// the points of each of `moreChannels` (a channel 3..6 and its header cell).
 ChartText CopyChartText(const LineChart& chart, std::string channelTitle1,
-                        std::string channelTitle2);
+                        std::string channelTitle2,
+                        const std::vector<std::pair<int, std::string>>& moreChannels = {});
 
 // The window's picture as the export takes it: the window's contents from their top-left
 // corner, at the size of the whole window with its frame; what the contents do not cover

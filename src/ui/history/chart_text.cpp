@@ -46,7 +46,11 @@ void AppendValue(std::string& out, double value) {
 }
 
 std::size_t LineCount(const ChartText& text) {
-  return std::min({text.times.size(), text.values1.size(), text.values2.size()});
+  std::size_t count = std::min({text.times.size(), text.values1.size(), text.values2.size()});
+  for (const ChartTextChannel& channel : text.moreChannels) {
+    count = std::min(count, channel.values.size());
+  }
+  return count;
 }
 
 void AppendHead(std::string& out, const ChartText& text) {
@@ -57,6 +61,10 @@ void AppendHead(std::string& out, const ChartText& text) {
   out += text.channelTitle1;
   out += "   ";
   out += text.channelTitle2;
+  for (const ChartTextChannel& channel : text.moreChannels) {
+    out += "   ";
+    out += channel.head;
+  }
   out += "\r\n";
 }
 
@@ -64,10 +72,21 @@ void AppendLine(std::string& out, const ChartText& text, std::size_t i) {
   AppendDateTime(out, text.times[i]);
   AppendValue(out, text.values1[i]);
   AppendValue(out, text.values2[i]);
+  for (const ChartTextChannel& channel : text.moreChannels) {
+    AppendValue(out, channel.values[i]);
+  }
   out += "\r\n";
 }
 
 }  // namespace
+
+std::string ChartTextChannelHead(std::string_view title, const QString& unit) {
+  std::string head(title);
+  if (!unit.isEmpty()) {
+    head += " (" + ToCp949(unit) + ")";
+  }
+  return head;
+}
 
 QString ExportSuffix(const QString& typeName, const QString& extension) {
   if (typeName.toUpper() == QLatin1String("MV")) {
@@ -109,7 +128,7 @@ TextExportResult WriteChartText(const ChartText& text, const QString& path,
   }
   const std::size_t n = LineCount(text);
   std::string out;
-  out.reserve(128 + n * 44);
+  out.reserve(128 + n * (44 + 10 * text.moreChannels.size()));
   AppendHead(out, text);
   for (std::size_t i = 0; i < n; ++i) {
     if (i % kLinesPerPause == 0 && pause) {

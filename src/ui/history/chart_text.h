@@ -1,23 +1,37 @@
 #pragma once
 // The text export of the chart: a title line, a header line with the channel titles and
-// one line per chart point (date-time, channel 1, channel 2), in CP949 with CR LF.
+// one line per chart point (date-time, channel 1, channel 2), in CP949 with CR LF. Each
+// channel from 3 up that the chart shows adds a column after channel 2's, in the same width
+// and form, headed with its title and unit; without one, every byte is as it always was.
 // The writer works on a copy of the points, so the chart may change while it writes.
 
 #include <QString>
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qelvo {
+
+// A column after channel 2's: a shown channel 3..6.
+struct ChartTextChannel {
+  std::string head;  // CP949 bytes of its header cell (ChartTextChannelHead)
+  std::vector<double> values;
+};
+
+// The header cell of a channel after channel 2: its title's CP949 bytes and its unit in
+// brackets ("Door (°C)"; the title alone without a unit).
+std::string ChartTextChannelHead(std::string_view title, const QString& unit);
 
 struct ChartText {
   QString title;              // the first line of the chart's title
   std::string channelTitle1;  // CP949 bytes of the settings' channel titles, without NUL
   std::string channelTitle2;
-  std::vector<double> times;    // x of the points of series 1 (date-time values)
-  std::vector<double> values1;  // y of series 1 (channel 1)
-  std::vector<double> values2;  // y of series 2 (channel 2)
+  std::vector<double> times;                   // x of the points of series 1 (date-time values)
+  std::vector<double> values1;                 // y of series 1 (channel 1)
+  std::vector<double> values2;                 // y of series 2 (channel 2)
+  std::vector<ChartTextChannel> moreChannels;  // the shown channels from 3 up, ascending
 };
 
 // "_K.TXT" for type K, "mV.TXT" for millivolts (the type name in upper case is "MV").

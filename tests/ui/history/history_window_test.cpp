@@ -224,6 +224,7 @@ class HistoryWindowTest : public QObject {
   void EndingADrawFromStartKeepsTheNewChart();
   void TextExportAfterADrawByteForByte();
   void TextExportWritesFromACopyWhileTheChartChanges();
+  void TextExportAddsAColumnForEachShownChannelFromThree();
   void TextExportFailureMessages_data();
   void TextExportFailureMessages();
   void ExportsOfAnEmptyChartDoNothing();
@@ -589,6 +590,53 @@ void HistoryWindowTest::TextExportAfterADrawByteForByte() {
                               "2024-02-01 00:01:00      1.0     -1.0\r\n"
                               "2024-02-01 00:02:00         *      0.0\r\n";
   QCOMPARE(ReadAll(path), expected);
+}
+
+// With channel 4 shown beside the defaults, the text export of six-channel records keeps
+// channels 1 and 2 as they always were and adds channel 4's column after them, in the same
+// width, its no reading as theirs ("*"), its header cell the title with the unit its records
+// state; channels 3, 5 and 6, not shown, have none.
+void HistoryWindowTest::TextExportAddsAColumnForEachShownChannelFromThree() {
+  Window w;
+  w.window().Store().SetChannelChoice(4, ChannelChoice::Shown, true);
+  const QString path = w.Hour(10);
+  WriteLogHeader(path, Titles("six", "kiln", "room"));
+  const struct {
+    double channel1;
+    double channel4;
+    bool valid4;
+  } rows[] = {{12.3, 401.5, true}, {-0.5, 0, false}, {1234.5, -7.25, true}};
+  for (int i = 0; i < 3; ++i) {
+    LogRecord r;
+    r.Time = At(kDay, 10, i, 30);
+    r.HighAlarm = 100;
+    for (int channel = 1; channel <= 6; ++channel) {
+      r.Channels[static_cast<std::size_t>(channel - 1)] =
+          StoredReading{10.0 * channel, true, ReadingUnit::kCelsius};
+    }
+    r.Channels[0]->value = rows[i].channel1;
+    r.Channels[3] = StoredReading{rows[i].channel4, rows[i].valid4, ReadingUnit::kMillivolts};
+    AppendLogRecord(path, r);
+  }
+  w.Range(10, 0, 10, 59);
+  w.window().History().Draw();
+  QCOMPARE(w.Status(), QStringLiteral("Total data is 3"));
+
+  Control<QAction>(w.window(), "saveTextAction")->trigger();
+
+  const QString text = DayFolderPath(w.Data(), kDay) + QStringLiteral("C140309_K.TXT");
+  QCOMPARE(w.Status(), QStringLiteral("The Chart is saved as %1 file").arg(text));
+  const QByteArray title4(
+      TextBytes(w.window().Settings()[0].ChannelTitle[4]).data(),
+      static_cast<qsizetype>(TextBytes(w.window().Settings()[0].ChannelTitle[4]).size()));
+  const QByteArray expected =
+      QByteArray(ToCp949(QStringLiteral("six chart")).c_str()) + "\r\n    Date     Time       " +
+      QByteArray(ToCp949(QStringLiteral("노 온도")).c_str()) + "   Room %   " + title4 +
+      " (mV)\r\n"
+      "2024-01-31 10:00:30     12.3     20.0    401.5\r\n"
+      "2024-01-31 10:01:30     -0.5     20.0         *\r\n"
+      "2024-01-31 10:02:30   1234.5     20.0     -7.2\r\n";
+  QCOMPARE(ReadAll(text), expected);
 }
 
 void HistoryWindowTest::TextExportWritesFromACopyWhileTheChartChanges() {
