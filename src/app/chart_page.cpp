@@ -49,8 +49,8 @@ ChartPage::ChartPage(QWidget* parent)
       jobTitleEdit_(new QLineEdit(Pick(texts::kCapJobTitleDesign, false), this)),
       chart_(new LineChart(this)),
       navigator_(new ChartNavigator(*chart_, this)),
-      statisticsPanel_(new ChartStatisticsPanel(*chart_, this)),
-      cursor_(new ChartCursor(*chart_, this)),
+      statisticsPanel_(new ChartStatisticsPanel(*chart_, shown_, this)),
+      cursor_(new ChartCursor(*chart_, shown_, this)),
       gridModel_(new GridModel(this)),
       sampleGrid_(new LiveGridView(this)),
       historyRangeBox_(new HistoryRangeBox(this)),
@@ -168,13 +168,16 @@ void ChartPage::ShowTitles(const LoggerSettings& record) {
                            GetText(record.ChannelTitle[static_cast<std::size_t>(channel)]));
   }
   chart_->SetBottomLabelFormat(QStringLiteral("hh:mm"));
+  // An emptied chart shows nothing until whoever draws next sets what it shows.
+  connect(chart_, &LineChart::pointsCleared, this, [this] { shown_.Clear(); });
   chart_->SetSeriesTitle(0, QString::fromStdString(FormatGeneral(record.HighAlarm[1])));
 }
 
 void ChartPage::SetStartEnabled(bool enabled) { startButton_->setEnabled(enabled); }
 
 ChartGridSink ChartPage::HistorySink(std::function<bool()> pause) {
-  return ChartGridSink(*jobTitleEdit_, *chart_, *gridModel_, *sampleGrid_, std::move(pause));
+  return ChartGridSink(*jobTitleEdit_, *chart_, shown_, *gridModel_, *sampleGrid_,
+                       std::move(pause));
 }
 
 void ChartPage::ApplyKoreanCaptions() {

@@ -43,6 +43,10 @@ class ChartPage : public QWidget {
   static std::vector<ReferenceRow> GestureRows(bool korean);
 
   LineChart& Chart() { return *chart_; }
+  // What the chart shows, as whoever draws sets it (emptied with the chart); the statistics
+  // panel, the cursor and the exports read it.
+  ShownRange& Shown() { return shown_; }
+  const ShownRange& Shown() const { return shown_; }
   // Zoom and pan of the chart (wheel, middle or Ctrl drag, the Chart menu's view items).
   ChartNavigator& Navigator() { return *navigator_; }
   // The statistics of the shown points below the chart; hidden until the Chart menu shows it.
@@ -94,6 +98,7 @@ class ChartPage : public QWidget {
   // The grid's width follows its columns.
   void FitGridWidth();
 
+  ShownRange shown_;
   QLineEdit* jobTitleEdit_;
   LineChart* chart_;
   ChartNavigator* navigator_;

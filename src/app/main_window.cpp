@@ -154,9 +154,6 @@ void MainWindow::ConnectHandlers() {
     }
     return limits;
   });
-  // An overview's thinned points are no records: its statistics, cursor and exports.
-  chartPage_->Statistics().SetStatisticsSource(
-      [this](const ChannelLimitsTable& limits) { return overview_->ShownStatistics(limits); });
   // The chart draws the shown channels: from the start, at each Start, and when the choice
   // changes while no recording runs (a running one keeps the channels it started with).
   const auto showChosenChannels = [this] {
@@ -170,10 +167,6 @@ void MainWindow::ConnectHandlers() {
       showChosenChannels();
     }
   });
-  chartPage_->Cursor().SetColumnSource(
-      [this](int channel, double time) { return overview_->ColumnAt(channel, time); });
-  history_->RefuseTextExportWhile([this] { return overview_->Shown(); });
-  exports_->ExportRangeOf([this] { return overview_->ShownRange(); });
 
   configurationPage_->OnOkClicked(this, [this] { close(); });
   configurationPage_->OnThermocoupleTypeClicked(this, &MainWindow::onThermocoupleTypeClicked);

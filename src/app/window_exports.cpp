@@ -30,15 +30,11 @@
 #include "record/workbook/workbook_table.h"
 #include "ui/history/chart_text.h"
 #include "ui/history/history_range.h"
-#include "ui/line_chart.h"
 #include "ui/report/report_content.h"
 #include "ui/report/report_page.h"
 
 namespace qelvo {
 namespace {
-// The chart's series of channels 1 and 2 (series 0 is the high limit).
-constexpr int kChannel1Series = 1;
-constexpr int kChannel2Series = 2;
 // An overview's range is exported in steps of this many records; while the table is put
 // together, a step waits this long for it.
 constexpr std::size_t kRecordsPerStep = 8192;
@@ -102,10 +98,10 @@ void WindowExports::Export(Table kind) {
     status_.ShowStatus(settings_.Text(texts::kExportBusy));
     return;
   }
-  const std::optional<WindowOverview::Range> range =
-      overview_ ? overview_() : std::optional<WindowOverview::Range>();
-  const LineChart& chart = chartPage_.Chart();
-  const std::int64_t rows = range ? range->records : chart.PointCount(kChannel1Series);
+  const ShownRange& shown = chartPage_.Shown();
+  const std::optional<ShownOverview> range = shown.Overview();
+  const std::int64_t rows =
+      range ? range->records : static_cast<std::int64_t>(shown.Records().size());
   if (!range && rows == 0) {
     return;  // nothing drawn
   }
@@ -114,14 +110,15 @@ void WindowExports::Export(Table kind) {
     status_.ShowStatus(settings_.Text(texts::kWorkbookTooLarge).arg(rows));
     return;
   }
-  // The chart's points are copied before the save box, whose event loop may let them change.
-  std::vector<LogRecord> points;
+  // The records are copied before the save box, whose event loop may let them change. The
+  // head as the tables of stored records have it: the titles of the range drawn (the
+  // settings' for the live chart), a column for every channel a six-channel record holds.
+  std::vector<LogRecord> records;
   CsvChannelHead head;
   if (!range) {
-    points = RecordsOfPoints(chart.PointsX(kChannel1Series), chart.PointsY(kChannel1Series),
-                             chart.PointsY(kChannel2Series));
-    head = {chart.SeriesTitle(kChannel1Series), chart.SeriesTitle(kChannel2Series), Unit(),
-            chartPage_.JobTitle()};
+    records = shown.Records();
+    head = ChannelHeadOf(shown.Titles() ? shown.Titles() : MakeLogHeader(settings_.RecordZero()),
+                         Unit(), &records.front());
   }
   const QString path =
       workbook ? AskSavePath(texts::kSaveWorkbookCaption, texts::kWorkbookFileType,
@@ -142,7 +139,7 @@ void WindowExports::Export(Table kind) {
   }
   if (!range) {
     table->Head(head);
-    table->Add(points);
+    table->Add(records);
     if (!table->Finish()) {
       ShowWriteError(path, table->Error());
       return;
@@ -152,8 +149,8 @@ void WindowExports::Export(Table kind) {
   }
   table_ = std::move(table);
   writingPath_ = path;
-  export_ = std::make_unique<RangeExport>(range->files.paths, range->files.titleIndex,
-                                          range->window, Unit(), *table_);
+  export_ = std::make_unique<RangeExport>(range->paths, range->titleIndex, range->window, Unit(),
+                                          *table_);
   const TextPair& caption = workbook ? texts::kSaveWorkbookCaption : texts::kSaveCsvCaption;
   work_.Start(
       {QStringLiteral("exportProgress"), settings_.Text(caption),

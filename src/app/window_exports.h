@@ -3,11 +3,12 @@
 // table or a workbook, the report of the shown range as a PDF, the same page on a printer).
 //
 // The CSV table is the channel layout of record/record_csv.h and the workbook its cells
-// (record/workbook), both written by the tables qelvo-cli dump writes: of the chart's
-// points, which are the records drawn (live or Draw Chart), or, while an overview is shown,
-// of every record of its range, read again from its hour files in steps (RangeExport, with
-// a progress box and Cancel past 300 ms: SteppedWork; a workbook is then put together on a
-// thread of its own, the box still answering) and written under a temporary name that
+// (record/workbook), both written by the tables qelvo-cli dump writes, from the page's shown
+// range (record/shown_range.h): of the records drawn (live or Draw Chart), every channel
+// they hold with the unit each states, as the tables of the stored records have them, or,
+// while an overview is shown, of every record of its range, read again from its hour files in steps
+// (RangeExport, with a progress box and Cancel past 300 ms: SteppedWork; a workbook is then put
+// together on a thread of its own, the box still answering) and written under a temporary name that
 // takes the chosen one only when whole, so a cancelled export leaves no file. The
 // report is ui/report's page of the range below the chart, the one qelvo-cli report writes.
 // Each asks where to write in a save box, which proposes the name the text export would take
@@ -22,7 +23,6 @@
 #include <utility>
 
 #include "app/stepped_work.h"
-#include "app/window_overview.h"
 #include "core/texts.h"
 
 class QAction;
@@ -56,11 +56,6 @@ class WindowExports final : public QObject {
   void SaveCsv();
   // The records into the workbook the save box names ("<stem>_K.xlsx" proposed).
   void SaveWorkbook();
-  // Where the records come from while an overview is shown: its range (nothing: the chart's
-  // points are the records).
-  void ExportRangeOf(std::function<std::optional<WindowOverview::Range>()> overview) {
-    overview_ = std::move(overview);
-  }
   // An export of an overview's range is being written.
   bool Writing() const { return work_.Running(); }
   // Ends an export being written; no file is left under its name.
@@ -102,7 +97,6 @@ class WindowExports final : public QObject {
   ChartPage& chartPage_;
   std::function<bool()> historyBusy_;
   QAction& reportAction_;
-  std::function<std::optional<WindowOverview::Range>()> overview_;
   SteppedWork work_;
   // The export being written in steps, into the table of `writingPath_`.
   std::unique_ptr<RecordTable> table_;

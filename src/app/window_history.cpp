@@ -134,7 +134,7 @@ void WindowHistory::SaveText() {
     status_.ShowStatus(settings_.Text(texts::kHistoryBusy));
     return;
   }
-  if (thinned_ && thinned_()) {
+  if (chartPage_.Shown().Thinned()) {
     status_.ShowStatus(settings_.Text(texts::kOverviewExportRefused));
     return;
   }

@@ -4,7 +4,8 @@
 //
 // A draw and a text export let the event loop run while they work. During a draw a second
 // draw and the exports are refused; Start and closing the window end it at its next pause,
-// after which it reads no file. The text export writes from a copy of the chart's points.
+// after which it reads no file. The text export writes from a copy of the chart's points; it is
+// refused while the shown range is thinned (an overview: its points are no records).
 // A draw first asks for the recording to stop (stopWanted()) and then reads the session
 // whether one still runs.
 
@@ -38,9 +39,6 @@ class WindowHistory final : public QObject {
   void Draw();
   void SaveText();
   void SavePicture();
-  // The text export is refused while `thinned` is true (the chart's points are not records:
-  // an overview), with the reason in the status line.
-  void RefuseTextExportWhile(std::function<bool()> thinned) { thinned_ = std::move(thinned); }
 
   bool DrawRunning() const { return drawRunning_; }
   // Ends a running draw at its next pause; it reads no file after that (Start, closing).
@@ -61,7 +59,6 @@ class WindowHistory final : public QObject {
   bool drawRunning_ = false;
   bool drawEnd_ = false;
   bool textExportRunning_ = false;
-  std::function<bool()> thinned_;
 };
 
 }  // namespace qelvo

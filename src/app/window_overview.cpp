@@ -3,9 +3,7 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <array>
-#include <functional>
-#include <limits>
+#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
@@ -21,6 +19,7 @@
 #include "record/log_store.h"
 #include "record/recording_session.h"
 #include "ui/chart_navigator.h"
+#include "ui/chart_statistics_panel.h"
 #include "ui/history/history_loader.h"
 #include "ui/history_view.h"
 #include "ui/line_chart.h"
@@ -30,8 +29,6 @@ namespace qelvo {
 namespace {
 // The reading goes in steps of this many records.
 constexpr std::size_t kRecordsPerStep = 8192;
-// The chart's axis ends come back from its keys to the millisecond: half of one more.
-constexpr double kHalfMillisecond = 0.5 / 86'400'000.0;  // in days
 
 // Takes the records of a part of the range, as Draw Chart loads them.
 class PartCollector final : public HistorySink {
@@ -53,36 +50,23 @@ HistoryRange RangeCovering(const RecordWindow& part) {
           to.date(),   to.time().hour(),   to.time().minute()};
 }
 
-// The points of a series before `part`, the part's own, then those after it, in place of the
-// series' points (the same records, shown anew: the cursors stay).
-void ReplaceSeries(LineChart& chart, int series, const std::vector<SeriesPoint>& thinned,
-                   const std::optional<RecordWindow>& part, const std::vector<LogRecord>& records,
-                   const std::function<double(const LogRecord&)>& value) {
-  std::vector<double> times;
-  std::vector<double> values;
-  times.reserve(thinned.size() + records.size());
-  values.reserve(thinned.size() + records.size());
-  const auto add = [&](double t, double v) {
-    times.push_back(t);
-    values.push_back(v);
-  };
-  std::size_t i = 0;
-  for (; i < thinned.size() && (!part || thinned[i].time < part->from); ++i) {
-    add(thinned[i].time, thinned[i].value);
+// The loader's columns as the shown range asks for them.
+class LoaderColumns final : public ThinnedColumns {
+ public:
+  explicit LoaderColumns(std::shared_ptr<const OverviewLoader> loader)
+      : loader_(std::move(loader)) {}
+  const StatisticsChannels& Channels() const override { return loader_->Channels(); }
+  RecordStatistics StatisticsWithin(double from, double to) const override {
+    return loader_->StatisticsWithin(from, to);
   }
-  if (part) {
-    for (const LogRecord& r : records) {
-      add(r.Time, value(r));
-    }
-    while (i < thinned.size() && thinned[i].time <= part->to) {
-      ++i;
-    }
+  RecordStatistics StatisticsOfColumnAt(double time) const override {
+    const int column = loader_->ColumnOf(time);
+    return loader_->StatisticsOfColumns(column, column);
   }
-  for (; i < thinned.size(); ++i) {
-    add(thinned[i].time, thinned[i].value);
-  }
-  chart.ReplacePoints(series, times, values);
-}
+
+ private:
+  std::shared_ptr<const OverviewLoader> loader_;
+};
 }  // namespace
 
 WindowOverview::WindowOverview(const SettingsStore& settings, StatusSink& status,
@@ -118,10 +102,8 @@ void WindowOverview::Cancel() {
     loader_->Cancel();
   }
   loader_.reset();
-  points_ = {};
   shown_ = false;
   detail_.reset();
-  detailRecords_.clear();
 }
 
 void WindowOverview::Show() {
@@ -147,7 +129,7 @@ void WindowOverview::Show() {
     status_.ShowStatus(settings_.Text(texts::kHistoryNoData));
     return;
   }
-  loader_ = std::make_unique<OverviewLoader>(
+  loader_ = std::make_shared<OverviewLoader>(
       files, RecordWindowOf(range), std::max(chart.axisRect()->width(), 1),
       StatisticsChannelsOf(chart.ShownChannels(), chartPage_.Statistics().Limits()));
   status_.ShowStatus(settings_.Text(texts::kHistoryLoading));
@@ -165,14 +147,22 @@ void WindowOverview::Show() {
 }
 
 void WindowOverview::Finish() {
-  points_ = loader_->Points();
   shown_ = true;
   detail_.reset();
-  detailRecords_.clear();
   if (const std::optional<LogHeader>& titles = loader_->Titles()) {
     chartPage_.HistorySink([] { return true; }).ShowTitles(*titles);
   }
-  ShowPoints({});
+  const OverviewLoader& loader = *loader_;
+  OverviewPoints points = loader.Points();
+  ShownOverview overview{loader.Files().paths,
+                         loader.Files().titleIndex,
+                         loader.Window(),
+                         loader.Records(),
+                         std::move(points.highLimit),
+                         std::move(points.channels),
+                         std::make_shared<LoaderColumns>(loader_)};
+  chartPage_.Shown().ShowOverview(std::move(overview), loader.Titles());
+  ShowPoints();
   LineChart& chart = chartPage_.Chart();
   chart.UndoZoom();
   const RecordWindow& window = loader_->Window();
@@ -183,13 +173,6 @@ void WindowOverview::Finish() {
   chartPage_.Statistics().Refresh();
   status_.ShowStatus(settings_.Text(texts::kOverviewTotal).arg(loader_->Records()));
   emit drawn();
-}
-
-std::optional<WindowOverview::Range> WindowOverview::ShownRange() const {
-  if (!shown_ || !loader_) {
-    return std::nullopt;
-  }
-  return Range{loader_->Files(), loader_->Window(), loader_->Records()};
 }
 
 void WindowOverview::OnProgressCancelled() {
@@ -210,8 +193,8 @@ void WindowOverview::OnViewChanged() {
   if (!fits) {
     if (detail_) {
       detail_.reset();
-      detailRecords_.clear();
-      ShowPoints({});
+      chartPage_.Shown().ShowPart(std::nullopt, {});
+      ShowPoints();
     }
     return;
   }
@@ -231,78 +214,19 @@ void WindowOverview::LoadPart(const RecordWindow& part) {
   HistoryLoader loader(part, collector);
   loader.LoadHistory(CollectHourFiles(MappedDataFolder(settings_.Run(), 0), RangeCovering(part)));
   detail_ = part;
-  detailRecords_ = std::move(collector.loaded);
-  ShowPoints(detailRecords_);
+  chartPage_.Shown().ShowPart(part, std::move(collector.loaded));
+  ShowPoints();
 }
 
-void WindowOverview::ShowPoints(const std::vector<LogRecord>& part) {
+void WindowOverview::ShowPoints() {
+  // The same records shown anew: ReplacePoints keeps what is set on them (the cursors).
   LineChart& chart = chartPage_.Chart();
-  ReplaceSeries(chart, 0, points_.highLimit, detail_, part,
-                [](const LogRecord& r) { return r.HighAlarm; });
-  for (int channel = 1; channel <= LineChart::kChannelSeriesCount; ++channel) {
-    ReplaceSeries(chart, channel, points_.Channel(channel), detail_, part,
-                  [channel](const LogRecord& r) { return r.PlotValue(channel); });
+  std::vector<double> times;
+  std::vector<double> values;
+  for (int series = 0; series < LineChart::kSeriesCount; ++series) {
+    chartPage_.Shown().SeriesPoints(series, times, values);
+    chart.ReplacePoints(series, times, values);
   }
-}
-
-bool WindowOverview::RecordsShownWithin(double from, double to) const {
-  const RecordWindow& range = loader_->Window();
-  return to < range.from || range.to < from ||
-         (detail_ && detail_->from <= from && to <= detail_->to);
-}
-
-std::optional<SourcedStatistics> WindowOverview::ShownStatistics(
-    const ChannelLimitsTable& limits) const {
-  if (!shown_ || !loader_) {
-    return std::nullopt;
-  }
-  const LineChart& chart = chartPage_.Chart();
-  const double viewFrom = chart.ShownFrom() - kHalfMillisecond;
-  const double viewTo = chart.ShownTo() + kHalfMillisecond;
-  const RecordWindow& range = loader_->Window();
-  if (viewTo < range.from || range.to < viewFrom) {
-    return std::nullopt;  // the points are the records
-  }
-  const StatisticsChannels& counted = loader_->Channels();
-  const auto sourced = [&counted](const RecordStatistics& statistics, bool limitTimesKnown) {
-    SourcedStatistics out;
-    out.limitTimesKnown = limitTimesKnown;
-    for (const StatisticsChannel& c : counted) {
-      out.channels[static_cast<std::size_t>(c.channel - 1)] = statistics.Channel(c.channel);
-    }
-    return out;
-  };
-  if (detail_ && detail_->from <= viewFrom && viewTo <= detail_->to) {
-    // At full resolution: the records loaded.
-    StatisticsChannels asked = counted;
-    for (StatisticsChannel& c : asked) {
-      c.limits = limits[static_cast<std::size_t>(c.channel - 1)];
-    }
-    RecordStatistics statistics(asked);
-    const RecordWindow view{viewFrom, viewTo};
-    for (const LogRecord& r : detailRecords_) {
-      if (view.Contains(r.Time)) {
-        statistics.Add(std::span(&r, 1));
-      }
-    }
-    return sourced(statistics, true);
-  }
-  const auto same = [](const ChannelLimits& a, const ChannelLimits& b) {
-    return a.high == b.high && a.low == b.low;
-  };
-  const bool sameLimits =
-      std::all_of(counted.begin(), counted.end(), [&](const StatisticsChannel& c) {
-        return same(c.limits, limits[static_cast<std::size_t>(c.channel - 1)]);
-      });
-  return sourced(loader_->StatisticsWithin(viewFrom, viewTo), sameLimits);
-}
-
-std::optional<ChannelStatistics> WindowOverview::ColumnAt(int channel, double time) const {
-  if (!shown_ || !loader_ || RecordsShownWithin(time, time)) {
-    return std::nullopt;
-  }
-  const int column = loader_->ColumnOf(time);
-  return loader_->StatisticsOfColumns(column, column).Channel(channel);
 }
 
 }  // namespace qelvo

@@ -12,11 +12,12 @@
 // zooming out of it again shows the thinned points. Draw Chart and its grid stay as they
 // are: the overview leaves the grid empty.
 //
-// The thinned points are no samples: the statistics of the shown range come from the
-// records (the loader's statistics of the whole pixel columns shown, the records of a column
-// the view cuts read again), the cursor reads a thinned column as its lowest and highest
-// reading, and the text export is refused while an overview is shown; the CSV table and the
-// workbook are of every record of the range (WindowExports, from ShownRange).
+// What the chart shows goes into the page's shown range (record/shown_range.h) each time it
+// changes: the thinned points with the loader's columns, and the part at full resolution
+// with its records. The thinned points are no samples: the statistics panel, the cursor and
+// the exports read the shown range, which says so (the statistics from the records or the
+// columns' statistics, a thinned column as its lowest and highest reading, the text export
+// refused, the CSV table and the workbook of every record of the range).
 
 #include <QObject>
 #include <QTimer>
@@ -28,7 +29,6 @@
 
 #include "app/stepped_work.h"
 #include "record/range_statistics.h"
-#include "ui/chart_statistics_panel.h"
 #include "ui/history/history_range.h"
 #include "ui/history/overview_loader.h"
 
@@ -66,24 +66,8 @@ class WindowOverview final : public QObject {
   bool ViewCheckPending() const { return viewTimer_.isActive(); }
   // The chart shows an overview (thinned, or in part at full resolution).
   bool Shown() const { return shown_; }
-  // The range of the overview shown: its hour files and times, and how many records they
-  // hold; nothing while no overview is shown. The exports write every record of it.
-  struct Range {
-    HistoryFiles files;
-    RecordWindow window;
-    std::int64_t records = 0;
-  };
-  std::optional<Range> ShownRange() const;
   // The part of the range shown at full resolution, if any.
   const std::optional<RecordWindow>& FullResolutionPart() const { return detail_; }
-
-  // The statistics of the records of the shown range (within the overview's range); over
-  // thinned points with the time at the limits the overview was read with. Nothing when the
-  // chart's points are the records themselves (no overview, or a view beside its range).
-  std::optional<SourcedStatistics> ShownStatistics(const ChannelLimitsTable& limits) const;
-  // The statistics of channel 1..6 in the thinned pixel column at `time`; nothing where
-  // the chart shows records.
-  std::optional<ChannelStatistics> ColumnAt(int channel, double time) const;
 
  signals:
   // A running recording is to stop, after asking.
@@ -96,11 +80,8 @@ class WindowOverview final : public QObject {
   void OnProgressCancelled();
   void OnViewChanged();
   void LoadPart(const RecordWindow& part);
-  // The thinned points, with `part`'s records at full resolution in place of its own.
-  void ShowPoints(const std::vector<LogRecord>& part);
-  // True where the chart's points are records: outside the overview's range or inside the
-  // part at full resolution.
-  bool RecordsShownWithin(double from, double to) const;
+  // The chart's series as the shown range has them.
+  void ShowPoints();
 
   const SettingsStore& settings_;
   StatusSink& status_;
@@ -109,11 +90,10 @@ class WindowOverview final : public QObject {
   std::function<bool()> drawRunning_;
   SteppedWork work_;
   QTimer viewTimer_;
-  std::unique_ptr<OverviewLoader> loader_;
-  OverviewPoints points_;
+  // Shared with the shown range, whose columns it answers for while the overview is shown.
+  std::shared_ptr<OverviewLoader> loader_;
   bool shown_ = false;
   std::optional<RecordWindow> detail_;
-  std::vector<LogRecord> detailRecords_;  // the records of detail_
 };
 
 }  // namespace qelvo

@@ -55,7 +55,7 @@ WindowRecording::WindowRecording(const Clock& clock, const SettingsStore& settin
                                          configurationPage.ColdJunctionText().toStdString(),
                                          configurationPage.Smoothing()};
                    })),
-      view_(chartPage.Chart(), chartPage.Grid()) {
+      view_(chartPage.Chart(), chartPage.Grid(), &chartPage.Shown()) {
   chartPage_.Grid().SetArchiver([this] { ArchiveGrid(); });
   session_.SetHost(this);
   session_.AddListener(&view_);

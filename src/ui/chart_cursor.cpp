@@ -3,12 +3,10 @@
 #include <QMouseEvent>
 
 #include <cmath>
-#include <vector>
 
 #include "core/datetime.h"
 #include "core/figures.h"
 #include "core/texts.h"
-#include "record/nearest_sample.h"
 #include "record/range_statistics.h"
 #include "ui/line_chart.h"
 
@@ -39,9 +37,10 @@ QString DurationText(double seconds) {
 }
 }  // namespace
 
-ChartCursor::ChartCursor(LineChart& chart, QObject* parent)
+ChartCursor::ChartCursor(LineChart& chart, const ShownRange& shown, QObject* parent)
     : QObject(parent),
       chart_(chart),
+      shown_(shown),
       movingLine_(NewCursorLine(chart, Qt::darkGray)),
       fixedLine_(NewCursorLine(chart, Qt::darkMagenta)),
       readOut_(new QCPItemText(&chart)) {
@@ -90,7 +89,7 @@ bool ChartCursor::eventFilter(QObject* watched, QEvent* event) {
       if (pressed_ && release.button() == Qt::LeftButton &&
           (at - pressedAt_).manhattanLength() <= kClickSlack &&
           chart_.axisRect()->rect().contains(at) && !OnLegend(at)) {
-        fixedTime_ = NearestTime(chart_.DateTimeAtPixel(at.x()));
+        fixedTime_ = shown_.NearestTime(chart_.DateTimeAtPixel(at.x()));
         if (fixedTime_) {
           PlaceLine(chart_, *fixedLine_, *fixedTime_);
         }
@@ -110,40 +109,16 @@ bool ChartCursor::OnLegend(const QPoint& at) const {
          chart_.legend->outerRect().contains(at);
 }
 
-std::optional<double> ChartCursor::NearestTime(double time) const {
-  for (int channel = 1; channel <= LineChart::kChannelSeriesCount; ++channel) {
-    const std::vector<double> times = chart_.PointsX(channel);
-    if (const std::optional<std::size_t> i = NearestSampleIndex(times, time)) {
-      return times[*i];
-    }
-  }
-  return std::nullopt;
-}
-
-std::optional<double> ChartCursor::ValueAt(int channel, double time) const {
-  const std::vector<double> times = chart_.PointsX(channel);
-  const std::optional<std::size_t> i = NearestSampleIndex(times, time);
-  if (!i) {
-    return std::nullopt;
-  }
-  const double value = chart_.PointY(channel, static_cast<int>(*i));
-  return IsNoReadingValue(value) ? std::nullopt : std::optional<double>(value);
-}
-
-std::optional<ChannelStatistics> ChartCursor::ColumnAt(int channel, double time) const {
-  return column_ ? column_(channel, time) : std::nullopt;
-}
-
 std::optional<double> ChartCursor::SampleValueAt(int channel, double time) const {
-  if (ColumnAt(channel, time)) {
+  if (shown_.ColumnAt(channel, time)) {
     return std::nullopt;
   }
-  return ValueAt(channel, time);
+  return shown_.ReadingAt(channel, time).value;
 }
 
 QString ChartCursor::ChannelText(int channel, double time) const {
   // The unit the record states, else the settings' (an older record states none).
-  QString unit = chart_.UnitAt(channel, time);
+  QString unit = UnitText(shown_.ReadingAt(channel, time).unit);
   if (unit.isEmpty() && unit_) {
     unit = unit_();
   }
@@ -153,7 +128,7 @@ QString ChartCursor::ChannelText(int channel, double time) const {
   };
   QString text = chart_.SeriesTitle(channel) + QStringLiteral(": ");
   // A thinned column is no sample: its range of readings, and no difference to the other.
-  const std::optional<ChannelStatistics> column = ColumnAt(channel, time);
+  const std::optional<ChannelStatistics> column = shown_.ColumnAt(channel, time);
   const std::optional<double> value = SampleValueAt(channel, time);
   if (column && column->minimum && column->maximum) {
     text += Pick(texts::kCursorColumnRange, korean_)
@@ -173,7 +148,7 @@ QString ChartCursor::ChannelText(int channel, double time) const {
 }
 
 void ChartCursor::MoveTo(double pixelX) {
-  movingTime_ = NearestTime(chart_.DateTimeAtPixel(pixelX));
+  movingTime_ = shown_.NearestTime(chart_.DateTimeAtPixel(pixelX));
   if (!movingTime_) {
     Hide();
     return;

@@ -8,9 +8,10 @@
 // chart (a new Draw Chart, an Overview, Start, the live chart starting again) clears them
 // (LineChart::pointsCleared).
 //
-// The nearest sample is record/nearest_sample.h's. Where the chart's points are not samples
-// (an overview's thinned points), a column source gives the pixel column under the cursor:
-// the read-out then shows its lowest and highest reading, never a thinned point as a sample.
+// The points, their units and which of them are thinned columns are the shown range's
+// (record/shown_range.h), the nearest point record/nearest_sample.h's. Over an overview's
+// thinned column the read-out shows the column's lowest and highest reading, never a thinned
+// point as a sample.
 
 #include <QObject>
 #include <QPoint>
@@ -20,6 +21,7 @@
 #include <optional>
 
 #include "record/range_statistics.h"
+#include "record/shown_range.h"
 
 class QCPItemStraightLine;
 class QCPItemText;
@@ -32,16 +34,12 @@ class ChartCursor final : public QObject {
   Q_OBJECT
 
  public:
-  explicit ChartCursor(LineChart& chart, QObject* parent = nullptr);
+  ChartCursor(LineChart& chart, const ShownRange& shown, QObject* parent = nullptr);
 
   void SetKorean(bool korean) { korean_ = korean; }
-  // The unit of the values ("°C", "mV") where the chart knows none of the record's, read
-  // each time the read-out is written.
+  // The unit of the values ("°C", "mV") where the record states none (an older record, a
+  // thinned column), read each time the read-out is written.
   void SetUnitSource(std::function<QString()> unit) { unit_ = std::move(unit); }
-  // The statistics of channel 1..6 in the thinned pixel column at a time (date-time
-  // value); nothing where the chart's points there are samples.
-  using ColumnSource = std::function<std::optional<ChannelStatistics>(int channel, double time)>;
-  void SetColumnSource(ColumnSource source) { column_ = std::move(source); }
 
   // The read-out as shown (empty while the cursor is hidden).
   QString ReadOut() const;
@@ -56,15 +54,12 @@ class ChartCursor final : public QObject {
   void Hide();
   // Both cursors gone: the chart's points they stood on are.
   void Clear();
-  // The time (date-time value) of the sample nearest to `time` in the channels' series.
-  std::optional<double> NearestTime(double time) const;
   QString ChannelText(int channel, double time) const;
-  std::optional<double> ValueAt(int channel, double time) const;
-  std::optional<ChannelStatistics> ColumnAt(int channel, double time) const;
   // The value at the nearest point where that point is a sample (no thinned column).
   std::optional<double> SampleValueAt(int channel, double time) const;
 
   LineChart& chart_;
+  const ShownRange& shown_;
   QCPItemStraightLine* movingLine_;
   QCPItemStraightLine* fixedLine_;
   QCPItemText* readOut_;
@@ -74,7 +69,6 @@ class ChartCursor final : public QObject {
   bool pressed_ = false;
   bool korean_ = false;
   std::function<QString()> unit_;
-  ColumnSource column_;
 };
 
 }  // namespace qelvo

@@ -2,10 +2,7 @@
 
 #include <QStringList>
 
-#include <algorithm>
 #include <cmath>
-#include <span>
-#include <vector>
 
 #include "core/datetime.h"
 #include "core/figures.h"
@@ -49,8 +46,9 @@ QString StatisticsLine(const QString& title, const ChannelStatistics& statistics
       .arg(duration(statistics.secondsAtHigh), duration(statistics.secondsAtLow));
 }
 
-ChartStatisticsPanel::ChartStatisticsPanel(const LineChart& chart, QWidget* parent)
-    : QLabel(parent), chart_(chart) {
+ChartStatisticsPanel::ChartStatisticsPanel(const LineChart& chart, const ShownRange& shown,
+                                           QWidget* parent)
+    : QLabel(parent), chart_(chart), shown_(shown) {
   setTextFormat(Qt::PlainText);
   setTextInteractionFlags(Qt::TextSelectableByMouse);
 }
@@ -59,48 +57,29 @@ ChannelLimitsTable ChartStatisticsPanel::Limits() const {
   return limits_ ? limits_() : ChannelLimitsTable{};
 }
 
-ChannelStatistics ChartStatisticsPanel::PointStatistics(int channel,
-                                                        const ChannelLimits& limits) const {
-  const std::vector<double> times = chart_.PointsX(channel);
-  const std::vector<double> values = chart_.PointsY(channel);
+SourcedStatistics ChartStatisticsPanel::ViewStatistics(const ChannelLimitsTable& limits) const {
   // The axis ends come back from the chart's keys to the millisecond: half of one more.
-  const double from = chart_.ShownFrom() - kHalfMillisecond;
-  const double to = chart_.ShownTo() + kHalfMillisecond;
-  const auto first = std::lower_bound(times.begin(), times.end(), from);
-  const auto last = std::upper_bound(first, times.end(), to);
-  const auto begin = static_cast<std::size_t>(first - times.begin());
-  const auto count = static_cast<std::size_t>(last - first);
-  return ChannelStatisticsOf(std::span(times).subspan(begin, count),
-                             std::span(values).subspan(begin, count), limits);
+  return shown_.StatisticsWithin(chart_.ShownFrom() - kHalfMillisecond,
+                                 chart_.ShownTo() + kHalfMillisecond, limits);
 }
 
 ChannelStatistics ChartStatisticsPanel::ShownStatistics(int channel) const {
   if (channel < 1 || channel > kStoredChannelCount) {
     return {};
   }
-  const ChannelLimitsTable limits = Limits();
-  const auto index = static_cast<std::size_t>(channel - 1);
-  if (source_) {
-    if (const std::optional<SourcedStatistics> sourced = source_(limits)) {
-      return sourced->channels[index];
-    }
-  }
-  return PointStatistics(channel, limits[index]);
+  return ViewStatistics(Limits()).channels[static_cast<std::size_t>(channel - 1)];
 }
 
 void ChartStatisticsPanel::Refresh() {
   if (!isVisible()) {
     return;
   }
-  const ChannelLimitsTable limits = Limits();
-  const std::optional<SourcedStatistics> sourced = source_ ? source_(limits) : std::nullopt;
+  const SourcedStatistics statistics = ViewStatistics(Limits());
   QStringList lines;
   for (const int channel : chart_.ShownChannels()) {
-    const auto index = static_cast<std::size_t>(channel - 1);
-    lines << StatisticsLine(
-        chart_.SeriesTitle(channel),
-        sourced ? sourced->channels[index] : PointStatistics(channel, limits[index]), korean_,
-        !sourced || sourced->limitTimesKnown);
+    lines << StatisticsLine(chart_.SeriesTitle(channel),
+                            statistics.channels[static_cast<std::size_t>(channel - 1)], korean_,
+                            statistics.limitTimesKnown);
   }
   fullText_ = lines.join(QLatin1Char('\n'));
   setToolTip(fullText_);

@@ -20,6 +20,7 @@
 namespace qelvo {
 
 void ChartGridSink::ShowTitles(const LogHeader& header) {
+  titles_ = header;
   jobTitle_.setText(GetText(header.JobTitle));
   chart_.SetTitle(GetText(header.ChartTitle));
   chart_.ShowBottomTitleOf(GetText(header.XAxisTitle));
@@ -33,6 +34,7 @@ void ChartGridSink::ShowTitles(const LogHeader& header) {
 }
 
 void ChartGridSink::AddRecords(std::span<const LogRecord> records) {
+  records_.insert(records_.end(), records.begin(), records.end());
   std::vector<GridRow> rows(records.size());
   for (std::size_t i = 0; i < records.size(); ++i) {
     const LogRecord& r = records[i];
@@ -77,6 +79,8 @@ void ChartGridSink::FinishChart() {
   }
   times_ = {};
   high_ = {};
+  shown_.ShowRecords(std::move(records_), titles_);
+  records_ = {};
 }
 
 ChartText CopyChartText(const LineChart& chart, std::string channelTitle1,

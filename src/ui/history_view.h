@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "record/shown_range.h"
 #include "ui/history/chart_text.h"
 #include "ui/history/history_loader.h"
 #include "ui/line_chart.h"
@@ -26,13 +27,19 @@ class GridModel;
 
 // Puts a draw's titles on the chart page and its records into chart and grid. The grid
 // takes each batch as it comes; the chart takes all points at once when the draw is done
-// (FinishChart), so the pauses of a long draw do not repaint a growing chart each time.
+// (FinishChart), so the pauses of a long draw do not repaint a growing chart each time; the
+// shown range takes the records then too.
 class ChartGridSink final : public HistorySink {
  public:
   // `pause` lets the event loop run and says whether the draw may go on.
-  ChartGridSink(QLineEdit& jobTitle, LineChart& chart, GridModel& grid, QTableView& view,
-                std::function<bool()> pause)
-      : jobTitle_(jobTitle), chart_(chart), grid_(grid), view_(view), pause_(std::move(pause)) {}
+  ChartGridSink(QLineEdit& jobTitle, LineChart& chart, ShownRange& shown, GridModel& grid,
+                QTableView& view, std::function<bool()> pause)
+      : jobTitle_(jobTitle),
+        chart_(chart),
+        shown_(shown),
+        grid_(grid),
+        view_(view),
+        pause_(std::move(pause)) {}
 
   void ShowTitles(const LogHeader& header) override;
   void AddRecords(std::span<const LogRecord> records) override;
@@ -42,9 +49,12 @@ class ChartGridSink final : public HistorySink {
  private:
   QLineEdit& jobTitle_;
   LineChart& chart_;
+  ShownRange& shown_;
   GridModel& grid_;
   QTableView& view_;
   std::function<bool()> pause_;
+  std::optional<LogHeader> titles_;
+  std::vector<LogRecord> records_;
   std::vector<double> times_;
   std::vector<double> high_;
   // Channels 1 to 6 (index n-1), and where each one's unit changes.

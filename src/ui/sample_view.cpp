@@ -1,5 +1,6 @@
 #include "ui/sample_view.h"
 
+#include "record/recording_engine.h"
 #include "ui/grid_format.h"
 #include "ui/line_chart.h"
 #include "ui/live_grid.h"
@@ -7,6 +8,9 @@
 namespace qelvo {
 
 void SampleView::PlotSample(const Sample& sample) {
+  if (shown_ != nullptr) {
+    shown_->AddRecord(LogRecordOf(sample));
+  }
   chart_.AddPoint(0, sample.timeValue, sample.highAlarm);
   for (int channel = 1; channel <= LineChart::kChannelSeriesCount; ++channel) {
     chart_.NoteUnit(channel, sample.timeValue, UnitText(sample.Unit(channel)));
@@ -16,7 +20,12 @@ void SampleView::PlotSample(const Sample& sample) {
   chart_.FitNewPoints();
 }
 
-void SampleView::ClearChart() { chart_.ClearAllSeries(); }
+void SampleView::ClearChart() {
+  if (shown_ != nullptr) {
+    shown_->Clear();
+  }
+  chart_.ClearAllSeries();
+}
 
 void SampleView::ListSample(const Sample& sample) {
   // Without a valid reading a channel shows the no-reading marker, never the value the

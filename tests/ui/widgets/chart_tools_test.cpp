@@ -9,11 +9,14 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "convert/readings.h"
 #include "core/channel_palette.h"
+#include "record/log_format.h"
 #include "record/recording_listener.h"
+#include "record/shown_range.h"
 #include "support/on_screen.h"
 #include "support/paint_counter.h"
 #include "ui/chart_cursor.h"
@@ -29,13 +32,18 @@ using namespace qelvo;
 namespace {
 
 // A shown chart of 61 one-minute points of channel 1 (10 to 16), one without a reading,
-// under the stored value range 0 to 120.
+// under the stored value range 0 to 120; its shown range holds the records drawn (channel 2
+// without a reading).
 struct ShownChart {
   ShownChart() : navigator(chart) {
     chart.resize(640, 420);
+    std::vector<LogRecord> records;
     for (int m = 0; m <= 60; ++m) {
-      chart.AddPoint(1, 45000.0 + m / 1440.0, m == 30 ? InvalidReading : 10 + m / 10.0);
+      const double value = m == 30 ? InvalidReading : 10 + m / 10.0;
+      chart.AddPoint(1, 45000.0 + m / 1440.0, value);
+      records.push_back(TwoChannelLogRecord(45000.0 + m / 1440.0, 0, value, InvalidReading, 0));
     }
+    shown.ShowRecords(std::move(records));
     chart.SetLeftRange(0, 120);
     chart.UndoZoom();
     chart.show();
@@ -56,6 +64,7 @@ struct ShownChart {
 
   LineChart chart;
   ChartNavigator navigator;
+  ShownRange shown;
 };
 
 }  // namespace
@@ -218,7 +227,7 @@ void ChartToolsTest::FitAllIgnoresPointsWithoutAReadingAndResetRestoresTheStored
 void ChartToolsTest::StatisticsFollowTheShownRange() {
   ShownChart c;
   QVERIFY(QTest::qWaitForWindowExposed(&c.chart));
-  ChartStatisticsPanel panel(c.chart);
+  ChartStatisticsPanel panel(c.chart, c.shown);
   panel.SetLimitsSource([] {
     return ChannelLimitsTable{ChannelLimits{15.5, 10.5}, ChannelLimits{}};
   });
@@ -249,7 +258,7 @@ void ChartToolsTest::CursorReadsTheNearestSampleAndASecondCursorTheDifference() 
   ShownChart c;
   c.chart.SetSeriesTitle(1, QStringLiteral("kiln"));
   c.chart.SetSeriesTitle(2, QStringLiteral("room"));
-  ChartCursor cursor(c.chart);
+  ChartCursor cursor(c.chart, c.shown);
   cursor.SetUnitSource([] { return QStringLiteral("°C"); });
   QVERIFY(QTest::qWaitForWindowExposed(&c.chart));
   const auto pixelOf = [&](int minute) {
@@ -303,7 +312,8 @@ void ChartToolsTest::SixShownChannelsAreSixSeriesWithTheirValuesUnitsAndStatisti
   QTableView view;
   view.setModel(&model);
   LiveGrid grid(model, view);
-  SampleView samples(chart, grid);
+  ShownRange shownRange;
+  SampleView samples(chart, grid, &shownRange);
   chart.SetShownChannels({6, 5, 4, 3, 2, 1});
   for (int channel = 1; channel <= 6; ++channel) {
     chart.SetSeriesTitle(channel, QStringLiteral("T%1").arg(channel));
@@ -334,7 +344,7 @@ void ChartToolsTest::SixShownChannelsAreSixSeriesWithTheirValuesUnitsAndStatisti
     QCOMPARE(chart.PointsY(channel), want);
   }
 
-  ChartCursor cursor(chart);
+  ChartCursor cursor(chart, shownRange);
   cursor.SetUnitSource([] { return QStringLiteral("K?"); });  // the records state theirs
   const int y = chart.axisRect()->rect().bottom() - 5;
   const QPoint at(static_cast<int>(std::lround(
@@ -346,7 +356,7 @@ void ChartToolsTest::SixShownChannelsAreSixSeriesWithTheirValuesUnitsAndStatisti
                                             "T3: 32.0 °C\nT4: 42.0 mV\nT5: no reading\n"
                                             "T6: 62.0 °C"));
 
-  ChartStatisticsPanel panel(chart);
+  ChartStatisticsPanel panel(chart, shownRange);
   panel.SetLimitsSource([] {
     ChannelLimitsTable limits;
     limits[3] = ChannelLimits{42.5, 40.5};  // channel 4
@@ -405,7 +415,7 @@ void ChartToolsTest::LegendClickHidesASeriesAndASecondShowsIt() {
     c.chart.AddPoint(2, 45000.0 + m / 1440.0, 60);
   }
   c.chart.UndoZoom();
-  ChartCursor cursor(c.chart);
+  ChartCursor cursor(c.chart, c.shown);
   QVERIFY(QTest::qWaitForWindowExposed(&c.chart));
   c.chart.replot();
   const PaletteColor orange = ChannelColor(2);
