@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "analysis/history/history_range.h"
 #include "cli/hour_file_statistics.h"
 #include "convert/readings.h"
 #include "core/datetime.h"
@@ -22,7 +23,6 @@
 #include "record/record_csv.h"
 #include "record/record_table.h"
 #include "record/workbook/workbook_table.h"
-#include "ui/history/history_range.h"
 
 namespace qelvo {
 namespace {

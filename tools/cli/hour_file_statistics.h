@@ -8,10 +8,10 @@
 
 #include <vector>
 
+#include "analysis/history/history_loader.h"
+#include "analysis/history/history_range.h"
 #include "record/log_format.h"
 #include "record/range_statistics.h"
-#include "ui/history/history_loader.h"
-#include "ui/history/history_range.h"
 
 namespace qelvo::cli {
 
