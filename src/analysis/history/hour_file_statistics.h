@@ -13,7 +13,7 @@
 #include "record/log_format.h"
 #include "record/range_statistics.h"
 
-namespace qelvo::cli {
+namespace qelvo {
 
 struct HourFileStatistics {
   RecordWindow window;                    // the times the range takes
@@ -31,4 +31,4 @@ struct HourFileStatistics {
 HourFileStatistics StatisticsOfHourFiles(const QString& dataFolder, const HistoryRange& range,
                                          const ChannelLimitsTable& limits = {});
 
-}  // namespace qelvo::cli
+}  // namespace qelvo
