@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/history/chart_text.h"
+#include "analysis/history/history_loader.h"
 #include "record/shown_range.h"
-#include "ui/history/chart_text.h"
-#include "ui/history/history_loader.h"
 #include "ui/line_chart.h"
 
 class QTableView;
