@@ -1,5 +1,6 @@
 #include "ui/sample_view.h"
 
+#include "record/log_format.h"
 #include "record/recording_engine.h"
 #include "ui/grid_format.h"
 #include "ui/line_chart.h"
@@ -9,7 +10,9 @@ namespace qelvo {
 
 void SampleView::PlotSample(const Sample& sample) {
   if (shown_ != nullptr) {
-    shown_->AddRecord(LogRecordOf(sample));
+    // The record as the hour file holds it (channels 3 to 6 in tenths), so that what the
+    // statistics and the exports give of it is what they give of the stored one.
+    shown_->AddRecord(DecodeLogRecord(EncodeLogRecord(LogRecordOf(sample))));
   }
   chart_.AddPoint(0, sample.timeValue, sample.highAlarm);
   for (int channel = 1; channel <= LineChart::kChannelSeriesCount; ++channel) {

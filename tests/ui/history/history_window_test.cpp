@@ -232,6 +232,7 @@ class HistoryWindowTest : public QObject {
   void UntitledHeaderLeavesTheLanguagesTimeAxisCaption_data();
   void UntitledHeaderLeavesTheLanguagesTimeAxisCaption();
   void CsvExportIsTheCliDumpOfTheDrawnRecords();
+  void CsvExportOfSixChannelRecordsGivesEveryChannelWithItsUnit();
   void WorkbookOfTheDrawnRecordsIsTheCliWorkbook();
   void ReportOfTheDrawnRangeAsPdfAndPrinted();
   void PrintIsTheReportPageAtItsSizes();
@@ -779,6 +780,50 @@ void HistoryWindowTest::CsvExportIsTheCliDumpOfTheDrawnRecords() {
       {QStringLiteral("dump"), QStringLiteral("--csv"), QStringLiteral("--channels"), w.Hour(10)});
   QVERIFY(cli.waitForFinished(30000));
   QCOMPARE(cli.readAllStandardOutput(), csv);
+}
+
+// With six channels shown, the CSV export of drawn six-channel records has a column for each
+// of them headed with the unit its records state (channel 4 in mV), a reading's absence an
+// empty cell: the bytes qelvo-cli dump --csv --channels writes for the hour file.
+void HistoryWindowTest::CsvExportOfSixChannelRecordsGivesEveryChannelWithItsUnit() {
+  Window w;
+  for (int channel = 3; channel <= 6; ++channel) {
+    w.window().Store().SetChannelChoice(channel, ChannelChoice::Shown, true);
+  }
+  const QString hour = w.Hour(10);
+  LogHeader titles = Titles("six", "kiln", "room");
+  SetText(titles.ChannelTitle[4], QStringLiteral("door"));
+  WriteLogHeader(hour, titles);
+  for (int i = 0; i < 3; ++i) {
+    LogRecord r;
+    r.Time = At(kDay, 10, i, 30);
+    r.HighAlarm = 100;
+    for (int channel = 1; channel <= 6; ++channel) {
+      r.Channels[static_cast<std::size_t>(channel - 1)] =
+          StoredReading{10.0 * channel + i, !(channel == 5 && i == 1),
+                        channel == 4 ? ReadingUnit::kMillivolts : ReadingUnit::kCelsius};
+    }
+    AppendLogRecord(hour, r);
+  }
+  w.Range(10, 0, 10, 59);
+  QTest::mouseClick(Control<QPushButton>(w.window(), "drawButton"), Qt::LeftButton);
+  QCOMPARE(w.Status(), QStringLiteral("Total data is 3"));
+
+  const QString path = w.harness.folder.path() + QStringLiteral("/six.csv");
+  w.harness.asker.SavePaths.push_back(path);
+  ClickMenuItem(w.window(), "fileMenu", "saveCsvAction");
+  QCOMPARE(w.Status(), QStringLiteral("The Chart is saved as %1 file").arg(path));
+  const QByteArray csv = ReadAll(path);
+  QCOMPARE(csv, QByteArray("\xEF\xBB\xBF"
+                           "time,kiln (°C),room (°C),channel3 (°C),door (mV),channel5 (°C),"
+                           "channel6 (°C)\r\n"
+                           "2024-01-31T10:00:30.000,10.0,20.0,30.0,40.0,50.0,60.0\r\n"
+                           "2024-01-31T10:01:30.000,11.0,21.0,31.0,41.0,,61.0\r\n"
+                           "2024-01-31T10:02:30.000,12.0,22.0,32.0,42.0,52.0,62.0\r\n"));
+  const ProcessRun cli =
+      RunCli({QStringLiteral("dump"), QStringLiteral("--csv"), QStringLiteral("--channels"), hour});
+  QCOMPARE(cli.exitCode, 0);
+  QCOMPARE(cli.out, csv);
 }
 
 // Export Workbook writes the drawn records as qelvo-cli dump --xlsx writes the hour file:
