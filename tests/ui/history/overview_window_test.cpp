@@ -262,6 +262,7 @@ class OverviewWindowTest : public QObject {
   void StatisticsAreThoseOfTheRecords();
   void ChangedLimitsLeaveTheirTimesUnknown();
   void CursorReadsAColumnAsItsRange();
+  void CursorOverRecordsOfAnOverviewGivesTheUnitTheyState();
   void CursorsGoWithTheDataTheyWereSetOn_data();
   void CursorsGoWithTheDataTheyWereSetOn();
   void TextExportIsRefused_data();
@@ -488,6 +489,42 @@ void OverviewWindowTest::CursorReadsAColumnAsItsRange() {
   QTRY_VERIFY(!chartPageCursorText(w).contains(QStringLiteral("column")));
   QVERIFY2(chartPageCursorText(w).contains(QStringLiteral(" °C")),
            qPrintable(chartPageCursorText(w)));
+}
+
+// An overview of an hour of six-channel records in mV (the settings say type K, °C) shows
+// them at full resolution at once: the cursor reads each in the unit its record states, as
+// after Draw Chart, and the statistics panel counts the records.
+void OverviewWindowTest::CursorOverRecordsOfAnOverviewGivesTheUnitTheyState() {
+  Window w;
+  const QString folder = DayFolderPath(w.Data(), kFirstDay);
+  QDir().mkpath(folder);
+  const QString path = folder + QStringLiteral("10.TLG");
+  WriteLogHeader(path,
+                 Titles(QStringLiteral("mv"), QStringLiteral("kiln"), QStringLiteral("room")));
+  constexpr int kCount = 120;
+  for (int i = 0; i < kCount; ++i) {
+    LogRecord r;
+    r.Time = At(kFirstDay, 10, i / 2, (i % 2) * 30);
+    r.HighAlarm = 100;
+    for (int channel = 1; channel <= 6; ++channel) {
+      r.Channels[static_cast<std::size_t>(channel - 1)] =
+          StoredReading{1.5 * channel, true, ReadingUnit::kMillivolts};
+    }
+    AppendLogRecord(path, r);
+  }
+  w.Range(kFirstDay, 10, 0, kFirstDay, 10, 59);
+  w.Overview();
+  QTRY_COMPARE_WITH_TIMEOUT(w.window().StatusText(),
+                            QStringLiteral("Overview of %1 records").arg(kCount), 20000);
+  QVERIFY(w.window().Overview().FullResolutionPart().has_value());
+  LineChart& chart = w.chart();
+  QTest::mouseMove(&chart, chart.axisRect()->rect().center());
+  QTRY_VERIFY(!chartPageCursorText(w).isEmpty());
+  const QString text = chartPageCursorText(w);
+  QVERIFY2(text.contains(QStringLiteral("\nkiln: 1.5 mV\nroom: 3.0 mV")), qPrintable(text));
+  QVERIFY2(!text.contains(QStringLiteral("°C")), qPrintable(text));
+  QCOMPARE(w.Panel().ShownStatistics(1).samples, kCount);
+  QCOMPARE(w.Panel().ShownStatistics(2).maximum->value, 3.0);
 }
 
 void OverviewWindowTest::CursorsGoWithTheDataTheyWereSetOn_data() {
