@@ -41,6 +41,7 @@
 #include "record/recording_engine.h"
 #include "support/logger_simulator.h"
 #include "support/on_screen.h"
+#include "support/process_helpers.h"
 #include "support/qelvo_test_main.h"
 #include "ui/chart_statistics_panel.h"
 #include "ui/grid_format.h"
@@ -95,6 +96,7 @@ class MainWindowRecordTest : public QObject {
   void PortThatFailsToOpenIsAMessageAndNothingStarts();
   void RecordsFromTheSimulatorAndStops();
   void SixShownChannelsAreSixSeriesOfTheRecording();
+  void CsvExportOfTheLiveChartIsTheCliDumpOfItsHourFile();
   void StopAnsweredNoKeepsRecordingWithButtonsFree();
   void PortLostWhileRecordingIsRetriedUntilStop();
   void DataFolderHeldByAnotherRecorderRefusesStart();
@@ -939,4 +941,43 @@ void MainWindowRecordTest::LiveSamplesKeepTheUsersViewUntilFitAllOrReset() {
 }
 
 QELVO_QTEST_MAIN(MainWindowRecordTest)
+// File → Save To CSV of the live chart of a six-channel recording (channels 1 and 4 shown):
+// a column for every channel the records hold, each headed with the unit they state, the
+// values as stored (channel 6's 70.06 cut to 70.0 in the file); the bytes qelvo-cli dump
+// --csv --channels writes for the recording's hour file.
+void MainWindowRecordTest::CsvExportOfTheLiveChartIsTheCliDumpOfItsHourFile() {
+  WindowHarness h;
+  LoggerSimulator logger(
+      {QStringLiteral("--channel"), QStringLiteral("1=100.37"), QStringLiteral("--channel"),
+       QStringLiteral("4=3.21"), QStringLiteral("--channel"), QStringLiteral("5=none"),
+       QStringLiteral("--channel"), QStringLiteral("6=70.06")},
+      SimulatorPlace{.port = QStringLiteral("COM7"),
+                     .portMap = h.paths.PortMap,
+                     .logFile = h.Path(QStringLiteral("sim.err"))});
+  QVERIFY(!logger.Device().isEmpty());
+  QVERIFY(WriteAll(PreferencesFilePath(h.paths.SettingsFile), "ch2.shown=off\nch4.shown=on\n"));
+  MainWindow& f = Open(h, 7);
+  connect(&f.Recording().Session().SamplingTimer(), &QTimer::timeout, &f,
+          [&h] { h.clock.AdvanceMs(1000); });
+  f.Recording().Start();
+  QTRY_VERIFY_WITH_TIMEOUT(f.Recording().Engine().SampleCount() >= 3, 12000);
+  h.asker.Answers.push_back(true);
+  f.Recording().Stop();
+
+  const QString csv = h.Path(QStringLiteral("live.csv"));
+  h.asker.SavePaths.push_back(csv);
+  Control<QAction>(f, "saveCsvAction")->trigger();
+  QCOMPARE(f.StatusText(), QStringLiteral("The Chart is saved as %1 file").arg(csv));
+  const QByteArray written = ReadAll(csv);
+  const QList<QByteArray> lines = written.split('\n');
+  QVERIFY2(lines.size() >= 5, written.constData());
+  QCOMPARE(lines[0].count(','), 6);
+  QVERIFY2(lines[0].endsWith(" (°C)\r"), lines[0].constData());
+  const ProcessRun cli =
+      RunCli({QStringLiteral("dump"), QStringLiteral("--csv"), QStringLiteral("--channels"),
+              f.Recording().Engine().LogFilePath()});
+  QCOMPARE(cli.exitCode, 0);
+  QCOMPARE(written, cli.out);
+}
+
 #include "main_window_record_test.moc"
