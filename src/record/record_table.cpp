@@ -100,16 +100,4 @@ bool RangeExport::Step(std::size_t records) {
   return !stream_.Finished();
 }
 
-std::vector<LogRecord> RecordsOfPoints(std::span<const double> times,
-                                       std::span<const double> values1,
-                                       std::span<const double> values2) {
-  const std::size_t n = std::min({times.size(), values1.size(), values2.size()});
-  std::vector<LogRecord> records;
-  records.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    records.push_back(TwoChannelLogRecord(times[i], 0, values1[i], values2[i], 0));
-  }
-  return records;
-}
-
 }  // namespace qelvo

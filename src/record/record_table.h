@@ -98,10 +98,4 @@ class RangeExport {
   std::vector<LogRecord> batch_;
 };
 
-// Chart points as the records they are: a time and the values of channels 1 and 2 (of
-// equal length; a longer one is cut to the shortest), the other fields none.
-std::vector<LogRecord> RecordsOfPoints(std::span<const double> times,
-                                       std::span<const double> values1,
-                                       std::span<const double> values2);
-
 }  // namespace qelvo
