@@ -1,4 +1,4 @@
-#include "ui/history/overview_loader.h"
+#include "analysis/history/overview_loader.h"
 
 #include <algorithm>
 #include <cmath>
