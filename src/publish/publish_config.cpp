@@ -129,6 +129,10 @@ ParsedPublishFile ParsePublishConfig(const QByteArray& text, const QString& file
       c.passwordFile = value;
     } else if (key == QStringLiteral("ca_file")) {
       c.caFile = value;
+    } else if (key == QStringLiteral("certfile")) {
+      c.certFile = value;
+    } else if (key == QStringLiteral("keyfile")) {
+      c.keyFile = value;
     } else if (key == QStringLiteral("qos")) {
       if (const std::optional<int> qos = ParseWhole(value, 0, 1)) {
         c.qos = *qos;
@@ -202,22 +206,79 @@ std::optional<PublishConfig> LoadPublishConfig(const QString& path, const QStrin
   return parsed.config;
 }
 
-std::optional<QByteArray> ReadPasswordFile(const QString& path, QString* error) {
+namespace {
+
+// A file of secrets (`what`: "password file", "key file"): a regular file of this user that
+// nobody else may read or write. False with `error` otherwise.
+bool OwnersOnly(const QString& path, const QString& what, QString* error) {
   const QByteArray name = QFile::encodeName(path);
   struct stat info {};
   if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
     if (error) {
-      *error = QStringLiteral("password file %1 not found").arg(EscapeControlCharacters(path));
+      *error = QStringLiteral("%1 %2 not found").arg(what, EscapeControlCharacters(path));
     }
-    return std::nullopt;
+    return false;
   }
   if (info.st_uid != ::geteuid() || (info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
     if (error) {
       *error = QStringLiteral(
-                   "password file %1 refused: it must belong to this user and be "
+                   "%1 %2 refused: it must belong to this user and be "
                    "readable by nobody else (chmod 600)")
-                   .arg(EscapeControlCharacters(path));
+                   .arg(what, EscapeControlCharacters(path));
     }
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool KeyFileAccepted(const QString& path, QString* error) {
+  return OwnersOnly(path, QStringLiteral("key file"), error);
+}
+
+std::optional<BrokerOptions> BrokerOptionsOf(const PublishConfig& config, const QString& clientId,
+                                             QString* error) {
+  BrokerOptions options;
+  options.host = config.host;
+  options.port = config.port;
+  options.tls = config.tls;
+  options.caFile = config.caFile;
+  options.clientId = clientId;
+  options.username = config.username;
+  if (config.certFile.isEmpty() != config.keyFile.isEmpty()) {
+    if (error) {
+      *error =
+          QStringLiteral("a client certificate needs both certfile= and keyfile= in publish.conf");
+    }
+    return std::nullopt;
+  }
+  if (!config.certFile.isEmpty()) {
+    if (!config.tls) {
+      if (error) {
+        *error = QStringLiteral(
+            "certfile= and keyfile= are for a broker with TLS: its address is mqtts://");
+      }
+      return std::nullopt;
+    }
+    if (!KeyFileAccepted(config.keyFile, error)) {
+      return std::nullopt;
+    }
+    options.certFile = config.certFile;
+    options.keyFile = config.keyFile;
+  }
+  if (!config.passwordFile.isEmpty()) {
+    const std::optional<QByteArray> password = ReadPasswordFile(config.passwordFile, error);
+    if (!password) {
+      return std::nullopt;
+    }
+    options.password = *password;
+  }
+  return options;
+}
+
+std::optional<QByteArray> ReadPasswordFile(const QString& path, QString* error) {
+  if (!OwnersOnly(path, QStringLiteral("password file"), error)) {
     return std::nullopt;
   }
   const BoundedFile file = ReadBoundedFile(path, 4096);

@@ -354,6 +354,9 @@ int RunRecord(const Args& args, const Clock& clock) {
       publishing ? RecordingPublisher::FromConfig(publishConfigMap, options->publishUrl, clock,
                                                   publishedLogger, host, isKorean)
                  : nullptr;
+  if (publisher) {
+    publisher->SetPreferences(preferences);  // the discovery of the alarmed channels
+  }
   session.AddListener(publisher.get());
   alarms.AddEventListener(publisher.get());
   QObject::connect(&session, &RecordingSession::portLost,
