@@ -128,6 +128,8 @@ TEST(PublishConfigTest, TheReadmeExampleReadsAsItSays) {
   EXPECT_EQ(parsed.config.username, QStringLiteral("qelvo"));
   EXPECT_EQ(parsed.config.passwordFile, QStringLiteral("/home/op/.qelvo-mqtt"));
   EXPECT_EQ(parsed.config.caFile, QStringLiteral("/etc/qelvo/broker-ca.pem"));
+  EXPECT_EQ(parsed.config.certFile, QStringLiteral("/etc/qelvo/kiln-3.pem"));
+  EXPECT_EQ(parsed.config.keyFile, QStringLiteral("/home/op/.qelvo-kiln-3.key"));
   EXPECT_EQ(parsed.config.qos, 1);
   EXPECT_EQ(parsed.config.queueLimit, 86400);
 }
