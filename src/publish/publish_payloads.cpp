@@ -5,10 +5,12 @@
 #include <QJsonObject>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
 #include "core/figures.h"
+#include "core/preferences.h"
 #include "record/log_format.h"
 
 namespace qelvo {
@@ -397,7 +399,7 @@ std::vector<QByteArray> RetainedTopicsOf(const QString& topicPrefix, const QStri
 std::vector<RetainedMessage> HomeAssistantDiscovery(const QByteArray& topicBase,
                                                     const LoggerSettings& logger,
                                                     const Sample& sample,
-                                                    const Preferences& preferences) {
+                                                    const std::vector<int>& alarmedChannels) {
   const QString base = QString::fromUtf8(topicBase);
   const QString serial = GetText(logger.SerialNumber).trimmed();
   const QString model = GetText(logger.ModelName).trimmed();
@@ -466,7 +468,8 @@ std::vector<RetainedMessage> HomeAssistantDiscovery(const QByteArray& topicBase,
   // The alarm state of every alarmed channel; the entity of one no longer alarmed is removed.
   for (int channel = kFirstMeasuringChannel; channel <= kLastMeasuringChannel; ++channel) {
     const QString id = AlarmEntity(channel);
-    if (!preferences.Channels[static_cast<std::size_t>(channel)].Alarmed) {
+    if (std::find(alarmedChannels.begin(), alarmedChannels.end(), channel) ==
+        alarmedChannels.end()) {
       out.push_back({DiscoveryTopic("binary_sensor", node, id), QByteArray()});
       continue;
     }

@@ -14,7 +14,6 @@
 #include <optional>
 #include <vector>
 
-#include "core/preferences.h"
 #include "core/settings.h"
 #include "record/alarm/alarm_monitor.h"
 #include "record/recording_listener.h"
@@ -99,8 +98,8 @@ QByteArray AlarmStateLeaf(int channel);
 // Home Assistant's MQTT discovery for one logger: a retained config message per entity under
 // homeassistant/<component>/qelvo_<serial>/<entity>/config: the sensors of channels 1 to 6
 // and of the reference junction (their values from the `sample` topic, in the unit of this
-// sample's conversion), and the alarm of each channel that `preferences` alarm as a binary
-// sensor on its alarm state: entity "alarm" on `alarm/state` for channel 1, "alarm_chN" on
+// sample's conversion), and the alarm of each of the `alarmedChannels` as a binary sensor on
+// its alarm state: entity "alarm" on `alarm/state` for channel 1, "alarm_chN" on
 // `alarm/state/chN` for channel N. The alarm entity of a channel that is not alarmed has an
 // empty payload, which removes it from Home Assistant (left from an earlier choice). All are
 // available while the `status` says the logger's line is ok, and belong to one device named by
@@ -112,7 +111,7 @@ struct RetainedMessage {
 std::vector<RetainedMessage> HomeAssistantDiscovery(const QByteArray& topicBase,
                                                     const LoggerSettings& logger,
                                                     const Sample& sample,
-                                                    const Preferences& preferences);
+                                                    const std::vector<int>& alarmedChannels);
 
 // Every retained topic a recorder may leave for the logger `serial` under `topicPrefix`:
 // status, alarm/state and alarm/state/ch2..6, config, seal, and the configs of its Home

@@ -13,6 +13,7 @@ namespace {
 // Messages handed to the connection per turn of the event loop when a backlog drains.
 constexpr int kPumpBatch = 500;
 const QString kSource = QStringLiteral("MqttPublisher");
+const Preferences kDefaultPreferences = Preferences::Defaults();
 
 void LogConfigWarnings(const QStringList& warnings, RecordingHost& host) {
   for (const QString& warning : warnings) {
@@ -166,8 +167,15 @@ void RecordingPublisher::PublishDiscovery(const Sample& sample) {
   discoveryUnits_ = sample.millivolts;
   QByteArray base = Topic("");
   base.chop(1);
-  discovery_ = HomeAssistantDiscovery(
-      base, record0_, sample, preferences_ != nullptr ? *preferences_ : Preferences::Defaults());
+  // The alarms of the channels alarmed now (the defaults' channel 1 without preferences).
+  const Preferences& preferences = preferences_ != nullptr ? *preferences_ : kDefaultPreferences;
+  std::vector<int> alarmed;
+  for (int channel = kFirstMeasuringChannel; channel <= kLastMeasuringChannel; ++channel) {
+    if (preferences.Channels[static_cast<std::size_t>(channel)].Alarmed) {
+      alarmed.push_back(channel);
+    }
+  }
+  discovery_ = HomeAssistantDiscovery(base, record0_, sample, alarmed);
   for (const RetainedMessage& message : discovery_) {
     PublishRetained(message.topic, message.payload);
   }

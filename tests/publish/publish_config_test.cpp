@@ -493,7 +493,7 @@ TEST(PublishPayloadTest, HomeAssistantDiscoveryFollowsTheSampleAndTheLogger) {
   SetText(logger.ChannelTitle[5], QStringLiteral("Door"));
   s.millivolts = {false, false, true, false, false, true, false};  // voltage channels 2 and 5
   const std::vector<RetainedMessage> messages =
-      HomeAssistantDiscovery("plant/A_3 0", logger, s, Preferences::Defaults());
+      HomeAssistantDiscovery("plant/A_3 0", logger, s, {1});
   // Seven sensors and the alarm of each channel 1..6 (removed for those not alarmed).
   ASSERT_EQ(messages.size(), 13u);
   std::map<QByteArray, QJsonObject> configs;
@@ -539,11 +539,8 @@ TEST(PublishPayloadTest, HomeAssistantDiscoveryFollowsTheSampleAndTheLogger) {
 TEST(PublishPayloadTest, HomeAssistantDiscoveryOffersTheAlarmOfEveryAlarmedChannel) {
   LoggerSettings logger = Record0();
   SetText(logger.SerialNumber, QStringLiteral("Q1"));
-  Preferences preferences = Preferences::Defaults();
-  preferences.Choice(4, ChannelChoice::Alarmed) = true;
-  preferences.Choice(6, ChannelChoice::Alarmed) = true;
   const std::vector<RetainedMessage> messages =
-      HomeAssistantDiscovery("lab/Q1", logger, Sample{}, preferences);
+      HomeAssistantDiscovery("lab/Q1", logger, Sample{}, {1, 4, 6});
   std::map<QByteArray, QByteArray> configs;
   for (const RetainedMessage& m : messages) {
     EXPECT_TRUE(configs.emplace(m.topic, m.payload).second) << m.topic.toStdString();
