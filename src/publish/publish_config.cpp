@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "core/bounded_file.h"
+#include "publish/publish_texts.h"
 
 namespace qelvo {
 namespace {
@@ -208,37 +209,35 @@ std::optional<PublishConfig> LoadPublishConfig(const QString& path, const QStrin
 
 namespace {
 
-// A file of secrets (`what`: "password file", "key file"): a regular file of this user that
-// nobody else may read or write. False with `error` otherwise.
-bool OwnersOnly(const QString& path, const QString& what, QString* error) {
+// A file of secrets (the password, a private key): a regular file of this user that nobody
+// else may read or write.
+enum class SecretFile { kMissing, kOpenToOthers, kOwnersOnly };
+SecretFile CheckSecretFile(const QString& path) {
   const QByteArray name = QFile::encodeName(path);
   struct stat info {};
   if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    if (error) {
-      *error = QStringLiteral("%1 %2 not found").arg(what, EscapeControlCharacters(path));
-    }
-    return false;
+    return SecretFile::kMissing;
   }
   if (info.st_uid != ::geteuid() || (info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-    if (error) {
-      *error = QStringLiteral(
-                   "%1 %2 refused: it must belong to this user and be "
-                   "readable by nobody else (chmod 600)")
-                   .arg(what, EscapeControlCharacters(path));
-    }
-    return false;
+    return SecretFile::kOpenToOthers;
   }
-  return true;
+  return SecretFile::kOwnersOnly;
 }
 
 }  // namespace
 
-bool KeyFileAccepted(const QString& path, QString* error) {
-  return OwnersOnly(path, QStringLiteral("key file"), error);
+bool KeyFileAccepted(const QString& path, QString* error, bool isKorean) {
+  const SecretFile state = CheckSecretFile(path);
+  if (state != SecretFile::kOwnersOnly && error) {
+    *error = Pick(state == SecretFile::kMissing ? texts::kKeyFileNotFound : texts::kKeyFileRefused,
+                  isKorean)
+                 .arg(EscapeControlCharacters(path));
+  }
+  return state == SecretFile::kOwnersOnly;
 }
 
 std::optional<BrokerOptions> BrokerOptionsOf(const PublishConfig& config, const QString& clientId,
-                                             QString* error) {
+                                             QString* error, bool isKorean) {
   BrokerOptions options;
   options.host = config.host;
   options.port = config.port;
@@ -248,20 +247,18 @@ std::optional<BrokerOptions> BrokerOptionsOf(const PublishConfig& config, const 
   options.username = config.username;
   if (config.certFile.isEmpty() != config.keyFile.isEmpty()) {
     if (error) {
-      *error =
-          QStringLiteral("a client certificate needs both certfile= and keyfile= in publish.conf");
+      *error = Pick(texts::kCertificateWithoutKey, isKorean);
     }
     return std::nullopt;
   }
   if (!config.certFile.isEmpty()) {
     if (!config.tls) {
       if (error) {
-        *error = QStringLiteral(
-            "certfile= and keyfile= are for a broker with TLS: its address is mqtts://");
+        *error = Pick(texts::kCertificateWithoutTls, isKorean);
       }
       return std::nullopt;
     }
-    if (!KeyFileAccepted(config.keyFile, error)) {
+    if (!KeyFileAccepted(config.keyFile, error, isKorean)) {
       return std::nullopt;
     }
     options.certFile = config.certFile;
@@ -278,8 +275,22 @@ std::optional<BrokerOptions> BrokerOptionsOf(const PublishConfig& config, const 
 }
 
 std::optional<QByteArray> ReadPasswordFile(const QString& path, QString* error) {
-  if (!OwnersOnly(path, QStringLiteral("password file"), error)) {
-    return std::nullopt;
+  switch (CheckSecretFile(path)) {
+    case SecretFile::kMissing:
+      if (error) {
+        *error = QStringLiteral("password file %1 not found").arg(EscapeControlCharacters(path));
+      }
+      return std::nullopt;
+    case SecretFile::kOpenToOthers:
+      if (error) {
+        *error = QStringLiteral(
+                     "password file %1 refused: it must belong to this user and be "
+                     "readable by nobody else (chmod 600)")
+                     .arg(EscapeControlCharacters(path));
+      }
+      return std::nullopt;
+    case SecretFile::kOwnersOnly:
+      break;
   }
   const BoundedFile file = ReadBoundedFile(path, 4096);
   if (!file.Read()) {

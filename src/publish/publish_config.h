@@ -79,13 +79,13 @@ std::optional<QByteArray> ReadPasswordFile(const QString& path, QString* error);
 
 // Whether the private key of the client certificate at `path` may be used: a regular file
 // that only its owner may read or write, as the password file. False with `error` otherwise.
-bool KeyFileAccepted(const QString& path, QString* error);
+bool KeyFileAccepted(const QString& path, QString* error, bool isKorean = false);
 
 // The connection's options for `config` under the client id `clientId`: broker, TLS with its
 // CA and client certificate, login with the password read from its file. Nothing, with
 // `error`, when the set-up is refused (a password or key file others may read, a certificate
 // without its key, a client certificate for a broker without TLS).
 std::optional<BrokerOptions> BrokerOptionsOf(const PublishConfig& config, const QString& clientId,
-                                             QString* error);
+                                             QString* error, bool isKorean = false);
 
 }  // namespace qelvo

@@ -88,7 +88,7 @@ QString RecordingPublisher::BrokerName() const {
 
 bool RecordingPublisher::Open(QString* error) {
   clientId_ = config_.clientId.isEmpty() ? DefaultClientId(serial_) : config_.clientId;
-  std::optional<BrokerOptions> made = BrokerOptionsOf(config_, clientId_, error);
+  std::optional<BrokerOptions> made = BrokerOptionsOf(config_, clientId_, error, isKorean_);
   if (!made) {
     return false;
   }

@@ -268,6 +268,11 @@ TEST(PasswordFileTest, TheClientKeyIsRefusedAsAPasswordFileWouldBe) {
       EXPECT_TRUE(error.contains(c.refusal)) << error.toStdString();
     }
   }
+  // In the recording's language, as the status line says it.
+  ASSERT_TRUE(file.setPermissions(ownerOnly | QFile::ReadOther));
+  QString korean;
+  EXPECT_FALSE(BrokerOptionsOf(tls, QStringLiteral("kiln-3"), &korean, true));
+  EXPECT_TRUE(korean.startsWith(QStringLiteral("키 파일 ") + key)) << korean.toStdString();
 }
 
 // True when `text` holds a control character that would act on a terminal.
