@@ -59,6 +59,8 @@ void SettingsStore::SetLowLimit(int channel, double limit) {
 
 void SettingsStore::ApplyReply(const ConfigurationReply& reply, int portIndex) {
   StoreConfigurationReadout(reply, portIndex, records_[0]);
+  // The readout named this logger, whatever its serial number: kept in the preferences file.
+  preferences_.ReadoutSerial = GetText(records_[0].SerialNumber).trimmed();
 }
 
 bool SettingsStore::ReadPage(const ConfigurationValues& values) {

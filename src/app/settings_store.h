@@ -63,7 +63,8 @@ class SettingsStore final : public QObject {
   // The Configuration page's type and interval.
   void SetThermocoupleType(int type) { records_[0].TcType = type; }
   void SetSampleInterval(int minutes) { records_[0].SampleIntervalMin = minutes; }
-  // A readout's reply, read on the port item `portIndex`, becomes record 0's logger.
+  // A readout's reply, read on the port item `portIndex`, becomes record 0's logger; the
+  // preferences keep that a readout stored its serial number (ReadoutNamedLogger).
   void ApplyReply(const ConfigurationReply& reply, int portIndex);
   // The Configuration page read back into record 0 (the save at exit); false when a value
   // does not read.

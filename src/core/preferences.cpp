@@ -40,9 +40,35 @@ std::optional<Entry> ParseEntry(const QString& line) {
   return Entry{channel, *choice, *on};
 }
 
+const QLatin1String kReadoutSerialKey("readout.serial");
+
+// "readout.serial=<text>": printable text of a serial number's field at most.
+std::optional<QString> ParseReadoutSerial(const QString& line) {
+  const qsizetype equals = line.indexOf(QLatin1Char('='));
+  if (equals < 0 ||
+      line.left(equals).trimmed().compare(kReadoutSerialKey, Qt::CaseInsensitive) != 0) {
+    return std::nullopt;
+  }
+  const QString serial = line.mid(equals + 1).trimmed();
+  constexpr qsizetype kSerialChars = sizeof(LoggerSettings::SerialNumber);
+  if (serial.isEmpty() || serial.size() > kSerialChars) {
+    return std::nullopt;
+  }
+  for (const QChar c : serial) {
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+      return std::nullopt;
+    }
+  }
+  return serial;
+}
+
 // Stores each entry of a line into `p`, a later entry for the same choice winning.
 ConfigLineReader EntryReader(Preferences& p) {
   return [&p](const QString& line) {
+    if (const std::optional<QString> serial = ParseReadoutSerial(line)) {
+      p.ReadoutSerial = *serial;
+      return true;
+    }
     const std::optional<Entry> entry = ParseEntry(line);
     if (entry) {
       p.Choice(entry->channel, entry->choice) = entry->value;
@@ -75,6 +101,11 @@ bool& Preferences::Choice(int channel, ChannelChoice choice) {
 
 bool Preferences::Choice(int channel, ChannelChoice choice) const {
   return const_cast<Preferences&>(*this).Choice(channel, choice);
+}
+
+bool ReadoutNamedLogger(const Preferences& preferences, const LoggerSettings& record0) {
+  const QString serial = GetText(record0.SerialNumber).trimmed();
+  return !serial.isEmpty() && serial == preferences.ReadoutSerial;
 }
 
 QString ChannelChoiceKey(ChannelChoice choice) {
@@ -148,6 +179,10 @@ QByteArray FormatPreferences(const Preferences& preferences) {
                        QLatin1String(preferences.Choice(n, choice) ? "on" : "off"))
                   .toUtf8();
     }
+  }
+  if (!preferences.ReadoutSerial.isEmpty()) {
+    text += "# the logger a configuration readout stored into the settings file\n";
+    text += QByteArray(kReadoutSerialKey.data()) + '=' + preferences.ReadoutSerial.toUtf8() + '\n';
   }
   return text;
 }

@@ -6,9 +6,12 @@
 //   ch1.shown=on      the channel has a grid column and a chart series
 //   ch4.alarm=on      the channel is checked against its own high and low limit
 //   ch4.relay=off     its alarm switches the logger's D/O relay
+//   readout.serial=A30000   the serial number a configuration readout (Get Configure) stored
+//                           into the settings file: that readout named this logger
 //
 // Channels 1 to 6; "on"/"off" (also "yes"/"no", "true"/"false", "1"/"0"). A missing file or
-// entry holds the default: channels 1 and 2 shown, channel 1 alarmed and driving the relay.
+// entry holds the default: channels 1 and 2 shown, channel 1 alarmed and driving the relay, no
+// readout.
 // A malformed line is ignored with a warning; so is everything past the first 64 KiB. The
 // settings file itself stays the 1920 bytes it has always been.
 
@@ -44,6 +47,8 @@ enum class ChannelChoice { Shown, Alarmed, DrivesRelay };
 
 struct Preferences {
   PerChannel<ChannelChoices> Channels{};  // index 1..6; entry 0 stays all off
+  // The serial number the latest configuration readout stored into record 0; empty before any.
+  QString ReadoutSerial;
 
   static Preferences Defaults();
   bool& Choice(int channel, ChannelChoice choice);
@@ -51,6 +56,11 @@ struct Preferences {
 
   bool operator==(const Preferences&) const = default;
 };
+
+// Whether record 0's logger was named by a configuration readout: its serial number is the one
+// a readout stored (whatever its value: a fresh settings file's default serial is a real
+// logger's too). Nothing is published under a serial no readout stored.
+bool ReadoutNamedLogger(const Preferences& preferences, const LoggerSettings& record0);
 
 // "shown", "alarm", "relay".
 QString ChannelChoiceKey(ChannelChoice choice);
@@ -77,7 +87,8 @@ Preferences PreferencesFromFile(const QString& path, const BoundedFile& file,
 // not a regular file or cannot be read is the defaults with a warning naming why.
 Preferences LoadPreferences(const QString& path, QStringList* warnings = nullptr);
 
-// The file's text: a comment line, then every entry of channels 1..6.
+// The file's text: a comment line, then every entry of channels 1..6, and the readout's serial
+// number when there is one.
 QByteArray FormatPreferences(const Preferences& preferences);
 // Writes the whole file through a temporary one that replaces it only once fully written.
 bool SavePreferences(const QString& path, const Preferences& preferences, QString* error = nullptr);

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QMetaObject>
+#include <QStringList>
 
 #include <mosquitto.h>
 
@@ -78,14 +79,27 @@ bool MqttConnection::Open(QString* error) {
   }
   if (options_.tls) {
     const QByteArray caFile = QFile::encodeName(options_.caFile);
-    rc = caFile.isEmpty()
-             ? mosquitto_tls_set(client_, nullptr, "/etc/ssl/certs", nullptr, nullptr, nullptr)
-             : mosquitto_tls_set(client_, caFile.constData(), nullptr, nullptr, nullptr, nullptr);
+    const QByteArray certFile = QFile::encodeName(options_.certFile);
+    const QByteArray keyFile = QFile::encodeName(options_.keyFile);
+    const bool clientCertificate = !certFile.isEmpty();
+    rc = mosquitto_tls_set(client_, caFile.isEmpty() ? nullptr : caFile.constData(),
+                           caFile.isEmpty() ? "/etc/ssl/certs" : nullptr,
+                           clientCertificate ? certFile.constData() : nullptr,
+                           clientCertificate ? keyFile.constData() : nullptr, nullptr);
     if (rc != MOSQ_ERR_SUCCESS) {
-      *error = options_.caFile.isEmpty()
+      // The files given, for the reason.
+      QStringList files;
+      if (!options_.caFile.isEmpty()) {
+        files << QStringLiteral("ca_file ") + EscapeControlCharacters(options_.caFile);
+      }
+      if (clientCertificate) {
+        files << QStringLiteral("certfile ") + EscapeControlCharacters(options_.certFile)
+              << QStringLiteral("keyfile ") + EscapeControlCharacters(options_.keyFile);
+      }
+      *error = files.isEmpty()
                    ? QStringLiteral("TLS set-up refused: %1").arg(mosquitto_strerror(rc))
-                   : QStringLiteral("TLS set-up refused (ca_file %1): %2")
-                         .arg(EscapeControlCharacters(options_.caFile),
+                   : QStringLiteral("TLS set-up refused (%1): %2")
+                         .arg(files.join(QStringLiteral(", ")),
                               QString::fromUtf8(mosquitto_strerror(rc)));
       return false;
     }

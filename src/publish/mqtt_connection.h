@@ -30,7 +30,9 @@ struct BrokerOptions {
   QString host;
   int port = 1883;
   bool tls = false;
-  QString caFile;  // TLS: the certificate authority; empty: the system's
+  QString caFile;    // TLS: the certificate authority; empty: the system's
+  QString certFile;  // TLS: the client's certificate and its private key; empty: none
+  QString keyFile;
   QString clientId;
   QString username;  // empty: no login
   QByteArray password;

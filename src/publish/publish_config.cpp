@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "core/bounded_file.h"
+#include "publish/publish_texts.h"
 
 namespace qelvo {
 namespace {
@@ -129,6 +130,10 @@ ParsedPublishFile ParsePublishConfig(const QByteArray& text, const QString& file
       c.passwordFile = value;
     } else if (key == QStringLiteral("ca_file")) {
       c.caFile = value;
+    } else if (key == QStringLiteral("certfile")) {
+      c.certFile = value;
+    } else if (key == QStringLiteral("keyfile")) {
+      c.keyFile = value;
     } else if (key == QStringLiteral("qos")) {
       if (const std::optional<int> qos = ParseWhole(value, 0, 1)) {
         c.qos = *qos;
@@ -202,23 +207,90 @@ std::optional<PublishConfig> LoadPublishConfig(const QString& path, const QStrin
   return parsed.config;
 }
 
-std::optional<QByteArray> ReadPasswordFile(const QString& path, QString* error) {
+namespace {
+
+// A file of secrets (the password, a private key): a regular file of this user that nobody
+// else may read or write.
+enum class SecretFile { kMissing, kOpenToOthers, kOwnersOnly };
+SecretFile CheckSecretFile(const QString& path) {
   const QByteArray name = QFile::encodeName(path);
   struct stat info {};
   if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return SecretFile::kMissing;
+  }
+  if (info.st_uid != ::geteuid() || (info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+    return SecretFile::kOpenToOthers;
+  }
+  return SecretFile::kOwnersOnly;
+}
+
+}  // namespace
+
+bool KeyFileAccepted(const QString& path, QString* error, bool isKorean) {
+  const SecretFile state = CheckSecretFile(path);
+  if (state != SecretFile::kOwnersOnly && error) {
+    *error = Pick(state == SecretFile::kMissing ? texts::kKeyFileNotFound : texts::kKeyFileRefused,
+                  isKorean)
+                 .arg(EscapeControlCharacters(path));
+  }
+  return state == SecretFile::kOwnersOnly;
+}
+
+std::optional<BrokerOptions> BrokerOptionsOf(const PublishConfig& config, const QString& clientId,
+                                             QString* error, bool isKorean) {
+  BrokerOptions options;
+  options.host = config.host;
+  options.port = config.port;
+  options.tls = config.tls;
+  options.caFile = config.caFile;
+  options.clientId = clientId;
+  options.username = config.username;
+  if (config.certFile.isEmpty() != config.keyFile.isEmpty()) {
     if (error) {
-      *error = QStringLiteral("password file %1 not found").arg(EscapeControlCharacters(path));
+      *error = Pick(texts::kCertificateWithoutKey, isKorean);
     }
     return std::nullopt;
   }
-  if (info.st_uid != ::geteuid() || (info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-    if (error) {
-      *error = QStringLiteral(
-                   "password file %1 refused: it must belong to this user and be "
-                   "readable by nobody else (chmod 600)")
-                   .arg(EscapeControlCharacters(path));
+  if (!config.certFile.isEmpty()) {
+    if (!config.tls) {
+      if (error) {
+        *error = Pick(texts::kCertificateWithoutTls, isKorean);
+      }
+      return std::nullopt;
     }
-    return std::nullopt;
+    if (!KeyFileAccepted(config.keyFile, error, isKorean)) {
+      return std::nullopt;
+    }
+    options.certFile = config.certFile;
+    options.keyFile = config.keyFile;
+  }
+  if (!config.passwordFile.isEmpty()) {
+    const std::optional<QByteArray> password = ReadPasswordFile(config.passwordFile, error);
+    if (!password) {
+      return std::nullopt;
+    }
+    options.password = *password;
+  }
+  return options;
+}
+
+std::optional<QByteArray> ReadPasswordFile(const QString& path, QString* error) {
+  switch (CheckSecretFile(path)) {
+    case SecretFile::kMissing:
+      if (error) {
+        *error = QStringLiteral("password file %1 not found").arg(EscapeControlCharacters(path));
+      }
+      return std::nullopt;
+    case SecretFile::kOpenToOthers:
+      if (error) {
+        *error = QStringLiteral(
+                     "password file %1 refused: it must belong to this user and be "
+                     "readable by nobody else (chmod 600)")
+                     .arg(EscapeControlCharacters(path));
+      }
+      return std::nullopt;
+    case SecretFile::kOwnersOnly:
+      break;
   }
   const BoundedFile file = ReadBoundedFile(path, 4096);
   if (!file.Read()) {

@@ -9,18 +9,23 @@
 //   username=qelvo
 //   password_file=/home/me/.config/qelvo/mqtt.pass
 //   ca_file=/etc/ssl/certs/broker-ca.pem
+//   certfile=/etc/qelvo/client.pem        # TLS client certificate, for a broker that asks for one
+//   keyfile=/etc/qelvo/client.key         # its private key: only its owner may read it
 //   qos=1
 //   queue_limit=86400
 //   discovery=homeassistant               # Home Assistant's MQTT discovery (default none)
 //
 // An unknown key or a malformed line is ignored with a warning for the error log. Without a
 // url (in the file or from the command line) nothing is published. The password never
-// appears in the file: only the path of a file that only its owner can read.
+// appears in the file: only the path of a file that only its owner can read; so does the
+// private key of a client certificate.
 
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+
+#include "publish/mqtt_connection.h"
 
 namespace qelvo {
 
@@ -33,6 +38,8 @@ struct PublishConfig {
   QString username;
   QString passwordFile;
   QString caFile;
+  QString certFile;  // TLS client certificate (PEM), with keyFile
+  QString keyFile;
   int qos = 1;             // of samples and alarm events: 0 or 1
   int queueLimit = 86400;  // samples kept while the broker is away (24 h at 1 s)
   // Retained discovery messages for Home Assistant under homeassistant/ (opt-in).
@@ -69,5 +76,16 @@ std::optional<PublishConfig> LoadPublishConfig(const QString& path, const QStrin
 // owner may read or write. Nothing, with `error`, otherwise; the password is never put into an
 // error text.
 std::optional<QByteArray> ReadPasswordFile(const QString& path, QString* error);
+
+// Whether the private key of the client certificate at `path` may be used: a regular file
+// that only its owner may read or write, as the password file. False with `error` otherwise.
+bool KeyFileAccepted(const QString& path, QString* error, bool isKorean = false);
+
+// The connection's options for `config` under the client id `clientId`: broker, TLS with its
+// CA and client certificate, login with the password read from its file. Nothing, with
+// `error`, when the set-up is refused (a password or key file others may read, a certificate
+// without its key, a client certificate for a broker without TLS).
+std::optional<BrokerOptions> BrokerOptionsOf(const PublishConfig& config, const QString& clientId,
+                                             QString* error, bool isKorean = false);
 
 }  // namespace qelvo

@@ -5,10 +5,12 @@
 #include <QJsonObject>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
 #include "core/figures.h"
+#include "core/preferences.h"
 #include "record/log_format.h"
 
 namespace qelvo {
@@ -318,6 +320,17 @@ std::optional<OtherPublisher> OtherPublisherOf(const QByteArray& statusPayload,
 
 namespace {
 
+// One topic level from the serial number: never empty, never a wildcard or a separator.
+QString TopicLevel(QString text) {
+  text = text.trimmed();
+  for (QChar& c : text) {
+    if (c == QLatin1Char('/') || c == QLatin1Char('+') || c == QLatin1Char('#')) {
+      c = QLatin1Char('_');
+    }
+  }
+  return text.isEmpty() ? QStringLiteral("unknown") : text;
+}
+
 // Home Assistant's ids: letters, digits, '_' and '-' only.
 QString DiscoveryId(const QString& text) {
   QString out;
@@ -328,15 +341,69 @@ QString DiscoveryId(const QString& text) {
   return out.isEmpty() ? QStringLiteral("unknown") : out;
 }
 
+// The discovery's node of a logger: "qelvo_<serial>".
+QString DiscoveryNode(const QString& serial) {
+  return QStringLiteral("qelvo_") + DiscoveryId(serial.trimmed());
+}
+
+QByteArray DiscoveryTopic(const char* component, const QString& node, const QString& entity) {
+  return (QStringLiteral("homeassistant/") + QLatin1String(component) + QLatin1Char('/') + node +
+          QLatin1Char('/') + entity + QStringLiteral("/config"))
+      .toUtf8();
+}
+
+// The sensors: "ch1" .. "ch6" and "reference".
+QStringList SensorEntities() {
+  QStringList out;
+  for (int channel = 1; channel < kChannelCount; ++channel) {
+    out << QStringLiteral("ch%1").arg(channel);
+  }
+  out << QStringLiteral("reference");
+  return out;
+}
+
+// The alarm of a channel: "alarm" for channel 1 (its first name), "alarm_chN" for the others.
+QString AlarmEntity(int channel) {
+  return channel == 1 ? QStringLiteral("alarm") : QStringLiteral("alarm_ch%1").arg(channel);
+}
+
 }  // namespace
+
+QByteArray LoggerTopic(const QString& topicPrefix, const QString& serial, QLatin1StringView leaf) {
+  return (topicPrefix + QLatin1Char('/') + TopicLevel(serial) + QLatin1Char('/') + leaf).toUtf8();
+}
+
+QByteArray AlarmStateLeaf(int channel) {
+  return channel == 1 ? QByteArray("alarm/state")
+                      : QByteArray("alarm/state/ch") + QByteArray::number(channel);
+}
+
+std::vector<QByteArray> RetainedTopicsOf(const QString& topicPrefix, const QString& serial) {
+  std::vector<QByteArray> out;
+  for (const char* leaf : {"status", "config", "seal"}) {
+    out.push_back(LoggerTopic(topicPrefix, serial, QLatin1StringView(leaf)));
+  }
+  for (int channel = kFirstMeasuringChannel; channel <= kLastMeasuringChannel; ++channel) {
+    out.push_back(LoggerTopic(topicPrefix, serial, QLatin1StringView(AlarmStateLeaf(channel))));
+  }
+  const QString node = DiscoveryNode(serial);
+  for (const QString& entity : SensorEntities()) {
+    out.push_back(DiscoveryTopic("sensor", node, entity));
+  }
+  for (int channel = kFirstMeasuringChannel; channel <= kLastMeasuringChannel; ++channel) {
+    out.push_back(DiscoveryTopic("binary_sensor", node, AlarmEntity(channel)));
+  }
+  return out;
+}
 
 std::vector<RetainedMessage> HomeAssistantDiscovery(const QByteArray& topicBase,
                                                     const LoggerSettings& logger,
-                                                    const Sample& sample) {
+                                                    const Sample& sample,
+                                                    const std::vector<int>& alarmedChannels) {
   const QString base = QString::fromUtf8(topicBase);
   const QString serial = GetText(logger.SerialNumber).trimmed();
   const QString model = GetText(logger.ModelName).trimmed();
-  const QString node = QStringLiteral("qelvo_") + DiscoveryId(serial);
+  const QString node = DiscoveryNode(serial);
   const QJsonObject device{
       {QStringLiteral("identifiers"), QJsonArray{node}},
       {QStringLiteral("name"), (model + QLatin1Char(' ') + serial).trimmed()},
@@ -361,10 +428,7 @@ std::vector<RetainedMessage> HomeAssistantDiscovery(const QByteArray& topicBase,
   };
   std::vector<RetainedMessage> out;
   const auto add = [&](const char* component, const QString& id, const QJsonObject& config) {
-    out.push_back({(QStringLiteral("homeassistant/") + QLatin1String(component) + QLatin1Char('/') +
-                    node + QLatin1Char('/') + id + QStringLiteral("/config"))
-                       .toUtf8(),
-                   Compact(config)});
+    out.push_back({DiscoveryTopic(component, node, id), Compact(config)});
   };
   struct Reading {
     QString key;  // in the sample payload
@@ -378,11 +442,12 @@ std::vector<RetainedMessage> HomeAssistantDiscovery(const QByteArray& topicBase,
     return title.isEmpty() || title == ch ? ch : ch + QLatin1Char(' ') + title;
   };
   std::vector<Reading> readings;
+  const QStringList sensors = SensorEntities();
   for (int channel = 1; channel < kChannelCount; ++channel) {
-    readings.push_back(Reading{QStringLiteral("ch%1").arg(channel), channel, titled(channel),
+    readings.push_back(Reading{sensors[channel - 1], channel, titled(channel),
                                FigureDecimals(Figure::kChannelValue)});
   }
-  readings.push_back(Reading{QStringLiteral("reference"), 0, QStringLiteral("Reference junction"),
+  readings.push_back(Reading{sensors.back(), 0, QStringLiteral("Reference junction"),
                              FigureDecimals(Figure::kReferenceValue)});
   for (const Reading& reading : readings) {
     const QString& key = reading.key;
@@ -400,13 +465,26 @@ std::vector<RetainedMessage> HomeAssistantDiscovery(const QByteArray& topicBase,
     config.insert(QStringLiteral("suggested_display_precision"), reading.decimals);
     add("sensor", key, config);
   }
-  QJsonObject alarm = entity(QStringLiteral("alarm"), QStringLiteral("CH1 alarm"));
-  alarm.insert(QStringLiteral("state_topic"), base + QStringLiteral("/alarm/state"));
-  alarm.insert(QStringLiteral("value_template"),
-               QStringLiteral("{{ 'OFF' if value_json.state == 'normal' else 'ON' }}"));
-  alarm.insert(QStringLiteral("json_attributes_topic"), base + QStringLiteral("/alarm/state"));
-  alarm.insert(QStringLiteral("device_class"), QStringLiteral("problem"));
-  add("binary_sensor", QStringLiteral("alarm"), alarm);
+  // The alarm state of every alarmed channel; the entity of one no longer alarmed is removed.
+  for (int channel = kFirstMeasuringChannel; channel <= kLastMeasuringChannel; ++channel) {
+    const QString id = AlarmEntity(channel);
+    if (std::find(alarmedChannels.begin(), alarmedChannels.end(), channel) ==
+        alarmedChannels.end()) {
+      out.push_back({DiscoveryTopic("binary_sensor", node, id), QByteArray()});
+      continue;
+    }
+    const QString stateTopic =
+        base + QLatin1Char('/') + QString::fromLatin1(AlarmStateLeaf(channel));
+    QJsonObject alarm = entity(id, QStringLiteral("CH%1 alarm").arg(channel));
+    alarm.insert(QStringLiteral("state_topic"), stateTopic);
+    // On in an episode only: "normal", and a state a later version may add (the end of the
+    // recording), are off.
+    alarm.insert(QStringLiteral("value_template"),
+                 QStringLiteral("{{ 'ON' if value_json.state in ['high', 'low'] else 'OFF' }}"));
+    alarm.insert(QStringLiteral("json_attributes_topic"), stateTopic);
+    alarm.insert(QStringLiteral("device_class"), QStringLiteral("problem"));
+    add("binary_sensor", id, alarm);
+  }
   return out;
 }
 

@@ -87,19 +87,36 @@ struct OtherPublisher {
 std::optional<OtherPublisher> OtherPublisherOf(const QByteArray& statusPayload,
                                                const QString& ownClientId);
 
+// "<prefix>/<serial>/<leaf>": a topic of one logger. The serial number is one topic level:
+// '/', '+' and '#' in it become '_', and an empty one is "unknown".
+QByteArray LoggerTopic(const QString& topicPrefix, const QString& serial, QLatin1StringView leaf);
+
+// The leaf of a channel's retained alarm state: "alarm/state" for channel 1, "alarm/state/chN"
+// for channel N of 2..6.
+QByteArray AlarmStateLeaf(int channel);
+
 // Home Assistant's MQTT discovery for one logger: a retained config message per entity under
 // homeassistant/<component>/qelvo_<serial>/<entity>/config: the sensors of channels 1 to 6
 // and of the reference junction (their values from the `sample` topic, in the unit of this
-// sample's conversion), and the alarm of channel 1 as a binary sensor on `alarm/state`. All
-// are available while the `status` says the logger's line is ok, and belong to one device
-// named by the logger's model and serial number. `topicBase` is "<prefix>/<serial>".
+// sample's conversion), and the alarm of each of the `alarmedChannels` as a binary sensor on
+// its alarm state: entity "alarm" on `alarm/state` for channel 1, "alarm_chN" on
+// `alarm/state/chN` for channel N. The alarm entity of a channel that is not alarmed has an
+// empty payload, which removes it from Home Assistant (left from an earlier choice). All are
+// available while the `status` says the logger's line is ok, and belong to one device named by
+// the logger's model and serial number. `topicBase` is "<prefix>/<serial>".
 struct RetainedMessage {
   QByteArray topic;
   QByteArray payload;
 };
 std::vector<RetainedMessage> HomeAssistantDiscovery(const QByteArray& topicBase,
                                                     const LoggerSettings& logger,
-                                                    const Sample& sample);
+                                                    const Sample& sample,
+                                                    const std::vector<int>& alarmedChannels);
+
+// Every retained topic a recorder may leave for the logger `serial` under `topicPrefix`:
+// status, alarm/state and alarm/state/ch2..6, config, seal, and the configs of its Home
+// Assistant discovery. What `qelvo-cli publish --forget` clears.
+std::vector<QByteArray> RetainedTopicsOf(const QString& topicPrefix, const QString& serial);
 
 // The logger as its configuration readout left it: model, serial, logger-wide type and, per
 // channel, type letter and range in mV; and the host name of the PC that records it.

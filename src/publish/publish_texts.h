@@ -31,4 +31,17 @@ inline constexpr TextPair kOtherPublisher{
 // %1 the reason (a refused password file, a bad TLS set-up).
 inline constexpr TextPair kPublishingOff{"MQTT 발행 안 함: %1", "MQTT publishing off: %1"};
 
+// The private key of a TLS client certificate (keyfile= of publish.conf); %1 its path.
+inline constexpr TextPair kKeyFileNotFound{"키 파일 %1을(를) 찾을 수 없습니다",
+                                           "key file %1 not found"};
+inline constexpr TextPair kKeyFileRefused{
+    "키 파일 %1 거부됨: 이 사용자의 파일이어야 하며 다른 사람은 읽을 수 없어야 합니다 (chmod 600)",
+    "key file %1 refused: it must belong to this user and be readable by nobody else (chmod 600)"};
+inline constexpr TextPair kCertificateWithoutKey{
+    "클라이언트 인증서에는 publish.conf의 certfile=과 keyfile=이 모두 필요합니다",
+    "a client certificate needs both certfile= and keyfile= in publish.conf"};
+inline constexpr TextPair kCertificateWithoutTls{
+    "certfile=과 keyfile=은 TLS 브로커용입니다: 주소가 mqtts://여야 합니다",
+    "certfile= and keyfile= are for a broker with TLS: its address is mqtts://"};
+
 }  // namespace qelvo::texts

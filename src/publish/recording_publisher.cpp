@@ -13,17 +13,7 @@ namespace {
 // Messages handed to the connection per turn of the event loop when a backlog drains.
 constexpr int kPumpBatch = 500;
 const QString kSource = QStringLiteral("MqttPublisher");
-
-// One topic level from the serial number: never empty, never a wildcard or a separator.
-QString TopicLevel(QString text) {
-  text = text.trimmed();
-  for (QChar& c : text) {
-    if (c == QLatin1Char('/') || c == QLatin1Char('+') || c == QLatin1Char('#')) {
-      c = QLatin1Char('_');
-    }
-  }
-  return text.isEmpty() ? QStringLiteral("unknown") : text;
-}
+const Preferences kDefaultPreferences = Preferences::Defaults();
 
 void LogConfigWarnings(const QStringList& warnings, RecordingHost& host) {
   for (const QString& warning : warnings) {
@@ -89,9 +79,7 @@ RecordingPublisher::RecordingPublisher(PublishConfig config, const Clock& clock,
 RecordingPublisher::~RecordingPublisher() { Close(); }
 
 QByteArray RecordingPublisher::Topic(const char* leaf) const {
-  return (config_.topicPrefix + QLatin1Char('/') + TopicLevel(serial_) + QLatin1Char('/') +
-          QLatin1String(leaf))
-      .toUtf8();
+  return LoggerTopic(config_.topicPrefix, serial_, QLatin1StringView(leaf));
 }
 
 QString RecordingPublisher::BrokerName() const {
@@ -99,21 +87,12 @@ QString RecordingPublisher::BrokerName() const {
 }
 
 bool RecordingPublisher::Open(QString* error) {
-  BrokerOptions options;
-  options.host = config_.host;
-  options.port = config_.port;
-  options.tls = config_.tls;
-  options.caFile = config_.caFile;
   clientId_ = config_.clientId.isEmpty() ? DefaultClientId(serial_) : config_.clientId;
-  options.clientId = clientId_;
-  options.username = config_.username;
-  if (!config_.passwordFile.isEmpty()) {
-    const std::optional<QByteArray> password = ReadPasswordFile(config_.passwordFile, error);
-    if (!password) {
-      return false;
-    }
-    options.password = *password;
+  std::optional<BrokerOptions> made = BrokerOptionsOf(config_, clientId_, error, isKorean_);
+  if (!made) {
+    return false;
   }
+  BrokerOptions options = std::move(*made);
   // The broker's word after a crash: offline, and so no longer recording.
   options.willTopic = statusTopic_;
   options.willPayload = StatusPayload(PublisherState::kOffline, clientId_);
@@ -188,7 +167,15 @@ void RecordingPublisher::PublishDiscovery(const Sample& sample) {
   discoveryUnits_ = sample.millivolts;
   QByteArray base = Topic("");
   base.chop(1);
-  discovery_ = HomeAssistantDiscovery(base, record0_, sample);
+  // The alarms of the channels alarmed now (the defaults' channel 1 without preferences).
+  const Preferences& preferences = preferences_ != nullptr ? *preferences_ : kDefaultPreferences;
+  std::vector<int> alarmed;
+  for (int channel = kFirstMeasuringChannel; channel <= kLastMeasuringChannel; ++channel) {
+    if (preferences.Channels[static_cast<std::size_t>(channel)].Alarmed) {
+      alarmed.push_back(channel);
+    }
+  }
+  discovery_ = HomeAssistantDiscovery(base, record0_, sample, alarmed);
   for (const RetainedMessage& message : discovery_) {
     PublishRetained(message.topic, message.payload);
   }
@@ -215,10 +202,7 @@ void RecordingPublisher::PublishAlarmState(const AlarmEvent& event) {
 }
 
 QByteArray RecordingPublisher::AlarmStateTopic(int channel) const {
-  if (channel == 1) {
-    return Topic("alarm/state");
-  }
-  return Topic("alarm/state/ch") + QByteArray::number(channel);
+  return Topic(AlarmStateLeaf(channel).constData());
 }
 
 void RecordingPublisher::RepublishAlarmStates() {
@@ -408,16 +392,10 @@ void RecordingPublisher::OnDisconnected(const QString& reason) {
 
 // ---- the window's publisher ----
 
-bool SerialReadFromLogger(const LoggerSettings& record0) {
-  SettingsRecords fresh;
-  ApplyDefaults(fresh);
-  const QString serial = GetText(record0.SerialNumber).trimmed();
-  return !serial.isEmpty() && serial != GetText(fresh[0].SerialNumber).trimmed();
-}
-
 QString AttachPublisher(QObject& owner, RecordingEngine& engine, AlarmListener& alarms,
                         const QString& portMapPath, const Clock& clock,
-                        const LoggerSettings& record0, RecordingHost& host, bool isKorean) {
+                        const LoggerSettings& record0, const Preferences& preferences,
+                        RecordingHost& host, bool isKorean) {
   auto* existing = owner.findChild<RecordingPublisher*>(QString(), Qt::FindDirectChildrenOnly);
   if (existing != nullptr) {
     if (existing->Serial() == GetText(record0.SerialNumber).trimmed()) {
@@ -432,7 +410,7 @@ QString AttachPublisher(QObject& owner, RecordingEngine& engine, AlarmListener& 
   if (!PublishingConfigured(portMapPath, QString(), host)) {
     return QString();
   }
-  if (!SerialReadFromLogger(record0)) {
+  if (!ReadoutNamedLogger(preferences, record0)) {
     return Pick(texts::kPublishingOff, isKorean)
         .arg(Pick(texts::kPublishNoReadoutWindow, isKorean));
   }
@@ -440,6 +418,7 @@ QString AttachPublisher(QObject& owner, RecordingEngine& engine, AlarmListener& 
       RecordingPublisher::FromConfig(portMapPath, QString(), clock, record0, host, isKorean);
   if (publisher) {
     publisher->setParent(&owner);
+    publisher->SetPreferences(preferences);
     alarms.AddEventListener(publisher.get());
     engine.AddListener(publisher.release());
   }

@@ -37,6 +37,7 @@
 #include <memory>
 
 #include "core/clock.h"
+#include "core/preferences.h"
 #include "core/settings.h"
 #include "core/texts.h"
 #include "publish/mqtt_connection.h"
@@ -88,6 +89,10 @@ class RecordingPublisher final : public QObject,
 
   // The logger's configuration, retained (after a readout).
   void PublishConfiguration();
+
+  // Which channels are alarmed, for the discovery's alarm entities (default: the defaults'
+  // channel 1); read at each discovery, so it must outlive the publisher.
+  void SetPreferences(const Preferences& preferences) { preferences_ = &preferences; }
 
   // "<prefix>/<serial>/<leaf>".
   QByteArray Topic(const char* leaf) const;
@@ -161,6 +166,7 @@ class RecordingPublisher final : public QObject,
   std::vector<RetainedMessage> discovery_;
   decltype(Sample::millivolts) discoveryUnits_{};
   bool discoveryFresh_ = false;
+  const Preferences* preferences_ = nullptr;
 };
 
 // Whether publish.conf beside `portMapPath` or `urlOverride` names a broker. When neither does,
@@ -169,18 +175,16 @@ class RecordingPublisher final : public QObject,
 bool PublishingConfigured(const QString& portMapPath, const QString& urlOverride,
                           RecordingHost& host);
 
-// Whether record 0 names its logger: a readout stored its serial number. A new settings file's
-// default serial is shared by every fresh installation and names no logger.
-bool SerialReadFromLogger(const LoggerSettings& record0);
-
 // The window's publisher, kept as a child of `owner` from one Start to the next: created from
 // the configuration at the first Start (or again when the logger's serial number changed),
 // added to `engine` and to the events of `alarms`. Does nothing when nothing is to be
-// published. Before a readout stored the logger's serial nothing is published, and the
-// returned text says why (empty otherwise).
+// published. Before a readout stored the logger's serial (ReadoutNamedLogger of `preferences`)
+// nothing is published, and the returned text says why (empty otherwise). `preferences` must
+// outlive the publisher.
 QString AttachPublisher(QObject& owner, RecordingEngine& engine, AlarmListener& alarms,
                         const QString& portMapPath, const Clock& clock,
-                        const LoggerSettings& record0, RecordingHost& host, bool isKorean);
+                        const LoggerSettings& record0, const Preferences& preferences,
+                        RecordingHost& host, bool isKorean);
 // After a configuration readout: the child publisher of `owner`, if any, publishes it.
 void PublishConfigurationOf(QObject& owner);
 

@@ -77,6 +77,39 @@ TEST(PreferencesTest, SaveAndLoadRoundTripEveryChoice) {
   }
 }
 
+// A readout's serial number is kept apart from its value: the defaults' A30000 is a logger's
+// too. Only record 0 holding exactly that serial is named by the readout.
+TEST(PreferencesTest, TheReadoutsSerialNumberRoundTripsAndNamesOnlyThatLogger) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("preferences.conf"));
+  SettingsRecords records;
+  ApplyDefaults(records);
+  EXPECT_FALSE(ReadoutNamedLogger(Preferences::Defaults(), records[0]));
+  EXPECT_FALSE(FormatPreferences(Preferences::Defaults()).contains("readout"));
+
+  Preferences p = Preferences::Defaults();
+  p.ReadoutSerial = GetText(records[0].SerialNumber).trimmed();
+  ASSERT_TRUE(SavePreferences(path, p));
+  QStringList warnings;
+  const Preferences loaded = LoadPreferences(path, &warnings);
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(loaded, p);
+  EXPECT_TRUE(ReadoutNamedLogger(loaded, records[0]));
+  SetText(records[0].SerialNumber, QStringLiteral("B71234"));  // another logger's settings
+  EXPECT_FALSE(ReadoutNamedLogger(loaded, records[0]));
+
+  for (const char* bad :
+       {"readout.serial=", "readout.serial=ABCDEFGHIJK", "readout.serial=A\x01"}) {
+    QStringList lineWarnings;
+    EXPECT_EQ(
+        ParsePreferences(QByteArray(bad) + "\n", QStringLiteral("preferences.conf"), &lineWarnings),
+        Preferences::Defaults())
+        << bad;
+    EXPECT_EQ(lineWarnings.size(), 1) << bad;
+  }
+}
+
 TEST(PreferencesTest, AMissingFileIsTheDefaultsAndADamagedOneSaysWhy) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

@@ -14,11 +14,13 @@
 #include <optional>
 
 #include "convert/conversion.h"
+#include "core/preferences.h"
 #include "core/serial_access.h"
 #include "core/settings.h"
 #include "link/acquisition_port.h"
 #include "link/configuration_port.h"
 #include "link/port_map.h"
+#include "support/files.h"
 #include "support/logger_simulator.h"
 #include "support/without_file_rights.h"
 
@@ -501,6 +503,19 @@ class SerialTest : public QObject {
     QCOMPARE(qelvo::GetText(after[0].ChannelTitle[1]), QStringLiteral("kiln"));
     QCOMPARE(after[0].HighAlarm[1], 321.0);
     QCOMPARE(after[0].PortIndex, before[0].PortIndex);  // a device path is no COMn
+    // As Get Configure: the preferences beside it keep that a readout named this logger, the
+    // choices already there stay.
+    QVERIFY(
+        qelvo::test::WriteAll(dir.filePath(QStringLiteral("preferences.conf")), "ch4.alarm=on\n"));
+    cli.start(QStringLiteral(QELVO_BIN_DIR "/qelvo-cli"),
+              {"probe", "--save", "--settings", file, sim.Device()});
+    QVERIFY(cli.waitForFinished(10000));
+    QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+    const qelvo::Preferences preferences =
+        qelvo::LoadPreferences(dir.filePath(QStringLiteral("preferences.conf")));
+    QCOMPARE(preferences.ReadoutSerial, QStringLiteral("Q77"));
+    QVERIFY(preferences.Channels[4].Alarmed);
+    QVERIFY(qelvo::ReadoutNamedLogger(preferences, after[0]));
 
     QProcess misuse;  // --settings without --save would save nothing: a usage error
     misuse.start(QStringLiteral(QELVO_BIN_DIR "/qelvo-cli"),

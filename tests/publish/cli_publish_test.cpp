@@ -114,6 +114,17 @@ class CliPublishTest : public ::testing::Test {
     ASSERT_FALSE(sim_->Device().isEmpty());
   }
 
+  // Channel `channel` alarmed (preferences.conf beside the settings) with a high limit.
+  void AlarmChannel(int channel, double highLimit) {
+    SettingsRecords records;
+    ASSERT_TRUE(LoadSettings(Path("qelvo.DAT"), records));
+    records[0].HighAlarm[static_cast<std::size_t>(channel)] = highLimit;
+    records[0].LowAlarm[static_cast<std::size_t>(channel)] = -100.0;
+    ASSERT_TRUE(SaveSettingsFile(Path("qelvo.DAT"), records));
+    ASSERT_TRUE(test::WriteAll(Path("preferences.conf"),
+                               QStringLiteral("ch%1.alarm=on\n").arg(channel).toUtf8()));
+  }
+
   void WritePublishConf(const QByteArray& text) {
     ASSERT_TRUE(test::WriteAll(Path("publish.conf"), text));  // beside ports.conf
   }
@@ -644,6 +655,16 @@ QString RenderTemplate(const QString& templ, const QByteArray& payload) {
   if (const QRegularExpressionMatch m = choice.match(templ); m.hasMatch()) {
     return lookup(m.captured(2)) == m.captured(3) ? m.captured(1) : m.captured(4);
   }
+  // "{{ 'ON' if value_json.state in ['high', 'low'] else 'OFF' }}"
+  static const QRegularExpression among(QStringLiteral(
+      "^\\{\\{ '(\\w+)' if value_json\\.([\\w.]+) in \\[([^\\]]*)\\] else '(\\w+)' \\}\\}$"));
+  if (const QRegularExpressionMatch m = among.match(templ); m.hasMatch()) {
+    QStringList values;
+    for (const QString& item : m.captured(3).split(QLatin1Char(','))) {
+      values << item.trimmed().remove(QLatin1Char('\''));
+    }
+    return values.contains(lookup(m.captured(2)).toString()) ? m.captured(1) : m.captured(4);
+  }
   return {};
 }
 
@@ -653,6 +674,8 @@ QString RenderTemplate(const QString& templ, const QByteArray& payload) {
 TEST_F(CliPublishTest, HomeAssistantDiscoveryResolvesAgainstRealPayloads) {
   ASSERT_TRUE(StartBroker());
   StartLogger(90.0);  // 100 deg C: the alarm is on
+  // Channel 4 alarmed too, and past its high limit (50 against 45); channel 3 not alarmed.
+  AlarmChannel(4, 45.0);
   WritePublishConf(QStringLiteral("url=%1\ndiscovery=homeassistant\n").arg(Url()).toUtf8());
   Subscriber sub;
   ASSERT_TRUE(sub.Subscribe(port_, "#"));
@@ -668,7 +691,7 @@ TEST_F(CliPublishTest, HomeAssistantDiscoveryResolvesAgainstRealPayloads) {
   // A dashboard that comes later finds the discovery retained.
   Subscriber later;
   ASSERT_TRUE(later.Subscribe(port_, "homeassistant/#"));
-  ASSERT_TRUE(WaitUntil(5000, [&] { return later.Messages().size() >= 8; }));
+  ASSERT_TRUE(WaitUntil(5000, [&] { return later.Messages().size() >= 9; }));
   std::map<std::string, QJsonObject> configs;
   for (const Received& r : later.Messages()) {
     EXPECT_TRUE(r.retained) << r.topic;
@@ -678,7 +701,7 @@ TEST_F(CliPublishTest, HomeAssistantDiscoveryResolvesAgainstRealPayloads) {
     configs[r.topic] = document.object();
   }
   const std::string node = "qelvo_A30000";
-  ASSERT_EQ(configs.size(), 8u);
+  ASSERT_EQ(configs.size(), 9u);  // seven sensors, the alarms of channels 1 and 4
   const Received sample = sub.On(kPrefix + "sample").back();
   const QJsonObject sampleJson = Json(sample);
   struct Entity {
@@ -731,7 +754,21 @@ TEST_F(CliPublishTest, HomeAssistantDiscoveryResolvesAgainstRealPayloads) {
                            sub.On(kPrefix + "alarm/state").back().payload),
             QStringLiteral("ON"));
   uniqueIds.insert(alarm[QStringLiteral("unique_id")].toString());
-  EXPECT_EQ(uniqueIds.size(), 8u);
+  // Channel 4's alarm on its own state; nothing for channel 3, which is not alarmed.
+  const QJsonObject alarm4 = configs["homeassistant/binary_sensor/" + node + "/alarm_ch4/config"];
+  ASSERT_FALSE(alarm4.isEmpty());
+  EXPECT_EQ(alarm4[QStringLiteral("state_topic")].toString().toStdString(),
+            kPrefix + "alarm/state/ch4");
+  ASSERT_FALSE(sub.On(kPrefix + "alarm/state/ch4").empty());
+  EXPECT_EQ(RenderTemplate(alarm4[QStringLiteral("value_template")].toString(),
+                           sub.On(kPrefix + "alarm/state/ch4").back().payload),
+            QStringLiteral("ON"));
+  EXPECT_EQ(RenderTemplate(alarm4[QStringLiteral("value_template")].toString(),
+                           R"({"channel":4,"state":"normal"})"),
+            QStringLiteral("OFF"));
+  EXPECT_EQ(configs.count("homeassistant/binary_sensor/" + node + "/alarm_ch3/config"), 0u);
+  uniqueIds.insert(alarm4[QStringLiteral("unique_id")].toString());
+  EXPECT_EQ(uniqueIds.size(), 9u);
 
   // One device, the logger; available while the recording hears it, not after its end.
   const auto recording = [&] {
@@ -853,6 +890,208 @@ TEST_F(CliPublishTest, TlsWithTheBrokersCertificateAndNotWithAnother) {
   EXPECT_EQ(cli_.exitCode(), 0) << err_.toStdString();
   ASSERT_TRUE(WaitUntil(5000, [&] { return sub.On(kPrefix + "sample").size() >= 2; }))
       << err_.toStdString();
+  EXPECT_EQ(SampleNumbers(sub.On(kPrefix + "sample")), (std::vector<int>{1, 2}));
+}
+
+// The retained messages the broker holds under `pattern`, as a new subscriber receives them:
+// every one that comes before a message published after the subscription (the broker sends
+// the retained ones first).
+std::map<std::string, QByteArray> RetainedNow(int port, const std::string& pattern) {
+  Subscriber fresh;
+  std::map<std::string, QByteArray> out;
+  if (!fresh.Subscribe(port, "#")) {
+    ADD_FAILURE() << "no subscription";
+    return out;
+  }
+  QProcess marker;
+  marker.start(
+      QStandardPaths::findExecutable(QStringLiteral("mosquitto_pub")),
+      {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+       QString::number(port), QStringLiteral("-q"), QStringLiteral("1"), QStringLiteral("-t"),
+       QStringLiteral("test/marker"), QStringLiteral("-m"), QStringLiteral("end")});
+  EXPECT_TRUE(marker.waitForFinished(10000) && marker.exitCode() == 0);
+  EXPECT_TRUE(WaitUntil(10000, [&] { return !fresh.On("test/marker").empty(); }));
+  const QRegularExpression wanted(QRegularExpression::wildcardToRegularExpression(
+      QString::fromStdString(pattern), QRegularExpression::UnanchoredWildcardConversion));
+  for (const Received& r : fresh.Messages()) {
+    if (r.topic == "test/marker") break;
+    if (r.retained && QString::fromStdString(r.topic).contains(wanted)) out[r.topic] = r.payload;
+  }
+  return out;
+}
+
+// A retired logger's retained topics (status, alarm states, config, seal, discovery) outlived it
+// on the broker for ever. publish --forget clears them with empty retained messages; a new
+// subscriber gets none of them, and another logger's stay as they were.
+TEST_F(CliPublishTest, ForgetClearsARetiredLoggersRetainedTopicsAndNoOthers) {
+  if (QStandardPaths::findExecutable(QStringLiteral("mosquitto_pub")).isEmpty()) {
+    GTEST_SKIP() << "mosquitto_pub is not installed (package mosquitto-clients)";
+  }
+  ASSERT_TRUE(StartBroker());
+  StartLogger(90.0);      // channel 1 in alarm
+  AlarmChannel(4, 45.0);  // and channel 4: alarm/state/ch4 and its discovery
+  WritePublishConf(QStringLiteral("url=%1\ndiscovery=homeassistant\n").arg(Url()).toUtf8());
+  for (const QString& serial : {QString(), QStringLiteral("B777")}) {
+    StartRecorder(serial.isEmpty() ? QStringList{QStringLiteral("--samples"), QStringLiteral("2")}
+                                   : QStringList{QStringLiteral("--samples"), QStringLiteral("2"),
+                                                 QStringLiteral("--serial"), serial});
+    ASSERT_TRUE(cli_.waitForFinished(30000));
+    Printed();
+    ASSERT_EQ(cli_.exitCode(), 0) << err_.toStdString();
+  }
+  // The seal ledger's retained head, as a recorder that seals publishes it.
+  for (const char* topic : {"qelvo/A30000/seal", "qelvo/B777/seal"}) {
+    QProcess seal;
+    seal.start(QStandardPaths::findExecutable(QStringLiteral("mosquitto_pub")),
+               {QStringLiteral("-p"), QString::number(port_), QStringLiteral("-h"),
+                QStringLiteral("127.0.0.1"), QStringLiteral("-q"), QStringLiteral("1"),
+                QStringLiteral("-r"), QStringLiteral("-t"), QLatin1String(topic),
+                QStringLiteral("-m"), QStringLiteral("{\"records\":2}")});
+    ASSERT_TRUE(seal.waitForFinished(10000) && seal.exitCode() == 0);
+  }
+  const std::map<std::string, QByteArray> before = RetainedNow(port_, "*A30000*");
+  const std::map<std::string, QByteArray> otherBefore = RetainedNow(port_, "*B777*");
+  for (const char* topic :
+       {"qelvo/A30000/status", "qelvo/A30000/alarm/state", "qelvo/A30000/alarm/state/ch4",
+        "qelvo/A30000/config", "qelvo/A30000/seal", "homeassistant/sensor/qelvo_A30000/ch1/config",
+        "homeassistant/sensor/qelvo_A30000/reference/config",
+        "homeassistant/binary_sensor/qelvo_A30000/alarm/config",
+        "homeassistant/binary_sensor/qelvo_A30000/alarm_ch4/config"}) {
+    EXPECT_EQ(before.count(topic), 1u) << topic;
+  }
+  ASSERT_EQ(otherBefore.size(), before.size());
+
+  QProcess forget;
+  forget.start(kBin + QStringLiteral("/qelvo-cli"),
+               {QStringLiteral("publish"), QStringLiteral("--forget"), QStringLiteral("A30000"),
+                QStringLiteral("--ports"), Path("ports.conf")});
+  ASSERT_TRUE(forget.waitForFinished(30000));
+  const QString printed = QString::fromUtf8(forget.readAllStandardOutput());
+  EXPECT_EQ(forget.exitCode(), 0) << forget.readAllStandardError().toStdString();
+  for (const auto& [topic, payload] : before) {
+    EXPECT_TRUE(printed.contains(QString::fromStdString(topic) + QLatin1Char('\n'))) << topic;
+  }
+
+  EXPECT_TRUE(RetainedNow(port_, "*A30000*").empty());
+  EXPECT_EQ(RetainedNow(port_, "*B777*"), otherBefore);
+
+  // Without a broker: said, exit 1.
+  broker_->Stop();
+  QProcess away;
+  away.start(kBin + QStringLiteral("/qelvo-cli"),
+             {QStringLiteral("publish"), QStringLiteral("--forget"), QStringLiteral("B777"),
+              QStringLiteral("--ports"), Path("ports.conf")});
+  ASSERT_TRUE(away.waitForFinished(30000));
+  EXPECT_EQ(away.exitCode(), 1);
+  EXPECT_TRUE(away.readAllStandardError().contains("MQTT broker 127.0.0.1:"));
+  // Usage errors: no serial, an unknown argument, no broker named.
+  ASSERT_TRUE(test::WriteAll(Path("publish.conf"), "topic=qelvo\n"));
+  for (const QStringList& arguments :
+       {QStringList{QStringLiteral("publish")},
+        QStringList{QStringLiteral("publish"), QStringLiteral("--forget")},
+        QStringList{QStringLiteral("publish"), QStringLiteral("--forget"), QStringLiteral(" "),
+                    QStringLiteral("--ports"), Path("ports.conf")},
+        QStringList{QStringLiteral("publish"), QStringLiteral("--forget"), QStringLiteral("A30000"),
+                    QStringLiteral("--frobnicate")},
+        QStringList{QStringLiteral("publish"), QStringLiteral("--forget"), QStringLiteral("A30000"),
+                    QStringLiteral("--ports"), Path("ports.conf")}}) {
+    SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+    QProcess usage;
+    usage.start(kBin + QStringLiteral("/qelvo-cli"), arguments);
+    ASSERT_TRUE(usage.waitForFinished(10000));
+    EXPECT_EQ(usage.exitCode(), 2);
+    EXPECT_TRUE(usage.readAllStandardError().startsWith("qelvo-cli: publish: "));
+  }
+}
+
+// Runs the openssl tool in `folder`; true when it succeeded.
+bool Openssl(const QString& folder, const QStringList& arguments) {
+  QProcess openssl;
+  openssl.setWorkingDirectory(folder);
+  openssl.start(QStringLiteral("openssl"), arguments);
+  return openssl.waitForFinished(60000) && openssl.exitCode() == 0;
+}
+
+// A key and a certificate `stem`.pem for `subject`, signed by the CA ca.pem / ca.key.
+bool MakeSignedCertificate(const QString& folder, const QString& stem, const QString& subject,
+                           const QByteArray& extensions) {
+  const QString ext = stem + QStringLiteral(".ext");
+  return test::WriteAll(QDir(folder).filePath(ext), extensions) &&
+         Openssl(folder,
+                 {QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                  QStringLiteral("-nodes"), QStringLiteral("-keyout"),
+                  stem + QStringLiteral(".key"), QStringLiteral("-out"),
+                  stem + QStringLiteral(".csr"), QStringLiteral("-subj"), subject}) &&
+         Openssl(
+             folder,
+             {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+              stem + QStringLiteral(".csr"), QStringLiteral("-CA"), QStringLiteral("ca.pem"),
+              QStringLiteral("-CAkey"), QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"),
+              QStringLiteral("-out"), stem + QStringLiteral(".pem"), QStringLiteral("-days"),
+              QStringLiteral("2"), QStringLiteral("-extfile"), ext});
+}
+
+// A broker that asks every client for a certificate of its CA: certfile= and keyfile= give
+// one; without them, or with a key that others may read, nothing is published and the
+// recording goes on.
+TEST_F(CliPublishTest, AClientCertificateForABrokerThatRequiresOne) {
+  if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty()) {
+    GTEST_SKIP() << "the openssl tool is not installed";
+  }
+  ASSERT_TRUE(Openssl(
+      dir_.path(), {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                    QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
+                    QStringLiteral("ca.key"), QStringLiteral("-out"), QStringLiteral("ca.pem"),
+                    QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                    QStringLiteral("/CN=Qelvo test CA")}));
+  ASSERT_TRUE(MakeSignedCertificate(dir_.path(), QStringLiteral("broker"),
+                                    QStringLiteral("/CN=127.0.0.1"),
+                                    "subjectAltName=IP:127.0.0.1\n"));
+  ASSERT_TRUE(MakeSignedCertificate(dir_.path(), QStringLiteral("client"),
+                                    QStringLiteral("/CN=kiln-3"), "extendedKeyUsage=clientAuth\n"));
+  // The TLS listener asks for a client certificate; the test reads on a plain one beside it.
+  const int plainPort = test::FreeLoopbackPort();
+  ASSERT_TRUE(StartBroker(QStringLiteral("cafile %1\ncertfile %2\nkeyfile %3\n"
+                                         "require_certificate true\nlistener %4 127.0.0.1\n")
+                              .arg(Path("ca.pem"), Path("broker.pem"), Path("broker.key"))
+                              .arg(plainPort)));
+  StartLogger(150.0);
+  Subscriber sub;
+  ASSERT_TRUE(sub.Subscribe(plainPort, "qelvo/#"));
+  const QString tls =
+      QStringLiteral("url=mqtts://127.0.0.1:%1\nca_file=%2\n").arg(port_).arg(Path("ca.pem"));
+  const QString certificate =
+      QStringLiteral("certfile=%1\nkeyfile=%2\n").arg(Path("client.pem"), Path("client.key"));
+  const auto record = [&](const QString& conf) {
+    WritePublishConf(conf.toUtf8());
+    out_.clear();
+    err_.clear();
+    StartRecorder({QStringLiteral("--samples"), QStringLiteral("2")});
+    ASSERT_TRUE(cli_.waitForFinished(30000));
+    Printed();
+    EXPECT_EQ(cli_.exitCode(), 0) << err_.toStdString();
+    EXPECT_EQ(out_.count(QLatin1Char('\n')), 2);  // recorded all the same
+  };
+
+  // No certificate: the broker refuses the handshake.
+  record(tls);
+  EXPECT_TRUE(err_.contains(QStringLiteral("MQTT broker 127.0.0.1:"))) << err_.toStdString();
+  EXPECT_TRUE(sub.On(kPrefix + "sample").empty());
+
+  // A key that others may read: refused before any connection, and said why.
+  ASSERT_TRUE(QFile::setPermissions(Path("client.key"),
+                                    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+  record(tls + certificate);
+  EXPECT_TRUE(err_.contains(QStringLiteral("MQTT publishing off: key file ")))
+      << err_.toStdString();
+  EXPECT_TRUE(err_.contains(QStringLiteral("chmod 600"))) << err_.toStdString();
+  EXPECT_TRUE(sub.On(kPrefix + "sample").empty());
+
+  // The client's certificate with its key for this user only: the samples arrive.
+  ASSERT_TRUE(QFile::setPermissions(Path("client.key"), QFile::ReadOwner | QFile::WriteOwner));
+  record(tls + certificate);
+  ASSERT_TRUE(WaitUntil(5000, [&] { return sub.On(kPrefix + "sample").size() >= 2; }))
+      << err_.toStdString() << broker_->Log().toStdString();
   EXPECT_EQ(SampleNumbers(sub.On(kPrefix + "sample")), (std::vector<int>{1, 2}));
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -73,6 +74,8 @@ TEST(PublishConfigTest, ReadsEveryKeyAndNotesWhatItIgnores) {
       "username=qelvo\n"
       "password_file=/home/u/.qelvo-pass\n"
       "ca_file=/etc/ca.pem\n"
+      "certfile=/etc/qelvo/client.pem\n"
+      "keyfile=/etc/qelvo/client.key\n"
       "qos=0\n"
       "queue_limit=100\n"
       "\n"
@@ -92,12 +95,14 @@ TEST(PublishConfigTest, ReadsEveryKeyAndNotesWhatItIgnores) {
   EXPECT_EQ(parsed.config.username, QStringLiteral("qelvo"));
   EXPECT_EQ(parsed.config.passwordFile, QStringLiteral("/home/u/.qelvo-pass"));
   EXPECT_EQ(parsed.config.caFile, QStringLiteral("/etc/ca.pem"));
+  EXPECT_EQ(parsed.config.certFile, QStringLiteral("/etc/qelvo/client.pem"));
+  EXPECT_EQ(parsed.config.keyFile, QStringLiteral("/etc/qelvo/client.key"));
   EXPECT_EQ(parsed.config.qos, 0);
   EXPECT_EQ(parsed.config.queueLimit, 100);
   ASSERT_EQ(warnings.size(), 7) << warnings.join(QLatin1Char('\n')).toStdString();
-  EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("publish.conf line 11 ignored")));
+  EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("publish.conf line 13 ignored")));
   EXPECT_TRUE(warnings[0].contains(QStringLiteral("colour=blue")));
-  EXPECT_TRUE(warnings[1].contains(QStringLiteral("line 12")));
+  EXPECT_TRUE(warnings[1].contains(QStringLiteral("line 14")));
   // A password written into the file is refused without being repeated.
   EXPECT_TRUE(warnings[4].contains(QStringLiteral("password_file")));
   EXPECT_FALSE(warnings.join(QString()).contains(QStringLiteral("hunter2")));
@@ -123,6 +128,8 @@ TEST(PublishConfigTest, TheReadmeExampleReadsAsItSays) {
   EXPECT_EQ(parsed.config.username, QStringLiteral("qelvo"));
   EXPECT_EQ(parsed.config.passwordFile, QStringLiteral("/home/op/.qelvo-mqtt"));
   EXPECT_EQ(parsed.config.caFile, QStringLiteral("/etc/qelvo/broker-ca.pem"));
+  EXPECT_EQ(parsed.config.certFile, QStringLiteral("/etc/qelvo/kiln-3.pem"));
+  EXPECT_EQ(parsed.config.keyFile, QStringLiteral("/home/op/.qelvo-kiln-3.key"));
   EXPECT_EQ(parsed.config.qos, 1);
   EXPECT_EQ(parsed.config.queueLimit, 86400);
 }
@@ -205,6 +212,67 @@ TEST(PasswordFileTest, OnlyAFileThatOthersCannotRead) {
 
   EXPECT_FALSE(ReadPasswordFile(dir.filePath(QStringLiteral("missing")), &error));
   EXPECT_FALSE(ReadPasswordFile(dir.path(), &error));  // a folder is no password file
+}
+
+// The private key of a client certificate is checked as the password file is, and a
+// certificate goes with its key and a TLS broker only.
+TEST(PasswordFileTest, TheClientKeyIsRefusedAsAPasswordFileWouldBe) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString key = dir.filePath(QStringLiteral("client.key"));
+  QFile file(key);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("-----BEGIN PRIVATE KEY-----\n");
+  file.close();
+  PublishConfig tls;
+  ASSERT_TRUE(ParseBrokerUrl(QStringLiteral("mqtts://127.0.0.1"), tls, nullptr));
+  tls.certFile = dir.filePath(QStringLiteral("client.pem"));
+  tls.keyFile = key;
+  struct Case {
+    const char* what;
+    QFile::Permissions permissions;
+    std::function<void(PublishConfig&)> change;
+    QString refusal;  // empty: accepted
+  };
+  const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+  const Case cases[] = {
+      {"owner only", ownerOnly, [](PublishConfig&) {}, {}},
+      {"group may read", ownerOnly | QFile::ReadGroup, [](PublishConfig&) {},
+       QStringLiteral("chmod 600")},
+      {"others may read", ownerOnly | QFile::ReadOther, [](PublishConfig&) {},
+       QStringLiteral("chmod 600")},
+      {"no such key", ownerOnly,
+       [&](PublishConfig& c) { c.keyFile = dir.filePath(QStringLiteral("missing.key")); },
+       QStringLiteral("not found")},
+      {"a certificate without its key", ownerOnly, [](PublishConfig& c) { c.keyFile.clear(); },
+       QStringLiteral("both certfile= and keyfile=")},
+      {"a key without its certificate", ownerOnly, [](PublishConfig& c) { c.certFile.clear(); },
+       QStringLiteral("both certfile= and keyfile=")},
+      {"no TLS", ownerOnly, [](PublishConfig& c) { c.tls = false; }, QStringLiteral("mqtts://")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(file.setPermissions(c.permissions));
+    PublishConfig config = tls;
+    c.change(config);
+    QString error;
+    const std::optional<BrokerOptions> options =
+        BrokerOptionsOf(config, QStringLiteral("kiln-3"), &error);
+    if (c.refusal.isEmpty()) {
+      ASSERT_TRUE(options) << error.toStdString();
+      EXPECT_EQ(options->certFile, config.certFile);
+      EXPECT_EQ(options->keyFile, key);
+      EXPECT_EQ(options->clientId, QStringLiteral("kiln-3"));
+    } else {
+      EXPECT_FALSE(options);
+      EXPECT_TRUE(error.contains(c.refusal)) << error.toStdString();
+    }
+  }
+  // In the recording's language, as the status line says it.
+  ASSERT_TRUE(file.setPermissions(ownerOnly | QFile::ReadOther));
+  QString korean;
+  EXPECT_FALSE(BrokerOptionsOf(tls, QStringLiteral("kiln-3"), &korean, true));
+  EXPECT_TRUE(korean.startsWith(QStringLiteral("키 파일 ") + key)) << korean.toStdString();
 }
 
 // True when `text` holds a control character that would act on a terminal.
@@ -429,8 +497,10 @@ TEST(PublishPayloadTest, HomeAssistantDiscoveryFollowsTheSampleAndTheLogger) {
   Sample s;
   SetText(logger.ChannelTitle[5], QStringLiteral("Door"));
   s.millivolts = {false, false, true, false, false, true, false};  // voltage channels 2 and 5
-  const std::vector<RetainedMessage> messages = HomeAssistantDiscovery("plant/A_3 0", logger, s);
-  ASSERT_EQ(messages.size(), 8u);
+  const std::vector<RetainedMessage> messages =
+      HomeAssistantDiscovery("plant/A_3 0", logger, s, {1});
+  // Seven sensors and the alarm of each channel 1..6 (removed for those not alarmed).
+  ASSERT_EQ(messages.size(), 13u);
   std::map<QByteArray, QJsonObject> configs;
   for (const RetainedMessage& m : messages) {
     configs[m.topic] = QJsonDocument::fromJson(m.payload).object();
@@ -467,6 +537,57 @@ TEST(PublishPayloadTest, HomeAssistantDiscoveryFollowsTheSampleAndTheLogger) {
   const QJsonObject device = alarm[QStringLiteral("device")].toObject();
   EXPECT_EQ(device[QStringLiteral("name")].toString(), QStringLiteral("QYXR-4400 A/3 0"));
   EXPECT_EQ(device[QStringLiteral("serial_number")].toString(), QStringLiteral("A/3 0"));
+}
+
+// Every alarmed channel has its alarm entity on its own alarm state; a channel not alarmed has
+// its entity removed (an empty retained config), so that one alarmed before does not linger.
+TEST(PublishPayloadTest, HomeAssistantDiscoveryOffersTheAlarmOfEveryAlarmedChannel) {
+  LoggerSettings logger = Record0();
+  SetText(logger.SerialNumber, QStringLiteral("Q1"));
+  const std::vector<RetainedMessage> messages =
+      HomeAssistantDiscovery("lab/Q1", logger, Sample{}, {1, 4, 6});
+  std::map<QByteArray, QByteArray> configs;
+  for (const RetainedMessage& m : messages) {
+    EXPECT_TRUE(configs.emplace(m.topic, m.payload).second) << m.topic.toStdString();
+  }
+  struct Case {
+    int channel;
+    QByteArray topic;
+    QString stateTopic;  // empty: removed
+  };
+  const Case cases[] = {
+      {1, "homeassistant/binary_sensor/qelvo_Q1/alarm/config",
+       QStringLiteral("lab/Q1/alarm/state")},
+      {2, "homeassistant/binary_sensor/qelvo_Q1/alarm_ch2/config", {}},
+      {3, "homeassistant/binary_sensor/qelvo_Q1/alarm_ch3/config", {}},
+      {4, "homeassistant/binary_sensor/qelvo_Q1/alarm_ch4/config",
+       QStringLiteral("lab/Q1/alarm/state/ch4")},
+      {5, "homeassistant/binary_sensor/qelvo_Q1/alarm_ch5/config", {}},
+      {6, "homeassistant/binary_sensor/qelvo_Q1/alarm_ch6/config",
+       QStringLiteral("lab/Q1/alarm/state/ch6")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.channel);
+    ASSERT_EQ(configs.count(c.topic), 1u);
+    if (c.stateTopic.isEmpty()) {
+      EXPECT_TRUE(configs[c.topic].isEmpty());
+      continue;
+    }
+    const QJsonObject alarm = QJsonDocument::fromJson(configs[c.topic]).object();
+    EXPECT_EQ(alarm[QStringLiteral("state_topic")].toString(), c.stateTopic);
+    EXPECT_EQ(alarm[QStringLiteral("json_attributes_topic")].toString(), c.stateTopic);
+    EXPECT_EQ(alarm[QStringLiteral("name")].toString(),
+              QStringLiteral("CH%1 alarm").arg(c.channel));
+    EXPECT_EQ(alarm[QStringLiteral("unique_id")].toString(),
+              QStringLiteral("qelvo_Q1_") + QString::fromUtf8(c.topic.split('/')[3]));
+  }
+  // The topics a retired logger's --forget clears include every one of them.
+  const std::vector<QByteArray> retained =
+      RetainedTopicsOf(QStringLiteral("lab"), QStringLiteral("Q1"));
+  for (const RetainedMessage& m : messages) {
+    EXPECT_NE(std::find(retained.begin(), retained.end(), m.topic), retained.end())
+        << m.topic.toStdString();
+  }
 }
 
 // Each payload says its moment twice (local time for people, UTC milliseconds for machines)

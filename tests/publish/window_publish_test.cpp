@@ -1,11 +1,14 @@
 // The window publishes through the same listener as qelvo-cli: publish.conf beside the
 // window's port map, the simulated logger on COM7, a real mosquitto broker and subscriber.
+#include <QComboBox>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
 #include "app/window_harness.h"
+#include "link/configuration_port.h"
 #include "publish/broker_helpers.h"
 #include "support/logger_simulator.h"
 #include "support/process_helpers.h"
@@ -27,6 +30,7 @@ class WindowPublishTest : public QObject {
  private slots:
   void StartPublishesSamplesAndStopSaysStopped();
   void NothingIsPublishedBeforeAReadoutNamedTheLogger();
+  void AReadoutOfTheDefaultSerialPublishesAndIsRemembered();
 };
 
 void WindowPublishTest::StartPublishesSamplesAndStopSaysStopped() {
@@ -53,6 +57,7 @@ void WindowPublishTest::StartPublishesSamplesAndStopSaysStopped() {
   records[0].PortIndex = 7;
   SetText(records[0].SerialNumber, QStringLiteral("Q12345"));  // as a readout stored it
   QVERIFY(SaveSettingsFile(h.paths.SettingsFile, records));
+  QVERIFY(WriteAll(PreferencesFilePath(h.paths.SettingsFile), "readout.serial=Q12345\n"));
   MainWindow& window = h.Start();
   QObject::connect(&window.Recording().Session().SamplingTimer(), &QTimer::timeout, &window,
                    [&h] { h.clock.AdvanceMs(1000); });
@@ -109,6 +114,69 @@ void WindowPublishTest::NothingIsPublishedBeforeAReadoutNamedTheLogger() {
            qPrintable(window.StatusText()));
   QTRY_VERIFY_WITH_TIMEOUT(window.Recording().Session().Engine().SampleCount() >= 2, 20000);
   QVERIFY(sub.Messages().empty());
+  h.asker.Answers.push_back(true);
+  window.Recording().Stop();
+}
+
+// The simulator answers the serial number a new settings file holds (A30000): a Get Configure
+// of it names the logger all the same, and the preferences file keeps that for the next run.
+void WindowPublishTest::AReadoutOfTheDefaultSerialPublishesAndIsRemembered() {
+  if (MosquittoPath().isEmpty()) {
+    QSKIP("mosquitto is not installed (scripts/setup.sh installs it)");
+  }
+  WindowHarness h;
+  const int port = FreeLoopbackPort();
+  QVERIFY(QDir().mkpath(h.Path(QStringLiteral("broker"))));
+  Broker broker(h.Path(QStringLiteral("broker")), port);
+  QVERIFY(broker.Start());
+  Subscriber sub;
+  QVERIFY(sub.Subscribe(port, "lab/#"));
+  QVERIFY(WriteAll(QFileInfo(h.paths.PortMap).dir().filePath(QStringLiteral("publish.conf")),
+                   QStringLiteral("url=mqtt://127.0.0.1:%1\ntopic=lab\n").arg(port).toUtf8()));
+  LoggerSimulator sim(
+      {QStringLiteral("--ranges"), QStringLiteral("0,6,6,6,6,6,6")},
+      SimulatorPlace{.port = QStringLiteral("COM7"), .portMap = h.paths.PortMap, .logFile = {}});
+  QVERIFY(!sim.Device().isEmpty());
+  // The defaults' serial number A30000, as the simulator's; a sample every second.
+  const SettingsRecords records = TypeKLoggerRecords();
+  QCOMPARE(GetText(records[0].SerialNumber), QStringLiteral("A30000"));
+  QVERIFY(SaveSettingsFile(h.paths.SettingsFile, records));
+  const std::string sampleTopic = "lab/A30000/sample";
+  {
+    MainWindow& window = h.Start();
+    window.RevealConfigurationPage();
+    Control<QComboBox>(window, "portCombo")->setCurrentIndex(7);
+    QTest::mouseClick(Control<QPushButton>(window, "getConfigurationButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(window.StatusText().startsWith(QStringLiteral("OK")), 5000);
+    QCOMPARE(GetText(window.Settings()[0].SerialNumber), QStringLiteral("A30000"));
+    // The readout's port closes 5 s after it opened; Start takes the logger after that.
+    auto* readoutPort = window.findChild<ConfigurationPort*>();
+    QVERIFY(readoutPort != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(!readoutPort->IsOpen(), 10000);
+    QObject::connect(&window.Recording().Session().SamplingTimer(), &QTimer::timeout, &window,
+                     [&h] { h.clock.AdvanceMs(1000); });
+    window.Recording().Start();
+    QTRY_VERIFY2_WITH_TIMEOUT(!sub.On(sampleTopic).empty(), qPrintable(window.StatusText()), 20000);
+    QCOMPARE(State(sub.On("lab/A30000/status").back()), QStringLiteral("recording"));
+    h.asker.Answers.push_back(true);  // "Recording Stop?" Yes
+    window.Recording().Stop();
+    h.asker.Answers.push_back(true);  // exit: the settings and the preferences saved
+    QVERIFY(window.close());
+    h.window.reset();
+  }
+  QVERIFY2(ReadAll(PreferencesFilePath(h.paths.SettingsFile)).contains("readout.serial=A30000"),
+           ReadAll(PreferencesFilePath(h.paths.SettingsFile)).constData());
+  // The next run of the window publishes without another readout.
+  const std::size_t before = sub.On(sampleTopic).size();
+  MainWindow& window = h.Start();
+  QObject::connect(&window.Recording().Session().SamplingTimer(), &QTimer::timeout, &window,
+                   [&h] { h.clock.AdvanceMs(1000); });
+  window.Recording().Start();
+  QTRY_VERIFY_WITH_TIMEOUT(sub.On(sampleTopic).size() > before, 20000);
+  QCOMPARE(QJsonDocument::fromJson(sub.On(sampleTopic)[before].payload)
+               .object()[QStringLiteral("sample")]
+               .toInt(),
+           1);
   h.asker.Answers.push_back(true);
   window.Recording().Stop();
 }

@@ -287,6 +287,41 @@ TEST_F(CliRecordTest, SystemdUnitStartsForAPortNameAndAnEscapedDevicePath) {
   }
 }
 
+// A mistyped instance (qelvo-record@COM256, @COM0, @com1) reached qelvo-cli as a device path
+// that does not open: exit 1, and the unit restarted it every 10 s for ever. Now a port name
+// outside the window's COM1 to COM10, or not written so, is a usage error that the unit does
+// not restart, and the message names the forms that are right. Nothing is touched.
+TEST_F(CliRecordTest, AMistypedUnitInstanceIsAUsageErrorTheUnitDoesNotRestart) {
+  const QString unit = QString::fromUtf8(
+      test::ReadAll(QStringLiteral(QELVO_BIN_DIR "/../packaging/qelvo-record@.service")));
+  const QRegularExpressionMatch prevent =
+      QRegularExpression(QStringLiteral("\nRestartPreventExitStatus=([^\n]*)\n")).match(unit);
+  ASSERT_TRUE(prevent.hasMatch()) << unit.toStdString();
+  const QStringList notRestarted = prevent.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  for (const QString& instance :
+       {QStringLiteral("COM256"), QStringLiteral("COM0"), QStringLiteral("com1"),
+        QStringLiteral("Com3"), QStringLiteral("COM11"), QStringLiteral("COM07"),
+        QStringLiteral("COM"), QStringLiteral("COMX")}) {
+    SCOPED_TRACE(instance.toStdString());
+    QProcess unitRun;
+    unitRun.start(kBin + QStringLiteral("/qelvo-cli"),
+                  RecordArguments({QStringLiteral("--samples"), QStringLiteral("1"),
+                                   SystemdPathOfInstance(instance)}));
+    ASSERT_TRUE(unitRun.waitForFinished(20000));
+    EXPECT_EQ(unitRun.exitCode(), 2);
+    EXPECT_TRUE(notRestarted.contains(QString::number(unitRun.exitCode())))
+        << prevent.captured(1).toStdString();
+    const QString err = QString::fromUtf8(unitRun.readAllStandardError());
+    EXPECT_TRUE(err.startsWith(QStringLiteral("qelvo-cli: not a port: /") + instance))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("COM1 to COM10"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("systemd-escape"))) << err.toStdString();
+    EXPECT_TRUE(unitRun.readAllStandardOutput().isEmpty());
+    EXPECT_TRUE(DataFiles(Path("data")).isEmpty());
+  }
+  EXPECT_FALSE(Heard().contains(QStringLiteral("DK")));
+}
+
 // What systemd itself makes of the unit: systemd-escape names the instance of a device path as
 // the expansion above does and gives back the path %f stands for, and systemd-analyze verify
 // loads the instance (its ExecStart pointing to the built qelvo-cli) without a complaint.

@@ -9,6 +9,7 @@
 #include "core/app_paths.h"
 #include "core/program_info.h"
 #include "core/settings.h"
+#include "publish/publish_config.h"
 
 namespace qelvo::cli {
 
@@ -61,7 +62,11 @@ std::string Help() {
           "Without --settings / --ports, the window's files are used:\n"
           "  settings   " +
           paths.SettingsFile.toStdString() + "\n" + "  port map   " + paths.PortMap.toStdString() +
-          "\n" + "Exit status: 0 done, 1 the operation failed, 2 a usage or input error.\n";
+          "\n" +
+          // MQTT: publish.conf beside the port map (the window's, or the one --ports names).
+          "  publish    " + PublishConfigPath(paths.PortMap).toStdString() +
+          " (MQTT broker, beside the port map)\n" +
+          "Exit status: 0 done, 1 the operation failed, 2 a usage or input error.\n";
   return text;
 }
 

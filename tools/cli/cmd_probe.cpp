@@ -1,7 +1,8 @@
 // qelvo-cli probe [--save [--settings FILE]] COMn|DEVICE: reads a logger's configuration
 // through the configuration port, as Get Configure does, and prints the values a readout
 // stores, one name=value a line; --save stores them into record 0 of the settings file as Get
-// Configure does (the window's file unless --settings names one). A failure prints the
+// Configure does (the window's file unless --settings names one), and the preferences file
+// beside it that a readout named the logger. A failure prints the
 // recorder's own message and exits 1 (no answer: after the 5-second time-out).
 #include <QCoreApplication>
 
@@ -9,6 +10,7 @@
 #include "cli/logger_readout.h"
 #include "core/app_paths.h"
 #include "core/numbers.h"
+#include "core/preferences.h"
 #include "core/settings.h"
 #include "core/texts.h"
 #include "link/port_map.h"
@@ -106,6 +108,19 @@ int Run(const Args& args) {
       return 1;
     }
     Err(QStringLiteral("saved into record 0 of ") + settingsPath + QLatin1Char('\n'));
+    // As Get Configure: the preferences beside the settings keep that a readout named it.
+    const QString preferencesPath = PreferencesFilePath(settingsPath);
+    QStringList warnings;
+    Preferences preferences = LoadPreferences(preferencesPath, &warnings);
+    for (const QString& warning : warnings) {
+      Err(warning + QLatin1Char('\n'));
+    }
+    preferences.ReadoutSerial = GetText(records[0].SerialNumber).trimmed();
+    if (!SavePreferences(preferencesPath, preferences, &error)) {
+      Err(QStringLiteral("cannot save ") + preferencesPath + QStringLiteral(": ") + error +
+          QLatin1Char('\n'));
+      return 1;
+    }
   }
   return 0;
 }

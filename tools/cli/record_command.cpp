@@ -54,6 +54,24 @@ struct RecordOptions {
   QString serial;      // --serial: the logger's serial number, published without a readout
 };
 
+// The port names a unit instance may give: the window's COM1 to COM10, or a device path.
+constexpr char kUnitInstanceForms[] =
+    " (the port is COM1 to COM10, written so: qelvo-record@COM1 ... qelvo-record@COM10, or a "
+    "device path: systemd-escape --template qelvo-record@.service --path /dev/ttyUSB0)";
+constexpr int kUnitPortCount = 10;
+
+// For "/COM..." (any case, no further '/'), as the unit's %f gives a port name: whether it is
+// one of /COM1 .. /COM10. Nothing for anything else (a device path).
+std::optional<bool> UnitInstancePort(const QString& port) {
+  if (!port.startsWith(QStringLiteral("/com"), Qt::CaseInsensitive) ||
+      port.indexOf(QLatin1Char('/'), 1) >= 0) {
+    return std::nullopt;
+  }
+  const QString name = port.mid(1);
+  const std::optional<int> n = ComNumber(name);
+  return n && *n <= kUnitPortCount && name == ComName(*n);
+}
+
 std::optional<RecordOptions> ParseRecordArgs(const Args& args, int& exitCode) {
   RecordOptions o;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -103,8 +121,14 @@ std::optional<RecordOptions> ParseRecordArgs(const Args& args, int& exitCode) {
     exitCode = UsageError("record needs a port: COMn or a device path");
     return std::nullopt;
   }
-  // "/COM1" is COM1: the systemd unit's %f puts a slash before every instance.
-  if (o.port.startsWith(QStringLiteral("/COM")) && ComNumber(o.port.mid(1))) {
+  // "/COM1" is COM1: the systemd unit's %f puts a slash before every instance. Such a name is
+  // one of the window's ports, COM1 to COM10 as written there; another one (/COM0, /COM256,
+  // /com1) is a mistyped instance, never a device, and stays a mistake however often tried.
+  if (const std::optional<bool> known = UnitInstancePort(o.port)) {
+    if (!*known) {
+      exitCode = UsageError("not a port: " + o.port.toStdString() + kUnitInstanceForms);
+      return std::nullopt;
+    }
     o.port = o.port.mid(1);
   }
   if (!o.publishUrl.isEmpty()) {
@@ -354,6 +378,9 @@ int RunRecord(const Args& args, const Clock& clock) {
       publishing ? RecordingPublisher::FromConfig(publishConfigMap, options->publishUrl, clock,
                                                   publishedLogger, host, isKorean)
                  : nullptr;
+  if (publisher) {
+    publisher->SetPreferences(preferences);  // the discovery of the alarmed channels
+  }
   session.AddListener(publisher.get());
   alarms.AddEventListener(publisher.get());
   QObject::connect(&session, &RecordingSession::portLost,
