@@ -176,6 +176,8 @@ void MainWindow::ConnectHandlers() {
       new WindowReadout(settings_, status_, asker_, *configurationPage_, *configurationPort_, this);
   configurationPage_->Port().OnGetConfigurationClicked(readout_, &WindowReadout::Start);
   connect(readout_, &WindowReadout::starting, recording_.get(), &WindowRecording::ClosePort);
+  connect(recording_.get(), &WindowRecording::starting, readout_,
+          &WindowReadout::ReleaseAnsweredPort);
 
   recording_->Session().AddListener(recordingStatus_);
   chartPage_->OnStartClicked(recording_.get(), &WindowRecording::Start);

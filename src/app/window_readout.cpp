@@ -30,6 +30,7 @@ WindowReadout::WindowReadout(SettingsStore& settings, StatusSink& status, Dialog
 void WindowReadout::Start() {
   emit starting();
   ClosePort();
+  answered_ = false;
   portIndex_ = page_.Port().ChosenPortIndex();
   switch (port_.StartReadout(portIndex_)) {
     case ConfigurationPort::StartResult::NoPortChosen:
@@ -58,6 +59,7 @@ void WindowReadout::End() { page_.Port().SetReadoutRunning(false); }
 
 void WindowReadout::ApplyReply(const ConfigurationReply& reply) {
   settings_.ApplyReply(reply, portIndex_);
+  answered_ = true;
   page_.ShowReply(settings_.RecordZero());
   // A type or a range that differs from the start's waits for the next start: said with the OK.
   const QString notice =
@@ -92,6 +94,12 @@ void WindowReadout::onEvent(ConfigurationPort::Event event, const QString& detai
 }
 
 void WindowReadout::onTimeout() { port_.onReadoutTimeout(); }
+
+void WindowReadout::ReleaseAnsweredPort() {
+  if (answered_) {
+    ClosePort();
+  }
+}
 
 void WindowReadout::ClosePort() {
   if (port_.IsOpen()) {

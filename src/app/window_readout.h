@@ -30,6 +30,10 @@ class WindowReadout final : public QObject {
   void onTimeout();
   // Closes the configuration port when it is open.
   void ClosePort();
+  // A recording starts: a readout whose reply has been stored has nothing more to receive, so
+  // its port closes now rather than at the time-out and the recording can take the same port.
+  // A readout still waiting for its reply keeps the port.
+  void ReleaseAnsweredPort();
 
  signals:
   // Get Configure was clicked: the acquisition port is to close first.
@@ -46,7 +50,8 @@ class WindowReadout final : public QObject {
   DialogAsker& asker_;
   ConfigurationPage& page_;
   ConfigurationPort& port_;
-  int portIndex_ = 0;  // the port item chosen when the readout began
+  int portIndex_ = 0;      // the port item chosen when the readout began
+  bool answered_ = false;  // this readout's reply has been stored
 };
 
 }  // namespace qelvo

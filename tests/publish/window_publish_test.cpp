@@ -149,10 +149,11 @@ void WindowPublishTest::AReadoutOfTheDefaultSerialPublishesAndIsRemembered() {
     QTest::mouseClick(Control<QPushButton>(window, "getConfigurationButton"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(window.StatusText().startsWith(QStringLiteral("OK")), 5000);
     QCOMPARE(GetText(window.Settings()[0].SerialNumber), QStringLiteral("A30000"));
-    // The readout's port closes 5 s after it opened; Start takes the logger after that.
+    // Start at once: the readout has its reply, so its port gives way to the recording
+    // rather than holding the logger until its 5 s are up.
     auto* readoutPort = window.findChild<ConfigurationPort*>();
     QVERIFY(readoutPort != nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(!readoutPort->IsOpen(), 10000);
+    QVERIFY(readoutPort->IsOpen());
     QObject::connect(&window.Recording().Session().SamplingTimer(), &QTimer::timeout, &window,
                      [&h] { h.clock.AdvanceMs(1000); });
     window.Recording().Start();
