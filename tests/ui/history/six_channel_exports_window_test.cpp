@@ -166,7 +166,10 @@ void SixChannelExportsWindowTest::PictureHoldsEveryShownChannelsColour() {
   const QImage shown = w.window().grab().toImage().convertToFormat(QImage::Format_RGB32);
   // The window is painted at the picture's top left (a frame's size, its edges left blank).
   const auto pictureAt = [&](QPoint at) {
-    const auto i = static_cast<std::size_t>((at.y() * picture.width + at.x()) * 3);
+    const std::size_t i =
+        (static_cast<std::size_t>(at.y()) * static_cast<std::size_t>(picture.width) +
+         static_cast<std::size_t>(at.x())) *
+        3;
     return qRgb(picture.pixels[i], picture.pixels[i + 1], picture.pixels[i + 2]);
   };
   const auto distance = [](QRgb p, const PaletteColor& c) {
