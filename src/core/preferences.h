@@ -21,6 +21,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "core/bounded_file.h"
 #include "core/settings.h"
@@ -61,6 +62,18 @@ struct Preferences {
 // a readout stored (whatever its value: a fresh settings file's default serial is a real
 // logger's too). Nothing is published under a serial no readout stored.
 bool ReadoutNamedLogger(const Preferences& preferences, const LoggerSettings& record0);
+
+// The channels the user chose to show, in channel order, as the window's chart, grid, cursor
+// and statistics and the report's chart take them.
+inline std::vector<int> ShownChannelsOf(const Preferences& preferences) {
+  std::vector<int> shown;
+  for (int channel = kFirstMeasuringChannel; channel <= kLastMeasuringChannel; ++channel) {
+    if (preferences.Channels[static_cast<std::size_t>(channel)].Shown) {
+      shown.push_back(channel);
+    }
+  }
+  return shown;
+}
 
 // "shown", "alarm", "relay".
 QString ChannelChoiceKey(ChannelChoice choice);

@@ -1,7 +1,8 @@
 // Renders both pages in both languages to PNG files under the build folder, so that
 // anyone can look at them, and checks that no caption is cut or pushed off the window.
 // The chart page with stored history drawn at three zoom levels (a minute of seconds, hours,
-// days) is compared with reviewed reference images in tests/data/screenshots. With each page,
+// days), and with six shown channels of six-channel records, is compared with reviewed
+// reference images in tests/data/screenshots. With each page,
 // the window on the screen (offscreen, or a real X window on xcb) shows what a whole paint of
 // it shows.
 #include <QAbstractButton>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <cmath>
@@ -19,7 +21,9 @@
 
 #include "app/window_harness.h"
 #include "convert/readings.h"
+#include "core/channel_palette.h"
 #include "core/datetime.h"
+#include "core/preferences.h"
 #include "record/log_store.h"
 #include "support/on_screen.h"
 #include "support/qelvo_test_main.h"
@@ -104,6 +108,48 @@ void WriteHistory(const QString& data, const QDateTime& from, const QDateTime& t
   }
 }
 
+// Hour files in `data` of six-channel records, one every `step` seconds from `from` up to (not
+// including) `to`: channel n a slow wave about n * 15 of its own phase, channel 4 without a
+// reading while `noReading` says so; every channel titled.
+void WriteSixChannelHistory(const QString& data, const QDateTime& from, const QDateTime& to,
+                            int step, const std::function<bool(const QDateTime&)>& noReading) {
+  LogHeader header;
+  SetText(header.JobTitle, QStringLiteral("가마 3호 소성 / Kiln 3 firing"));
+  SetText(header.ChartTitle, QStringLiteral("여섯 채널 / Six channels"));
+  const char* titles[] = {"노 온도",     "Room",       "상부 Top",
+                          "하부 Bottom", "입구 Inlet", "출구 Outlet"};
+  for (int n = 1; n <= kStoredChannelCount; ++n) {
+    SetText(header.ChannelTitle[static_cast<std::size_t>(n)], QString::fromUtf8(titles[n - 1]));
+  }
+  const qint64 span = from.secsTo(to);
+  QFile file;
+  for (qint64 s = 0; s < span; s += step) {
+    const QDateTime at = from.addSecs(s);
+    const QString path =
+        DayFolderPath(data, at.date()) + at.toString(QStringLiteral("hh")) + QStringLiteral(".TLG");
+    if (file.fileName() != path) {
+      file.close();
+      QDir().mkpath(DayFolderPath(data, at.date()));
+      WriteLogHeader(path, header);
+      file.setFileName(path);
+      QVERIFY(file.open(QIODevice::Append));
+    }
+    const double share = static_cast<double>(s) / static_cast<double>(span);
+    LogRecord r;
+    r.Time = ToDateTimeValue(at);
+    r.HighAlarm = 80.0;
+    r.Reference = 24.5;
+    for (int n = 1; n <= kStoredChannelCount; ++n) {
+      const double value = n * 15.0 + 5.0 * std::sin(share * 2 * 3.14159265 + n);
+      const bool valid = n != 4 || !noReading(at);
+      r.Channels[static_cast<std::size_t>(n - 1)] =
+          StoredReading{valid ? value : 0.0, valid, ReadingUnit::kCelsius};
+    }
+    const auto bytes = EncodeLogRecord(r);
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  }
+}
+
 // Whether the screen shows `widget` as a whole paint of it does, once the event loop has
 // delivered the paints the last change asked for.
 bool ShownAsAWholePaint(QWidget& widget) {
@@ -142,6 +188,57 @@ double DifferingShare(const QImage& actual, const QImage& reference) {
   return static_cast<double>(differing) / (static_cast<double>(a.width()) * a.height());
 }
 
+// Saves `page` as `name` among the build folder's screenshots and compares it with the
+// reference image of that name, which it puts in `expected` (QELVO_UPDATE_SCREENSHOTS=1
+// writes the reference instead and leaves `expected` null). Returns what failed, or nothing.
+QString CompareWithReference(QWidget& window, const QImage& page, const QString& name,
+                             QImage& expected) {
+  QDir().mkpath(QStringLiteral(QELVO_SCREENSHOT_DIR));
+  const QString shot = QStringLiteral(QELVO_SCREENSHOT_DIR "/") + name;
+  if (!page.save(shot)) {
+    return QStringLiteral("cannot save ") + shot;
+  }
+  if (!ShownAsAWholePaint(window)) {
+    return QStringLiteral("the screen does not show what a whole paint shows: ") + shot;
+  }
+  const QString reference = QStringLiteral(QELVO_SCREENSHOT_REFERENCE_DIR "/") + name;
+  if (qEnvironmentVariableIntValue("QELVO_UPDATE_SCREENSHOTS") == 1) {
+    QDir().mkpath(QStringLiteral(QELVO_SCREENSHOT_REFERENCE_DIR));
+    if (!page.save(reference)) {
+      return QStringLiteral("cannot save ") + reference;
+    }
+    qInfo("reference written: %s", qPrintable(reference));
+    return {};
+  }
+  expected = QImage(reference);
+  if (expected.isNull()) {
+    return QStringLiteral("no reference image %1 (see %2)").arg(reference, shot);
+  }
+  const double share = DifferingShare(page, expected);
+  if (share > kMostDifferingShare) {
+    return QStringLiteral("%1 differs from %2 in %3 % of its pixels")
+        .arg(shot, reference)
+        .arg(share * 100, 0, 'f', 2);
+  }
+  return {};
+}
+
+// `image` with every pixel near `from` painted `to`.
+QImage Recoloured(const QImage& image, const PaletteColor& from, const QColor& to) {
+  QImage out = image.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < out.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x) {
+      if (std::abs(qRed(line[x]) - from.red) <= 12 &&
+          std::abs(qGreen(line[x]) - from.green) <= 12 &&
+          std::abs(qBlue(line[x]) - from.blue) <= 12) {
+        line[x] = to.rgb();
+      }
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 class ScreenshotTest : public QObject {
@@ -152,6 +249,8 @@ class ScreenshotTest : public QObject {
   void BothPagesInBothLanguages();
   void ChartPageAtThreeZoomLevels_data();
   void ChartPageAtThreeZoomLevels();
+  void ChartPageWithSixChannels_data();
+  void ChartPageWithSixChannels();
 };
 
 void ScreenshotTest::BothPagesInBothLanguages_data() {
@@ -258,25 +357,73 @@ void ScreenshotTest::ChartPageAtThreeZoomLevels() {
                           .convertToFormat(QImage::Format_RGB32);
   const QString name = QStringLiteral("chart_%1_%2.png")
                            .arg(QString::fromLatin1(english ? "english" : "korean"), zoom);
-  QDir().mkpath(QStringLiteral(QELVO_SCREENSHOT_DIR));
-  const QString shot = QStringLiteral(QELVO_SCREENSHOT_DIR "/") + name;
-  QVERIFY(page.save(shot));
-  QVERIFY2(ShownAsAWholePaint(f), qPrintable(shot));
-  const QString reference = QStringLiteral(QELVO_SCREENSHOT_REFERENCE_DIR "/") + name;
-  if (qEnvironmentVariableIntValue("QELVO_UPDATE_SCREENSHOTS") == 1) {
-    QDir().mkpath(QStringLiteral(QELVO_SCREENSHOT_REFERENCE_DIR));
-    QVERIFY(page.save(reference));
-    qInfo("reference written: %s", qPrintable(reference));
-    return;
+  QImage expected;
+  const QString failed = CompareWithReference(f, page, name, expected);
+  QVERIFY2(failed.isEmpty(), qPrintable(failed));
+}
+
+void ScreenshotTest::ChartPageWithSixChannels_data() {
+  QTest::addColumn<int>("english");
+  QTest::newRow("korean") << 0;
+  QTest::newRow("english") << 1;
+}
+
+// All six channels shown (preferences.conf) over three hours of six-channel records drawn by
+// Draw Chart: six series in the palette's colours, six names in the legend, six value columns
+// in the grid, channel 4 with a gap. Compared with the reviewed reference, which fails on a
+// wrong colour, a missing series or a missing grid column; the comparison is shown to see
+// each of them.
+void ScreenshotTest::ChartPageWithSixChannels() {
+  QFETCH(int, english);
+  WindowHarness h;
+  SettingsRecords records;
+  ApplyDefaults(records);
+  records[0].English = english;
+  records[0].HighAlarm[1] = 80;
+  QVERIFY(WriteAll(h.paths.SettingsFile, SettingsFileBytes(records)));
+  QVERIFY(WriteAll(PreferencesFilePath(h.paths.SettingsFile),
+                   "ch3.shown=on\nch4.shown=on\nch5.shown=on\nch6.shown=on\n"));
+  MainWindow& f = h.Start();
+  f.resize(1100, 724);
+  const QDate day(2024, 1, 31);
+  WriteSixChannelHistory(
+      h.Path(QStringLiteral("Qelvo")), QDateTime(day, QTime(10, 0)), QDateTime(day, QTime(13, 0)),
+      20, [](const QDateTime& t) { return t.time().hour() == 11 && t.time().minute() < 20; });
+  Control<QDateTimeEdit>(f, "startDateEdit")->setDate(day);
+  Control<QDateTimeEdit>(f, "endDateEdit")->setDate(day);
+  Control<StepSpinBox>(f, "startHourBox")->setValue(10);
+  Control<StepSpinBox>(f, "startMinuteBox")->setValue(0);
+  Control<StepSpinBox>(f, "endHourBox")->setValue(12);
+  Control<StepSpinBox>(f, "endMinuteBox")->setValue(59);
+  QTest::mouseClick(Control<QPushButton>(f, "drawButton"), Qt::LeftButton);
+  QTest::qWait(50);
+  QCoreApplication::processEvents();
+
+  QWidget* chartPage = Control<QTabWidget>(f, "pages")->widget(0);
+  const QImage page = chartPage->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QString name =
+      QStringLiteral("chart_six_%1.png").arg(QString::fromLatin1(english ? "english" : "korean"));
+  QImage expected;
+  const QString failed = CompareWithReference(f, page, name, expected);
+  QVERIFY2(failed.isEmpty(), qPrintable(failed));
+  if (expected.isNull()) {
+    return;  // the reference was written
   }
-  const QImage expected(reference);
-  QVERIFY2(!expected.isNull(),
-           qPrintable(QStringLiteral("no reference image %1 (see %2)").arg(reference, shot)));
-  const double share = DifferingShare(page, expected);
-  QVERIFY2(share <= kMostDifferingShare,
-           qPrintable(QStringLiteral("%1 differs from %2 in %3 % of its pixels")
-                          .arg(shot, reference)
-                          .arg(share * 100, 0, 'f', 2)));
+  // What the comparison must see: channel 5 drawn in channel 1's colour, channel 5's series
+  // and legend mark gone, and the grid without its last channel's column.
+  QVERIFY(DifferingShare(
+              Recoloured(page, ChannelColor(5),
+                         QColor(ChannelColor(1).red, ChannelColor(1).green, ChannelColor(1).blue)),
+              expected) > kMostDifferingShare);
+  QVERIFY(DifferingShare(Recoloured(page, ChannelColor(5), Qt::white), expected) >
+          kMostDifferingShare);
+  auto* grid = Control<QTableView>(f, "sampleGrid");
+  const int lastColumn = grid->model()->columnCount() - 1;
+  grid->setColumnHidden(lastColumn, true);
+  QCoreApplication::processEvents();
+  const QImage withoutColumn = chartPage->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  grid->setColumnHidden(lastColumn, false);
+  QVERIFY(DifferingShare(withoutColumn, expected) > kMostDifferingShare);
 }
 
 QELVO_QTEST_MAIN(ScreenshotTest)

@@ -17,22 +17,28 @@ namespace {
 // An event log is read in blocks of this size.
 constexpr std::size_t kEventLogBlockBytes = 64 * 1024;
 
-// The records of the range into the statistics and the thinned lines.
+// The records of the range into the statistics and the thinned lines of the shown channels.
 class ReportSink final : public HistorySink {
  public:
-  ReportSink(const RecordWindow& window, const StatisticsChannels& channels)
+  ReportSink(const RecordWindow& window, const StatisticsChannels& channels,
+             const std::vector<int>& shown)
       : statistics_(channels),
-        channel1_(window.from, window.to, kReportChartColumns),
-        channel2_(window.from, window.to, kReportChartColumns),
-        highLimit_(window.from, window.to, kReportChartColumns) {}
+        shown_(shown),
+        highLimit_(window.from, window.to, kReportChartColumns) {
+    lines_.reserve(shown_.size());
+    for (std::size_t i = 0; i < shown_.size(); ++i) {
+      lines_.emplace_back(window.from, window.to, kReportChartColumns);
+    }
+  }
 
   void ShowTitles(const LogHeader& header) override { header_ = header; }
   void AddRecords(std::span<const LogRecord> records) override {
     statistics_.Add(records);
     sixChannels_ = sixChannels_ || std::ranges::any_of(records, &LogRecord::HasSixChannels);
     for (const LogRecord& r : records) {
-      channel1_.Add(r.Time, r.PlotValue(1));
-      channel2_.Add(r.Time, r.PlotValue(2));
+      for (std::size_t i = 0; i < shown_.size(); ++i) {
+        lines_[i].Add(r.Time, r.PlotValue(shown_[i]));
+      }
       highLimit_.Add(r.Time, r.HighAlarm);
     }
   }
@@ -43,8 +49,6 @@ class ReportSink final : public HistorySink {
     content.jobTitle = GetText(header_.JobTitle);
     content.chartTitle = GetText(header_.ChartTitle);
     content.valueAxisTitle = GetText(header_.YAxisTitle);
-    content.channelTitles = {GetText(header_.ChannelTitle[1]).trimmed(),
-                             GetText(header_.ChannelTitle[2]).trimmed()};
     content.records = statistics_.Records();
     for (const int channel : statistics_.Channels()) {
       if (channel > 2 && !sixChannels_) {
@@ -52,20 +56,26 @@ class ReportSink final : public HistorySink {
       }
       ReportChannel row;
       row.channel = channel;
-      row.title = GetText(header_.ChannelTitle[static_cast<std::size_t>(channel)]).trimmed();
+      row.title = TitleOf(channel);
       row.statistics = statistics_.Channel(channel);
       content.statistics.push_back(row);
     }
-    content.channels = {channel1_.Points(), channel2_.Points()};
+    for (std::size_t i = 0; i < shown_.size(); ++i) {
+      content.series.push_back({shown_[i], TitleOf(shown_[i]), lines_[i].Points()});
+    }
     content.highLimit = highLimit_.Points();
   }
 
  private:
+  QString TitleOf(int channel) const {
+    return GetText(header_.ChannelTitle[static_cast<std::size_t>(channel)]).trimmed();
+  }
+
   LogHeader header_;
   RecordStatistics statistics_;
   bool sixChannels_ = false;  // a record holds channels 3 to 6
-  ColumnDecimator channel1_;
-  ColumnDecimator channel2_;
+  std::vector<int> shown_;
+  std::vector<ColumnDecimator> lines_;  // of shown_, in its order
   ColumnDecimator highLimit_;
 };
 
@@ -228,7 +238,7 @@ ReportContent GatherReport(const QString& dataFolder, const HistoryRange& range,
     const auto n = static_cast<std::size_t>(channel);
     channels.push_back({channel, ChannelLimits{record0.HighAlarm[n], record0.LowAlarm[n]}});
   }
-  ReportSink sink(content.window, channels);
+  ReportSink sink(content.window, channels, ShownChannelsOf(preferences));
   HistoryLoader loader(content.window, sink, std::numeric_limits<int>::max());
   end = loader.LoadHistory(CollectHourFiles(dataFolder, range)).end;
   sink.Fill(content);

@@ -3,8 +3,8 @@
 // range's first hour file, the logger's model and serial number, the statistics of every
 // channel the range holds over every record of the range (no record limit: channels 1 and 2
 // of older two-channel records, 1 to 6 once a record holds six), each with its limits and
-// whether it is alarmed, the lines of channels 1 and 2
-// thinned to the page's columns, and the alarm events the event logs hold for the range.
+// whether it is alarmed, the line of every shown channel thinned to the page's columns, and
+// the alarm events the event logs hold for the range.
 
 #include <QString>
 
@@ -44,6 +44,13 @@ struct ReportChannel {
   bool alarmed = false;  // its time at a limit is an alarm's (the preferences)
 };
 
+// One shown channel's line in the chart, with its legend's title.
+struct ReportSeries {
+  int channel = 1;
+  QString title;                    // the channel's title of the hour file
+  std::vector<SeriesPoint> points;  // thinned to the chart's columns
+};
+
 struct ReportContent {
   bool korean = false;
   QString jobTitle;
@@ -53,12 +60,11 @@ struct ReportContent {
   QString serialNumber;
   RecordWindow window;  // the range, both minutes whole
   std::int64_t records = 0;
-  std::array<QString, 2> channelTitles;              // of the lines
-  std::vector<ReportChannel> statistics;             // every channel the range holds
-  std::array<std::vector<SeriesPoint>, 2> channels;  // thinned to the chart's columns
-  std::vector<SeriesPoint> highLimit;                // channel 1's high limit as recorded
-  std::vector<EventLogEntry> alarmEvents;            // the first kReportAlarmEventsKept
-  std::int64_t alarmEventCount = 0;                  // all of the range
+  std::vector<ReportChannel> statistics;   // every channel the range holds
+  std::vector<ReportSeries> series;        // every shown channel, in channel order
+  std::vector<SeriesPoint> highLimit;      // channel 1's high limit as recorded
+  std::vector<EventLogEntry> alarmEvents;  // the first kReportAlarmEventsKept
+  std::int64_t alarmEventCount = 0;        // all of the range
 };
 
 // At most this many alarm events are kept; a page shows fewer.
@@ -104,8 +110,8 @@ std::vector<EventLogEntry> ReadAlarmEvents(const QString& dataFolder, const Hist
                                            std::int64_t& count);
 
 // Everything the page shows, from the hour files and event logs in `dataFolder`, with the
-// model, serial number, limits and language of `record0` and the alarmed channels of
-// `preferences`. `end` says how reading ended.
+// model, serial number, limits and language of `record0` and the shown and alarmed channels
+// of `preferences`. `end` says how reading ended.
 ReportContent GatherReport(const QString& dataFolder, const HistoryRange& range,
                            const LoggerSettings& record0, const Preferences& preferences,
                            HistoryEnd& end);

@@ -28,7 +28,6 @@ constexpr double kTimeLabelHeight = 16;
 
 // The channels' colours are the window's chart's (core/channel_palette.h).
 QColor ColourOf(const PaletteColor& c) { return {c.red, c.green, c.blue}; }
-const QColor kChannelColours[2] = {ColourOf(ChannelColor(1)), ColourOf(ChannelColor(2))};
 const QColor kHighLimitColour = ColourOf(kHighLimitColor);
 const QColor kGrey(0x60, 0x60, 0x60);
 
@@ -95,11 +94,21 @@ std::vector<double> ValueTicks(double low, double high, int wanted) {
   return ticks;
 }
 
-// The value range of the channels' readings, a little wider; none without a reading.
+// A shown channel's line: its colour, and channel 2 dashed, as the window's chart draws them.
+QPen ChannelPen(int channel) {
+  return QPen(ColourOf(ChannelColor(channel)), 1.4, channel == 2 ? Qt::DashLine : Qt::SolidLine);
+}
+
+// The legend's name of a channel's line: its title, or "CHn" without one.
+QString SeriesName(const ReportSeries& series) {
+  return series.title.isEmpty() ? QStringLiteral("CH%1").arg(series.channel) : series.title;
+}
+
+// The value range of the shown channels' readings, a little wider; none without a reading.
 std::optional<std::pair<double, double>> ValueRange(const ReportContent& c) {
   std::optional<std::pair<double, double>> range;
-  for (const auto& points : c.channels) {
-    for (const SeriesPoint& p : points) {
+  for (const ReportSeries& series : c.series) {
+    for (const SeriesPoint& p : series.points) {
       if (IsNoReadingValue(p.value) || p.time < c.window.from || p.time > c.window.to) {
         continue;
       }
@@ -269,8 +278,9 @@ class PagePainter {
       flush();
     };
     drawSeries(c_.highLimit, QPen(kHighLimitColour, 0.8));
-    drawSeries(c_.channels[0], QPen(kChannelColours[0], 1.4));
-    drawSeries(c_.channels[1], QPen(kChannelColours[1], 1.4, Qt::DashLine));
+    for (const ReportSeries& series : c_.series) {
+      drawSeries(series.points, ChannelPen(series.channel));
+    }
     p_.restore();
     p_.setPen(QPen(Qt::black, 0.8));
     p_.drawRect(plot);
@@ -281,21 +291,26 @@ class PagePainter {
     }
     y_ = plot.bottom() + kTimeLabelHeight + 4;
 
-    // Legend.
+    // Legend: every shown channel and the high limit, on as many lines as they take.
     p_.setFont(labelFont);
     double lx = plot.left();
     const auto legend = [&](const QString& title, const QPen& pen) {
+      const double w = metrics.horizontalAdvance(title);
+      if (lx > plot.left() && lx + 28 + w > right_) {
+        lx = plot.left();
+        y_ += metrics.height() + 2;
+      }
       p_.setPen(pen);
       p_.drawLine(QPointF(lx, y_ + metrics.height() / 2),
                   QPointF(lx + 24, y_ + metrics.height() / 2));
       p_.setPen(Qt::black);
-      const double w = metrics.horizontalAdvance(title);
       p_.drawText(QRectF(lx + 28, y_, w + 2, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                   title);
       lx += 28 + w + 18;
     };
-    legend(c_.channelTitles[0], QPen(kChannelColours[0], 1.4));
-    legend(c_.channelTitles[1], QPen(kChannelColours[1], 1.4, Qt::DashLine));
+    for (const ReportSeries& series : c_.series) {
+      legend(SeriesName(series), ChannelPen(series.channel));
+    }
     legend(T(texts::kReportHighLimit, c_), QPen(kHighLimitColour, 0.8));
     y_ += metrics.height() + 12;
   }

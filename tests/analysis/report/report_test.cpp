@@ -9,12 +9,15 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "analysis/history/history_fixture.h"
 #include "analysis/report/report_content.h"
 #include "convert/readings.h"
+#include "core/channel_palette.h"
 #include "core/cp949.h"
 #include "record/alarm/event_log.h"
 #include "record/log_store.h"
@@ -94,7 +97,12 @@ TEST_F(StoredHour, GatheredStatisticsAndLines) {
   ASSERT_TRUE(c.statistics[0].statistics.maximum.has_value());
   EXPECT_EQ(c.statistics[0].statistics.maximum->value, 79.0);
   EXPECT_EQ(c.statistics[1].statistics.noReading, 1);
-  EXPECT_EQ(c.channels[0].size(), 60u);  // fewer samples than columns: every one kept
+  // The shown channels' lines, 1 and 2 by default; fewer samples than columns: every one kept.
+  ASSERT_EQ(c.series.size(), 2u);
+  EXPECT_EQ(c.series[0].channel, 1);
+  EXPECT_EQ(c.series[1].channel, 2);
+  EXPECT_EQ(c.series[1].title, QStringLiteral("Room"));
+  EXPECT_EQ(c.series[0].points.size(), 60u);
   EXPECT_EQ(c.statistics[0].limits.high, records[0].HighAlarm[1]);
   EXPECT_EQ(c.statistics[1].limits.high, 4.5);
   EXPECT_EQ(c.statistics[1].limits.low, -20.0);
@@ -215,6 +223,25 @@ class ReportCommand : public StoredHour, public ::testing::WithParamInterface<bo
   }
 };
 
+// The hour 14 again, of six-channel records under `header`: channel n reads n * 100 + 0.5
+// and, on the last minute, n * 100 + 7.5.
+void WriteSixChannelHour(const HistoryFolder& folder, const LogHeader& header) {
+  const QString path = folder.HourFile(kDay, 14);
+  ASSERT_TRUE(QFile::remove(path));
+  ASSERT_TRUE(WriteLogHeader(path, header));
+  for (int minute = 0; minute < 60; ++minute) {
+    LogRecord r;
+    r.Time = At(kDay, 14, minute);
+    r.HighAlarm = 56.0;
+    r.Reference = 24.5;
+    for (int n = 1; n <= kStoredChannelCount; ++n) {
+      r.Channels[static_cast<std::size_t>(n - 1)] =
+          StoredReading{n * 100 + (minute == 59 ? 7.5 : 0.5), true, ReadingUnit::kCelsius};
+    }
+    ASSERT_TRUE(AppendLogRecord(path, r));
+  }
+}
+
 TEST_P(ReportCommand, PdfShowsTheRange) {
   const bool korean = GetParam();
   const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
@@ -327,22 +354,8 @@ TEST_P(ReportCommand, SixChannelsEachHaveTheirRowAndEvents) {
   if (pdftotext.isEmpty()) {
     GTEST_SKIP() << "poppler-utils (pdftotext) is not installed";
   }
-  const QString path = folder_.HourFile(kDay, 14);
-  ASSERT_TRUE(QFile::remove(path));
-  ASSERT_TRUE(WriteLogHeader(
-      path, Titles(QStringLiteral("six"), QStringLiteral("a"), QStringLiteral("b"))));
-  for (int minute = 0; minute < 60; ++minute) {
-    LogRecord r;
-    r.Time = At(kDay, 14, minute);
-    r.HighAlarm = 56.0;
-    r.Reference = 24.5;
-    for (int n = 1; n <= kStoredChannelCount; ++n) {
-      // Channel n reads n * 100 + 0.5 and, on the last minute, n * 100 + 7.5.
-      r.Channels[static_cast<std::size_t>(n - 1)] =
-          StoredReading{n * 100 + (minute == 59 ? 7.5 : 0.5), true, ReadingUnit::kCelsius};
-    }
-    ASSERT_TRUE(AppendLogRecord(path, r));
-  }
+  WriteSixChannelHour(folder_,
+                      Titles(QStringLiteral("six"), QStringLiteral("a"), QStringLiteral("b")));
   WriteEventLog(folder_, kDay,
                 QStringLiteral("[0] 2024-01-31 14:20:00 CH4 High Alarm(407.500), Max is 56.000. "
                                "\r\n[0] 2024-01-31 14:21:00 CH6 Low Alarm(-3.000), Min is "
@@ -385,6 +398,83 @@ TEST_P(ReportCommand, SixChannelsEachHaveTheirRowAndEvents) {
   }
   for (const char* event : {"CH4 High Alarm(407.500)", "CH6 Low Alarm(-3.000)"}) {
     EXPECT_TRUE(t.contains(QLatin1String(event))) << event << " not in:\n" << t.toStdString();
+  }
+}
+
+// Every shown channel has its line in the chart, in its colour of the window's palette, and
+// its title in the legend under the chart; a channel not shown has neither.
+TEST_P(ReportCommand, ChartDrawsEveryShownChannel) {
+  const bool korean = GetParam();
+  const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  if (pdftoppm.isEmpty() || pdftotext.isEmpty()) {
+    GTEST_SKIP() << "poppler-utils (pdftoppm, pdftotext) are not installed";
+  }
+  struct Case {
+    const char* name;
+    QByteArray preferences;
+    std::vector<int> shown;
+  };
+  const std::vector<Case> cases = {
+      {"all six", "ch3.shown=on\nch4.shown=on\nch5.shown=on\nch6.shown=on\n", {1, 2, 3, 4, 5, 6}},
+      {"five alone", "ch1.shown=off\nch2.shown=off\nch5.shown=on\n", {5}},
+      {"the defaults", "", {1, 2}},
+  };
+  LogHeader header = Titles(QStringLiteral("six"), QString(), QString());
+  const auto titleOf = [](int n) { return QStringLiteral("노%1Line").arg(n); };
+  for (int n = 1; n <= kStoredChannelCount; ++n) {
+    SetText(header.ChannelTitle[static_cast<std::size_t>(n)], titleOf(n));
+  }
+  WriteSixChannelHour(folder_, header);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      QFile preferences(folder_.Path() + QStringLiteral("/preferences.conf"));
+      ASSERT_TRUE(preferences.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      preferences.write(c.preferences);
+    }
+    const QString pdf = RunReport(korean);
+    ASSERT_FALSE(pdf.isEmpty());
+
+    // The legend lies between the chart and the statistics' heading, where the statistics
+    // rows (which name every channel the range holds) do not.
+    const ProcessRun text = RunProcess(pdftotext, {"-layout", pdf, "-"});
+    ASSERT_EQ(text.exitCode, 0);
+    const QString t = QString::fromUtf8(text.out);
+    const qsizetype statistics =
+        t.indexOf(korean ? QStringLiteral("통계") : QStringLiteral("Statistics"));
+    ASSERT_GT(statistics, 0) << t.toStdString();
+    const QString aboveStatistics = t.left(statistics);
+
+    const QString png = folder_.Path() + QStringLiteral("/page");
+    ASSERT_EQ(RunProcess(pdftoppm, {"-r", "100", "-png", "-singlefile", pdf, png}).exitCode, 0);
+    const QImage page(png + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    std::array<int, kPaletteChannelCount + 1> inColour{};
+    for (int y = 0; y < page.height(); ++y) {
+      for (int x = 0; x < page.width(); ++x) {
+        const QColor pixel = page.pixelColor(x, y);
+        for (int n = 1; n <= kPaletteChannelCount; ++n) {
+          const PaletteColor wanted = ChannelColor(n);
+          if (std::abs(pixel.red() - wanted.red) <= 10 &&
+              std::abs(pixel.green() - wanted.green) <= 10 &&
+              std::abs(pixel.blue() - wanted.blue) <= 10) {
+            ++inColour[static_cast<std::size_t>(n)];
+          }
+        }
+      }
+    }
+    for (int n = 1; n <= kStoredChannelCount; ++n) {
+      SCOPED_TRACE(n);
+      const bool shown = std::ranges::find(c.shown, n) != c.shown.end();
+      EXPECT_EQ(aboveStatistics.contains(titleOf(n)), shown) << t.toStdString();
+      // A line across the chart's width is hundreds of pixels; a stray blend of colours a few.
+      if (shown) {
+        EXPECT_GT(inColour[static_cast<std::size_t>(n)], 300);
+      } else {
+        EXPECT_LT(inColour[static_cast<std::size_t>(n)], 40);
+      }
+    }
   }
 }
 
