@@ -153,6 +153,7 @@ void WindowHistory::SaveText() {
     return;
   }
   status_.ShowStatus(settings_.Text(texts::kExportSaved).arg(result.fileName));
+  emit fileWritten(result.fileName);
 }
 
 void WindowHistory::SavePicture() {
@@ -173,6 +174,7 @@ void WindowHistory::SavePicture() {
     return;
   }
   status_.ShowStatus(settings_.Text(texts::kExportSaved).arg(path));
+  emit fileWritten(path);
 }
 
 }  // namespace qelvo
