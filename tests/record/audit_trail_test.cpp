@@ -409,6 +409,25 @@ TEST_F(CliAuditTest, TheRangeAndTheLanguageAndTheUsageErrors) {
   EXPECT_TRUE(help.OutText().startsWith(QStringLiteral("usage: qelvo-cli audit")));
 }
 
+// qelvo-cli report: the PDF written, with the SHA-256 of its bytes, in the trail of the data
+// folder it reports on.
+TEST_F(CliAuditTest, ReportLeavesItsPathAndDigest) {
+  const QString pdf = dir_.filePath(QStringLiteral("day.pdf"));
+  ASSERT_TRUE(QDir().mkpath(Folder()));
+  const test::ProcessRun report =
+      Cli({QStringLiteral("report"), QStringLiteral("--settings"), settingsPath_,
+           QStringLiteral("--from"), QStringLiteral("2027-01-02 00:00"), QStringLiteral("--to"),
+           QStringLiteral("2027-01-02 23:59"), QStringLiteral("-o"), pdf});
+  ASSERT_EQ(report.exitCode, 0) << report.err.toStdString();
+  const AuditTrailCheck check = VerifyAuditTrail(Folder());
+  ASSERT_TRUE(check.intact) << check.problem.toStdString();
+  ASSERT_EQ(check.lines.size(), 1u);
+  EXPECT_EQ(check.lines[0].entry.event, QStringLiteral("report"));
+  EXPECT_EQ(check.lines[0].entry.details,
+            pdf + QStringLiteral(" sha256=") +
+                QString::fromStdString(Sha256Hex(test::ReadAll(pdf).toStdString())));
+}
+
 // qelvo-cli record against the simulated logger: its Start and Stop in the trail.
 TEST_F(CliAuditTest, RecordLeavesItsStartAndStop) {
   test::LoggerSimulator sim({QStringLiteral("--ranges"), QStringLiteral("0,6,6,6,6,6,6")},
