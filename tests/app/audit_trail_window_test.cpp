@@ -1,7 +1,7 @@
 // The audit trail in the main window offscreen: a limit typed and a channel's alarm box
 // clicked with real events, Start and Stop and Get Configure against the logger simulator on
-// a pseudo-terminal each leave their lines; File -> Audit trail... lists the lines of the
-// range below the chart, in both languages.
+// a pseudo-terminal and a CSV export each leave their lines; File -> Audit trail... lists the lines
+// of the range below the chart, in both languages.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -14,6 +14,7 @@
 
 #include "app/window_audit.h"
 #include "app/window_harness.h"
+#include "core/hash_chain.h"
 #include "record/audit_trail.h"
 #include "support/logger_simulator.h"
 #include "support/qelvo_test_main.h"
@@ -224,6 +225,15 @@ void AuditTrailWindowTest::StartAndStopAgainstTheSimulatorLeaveTheirLines() {
   QVERIFY2(check.lines[2].entry.details.startsWith(QStringLiteral("samples=")),
            qPrintable(check.lines[2].entry.details));
   QVERIFY(check.lines[2].entry.details != QStringLiteral("samples=0"));
+
+  // The recording's points exported as CSV: the file's path and digest.
+  const QString csv = h.Path(QStringLiteral("run.csv"));
+  h.asker.SavePaths.push_back(csv);
+  ClickMenuItem(f, "fileMenu", "saveCsvAction");
+  QVERIFY(QFile::exists(csv));
+  QCOMPARE(Details(h, audit_event::kExport),
+           QStringList{csv + QStringLiteral(" sha256=") +
+                       QString::fromStdString(Sha256Hex(ReadAll(csv).toStdString()))});
 }
 
 void AuditTrailWindowTest::GetConfigureLeavesTheLoggersIdentityAndWhatChanged() {
