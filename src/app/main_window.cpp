@@ -80,6 +80,9 @@ MainWindow::MainWindow(const AppPaths& paths, const Clock& clock, Asker& asker, 
 }
 
 MainWindow::~MainWindow() {
+  if (audit_ != nullptr) {
+    audit_->Flush();  // the store it reads from goes with this window's members
+  }
   if (QelvoApplication* app = QelvoApplication::Instance()) {
     app->SetExceptionHandler({});
   }

@@ -20,18 +20,6 @@ namespace {
 
 constexpr int kColumnCount = 5;
 
-QString ReadoutDetails(const LoggerSettings& record, const SettingChanges& changes) {
-  QString details = QStringLiteral("model=\"%1\" serial=\"%2\"")
-                        .arg(GetText(record.ModelName), GetText(record.SerialNumber));
-  if (changes.empty()) {
-    return details + QStringLiteral("; no change");
-  }
-  for (const SettingChange& change : changes) {
-    details += QStringLiteral("; ") + SettingChangeText(change);
-  }
-  return details;
-}
-
 }  // namespace
 
 WindowAudit::WindowAudit(const Clock& clock, SettingsStore& settings, StatusSink& status,
@@ -46,7 +34,7 @@ WindowAudit::WindowAudit(const Clock& clock, SettingsStore& settings, StatusSink
   connect(&settings_, &SettingsStore::configurationRead, this, &WindowAudit::OnConfigurationRead);
 }
 
-WindowAudit::~WindowAudit() { Flush(); }
+WindowAudit::~WindowAudit() = default;
 
 void WindowAudit::AttachTo(RecordingSession& session) {
   recorder_ = std::make_unique<AuditRecorder>(writer_, settings_.RecordZero());
@@ -95,7 +83,7 @@ void WindowAudit::Flush() {
 void WindowAudit::OnConfigurationRead(const SettingChanges& changes) {
   Flush();
   writer_.Write(QLatin1String(audit_event::kReadout),
-                ReadoutDetails(settings_.RecordZero(), changes));
+                ReadoutAuditDetails(settings_.RecordZero(), changes));
 }
 
 void WindowAudit::FileWritten(const QString& path, bool report) {
@@ -106,10 +94,7 @@ void WindowAudit::FileWritten(const QString& path, bool report) {
 void WindowAudit::ShowTrail(QWidget* parent) {
   Flush();
   const bool korean = settings_.Korean();
-  if (dialog_ != nullptr) {
-    dialog_->close();
-    delete dialog_;
-  }
+  delete dialog_;  // the table of an earlier choice goes: this one reads the trail anew
   auto* dialog = new QDialog(parent);
   dialog_ = dialog;
   dialog->setObjectName(QStringLiteral("auditTrailDialog"));
@@ -141,8 +126,9 @@ void WindowAudit::ShowTrail(QWidget* parent) {
   } else if (check.intact) {
     state->setText(Pick(texts::kAuditChainIntact, korean).arg(check.lines.size()));
   } else if (check.firstBroken > 0) {
-    state->setText(
-        Pick(texts::kAuditChainBroken, korean).arg(check.firstBroken).arg(check.problem));
+    state->setText(Pick(texts::kAuditChainBroken, korean)
+                       .arg(check.firstBroken)
+                       .arg(AuditBreakText(check, korean)));
   } else {
     state->setText(Pick(texts::kAuditUnreadable, korean) + check.path + QStringLiteral(": ") +
                    check.problem);

@@ -7,7 +7,8 @@
 // Edits typed a character at a time (a limit, a title) come as a change per keystroke; they
 // are gathered per field and written as one change from the value before the first to the
 // value after the last once the edits pause for kQuietMs, or before any other line (a Start,
-// a readout, an export) and at the exit. A field edited back to where it was writes nothing.
+// a readout, an export) and at the exit (MainWindow flushes them while the store is there).
+// A field edited back to where it was writes nothing.
 //
 // File -> Audit trail... shows the trail's lines of the range below the chart in a table
 // (ShowTrail), with the word on its chain.

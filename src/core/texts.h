@@ -501,6 +501,13 @@ inline constexpr TextPair kAuditChainIntact{"체인 정상: %1줄", "Chain intac
 // %1 the first broken line, %2 why.
 inline constexpr TextPair kAuditChainBroken{"체인 손상: %1번째 줄 (%2)",
                                             "Chain broken at line %1 (%2)"};
+// Why a line breaks the chain.
+inline constexpr TextPair kAuditLineNoDigest{"다이제스트 없음", "it carries no digest"};
+inline constexpr TextPair kAuditLineNotChained{
+    "앞 줄과 다이제스트가 맞지 않음: 줄이 삭제, 이동 또는 변경됨",
+    "its digest does not follow from the line before: a line removed, moved or changed"};
+inline constexpr TextPair kAuditLineUnreadable{"읽을 수 없는 줄", "it cannot be read"};
+inline constexpr TextPair kAuditLineNoEnd{"줄 끝 없음", "it has no line end"};
 inline constexpr TextPair kAuditNoTrail{"감사 추적 없음: ", "No audit trail: "};
 inline constexpr TextPair kAuditUnreadable{"감사 추적을 읽을 수 없음: ",
                                            "Cannot read the audit trail: "};

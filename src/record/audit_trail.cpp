@@ -205,6 +205,18 @@ QString WrittenFileDetails(const QString& path) {
   return QDir::toNativeSeparators(path) + QStringLiteral(" sha256=") + digest;
 }
 
+QString ReadoutAuditDetails(const LoggerSettings& record, const SettingChanges& changes) {
+  QString details = QStringLiteral("model=\"%1\" serial=\"%2\"")
+                        .arg(GetText(record.ModelName), GetText(record.SerialNumber));
+  if (changes.empty()) {
+    return details + QStringLiteral("; no change");
+  }
+  for (const SettingChange& change : changes) {
+    details += QStringLiteral("; ") + SettingChangeText(change);
+  }
+  return details;
+}
+
 QString AuditTrailPath(const QString& dataFolder) {
   return ChildPath(dataFolder, QLatin1String(kAuditTrailFileName));
 }
@@ -295,15 +307,32 @@ QString AuditAppendFailureMessage(const AuditAppendResult& result, bool isKorean
   return Pick(texts::kAuditTrailWriteFailed, isKorean).arg(result.path, result.error);
 }
 
+QString AuditBreakText(const AuditTrailCheck& check, bool isKorean) {
+  switch (check.why) {
+    case AuditBreak::kNone:
+      return {};
+    case AuditBreak::kNoDigest:
+      return Pick(texts::kAuditLineNoDigest, isKorean);
+    case AuditBreak::kNotChained:
+      return Pick(texts::kAuditLineNotChained, isKorean);
+    case AuditBreak::kUnreadableLine:
+      return Pick(texts::kAuditLineUnreadable, isKorean);
+    case AuditBreak::kNoLineEnd:
+      return Pick(texts::kAuditLineNoEnd, isKorean);
+  }
+  return {};
+}
+
 AuditTrailCheck ReadAuditTrailBytes(QByteArrayView bytes) {
   AuditTrailCheck check;
   check.exists = true;
   std::string previous(kChainStart);
-  const auto breakAt = [&check](int number, const QString& problem) {
+  const auto breakAt = [&check](int number, AuditBreak why) {
     if (check.intact) {
       check.intact = false;
       check.firstBroken = number;
-      check.problem = problem;
+      check.why = why;
+      check.problem = QStringLiteral("line %1: ").arg(number) + AuditBreakText(check, false);
     }
   };
   qsizetype start = 0;
@@ -338,19 +367,16 @@ AuditTrailCheck ReadAuditTrailBytes(QByteArrayView bytes) {
       out.readable = out.entry.time.isValid();
     }
     if (!IsSha256Hex(digest)) {
-      breakAt(number, QStringLiteral("line %1 carries no digest").arg(number));
+      breakAt(number, AuditBreak::kNoDigest);
       previous = std::string(kChainStart);
     } else {
       out.chained = ChainDigest(previous, View(text)) == digest;
       if (!out.chained) {
-        breakAt(number,
-                QStringLiteral("line %1 does not follow from the line before it (its digest "
-                               "does not match: a line removed, moved or changed)")
-                    .arg(number));
+        breakAt(number, AuditBreak::kNotChained);
       } else if (!out.readable) {
-        breakAt(number, QStringLiteral("line %1 cannot be read").arg(number));
+        breakAt(number, AuditBreak::kUnreadableLine);
       } else if (!ended) {
-        breakAt(number, QStringLiteral("line %1 has no line end").arg(number));
+        breakAt(number, AuditBreak::kNoLineEnd);
       }
       previous = digest;
     }

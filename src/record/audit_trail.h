@@ -63,6 +63,9 @@ std::vector<AuditEntry> SettingAuditEntries(const Clock& clock, const SettingCha
 // The details of an export or report written: "<path> sha256=<64 hex>" (the digest of the
 // file as it lies on the disk now, or "sha256=unreadable" when it cannot be read).
 QString WrittenFileDetails(const QString& path);
+// The details of a readout stored into `record`: the logger's identity, then what it changed
+// ('model="QYXR-4400B" serial="B71234"; type: K -> J', or "; no change").
+QString ReadoutAuditDetails(const LoggerSettings& record, const SettingChanges& changes);
 
 QString AuditTrailPath(const QString& dataFolder);
 
@@ -92,14 +95,22 @@ struct AuditLine {
   bool chained = false;   // its digest follows from the line before
 };
 
+// Why the first broken line breaks the chain.
+enum class AuditBreak { kNone, kNoDigest, kNotChained, kUnreadableLine, kNoLineEnd };
+
 struct AuditTrailCheck {
   bool exists = false;  // there was a file to read
   QString path;
   std::vector<AuditLine> lines;
   bool intact = true;
   int firstBroken = 0;  // the first line whose digest does not follow (0: none)
-  QString problem;      // why that line is broken (English), or why the file cannot be read
+  AuditBreak why = AuditBreak::kNone;
+  QString problem;  // "line N ..." in English, or why the file cannot be read
 };
+
+// Why the first broken line is broken, in the language chosen ("" when the chain holds or the
+// file cannot be read: then `problem` says why).
+QString AuditBreakText(const AuditTrailCheck& check, bool isKorean);
 
 // Reads a trail's bytes and checks its chain (also the fuzzing entry).
 AuditTrailCheck ReadAuditTrailBytes(QByteArrayView bytes);

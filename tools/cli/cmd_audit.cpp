@@ -104,7 +104,9 @@ QString ChainText(const AuditTrailCheck& check, bool korean) {
     return Pick(texts::kAuditChainIntact, korean).arg(check.lines.size());
   }
   if (check.firstBroken > 0) {
-    return Pick(texts::kAuditChainBroken, korean).arg(check.firstBroken).arg(check.problem);
+    return Pick(texts::kAuditChainBroken, korean)
+        .arg(check.firstBroken)
+        .arg(AuditBreakText(check, korean));
   }
   return Pick(texts::kAuditUnreadable, korean) + check.path + QStringLiteral(": ") + check.problem;
 }
