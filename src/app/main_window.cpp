@@ -23,6 +23,7 @@
 #include "app/shown_channels.h"
 #include "app/window_alarm_limits.h"
 #include "app/window_alarms.h"
+#include "app/window_audit.h"
 #include "app/window_channel_choices.h"
 #include "app/window_chart_menu.h"
 #include "app/window_exports.h"
@@ -79,6 +80,9 @@ MainWindow::MainWindow(const AppPaths& paths, const Clock& clock, Asker& asker, 
 }
 
 MainWindow::~MainWindow() {
+  if (audit_ != nullptr) {
+    audit_->Flush();  // the store it reads from goes with this window's members
+  }
   if (QelvoApplication* app = QelvoApplication::Instance()) {
     app->SetExceptionHandler({});
   }
@@ -136,6 +140,23 @@ void MainWindow::ConnectHandlers() {
       [this] { return history_->DrawRunning() || overview_->Loading(); },
       fileMenu_->SaveReportAction(), *this, this);
   fileMenu_->Connect(*history_, *exports_);
+  // The audit trail: edits and readouts (from the store), Start and Stop, the exports.
+  audit_ = new WindowAudit(clock_, settings_, status_, this);
+  audit_->AttachTo(recording_->Session());
+  connect(exports_, &WindowExports::fileWritten, audit_, &WindowAudit::FileWritten);
+  connect(history_, &WindowHistory::fileWritten, audit_,
+          [this](const QString& path) { audit_->FileWritten(path, false); });
+  audit_->SetShownRange([this] {
+    const auto range = chartPage_->HistoryRange().Range();
+    const auto minute = [](const QDate& date, int hour, int minuteOfHour) {
+      return date.toString(QStringLiteral("yyyy-MM-dd")) +
+             QString::asprintf(" %02d:%02d", hour, minuteOfHour);
+    };
+    return WindowAudit::Range{minute(range.startDate, range.startHour, range.startMinute),
+                              minute(range.endDate, range.endHour, range.endMinute)};
+  });
+  ConnectGuarded(fileMenu_, &WindowFileMenu::auditTrailTriggered, this,
+                 [this] { audit_->ShowTrail(this); });
   connect(fileMenu_, &WindowFileMenu::exitTriggered, this, &MainWindow::close);
   chartMenu_->Connect(*chartPage_);
   // A recording keeps the grid's columns it started with; otherwise they follow the choices.
@@ -301,6 +322,7 @@ void MainWindow::ReleaseResources() {
   recording_->OfferRelayOff();  // before the port closes
   recording_->ClosePort();
   readout_->ClosePort();
+  audit_->Flush();  // the edits the save at exit read from the page among them
 }
 
 }  // namespace qelvo

@@ -37,6 +37,7 @@ class ConfigurationPort;
 class LiveGrid;
 class PageTabs;
 class WindowAlarms;
+class WindowAudit;
 class WindowChartMenu;
 class WindowFileMenu;
 class WindowHelpMenu;
@@ -80,6 +81,8 @@ class MainWindow : public QMainWindow {
   WindowExports& Exports() { return *exports_; }
   WindowOverview& Overview() { return *overview_; }
   WindowReadout& Readout() { return *readout_; }
+  // The audit trail's window side (File -> Audit trail...).
+  WindowAudit& Audit() { return *audit_; }
   // The alarm check of the alarmed channels with the window's side of it (made with the
   // handlers).
   WindowAlarms& AlarmCheck();
@@ -143,6 +146,7 @@ class MainWindow : public QMainWindow {
   WindowOverview* overview_ = nullptr;
   WindowReadout* readout_ = nullptr;
   WindowAlarms* alarms_ = nullptr;
+  WindowAudit* audit_ = nullptr;
 };
 
 }  // namespace qelvo

@@ -5,7 +5,9 @@
 // that the log header carries says so by logHeaderOutdated(), so that the next sample
 // rewrites the header. Beside the records it keeps the preferences (the per-channel choices
 // of preferences.conf), which change through SetChannelChoice and say so by
-// channelChoicesChanged(). MainWindow owns the one store of a window.
+// channelChoicesChanged(). Every edit of record 0 or of the preferences says what it changed,
+// field by field, by settingsChanged(), and a readout by configurationRead() (the audit
+// trail follows both). MainWindow owns the one store of a window.
 
 #include <QObject>
 
@@ -13,6 +15,7 @@
 
 #include "core/preferences.h"
 #include "core/runtime.h"
+#include "core/setting_changes.h"
 #include "core/settings.h"
 #include "core/texts.h"
 
@@ -56,13 +59,13 @@ class SettingsStore final : public QObject {
   void SetChartTitle(const QString& stored);
   void SetAxisTitle(const QString& stored);
   // The value axis' range and the alarm limits (not in the log header).
-  void SetAxisMax(double max) { records_[0].YAxisMax = max; }
-  void SetAxisMin(double min) { records_[0].YAxisMin = min; }
+  void SetAxisMax(double max);
+  void SetAxisMin(double min);
   void SetHighLimit(int channel, double limit);
   void SetLowLimit(int channel, double limit);
   // The Configuration page's type and interval.
-  void SetThermocoupleType(int type) { records_[0].TcType = type; }
-  void SetSampleInterval(int minutes) { records_[0].SampleIntervalMin = minutes; }
+  void SetThermocoupleType(int type);
+  void SetSampleInterval(int minutes);
   // A readout's reply, read on the port item `portIndex`, becomes record 0's logger; the
   // preferences keep that a readout stored its serial number (ReadoutNamedLogger).
   void ApplyReply(const ConfigurationReply& reply, int portIndex);
@@ -78,8 +81,16 @@ class SettingsStore final : public QObject {
  signals:
   void logHeaderOutdated();
   void channelChoicesChanged();
+  // An edit changed these fields of record 0 or of the preferences (never empty).
+  void settingsChanged(const qelvo::SettingChanges& changes);
+  // A readout's reply was stored into record 0, changing these fields (perhaps none).
+  void configurationRead(const qelvo::SettingChanges& changes);
 
  private:
+  // Runs `edit` on record 0 and tells what it changed.
+  template <typename Edit>
+  void EditRecord(Edit edit);
+
   SettingsRecords records_{};
   RunState run_;
   Preferences preferences_ = Preferences::Defaults();

@@ -145,6 +145,7 @@ void WindowExports::Export(Table kind) {
       return;
     }
     status_.ShowStatus(settings_.Text(texts::kExportSaved).arg(path));
+    emit fileWritten(path, false);
     return;
   }
   table_ = std::move(table);
@@ -197,6 +198,7 @@ void WindowExports::FinishWriting() {
     return;
   }
   status_.ShowStatus(settings_.Text(texts::kExportSaved).arg(writingPath_));
+  emit fileWritten(writingPath_, false);
 }
 
 void WindowExports::CancelWriting() {
@@ -245,6 +247,7 @@ void WindowExports::SaveReport() {
     return;
   }
   status_.ShowStatus(settings_.Text(texts::kReportSaved).arg(path));
+  emit fileWritten(path, true);
 }
 
 void WindowExports::Print() {

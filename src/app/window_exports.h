@@ -72,6 +72,10 @@ class WindowExports final : public QObject {
   // False when it could not be printed.
   bool PrintOn(QPrinter& printer);
 
+ signals:
+  // An export (or, with `report`, a report) was written whole to `path`.
+  void fileWritten(const QString& path, bool report);
+
  private:
   enum class Table { kCsv, kWorkbook };
   void Export(Table table);

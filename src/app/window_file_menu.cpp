@@ -31,6 +31,9 @@ WindowFileMenu::WindowFileMenu(QMenuBar& bar, QObject* parent) : QObject(parent)
   printAction_->setObjectName(QStringLiteral("printAction"));
   printAction_->setShortcut(QKeySequence::Print);
   menu_->addSeparator();
+  auditTrailAction_ = menu_->addAction(Pick(texts::kCapAuditTrail, false));
+  auditTrailAction_->setObjectName(QStringLiteral("auditTrailAction"));
+  menu_->addSeparator();
   exitAction_ = menu_->addAction(Pick(texts::kCapExit, false));
   exitAction_->setObjectName(QStringLiteral("exitAction"));
 }
@@ -45,6 +48,8 @@ void WindowFileMenu::Connect(WindowHistory& history, WindowExports& exports) {
   ConnectGuarded(printPreviewAction_, &QAction::triggered, &exports, &WindowExports::PrintPreview);
   ConnectGuarded(printAction_, &QAction::triggered, &exports, &WindowExports::Print);
   ConnectGuarded(exitAction_, &QAction::triggered, this, [this] { emit exitTriggered(); });
+  ConnectGuarded(auditTrailAction_, &QAction::triggered, this,
+                 [this] { emit auditTrailTriggered(); });
 }
 
 void WindowFileMenu::ApplyKoreanCaptions() {
@@ -57,6 +62,7 @@ void WindowFileMenu::ApplyKoreanCaptions() {
   saveReportAction_->setText(Pick(texts::kCapSaveReport, true));
   printPreviewAction_->setText(Pick(texts::kCapPrintPreview, true));
   printAction_->setText(Pick(texts::kCapPrintReport, true));
+  auditTrailAction_->setText(Pick(texts::kCapAuditTrail, true));
 }
 
 }  // namespace qelvo

@@ -2,7 +2,8 @@
 // WindowFileMenu: the File menu of the main window (save the drawn history as text, as a
 // picture, as a CSV table or a workbook, its report as a PDF, in a print preview or on a
 // printer; exit). The text and picture are WindowHistory's, the others WindowExports'; Exit
-// asks the window to close (exitTriggered()), which asks first.
+// asks the window to close (exitTriggered()), which asks first. Audit trail... asks for the
+// table of the audit trail (auditTrailTriggered()).
 
 #include <QObject>
 
@@ -33,6 +34,7 @@ class WindowFileMenu final : public QObject {
 
  signals:
   void exitTriggered();
+  void auditTrailTriggered();
 
  private:
   QMenu* menu_ = nullptr;
@@ -43,6 +45,7 @@ class WindowFileMenu final : public QObject {
   QAction* saveReportAction_ = nullptr;
   QAction* printPreviewAction_ = nullptr;
   QAction* printAction_ = nullptr;
+  QAction* auditTrailAction_ = nullptr;
   QAction* exitAction_ = nullptr;
 };
 

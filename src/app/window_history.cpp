@@ -170,6 +170,7 @@ void WindowHistory::SaveText() {
     return;
   }
   status_.ShowStatus(settings_.Text(texts::kExportSaved).arg(result.fileName));
+  emit fileWritten(result.fileName);
 }
 
 void WindowHistory::SavePicture() {
@@ -190,6 +191,7 @@ void WindowHistory::SavePicture() {
     return;
   }
   status_.ShowStatus(settings_.Text(texts::kExportSaved).arg(path));
+  emit fileWritten(path);
 }
 
 }  // namespace qelvo

@@ -47,6 +47,8 @@ class WindowHistory final : public QObject {
  signals:
   // A running recording is to stop, after asking (Draw Chart).
   void stopWanted();
+  // The text or the picture was written whole to `path`.
+  void fileWritten(const QString& path);
 
  private:
   const Clock& clock_;

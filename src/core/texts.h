@@ -485,5 +485,40 @@ inline constexpr TextPair kReportEntryCut{" (%1바이트 항목, %2바이트 이
 inline constexpr TextPair kReportNoData{"기간 중 데이타 없음", "No data in the range"};
 inline constexpr TextPair kReportCreated{"작성", "Created"};
 
+// ---- the audit trail ----
+// %1 the trail's path, %2 why it could not be written.
+inline constexpr TextPair kAuditTrailWriteFailed{"감사 추적 기록 실패 %1: %2",
+                                                 "Cannot write the audit trail %1: %2"};
+inline constexpr TextPair kCapAuditTrail{"감사 추적…", "Audit trail…"};
+inline constexpr TextPair kAuditTrailTitle{"감사 추적", "Audit trail"};
+inline constexpr TextPair kAuditColumnTime{"시각", "Time"};
+inline constexpr TextPair kAuditColumnUser{"사용자", "User"};
+inline constexpr TextPair kAuditColumnHost{"호스트", "Host"};
+inline constexpr TextPair kAuditColumnEvent{"이벤트", "Event"};
+inline constexpr TextPair kAuditColumnDetails{"내용", "Details"};
+// %1 the number of lines of the trail.
+inline constexpr TextPair kAuditChainIntact{"체인 정상: %1줄", "Chain intact: %1 lines"};
+// %1 the first broken line, %2 why.
+inline constexpr TextPair kAuditChainBroken{"체인 손상: %1번째 줄 (%2)",
+                                            "Chain broken at line %1 (%2)"};
+// Why a line breaks the chain.
+inline constexpr TextPair kAuditLineNoDigest{"다이제스트 없음", "it carries no digest"};
+inline constexpr TextPair kAuditLineNotChained{
+    "앞 줄과 다이제스트가 맞지 않음: 줄이 삭제, 이동 또는 변경됨",
+    "its digest does not follow from the line before: a line removed, moved or changed"};
+inline constexpr TextPair kAuditLineUnreadable{"읽을 수 없는 줄", "it cannot be read"};
+inline constexpr TextPair kAuditLineNoEnd{"줄 끝 없음", "it has no line end"};
+inline constexpr TextPair kAuditNoTrail{"감사 추적 없음: ", "No audit trail: "};
+inline constexpr TextPair kAuditUnreadable{"감사 추적을 읽을 수 없음: ",
+                                           "Cannot read the audit trail: "};
+// The events by their names in the file.
+inline constexpr TextPair kAuditEventSetting{"설정 변경", "Setting changed"};
+inline constexpr TextPair kAuditEventStart{"기록 시작", "Recording started"};
+inline constexpr TextPair kAuditEventStop{"기록 정지", "Recording stopped"};
+inline constexpr TextPair kAuditEventReadout{"설정 읽기", "Configuration read"};
+inline constexpr TextPair kAuditEventExport{"내보내기", "Export written"};
+inline constexpr TextPair kAuditEventReport{"보고서", "Report written"};
+inline constexpr TextPair kAuditEventClock{"시계 변경", "Clock changed"};
+
 }  // namespace texts
 }  // namespace qelvo

@@ -1,6 +1,7 @@
 // qelvo-cli settings set through the real program: files written whole, or nothing written.
 #include <gtest/gtest.h>
 
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include "core/preferences.h"
@@ -22,10 +23,13 @@ class CliSettingsSetTest : public ::testing::Test {
     ASSERT_TRUE(test::WriteAll(settingsPath_, original_));
   }
 
+  // The home folder is the test's, so the audit trail of the default data folder is too.
   test::ProcessRun Set(const QStringList& assignments) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), dir_.path());
     return test::RunCli(
-        QStringList{QStringLiteral("settings"), QStringLiteral("set"), settingsPath_} +
-        assignments);
+        QStringList{QStringLiteral("settings"), QStringLiteral("set"), settingsPath_} + assignments,
+        {}, environment);
   }
 
   QTemporaryDir dir_;

@@ -488,6 +488,7 @@ class SerialTest : public QObject {
     qelvo::ApplyDefaults(before);
     qelvo::SetText(before[0].ChannelTitle[1], QStringLiteral("kiln"));
     before[0].HighAlarm[1] = 321.0;
+    qelvo::SetText(before[0].DataFolder, dir.filePath(QStringLiteral("data")));
     QVERIFY(qelvo::SaveSettingsFile(file, before));
     QProcess cli;
     cli.start(QStringLiteral(QELVO_BIN_DIR "/qelvo-cli"),
@@ -503,6 +504,13 @@ class SerialTest : public QObject {
     QCOMPARE(qelvo::GetText(after[0].ChannelTitle[1]), QStringLiteral("kiln"));
     QCOMPARE(after[0].HighAlarm[1], 321.0);
     QCOMPARE(after[0].PortIndex, before[0].PortIndex);  // a device path is no COMn
+    // The readout stored is in the audit trail of the settings' data folder, with what changed.
+    QFile trail(dir.filePath(QStringLiteral("data/audit-trail.txt")));
+    QVERIFY(trail.open(QIODevice::ReadOnly));
+    const QByteArray line = trail.readAll();
+    QVERIFY2(line.contains("\treadout\tmodel=\"QYXR-4402\" serial=\"Q77\"; ") &&
+                 line.contains("; type: mV -> J; ") && line.count('\n') == 1,
+             line.constData());
     // As Get Configure: the preferences beside it keep that a readout named this logger, the
     // choices already there stay.
     QVERIFY(

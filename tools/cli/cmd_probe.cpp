@@ -9,11 +9,15 @@
 #include "cli/cli.h"
 #include "cli/logger_readout.h"
 #include "core/app_paths.h"
+#include "core/clock.h"
+#include "core/folders.h"
 #include "core/numbers.h"
 #include "core/preferences.h"
+#include "core/setting_changes.h"
 #include "core/settings.h"
 #include "core/texts.h"
 #include "link/port_map.h"
+#include "record/audit_trail.h"
 
 namespace qelvo::cli {
 namespace {
@@ -100,6 +104,7 @@ int Run(const Args& args) {
           QStringLiteral(": the defaults with this readout are saved\n"));
     }
     ReportShortSettingsFile(settingsPath, settingsBytes);
+    const LoggerSettings before = records[0];
     StoreConfigurationReadout(*readout.reply, ComNumber(port).value_or(0), records[0]);
     QString error;
     if (!SaveSettingsFile(settingsPath, records, &error)) {
@@ -107,6 +112,13 @@ int Run(const Args& args) {
           QLatin1Char('\n'));
       return 1;
     }
+    // The readout stored, in the audit trail of the data folder the settings name.
+    const SystemClock clock;
+    AuditTrailWriter audit(clock);
+    audit.SetDataFolder(MapStoredFolder(GetText(records[0].DataFolder)));
+    audit.SetFailureReport([](const QString& message) { Err(message + QLatin1Char('\n')); });
+    audit.Write(QLatin1String(audit_event::kReadout),
+                ReadoutAuditDetails(records[0], RecordChanges(before, records[0])));
     Err(QStringLiteral("saved into record 0 of ") + settingsPath + QLatin1Char('\n'));
     // As Get Configure: the preferences beside the settings keep that a readout named it.
     const QString preferencesPath = PreferencesFilePath(settingsPath);

@@ -7,6 +7,7 @@
 // data folder is the one in the settings file (the window's unless --settings names one).
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <optional>
 #include <string>
@@ -15,9 +16,11 @@
 #include "analysis/report/report_page.h"
 #include "cli/cli.h"
 #include "core/app_paths.h"
+#include "core/clock.h"
 #include "core/folders.h"
 #include "core/preferences.h"
 #include "core/settings.h"
+#include "record/audit_trail.h"
 
 namespace qelvo::cli {
 namespace {
@@ -111,6 +114,14 @@ int Run(const Args& args) {
     Err(QStringLiteral("qelvo-cli: report: ") + *error + QLatin1Char('\n'));
     return 1;
   }
+  // The report written, with its digest, in the audit trail of the data folder it reports on.
+  const SystemClock clock;
+  AuditTrailWriter audit(clock);
+  audit.SetDataFolder(dataFolder);
+  audit.SetFailureReport([](const QString& message) {
+    Err(QStringLiteral("qelvo-cli: report: ") + message + QLatin1Char('\n'));
+  });
+  audit.WriteFile(QLatin1String(audit_event::kReport), QFileInfo(o->output).absoluteFilePath());
   return 0;
 }
 

@@ -9,10 +9,14 @@
 
 #include "cli/cli.h"
 #include "core/app_paths.h"
+#include "core/clock.h"
+#include "core/folders.h"
 #include "core/named_settings.h"
 #include "core/numbers.h"
 #include "core/preferences.h"
+#include "core/setting_changes.h"
 #include "core/settings.h"
+#include "record/audit_trail.h"
 
 namespace qelvo::cli {
 namespace {
@@ -185,6 +189,18 @@ int RunSet(const Args& args) {
     Err(QStringLiteral("qelvo-cli: settings set: cannot write %1: %2\n").arg(path, error));
     return 1;
   }
+  // The audit trail of the data folder the settings name: what was written, field by field.
+  SettingChanges changes = RecordChanges(records[0], changed[0]);
+  for (SettingChange& change : PreferenceChanges(storedPreferences, preferences)) {
+    changes.push_back(std::move(change));
+  }
+  const SystemClock clock;
+  AuditTrailWriter audit(clock);
+  audit.SetDataFolder(MapStoredFolder(GetText(changed[0].DataFolder)));
+  audit.SetFailureReport([](const QString& message) {
+    Err(QStringLiteral("qelvo-cli: settings set: ") + message + QLatin1Char('\n'));
+  });
+  audit.WriteChanges(changes);
   return 0;
 }
 

@@ -38,6 +38,8 @@
 #include "publish/publish_texts.h"
 #include "publish/recording_publisher.h"  // MQTT publishing
 #include "record/alarm/alarm_listener.h"
+#include "record/audit_recorder.h"
+#include "record/audit_trail.h"
 #include "record/line_conversion.h"
 #include "record/recording_session.h"
 
@@ -356,6 +358,13 @@ int RunRecord(const Args& args, const Clock& clock) {
   alarms.SetKorean(isKorean);
   alarms.AttachTo(session.Engine());
   session.AddListener(&printer);
+  // Start, Stop and the clock between samples in the audit trail of the data folder.
+  AuditTrailWriter audit(clock);
+  audit.SetDataFolder(dataFolder);
+  audit.SetKorean(isKorean);
+  audit.SetFailureReport([&host](const QString& message) { host.ShowStatus(message); });
+  AuditRecorder auditRecorder(audit, settings);
+  auditRecorder.AttachTo(session);
   // MQTT publishing, when publish.conf or --publish names a broker: under the identity the
   // logger answers on its port (or --serial names), never the settings file's, which a fresh
   // installation shares with every other.

@@ -60,6 +60,8 @@ class CliAlarmTest : public ::testing::Test {
     records[0].HighAlarm[1] = 200.0;
     records[0].LowAlarm[1] = -100.0;
     records[0].RelayDelayMin = 0;
+    // The audit trail of settings set goes into the test's folder, not the home folder.
+    SetText(records[0].DataFolder, Path("data"));
     ASSERT_TRUE(SaveSettingsFile(Path("qelvo.DAT"), records));
     QProcess set;
     set.start(kBin + QStringLiteral("/qelvo-cli"),
