@@ -485,5 +485,50 @@ inline constexpr TextPair kReportEntryCut{" (%1바이트 항목, %2바이트 이
 inline constexpr TextPair kReportNoData{"기간 중 데이타 없음", "No data in the range"};
 inline constexpr TextPair kReportCreated{"작성", "Created"};
 
+// ---- fleet (View > Fleet, qelvo --fleet: every logger publishing on the broker) ----
+inline constexpr TextPair kCapViewMenu{"보기", "View"};
+inline constexpr TextPair kCapFleet{"로거 현황", "Fleet"};
+inline constexpr TextPair kFleetCaption{"Qelvo - 로거 현황", "Qelvo - Fleet"};
+// The table's column headers; %1 in the channel's is its number.
+inline constexpr TextPair kFleetSerial{"일련번호", "Serial"};
+inline constexpr TextPair kFleetModel{"모델", "Model"};
+inline constexpr TextPair kFleetHost{"PC", "Host"};
+inline constexpr TextPair kFleetStatus{"상태", "Status"};
+inline constexpr TextPair kFleetLink{"연결", "Link"};
+inline constexpr TextPair kFleetChannel{"CH%1", "CH%1"};
+inline constexpr TextPair kFleetAlarm{"알람", "Alarm"};
+inline constexpr TextPair kFleetLastSample{"마지막 샘플", "Last sample"};
+inline constexpr TextPair kFleetAge{"경과", "Age"};
+// A recorder's state as its retained status says it.
+inline constexpr TextPair kFleetRecording{"기록 중", "recording"};
+inline constexpr TextPair kFleetStopped{"정지", "stopped"};
+inline constexpr TextPair kFleetOffline{"오프라인", "offline"};
+inline constexpr TextPair kFleetUnknown{"알 수 없음", "unknown"};
+// The logger's line while recording.
+inline constexpr TextPair kFleetLinkOk{"정상", "ok"};
+inline constexpr TextPair kFleetLinkSilent{"응답 없음", "silent"};
+inline constexpr TextPair kFleetLinkUnreadable{"해독 불가", "unreadable"};
+inline constexpr TextPair kFleetLinkLost{"포트 끊김", "lost"};
+// The alarm column: no alarm, or each alarmed channel (%1 its number), joined by ", ".
+inline constexpr TextPair kFleetAlarmNormal{"정상", "normal"};
+inline constexpr TextPair kFleetAlarmHigh{"CH%1 상한", "CH%1 high"};
+inline constexpr TextPair kFleetAlarmLow{"CH%1 하한", "CH%1 low"};
+// A channel without a valid reading, as the grid shows it.
+inline constexpr TextPair kFleetNoReading{"*", "*"};
+// The age of the last sample.
+inline constexpr TextPair kFleetAgeSeconds{"%1초", "%1 s"};
+inline constexpr TextPair kFleetAgeMinutes{"%1분 %2초", "%1 min %2 s"};
+inline constexpr TextPair kFleetAgeHours{"%1시간 %2분", "%1 h %2 min"};
+inline constexpr TextPair kFleetAgeDays{"%1일 %2시간", "%1 d %2 h"};
+// The line below the table: %1 the broker's address, %2 the reason.
+inline constexpr TextPair kFleetConnected{"%1에 연결됨", "Connected to %1"};
+inline constexpr TextPair kFleetConnecting{"%1에 연결하는 중", "Connecting to %1"};
+inline constexpr TextPair kFleetNotConnected{"%1에 연결되지 않음: %2", "Not connected to %1: %2"};
+inline constexpr TextPair kFleetNoBroker{
+    "브로커가 없습니다: publish.conf에 url=을 쓰거나 qelvo --fleet mqtt://호스트 로 시작하십시오",
+    "No broker: name one with url= in publish.conf, or start qelvo --fleet mqtt://HOST"};
+// A logger's live chart: %1 its model and serial.
+inline constexpr TextPair kFleetChartCaption{"%1 실시간 차트", "%1 live chart"};
+
 }  // namespace texts
 }  // namespace qelvo

@@ -10,6 +10,7 @@
 
 #include "core/figures.h"
 #include "record/log_format.h"
+#include "record/sample_countdown.h"
 
 namespace qelvo {
 namespace {
@@ -414,9 +415,13 @@ QByteArray ConfigPayload(const LoggerSettings& record0) {
   QJsonArray channels;
   for (int n = 0; n < kChannelCount; ++n) {
     const int type = record0.TcType < kTypeMixed ? record0.TcType : record0.ChannelType[n];
-    channels.append(QJsonObject{{QStringLiteral("channel"), n},
-                                {QStringLiteral("type"), TypeLetter(type)},
-                                {QStringLiteral("range_mv"), record0.RangeMv[n]}});
+    QJsonObject channel{{QStringLiteral("channel"), n},
+                        {QStringLiteral("type"), TypeLetter(type)},
+                        {QStringLiteral("range_mv"), record0.RangeMv[n]}};
+    if (n > 0) {  // the measuring channels' titles (the fleet view's until a sample comes)
+      channel.insert(QStringLiteral("title"), GetText(record0.ChannelTitle[n]));
+    }
+    channels.append(channel);
   }
   return Compact(QJsonObject{
       {QStringLiteral("model"), GetText(record0.ModelName)},
@@ -425,6 +430,10 @@ QByteArray ConfigPayload(const LoggerSettings& record0) {
       {QStringLiteral("unit"), UnitOf(record0)},
       {QStringLiteral("channels"), channels},
       {QStringLiteral("host"), QSysInfo::machineHostName()},
+      // Seconds from one sample to the next (the fleet view's greying rule).
+      {QStringLiteral("interval"),
+       SampleCountdown::SecondsBetweenSamples(record0.SampleIntervalMin)},
+      {QStringLiteral("job_title"), GetText(record0.JobTitle)},
   });
 }
 
