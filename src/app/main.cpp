@@ -14,8 +14,12 @@ int main(int argc, char** argv) {
   if (const auto answered = qelvo::AnswerInfoOption(argc, argv, "qelvo", qelvo::WindowHelp)) {
     return *answered;
   }
+  const std::optional<QString> fleet = qelvo::FleetOption(argc, argv);
   qelvo::QelvoApplication app(argc, argv);
   qelvo::UseInterfaceFont(app);
+  if (fleet) {
+    return qelvo::RunFleetWindow(app, *fleet);  // no logger: no single-instance guard
+  }
   qelvo::MessageBoxAsker asker;
   qelvo::SingleInstanceGuard guard;
   if (!qelvo::GuardSingleInstance(guard, asker)) {

@@ -33,6 +33,7 @@
 #include "app/window_readout.h"
 #include "app/window_recording.h"
 #include "app/window_title_edits.h"
+#include "app/window_view_menu.h"
 #include "core/guarded_connect.h"
 #include "link/configuration_port.h"
 #include "publish/recording_publisher.h"  // MQTT publishing
@@ -87,6 +88,7 @@ MainWindow::~MainWindow() {
 void MainWindow::BuildMenus() {
   fileMenu_ = new WindowFileMenu(*menuBar(), this);
   chartMenu_ = new WindowChartMenu(settings_, status_, asker_, *menuBar(), this);
+  viewMenu_ = new WindowViewMenu(clock_, settings_, paths_, *menuBar(), *this, this);
   helpMenu_ = new WindowHelpMenu(settings_, paths_, asker_, *menuBar(), this);
 }
 

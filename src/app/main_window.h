@@ -40,6 +40,7 @@ class WindowAlarms;
 class WindowChartMenu;
 class WindowFileMenu;
 class WindowHelpMenu;
+class WindowViewMenu;
 class RecordingStatusLabel;
 class WindowExports;
 class WindowHistory;
@@ -85,6 +86,8 @@ class MainWindow : public QMainWindow {
   WindowAlarms& AlarmCheck();
   // The live grid's rows, their alarm marks, history mode and the archive.
   LiveGrid& GridRows();
+  // View > Fleet: every logger on the broker.
+  WindowViewMenu& ViewMenu() { return *viewMenu_; }
 
  public slots:
   void onStartupTimer();  // start-up, 100 ms after the window was built
@@ -136,6 +139,7 @@ class MainWindow : public QMainWindow {
   WindowFileMenu* fileMenu_ = nullptr;
   WindowChartMenu* chartMenu_ = nullptr;
   WindowHelpMenu* helpMenu_ = nullptr;
+  WindowViewMenu* viewMenu_ = nullptr;
   // Owned here, not as a child: it goes before the pages and the status line it reports to.
   std::unique_ptr<WindowRecording> recording_;
   WindowHistory* history_ = nullptr;

@@ -16,6 +16,7 @@
 #include "app/window_chart_menu.h"
 #include "app/window_file_menu.h"
 #include "app/window_help_menu.h"
+#include "app/window_view_menu.h"
 #include "ui/grid_model.h"
 #include "ui/line_chart.h"
 #include "ui/live_grid.h"
@@ -108,6 +109,7 @@ void MainWindow::ApplyKoreanCaptions() {
   fileMenu_->ApplyKoreanCaptions();
   recordingStatus_->SetKorean(true);
   chartMenu_->ApplyKoreanCaptions();
+  viewMenu_->ApplyKoreanCaptions();
   helpMenu_->ApplyKoreanCaptions();
   pages_->ApplyKoreanCaptions();
 }

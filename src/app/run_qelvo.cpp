@@ -4,15 +4,20 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
 #include <exception>
+#include <string_view>
 
+#include "app/fleet_window.h"
 #include "app/main_window.h"
 #include "app/qelvo_application.h"
 #include "app/single_instance.h"
 #include "core/app_paths.h"
 #include "core/clock.h"
 #include "core/program_info.h"
+#include "core/settings.h"
 #include "core/texts.h"
+#include "publish/publish_config.h"
 #include "ui/asker.h"
 
 namespace qelvo {
@@ -51,7 +56,11 @@ std::string WindowHelp() {
          CommonOptionsHelp() + "\n" + files.toStdString() +
          "\n"
          "Recordings go to the data folder of the settings (\"C:\\Qelvo\" is ~/Qelvo).\n"
-         "Without a window: qelvo-cli record. See qelvo(1).\n";
+         "Without a window: qelvo-cli record. See qelvo(1).\n"
+         "\n"
+         "  qelvo --fleet [URL]   every logger publishing on the broker (publish.conf's, or\n"
+         "                        URL: mqtt://HOST[:PORT] or mqtts://HOST[:PORT]), without\n"
+         "                        a logger attached\n";
 }
 
 int RunMainWindow(QelvoApplication& app, Asker& asker) {
@@ -73,6 +82,38 @@ int RunMainWindow(QelvoApplication& app, Asker& asker) {
     asker.Critical(nullptr, Pick(texts::kAppTitle, false), Pick(texts::kUnexpectedError, false));
   }
   return 0;
+}
+
+std::optional<QString> FleetOption(int argc, char** argv) {
+  if (argc < 2 || std::string_view(argv[1]) != "--fleet") {
+    return std::nullopt;
+  }
+  return argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+}
+
+int RunFleetWindow(QelvoApplication& app, const QString& url) {
+  app.setApplicationName(Pick(texts::kAppTitle, false));
+  const AppPaths paths = AppPaths::ForExecutable(QCoreApplication::applicationFilePath());
+  SettingsRecords records;
+  LoadSettings(paths.SettingsFile, records);  // the defaults without one
+  const bool korean = records[0].English == 0;
+  if (!url.isEmpty()) {
+    PublishConfig checked;
+    QString error;
+    if (!ParseBrokerUrl(url, checked, &error)) {
+      std::fprintf(stderr, "qelvo: %s\n", error.toLocal8Bit().constData());
+      return 2;
+    }
+  }
+  QStringList warnings;
+  std::optional<PublishConfig> broker = FleetBroker(paths.PortMap, url, &warnings);
+  for (const QString& warning : warnings) {
+    std::fprintf(stderr, "qelvo: %s\n", warning.toLocal8Bit().constData());
+  }
+  SystemClock clock;
+  FleetWindow fleet(clock, std::move(broker), korean);
+  fleet.show();
+  return QCoreApplication::exec();
 }
 
 }  // namespace qelvo

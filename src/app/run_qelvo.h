@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <string>
 
 namespace qelvo {
@@ -22,5 +23,13 @@ std::string WindowHelp();
 // Runs the window until it terminates; an error escaping the loop is shown in a critical
 // box. Always returns 0, the process's exit code.
 int RunMainWindow(QelvoApplication& app, Asker& asker);
+
+// ---- the fleet alone (qelvo --fleet [URL]) ----
+// The URL after "--fleet" (empty without one: publish.conf's) when the first option is
+// "--fleet"; nothing otherwise.
+std::optional<QString> FleetOption(int argc, char** argv);
+// The fleet window alone, with no logger attached, in the language of the settings file,
+// until it is closed. Returns the exit code: 2 for an address that is no broker's.
+int RunFleetWindow(QelvoApplication& app, const QString& url);
 
 }  // namespace qelvo
