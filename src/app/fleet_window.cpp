@@ -48,7 +48,12 @@ FleetWindow::FleetWindow(const Clock& clock, std::optional<PublishConfig> broker
   StartSubscriber();
 }
 
-FleetWindow::~FleetWindow() = default;
+FleetWindow::~FleetWindow() {
+  // The charts go with the window's children, after charts_: they no longer report here.
+  for (const auto& [serial, chart] : charts_) {
+    disconnect(chart, nullptr, this, nullptr);
+  }
+}
 
 QString FleetWindow::BrokerName() const {
   if (!broker_) {
