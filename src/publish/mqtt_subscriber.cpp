@@ -1,5 +1,7 @@
 #include "publish/mqtt_subscriber.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QSysInfo>
 
 #include <optional>
@@ -56,6 +58,9 @@ void MqttSubscriber::Close(std::chrono::milliseconds wait) {
     return;
   }
   connection_->Close(wait);
+  // The network thread has stopped: what it received and queued for this thread is handed on
+  // now, before the connection goes (the broker has its acknowledgement already).
+  QCoreApplication::sendPostedEvents(connection_.get(), QEvent::MetaCall);
   connection_.reset();
 }
 

@@ -36,7 +36,8 @@ class MqttSubscriber : public QObject {
   // Reads the password file (if publish.conf names one), sets up TLS and starts connecting;
   // false with `error` when the password file or the TLS set-up is refused.
   bool Open(QString* error);
-  // Says goodbye to the broker, which keeps the session for the next Open.
+  // Says goodbye to the broker, which keeps the session for the next Open; every message
+  // received until then is emitted before it returns.
   void Close(std::chrono::milliseconds wait = std::chrono::milliseconds(1000));
 
   bool Connected() const { return connection_ && connection_->Connected(); }
