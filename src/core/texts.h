@@ -530,5 +530,36 @@ inline constexpr TextPair kFleetNoBroker{
 // A logger's live chart: %1 its model and serial.
 inline constexpr TextPair kFleetChartCaption{"%1 실시간 차트", "%1 live chart"};
 
+// The archive of the loggers on the broker (qelvo-cli archive) and the window on a data folder
+// read-only (qelvo --data DIR).
+// %1 the archive folder, %2 the topics.
+inline constexpr TextPair kArchiveStarted{"%2 토픽을 %1 폴더에 보관합니다", "archiving %2 into %1"};
+// %1 the serial number, %2 the logger's folder.
+inline constexpr TextPair kArchiveNewLogger{"로거 %1: %2", "logger %1: %2"};
+// %1 the topic, %2 why its serial names no folder.
+inline constexpr TextPair kArchiveUnsafeSerial{"%1 무시: 폴더 이름으로 쓸 수 없습니다 (%2)",
+                                               "%1 ignored: no folder name (%2)"};
+// %1 the topic, %2 what is wrong with it.
+inline constexpr TextPair kArchiveMalformed{"%1 무시: %2", "%1 ignored: %2"};
+// %1 the topic: after the first few malformed payloads of a logger.
+inline constexpr TextPair kArchiveMoreMalformed{
+    "%1: 잘못된 메시지가 더 있습니다 (끝날 때 개수를 알립니다)",
+    "%1: more malformed messages (counted, told at the end)"};
+// %1 the hour file or seal file, %2 the reason.
+inline constexpr TextPair kArchiveWriteFailed{"%1 파일에 쓰지 못했습니다: %2",
+                                              "%1 not written: %2"};
+// %1 samples stored, %2 duplicates dropped, %3 malformed or refused messages.
+inline constexpr TextPair kArchiveSummary{
+    "보관 종료: 샘플 %1개 저장, 중복 %2개 무시, 잘못된 메시지 %3개",
+    "archive ended: %1 samples stored, %2 duplicates dropped, %3 messages refused"};
+// %1 the folder; another archive holds it.
+inline constexpr TextPair kArchiveFolderBusy{"보관 폴더 %1을(를) 다른 프로그램이 사용 중입니다",
+                                             "the archive folder %1 is in use by another program"};
+// The window's title and status line on a data folder opened read-only.
+inline constexpr TextPair kReadOnlyDataTitle{"읽기 전용: %1", "read-only: %1"};
+inline constexpr TextPair kReadOnlyDataStatus{
+    "데이타 폴더 %1을(를) 읽기 전용으로 열었습니다: 기록하지 않고 설정을 저장하지 않습니다",
+    "data folder %1 opened read-only: no recording, the settings are not saved"};
+
 }  // namespace texts
 }  // namespace qelvo
