@@ -5,15 +5,24 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <chrono>
+
 #include "app/fleet_chart_dialog.h"
 #include "app/fleet_table_model.h"
 #include "core/texts.h"
+#include "publish/mqtt_subscriber.h"
 
 namespace qelvo {
 
 FleetWindow::FleetWindow(const Clock& clock, std::optional<PublishConfig> broker, bool korean,
-                         QWidget* parent)
-    : QWidget(parent, Qt::Window), broker_(std::move(broker)), korean_(korean) {
+                         QWidget* parent, bool inMainWindow)
+    : QWidget(parent, Qt::Window),
+      broker_(std::move(broker)),
+      korean_(korean),
+      inMainWindow_(inMainWindow) {
   setObjectName(QStringLiteral("fleetWindow"));
   model_ = new FleetTableModel(clock, broker_ ? broker_->topicPrefix : PublishConfig().topicPrefix,
                                this);
@@ -52,6 +61,10 @@ FleetWindow::~FleetWindow() {
   // The charts go with the window's children, after charts_: they no longer report here.
   for (const auto& [serial, chart] : charts_) {
     disconnect(chart, nullptr, this, nullptr);
+  }
+  if (subscriber_ != nullptr) {
+    subscriber_->disconnect(this);
+    subscriber_->Close(std::chrono::milliseconds(500));  // the broker keeps the session
   }
 }
 
@@ -134,9 +147,37 @@ void FleetWindow::onDisconnected(const QString& reason) {
   ShowConnection();
 }
 
+QString FleetWindow::ClientId() const {
+  return subscriber_ != nullptr ? subscriber_->ClientId() : QString();
+}
+
 void FleetWindow::StartSubscriber() {
-  link_ = broker_ ? Link::kConnecting : Link::kNone;
+  if (!broker_) {
+    link_ = Link::kNone;
+    ShowConnection();
+    return;
+  }
+  QString user = qEnvironmentVariable("USER");
+  if (const passwd* entry = ::getpwuid(::geteuid()); entry != nullptr) {
+    user = QString::fromLocal8Bit(entry->pw_name);
+  }
+  const QString role =
+      (inMainWindow_ ? QStringLiteral("fleet-window-") : QStringLiteral("fleet-")) + user;
+  subscriber_ = new MqttSubscriber(*broker_, MqttSubscriber::DefaultClientId(role),
+                                   {model_->Fleet().SubscriptionPattern().toUtf8()}, this);
+  subscriber_->setObjectName(QStringLiteral("fleetSubscriber"));
+  connect(subscriber_, &MqttSubscriber::received, this,
+          [this](const QByteArray& topic, const QByteArray& payload, bool /*retained*/) {
+            onMessage(topic, payload);
+          });
+  connect(subscriber_, &MqttSubscriber::connected, this, &FleetWindow::onConnected);
+  connect(subscriber_, &MqttSubscriber::disconnected, this, &FleetWindow::onDisconnected);
+  link_ = Link::kConnecting;
   ShowConnection();
+  QString error;
+  if (!subscriber_->Open(&error)) {
+    onDisconnected(error);
+  }
 }
 
 std::optional<PublishConfig> FleetBroker(const QString& portMapPath, const QString& url,

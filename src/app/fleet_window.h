@@ -4,8 +4,12 @@
 // FleetTableModel (alarms first), with the broker's connection on the line below it. A double
 // click on a row opens that logger's live chart (FleetChartDialog), one per logger.
 //
-// The messages come from a subscriber to "<prefix>/#" with QoS 1 and a lasting session; its
-// signals reach onMessage, onConnected and onDisconnected on the window's thread.
+// The messages come from a subscriber (publish/mqtt_subscriber.h) to "<prefix>/#" with QoS 1
+// and a lasting session under "qelvo-<role>-<host name>", whose role names this user and
+// where the view runs ("fleet-<user>" alone, "fleet-window-<user>" in the main window), so
+// that the two never take each other's session; its signals reach onMessage, onConnected and
+// onDisconnected on the window's thread. Closing the window hides it: the subscription goes
+// on until the window is destroyed, and showing it again shows the fleet as it is.
 
 #include <QByteArray>
 #include <QString>
@@ -24,19 +28,23 @@ namespace qelvo {
 
 class FleetChartDialog;
 class FleetTableModel;
+class MqttSubscriber;
 
 class FleetWindow final : public QWidget {
   Q_OBJECT
 
  public:
   // `broker` nothing: no broker is named (the line below the table says how to name one).
+  // `inMainWindow` for View > Fleet (the client id's role).
   FleetWindow(const Clock& clock, std::optional<PublishConfig> broker, bool korean,
-              QWidget* parent = nullptr);
+              QWidget* parent = nullptr, bool inMainWindow = false);
   ~FleetWindow() override;
 
   FleetTableModel& Model() { return *model_; }
   QTableView& Table() { return *table_; }
   QString ConnectionText() const;
+  // The subscriber's client id (empty without a broker).
+  QString ClientId() const;
   // The live chart of a logger, when open.
   FleetChartDialog* ChartOf(const QString& serial) const;
   // Opens (or raises) the live chart of the logger in `row`.
@@ -57,6 +65,8 @@ class FleetWindow final : public QWidget {
 
   std::optional<PublishConfig> broker_;
   bool korean_ = false;
+  bool inMainWindow_ = false;
+  MqttSubscriber* subscriber_ = nullptr;
   FleetTableModel* model_ = nullptr;
   QTableView* table_ = nullptr;
   QLabel* connectionLine_ = nullptr;

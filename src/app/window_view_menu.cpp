@@ -38,7 +38,7 @@ void WindowViewMenu::onFleetTriggered() {
   if (fleet_ == nullptr) {
     QStringList warnings;  // publish.conf's are the publisher's to report
     fleet_ = new FleetWindow(clock_, FleetBroker(paths_.PortMap, QString(), &warnings),
-                             settings_.Korean(), &owner_);
+                             settings_.Korean(), &owner_, /*inMainWindow=*/true);
   }
   fleet_->show();
   fleet_->raise();

@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "core/texts.h"
+#include "publish/sample_payload_reader.h"
+#include "record/log_format.h"
 
 namespace qelvo {
 namespace {
@@ -71,51 +73,36 @@ void ReadConfig(const QJsonObject& o, FleetLogger& logger) {
   }
 }
 
-// The sample's readings; false when it names no time.
-bool ReadSample(const QJsonObject& o, FleetLogger& logger, std::size_t recentLimit) {
-  const std::optional<qint64> ts =
-      IntegerOf(o.value(QLatin1String("ts")), 0, 253'402'300'799'999);  // to the year 9999
-  if (!ts) {
-    return false;
-  }
-  const bool latest = !logger.lastSampleMs || *ts >= *logger.lastSampleMs;
-  FleetSample sample{.epochMs = *ts, .values = {}};
+// The sample's readings (as the archive reads them: publish/sample_payload_reader.h).
+void TakeSample(const SampleMessage& message, FleetLogger& logger, std::size_t recentLimit) {
+  const qint64 ts = message.utcMs;
+  const bool latest = !logger.lastSampleMs || ts >= *logger.lastSampleMs;
+  FleetSample sample{.epochMs = ts, .values = {}};
   for (int n = 1; n <= kFleetChannelCount; ++n) {
-    const QJsonValue field = o.value(QStringLiteral("ch%1").arg(n));
-    if (!field.isObject()) {
-      continue;
-    }
-    const QJsonObject c = field.toObject();
-    const std::optional<qint64> status = IntegerOf(c.value(QLatin1String("status")), 0, 255);
-    const QJsonValue value = c.value(QLatin1String("value"));
-    const bool valid = status == 0 && value.isDouble();
+    const std::optional<StoredReading>& reading = message.record.Channel(n);
     auto& slot = sample.values[static_cast<std::size_t>(n - 1)];
-    if (valid) {
-      slot = value.toDouble();
+    if (reading && reading->valid) {
+      slot = reading->value;
     }
     if (latest) {
       FleetChannel& channel = logger.channels[static_cast<std::size_t>(n - 1)];
       channel.value = slot;
-      channel.status = valid ? 0 : static_cast<int>(status.value_or(1) == 0 ? 1 : *status);
-      if (c.value(QLatin1String("title")).isString()) {
-        channel.title = c.value(QLatin1String("title")).toString();
-      }
-      channel.unit = c.value(QLatin1String("unit")).toString();
+      channel.title = message.titles[static_cast<std::size_t>(n - 1)];
+      channel.unit = reading ? UnitText(reading->unit) : QString();
     }
   }
   if (latest) {
-    logger.lastSampleMs = *ts;
-    logger.sampleNumber = IntegerOf(o.value(QLatin1String("sample")), 0, 1LL << 53).value_or(0);
+    logger.lastSampleMs = ts;
+    logger.sampleNumber = message.number;
     logger.recent.push_back(sample);
   } else {
-    const auto at = std::upper_bound(logger.recent.begin(), logger.recent.end(), *ts,
+    const auto at = std::upper_bound(logger.recent.begin(), logger.recent.end(), ts,
                                      [](qint64 t, const FleetSample& s) { return t < s.epochMs; });
     logger.recent.insert(at, sample);
   }
   while (logger.recent.size() > recentLimit) {
     logger.recent.pop_front();
   }
-  return true;
 }
 
 // `alarm/state` (channel 1) or `alarm/state/ch<N>`.
@@ -165,6 +152,7 @@ FleetModel::FleetModel(const Clock& clock, QString topicPrefix, std::size_t rece
   while (prefix_.endsWith(QLatin1Char('/'))) {
     prefix_.chop(1);
   }
+  prefixBytes_ = prefix_.toUtf8();
 }
 
 QString FleetModel::SubscriptionPattern() const { return prefix_ + QStringLiteral("/#"); }
@@ -190,18 +178,12 @@ FleetLogger& FleetModel::Logger(const QString& serial, bool& created) {
 
 std::optional<FleetModel::Change> FleetModel::Feed(const QByteArray& topicBytes,
                                                    const QByteArray& payload) {
-  const QString topic = QString::fromUtf8(topicBytes);
-  const QString head = prefix_ + QLatin1Char('/');
-  if (!topic.startsWith(head)) {
+  const std::optional<LoggerTopic> parsed = ParseLoggerTopic(topicBytes, prefixBytes_);
+  if (!parsed) {
     return std::nullopt;
   }
-  const QString below = topic.mid(head.size());
-  const qsizetype slash = below.indexOf(QLatin1Char('/'));
-  if (slash <= 0) {
-    return std::nullopt;
-  }
-  const QString serial = below.left(slash);
-  const QString rest = below.mid(slash + 1);
+  const QString& serial = parsed->serial;
+  const QString rest = QString::fromUtf8(parsed->leaf);
   const bool known = rest == QLatin1String("status") || rest == QLatin1String("config") ||
                      rest == QLatin1String("sample") || rest == QLatin1String("alarm/state") ||
                      rest.startsWith(QLatin1String("alarm/state/ch"));
@@ -230,9 +212,13 @@ std::optional<FleetModel::Change> FleetModel::Feed(const QByteArray& topicBytes,
       }
     }
   }
-  if (rest == QLatin1String("sample") &&
-      !IntegerOf(object->value(QLatin1String("ts")), 0, 253'402'300'799'999)) {
-    return std::nullopt;
+  std::optional<SampleMessage> sample;
+  if (rest == QLatin1String("sample")) {
+    QString error;  // a malformed sample shows nothing: the last good values stay
+    sample = ReadSamplePayload(payload, &error);
+    if (!sample) {
+      return std::nullopt;
+    }
   }
   bool created = false;
   FleetLogger& logger = Logger(serial, created);
@@ -242,7 +228,8 @@ std::optional<FleetModel::Change> FleetModel::Feed(const QByteArray& topicBytes,
   } else if (rest == QLatin1String("config")) {
     ReadConfig(*object, logger);
   } else if (rest == QLatin1String("sample")) {
-    change.sample = ReadSample(*object, logger, recentLimit_);
+    TakeSample(*sample, logger, recentLimit_);
+    change.sample = true;
   } else {
     ReadAlarmState(rest, *object, logger);
   }

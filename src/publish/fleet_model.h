@@ -10,8 +10,9 @@
 //
 // An empty retained status (the recorder's topics were cleared) removes the logger. A sample
 // older than the last one (a replay of stored samples) joins the chart's samples in time order
-// but leaves the last values as they are. Other topics (`alarm` events, `seal`, Home Assistant's)
-// and payloads that are no JSON object change nothing. The recorders decide the alarms; the fleet
+// but leaves the last values as they are. Other topics (`alarm` events, `seal`, Home Assistant's),
+// payloads that are no JSON object and samples that the archive's reader refuses
+// (publish/sample_payload_reader.h) change nothing. The recorders decide the alarms; the fleet
 // only shows their retained state, and counts it while the status says recording (an alarm state is
 // current only then).
 //
@@ -43,7 +44,6 @@ struct FleetChannel {
   QString title;
   QString unit;
   std::optional<double> value;  // a valid reading of the last sample
-  int status = 1;               // the sample's status: 0 a valid reading
   FleetAlarm alarm = FleetAlarm::kNormal;
   std::optional<double> limit;  // the limit passed (high or low)
 };
@@ -113,6 +113,7 @@ class FleetModel {
 
   const Clock& clock_;
   QString prefix_;
+  QByteArray prefixBytes_;
   std::size_t recentLimit_;
   std::vector<FleetLogger> loggers_;
 };

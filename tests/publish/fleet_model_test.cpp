@@ -105,9 +105,8 @@ TEST_F(FleetModelTest, OneLoggerPerSerialWithItsLastValuesAndIdentity) {
   EXPECT_EQ(a->Channel(1).unit, QStringLiteral("°C"));
   EXPECT_EQ(a->Channel(1).value, 10.0);
   EXPECT_EQ(a->Channel(6).value, 60.0);
-  // No reading: no value, and the status that says why.
+  // No reading: no value.
   EXPECT_EQ(a->Channel(2).value, std::nullopt);
-  EXPECT_EQ(a->Channel(2).status, 1);
 
   // A later sample replaces the values; a replayed older one joins the chart's samples in
   // time order and leaves them.
@@ -144,6 +143,9 @@ TEST_F(FleetModelTest, MessagesOutsideTheFleetOrUnreadChangeNothing) {
       {"qelvo/C1/alarm/state/ch02", Alarm(2, AlarmEventKind::kHigh)},
       {"qelvo/C1/sample", "{\"ch1\":{\"value\":1,\"status\":0}}"},  // no time
       {"qelvo/C1/sample", "{\"ts\":-5}"},
+      // A sample the archive's reader refuses: its time and ts disagree.
+      {"qelvo/A30000/sample",
+       SampleAt(Logger("A30000"), kStart, 2).replace("\"ts\":1706706000000", "\"ts\":1")},
       {"qelvo/C1/status", ""},  // clears a logger the fleet does not know
       {"homeassistant/sensor/qelvo_A30000/ch1/config", "{}"},
   };

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimeZone>
 #include <QtTest>
 
@@ -26,7 +27,9 @@
 #include "app/window_view_menu.h"
 #include "core/channel_palette.h"
 #include "core/texts.h"
+#include "publish/broker_helpers.h"
 #include "publish/publish_payloads.h"
+#include "support/logger_simulator.h"
 #include "support/on_screen.h"
 #include "support/qelvo_test_main.h"
 #include "ui/line_chart.h"
@@ -153,6 +156,7 @@ class FleetWindowTest : public QObject {
   void ADoubleClickOpensTheLoggersLiveChart();
   void ViewFleetInTheMainWindowInBothLanguages();
   void NoBrokerSaysHowToNameOne();
+  void TwoRecordersOnARealBroker();
 };
 
 void FleetWindowTest::RowsAlarmsFirstStaleGreyOfflineRedOnScreen() {
@@ -304,6 +308,137 @@ void FleetWindowTest::NoBrokerSaysHowToNameOne() {
   QCOMPARE(fleet.ConnectionText(), Pick(texts::kFleetNoBroker, true));
   fleet.SetKorean(false);
   QCOMPARE(fleet.ConnectionText(), Pick(texts::kFleetNoBroker, false));
+}
+
+namespace {
+
+// One logger: the simulator with its serial on COM7 of a folder of its own, and qelvo-cli
+// record publishing it; channel 1 at `celsius` against a high limit of 150.
+class Recorder {
+ public:
+  Recorder(const QString& folder, const QString& serial, const QString& celsius, int port) {
+    QDir().mkpath(folder);
+    dir_ = QDir(folder);
+    SettingsRecords records = TypeKLoggerRecords();
+    records[0].HighAlarm[1] = 150.0;
+    records[0].LowAlarm[1] = -100.0;
+    SetText(records[0].ChannelTitle[1], QStringLiteral("kiln ") + serial);
+    ok_ = SaveSettingsFile(dir_.filePath(QStringLiteral("qelvo.DAT")), records);
+    sim_ = std::make_unique<LoggerSimulator>(
+        QStringList{QStringLiteral("--serial"), serial, QStringLiteral("--ranges"),
+                    QStringLiteral("0,6,6,6,6,6,6"), QStringLiteral("--channel"),
+                    QStringLiteral("1=") + celsius, QStringLiteral("--channel"),
+                    QStringLiteral("2=50")},
+        PlaceInFolder(folder, QStringLiteral("COM7")));
+    ok_ = ok_ && !sim_->Device().isEmpty();
+    cli_.setProgram(QStringLiteral(QELVO_BIN_DIR "/qelvo-cli"));
+    cli_.setArguments({QStringLiteral("record"), QStringLiteral("--settings"),
+                       dir_.filePath(QStringLiteral("qelvo.DAT")), QStringLiteral("--data"),
+                       dir_.filePath(QStringLiteral("data")), QStringLiteral("--ports"),
+                       dir_.filePath(QStringLiteral("ports.conf")), QStringLiteral("--publish"),
+                       QStringLiteral("mqtt://127.0.0.1:%1").arg(port), QStringLiteral("COM7")});
+    cli_.setProcessChannelMode(QProcess::MergedChannels);
+    cli_.start();
+    ok_ = ok_ && cli_.waitForStarted();
+  }
+  ~Recorder() {
+    if (cli_.state() != QProcess::NotRunning) {
+      cli_.kill();
+      cli_.waitForFinished(5000);
+    }
+  }
+  bool Ok() const { return ok_; }
+  // A clean end: the recorder says offline.
+  bool End() {
+    ::kill(static_cast<pid_t>(cli_.processId()), SIGINT);
+    return cli_.waitForFinished(10000);
+  }
+  QString Output() { return QString::fromUtf8(cli_.readAll()); }
+
+ private:
+  QDir dir_;
+  bool ok_ = false;
+  std::unique_ptr<LoggerSimulator> sim_;
+  QProcess cli_;
+};
+
+}  // namespace
+
+void FleetWindowTest::TwoRecordersOnARealBroker() {
+  if (MosquittoPath().isEmpty()) {
+    QSKIP("mosquitto is not installed (scripts/setup.sh installs it)");
+  }
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const int port = FreeLoopbackPort();
+  QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("broker"))));
+  Broker broker(dir.filePath(QStringLiteral("broker")), port);
+  QVERIFY(broker.Start());
+  Recorder cool(dir.filePath(QStringLiteral("one")), QStringLiteral("F10001"),
+                QStringLiteral("100"), port);
+  Recorder hot(dir.filePath(QStringLiteral("two")), QStringLiteral("F20002"), QStringLiteral("200"),
+               port);  // past its high limit at every sample
+  QVERIFY(cool.Ok());
+  QVERIFY(hot.Ok());
+
+  PublishConfig config;
+  QString error;
+  QVERIFY(ParseBrokerUrl(QStringLiteral("mqtt://127.0.0.1:%1").arg(port), config, &error));
+  SystemClock clock;
+  FleetWindow fleet(clock, config, false);
+  fleet.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&fleet));
+  QVERIFY(fleet.ClientId().startsWith(QStringLiteral("qelvo-fleet-")));
+  QTRY_COMPARE_WITH_TIMEOUT(
+      fleet.ConnectionText(),
+      Pick(texts::kFleetConnected, false).arg(QStringLiteral("mqtt://127.0.0.1:%1").arg(port)),
+      10000);
+  FleetTableModel& model = fleet.Model();
+  const auto valueOf = [&](int row, int channel) {
+    return model.Text(row, FleetTableModel::kFirstChannelColumn + channel - 1);
+  };
+  // Both loggers, the alarmed one first, each with its values, identity and a fresh age.
+  QTRY_VERIFY_WITH_TIMEOUT(
+      model.rowCount() == 2 && !valueOf(0, 1).isEmpty() && !valueOf(1, 1).isEmpty() &&
+          model.Text(0, FleetTableModel::kAlarmColumn) == QStringLiteral("CH1 high"),
+      30000);
+  QCOMPARE(Column(model, FleetTableModel::kSerialColumn),
+           (QStringList{QStringLiteral("F20002"), QStringLiteral("F10001")}));
+  QCOMPARE(valueOf(0, 1), QStringLiteral("200.0 °C"));
+  QCOMPARE(valueOf(1, 1), QStringLiteral("100.0 °C"));
+  QCOMPARE(valueOf(1, 2), QStringLiteral("50.0 °C"));
+  QCOMPARE(model.Text(1, FleetTableModel::kAlarmColumn), QStringLiteral("normal"));
+  for (int row = 0; row < 2; ++row) {
+    QCOMPARE(model.Text(row, FleetTableModel::kModelColumn), QStringLiteral("QYXR-4400"));
+    QVERIFY(!model.Text(row, FleetTableModel::kHostColumn).isEmpty());
+    QCOMPARE(model.Text(row, FleetTableModel::kStatusColumn), QStringLiteral("recording"));
+    QCOMPARE(model.Text(row, FleetTableModel::kLinkColumn), QStringLiteral("ok"));
+    QCOMPARE(model.LoggerAt(row)->intervalSeconds, 1);  // the config's
+    QCOMPARE(model.data(model.index(row, 0), FleetTableModel::kFreshnessRole).toInt(),
+             static_cast<int>(FleetFreshness::kCurrent));
+  }
+
+  // The cool logger's live chart from the feed, in channel 1's colour.
+  const QRect row = fleet.Table().visualRect(model.index(1, FleetTableModel::kSerialColumn));
+  DoubleClick(*fleet.Table().viewport(), row.center());
+  FleetChartDialog* chart = nullptr;
+  QTRY_VERIFY((chart = fleet.ChartOf(QStringLiteral("F10001"))) != nullptr);
+  const int before = chart->Chart().PointCount(1);
+  QVERIFY(before >= 1);
+  QTRY_VERIFY_WITH_TIMEOUT(chart->Chart().PointCount(1) >= before + 2, 15000);
+  QCOMPARE(chart->Chart().PointY(1, chart->Chart().PointCount(1) - 1), 100.0);
+  QCOMPARE(chart->Chart().SeriesTitle(1), QStringLiteral("kiln F10001"));
+
+  // The hot logger's recorder ends: offline, red, and no longer counted as an alarm.
+  QVERIFY(hot.End());
+  const auto rowOf = [&](const char* serial) { return model.RowOf(QString::fromLatin1(serial)); };
+  QTRY_COMPARE_WITH_TIMEOUT(model.Text(rowOf("F20002"), FleetTableModel::kStatusColumn),
+                            QStringLiteral("offline"), 10000);
+  QCOMPARE(model.data(model.index(rowOf("F20002"), 0), FleetTableModel::kFreshnessRole).toInt(),
+           static_cast<int>(FleetFreshness::kOffline));
+  QCOMPARE(Column(model, FleetTableModel::kSerialColumn),
+           (QStringList{QStringLiteral("F10001"), QStringLiteral("F20002")}));
+  QVERIFY(cool.End());
 }
 
 QELVO_QTEST_MAIN(FleetWindowTest)
