@@ -31,6 +31,7 @@
 #include "publish/publish_payloads.h"
 #include "support/logger_simulator.h"
 #include "support/on_screen.h"
+#include "support/process_helpers.h"
 #include "support/qelvo_test_main.h"
 #include "ui/line_chart.h"
 
@@ -157,6 +158,7 @@ class FleetWindowTest : public QObject {
   void ViewFleetInTheMainWindowInBothLanguages();
   void NoBrokerSaysHowToNameOne();
   void TwoRecordersOnARealBroker();
+  void TheFleetAloneSubscribesOrRefusesAnAddress();
 };
 
 void FleetWindowTest::RowsAlarmsFirstStaleGreyOfflineRedOnScreen() {
@@ -439,6 +441,40 @@ void FleetWindowTest::TwoRecordersOnARealBroker() {
   QCOMPARE(Column(model, FleetTableModel::kSerialColumn),
            (QStringList{QStringLiteral("F10001"), QStringLiteral("F20002")}));
   QVERIFY(cool.End());
+}
+
+// qelvo --fleet URL: the window alone connects to that broker as the fleet; an address that is
+// no broker's is a usage error; --help names the option.
+void FleetWindowTest::TheFleetAloneSubscribesOrRefusesAnAddress() {
+  const QString qelvo = QStringLiteral(QELVO_BIN_DIR "/qelvo");
+  const ProcessRun refused =
+      RunProcess(qelvo, {QStringLiteral("--fleet"), QStringLiteral("http://broker.lan")});
+  QCOMPARE(refused.exitCode, 2);
+  QVERIFY2(refused.err.contains(QStringLiteral("http://broker.lan")), qPrintable(refused.err));
+  const ProcessRun help = RunProcess(qelvo, {QStringLiteral("--help")});
+  QCOMPARE(help.exitCode, 0);
+  QVERIFY(help.OutText().contains(QStringLiteral("qelvo --fleet [URL]")));
+
+  if (MosquittoPath().isEmpty()) {
+    QSKIP("mosquitto is not installed (scripts/setup.sh installs it)");
+  }
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const int port = FreeLoopbackPort();
+  Broker broker(dir.path(), port);
+  QVERIFY(broker.Start());
+  QProcess fleet;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  environment.insert(QStringLiteral("HOME"), dir.path());
+  fleet.setProcessEnvironment(environment);
+  fleet.start(qelvo, {QStringLiteral("--fleet"), QStringLiteral("mqtt://127.0.0.1:%1").arg(port)});
+  QVERIFY(fleet.waitForStarted());
+  QTRY_VERIFY2_WITH_TIMEOUT(broker.Log().contains(QStringLiteral(" as qelvo-fleet-")),
+                            qPrintable(broker.Log()), 15000);
+  QCOMPARE(fleet.state(), QProcess::Running);
+  fleet.terminate();
+  QVERIFY(fleet.waitForFinished(10000));
 }
 
 QELVO_QTEST_MAIN(FleetWindowTest)
