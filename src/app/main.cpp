@@ -1,5 +1,7 @@
 // Composition root: the application object, the single-instance guard, the interface
 // font, the real clock and message boxes, and the main window.
+#include <QCoreApplication>
+
 #include <csignal>
 
 #include "app/qelvo_application.h"
@@ -21,8 +23,11 @@ int main(int argc, char** argv) {
     return qelvo::RunFleetWindow(app, *fleet);  // no logger: no single-instance guard
   }
   qelvo::MessageBoxAsker asker;
+  // A window on a data folder read-only records nothing and saves nothing: it may run beside
+  // the recording one.
   qelvo::SingleInstanceGuard guard;
-  if (!qelvo::GuardSingleInstance(guard, asker)) {
+  const bool readOnly = QCoreApplication::arguments().contains(QStringLiteral("--data"));
+  if (!readOnly && !qelvo::GuardSingleInstance(guard, asker)) {
     return 0;
   }
   return qelvo::RunMainWindow(app, asker);

@@ -299,9 +299,16 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   QTimer::singleShot(kPauseBeforeExitMs, this, &MainWindow::Terminated);
 }
 
+void MainWindow::OpenDataFolderReadOnly(const QString& folder) {
+  settings_.OpenDataFolderReadOnly(folder);
+  chartPage_->LockStart();
+}
+
 void MainWindow::ReleaseResources() {
   released_ = true;
-  SaveSettings();
+  if (!settings_.ReadOnly()) {
+    SaveSettings();
+  }
   history_->EndDraw();
   overview_->Cancel();
   exports_->CancelWriting();

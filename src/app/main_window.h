@@ -63,6 +63,11 @@ class MainWindow : public QMainWindow {
   const AppPaths& Paths() const { return paths_; }
   bool FirstRun() const { return firstRun_; }
 
+  // Reads `folder` as the data folder, read-only: Draw Chart and Overview of its hour files,
+  // no recording (Start disabled), the settings and preferences not saved at exit. Before the
+  // start-up step.
+  void OpenDataFolderReadOnly(const QString& folder);
+
   // ---- the shell ----
   void ShowStatus(const QString& text);
   QString StatusText() const;

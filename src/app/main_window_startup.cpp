@@ -74,6 +74,14 @@ void MainWindow::InitialiseFromSettings() {
     LogException(this, warning);
   }
 
+  // A data folder opened read-only: said in the status line and the window's title.
+  if (settings_.ReadOnly()) {
+    const QString folder = settings_.Run().ReadOnlyDataFolder;
+    ShowStatus(Text(texts::kReadOnlyDataStatus).arg(folder));
+    setWindowTitle(Pick(texts::kWindowCaption, false) + QStringLiteral(" - ") +
+                   Text(texts::kReadOnlyDataTitle).arg(folder));
+  }
+
   if (firstRun_) {
     RevealConfigurationPage();
     return;

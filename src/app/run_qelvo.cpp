@@ -53,14 +53,32 @@ std::string WindowHelp() {
          "Record a QYXR-4400 thermocouple data logger on a serial port, watch the\n"
          "readings live and draw stored history.\n"
          "\n" +
-         CommonOptionsHelp() + "\n" + files.toStdString() +
+         CommonOptionsHelp() +
+         "      --data DIR open the data folder DIR read-only: Draw Chart and Overview of\n"
+         "                 its hour files, no recording, the settings not saved (a logger\n"
+         "                 of an archive: qelvo --data ARCHIVE/SERIAL)\n"
+         "      --fleet [URL]\n"
+         "                 only the fleet window, no logger attached: every logger\n"
+         "                 publishing on the broker (publish.conf's, or URL:\n"
+         "                 mqtt://HOST[:PORT] or mqtts://HOST[:PORT])\n"
+         "\n" +
+         files.toStdString() +
          "\n"
          "Recordings go to the data folder of the settings (\"C:\\Qelvo\" is ~/Qelvo).\n"
-         "Without a window: qelvo-cli record. See qelvo(1).\n"
-         "\n"
-         "  qelvo --fleet [URL]   every logger publishing on the broker (publish.conf's, or\n"
-         "                        URL: mqtt://HOST[:PORT] or mqtts://HOST[:PORT]), without\n"
-         "                        a logger attached\n";
+         "Without a window: qelvo-cli record. See qelvo(1).\n";
+}
+
+std::optional<QString> ReadOnlyDataFolderArgument(const QStringList& arguments, QString* error) {
+  const qsizetype at = arguments.indexOf(QStringLiteral("--data"));
+  if (at < 0) {
+    return std::nullopt;
+  }
+  const QString named = at + 1 < arguments.size() ? arguments[at + 1] : QString();
+  if (named.isEmpty() || !QFileInfo(named).isDir()) {
+    *error = Pick(texts::kReadOnlyDataMissing, false).arg(named);
+    return std::nullopt;
+  }
+  return QFileInfo(named).absoluteFilePath();
 }
 
 int RunMainWindow(QelvoApplication& app, Asker& asker) {
@@ -69,9 +87,19 @@ int RunMainWindow(QelvoApplication& app, Asker& asker) {
   // Beside the executable in a build folder, per user when installed.
   const AppPaths paths = AppPaths::ForExecutable(QCoreApplication::applicationFilePath());
   paths.CreateFolders();  // a folder that cannot be made shows later as a failed save
+  QString dataError;
+  const std::optional<QString> readOnly =
+      ReadOnlyDataFolderArgument(QCoreApplication::arguments(), &dataError);
+  if (!dataError.isEmpty()) {
+    asker.Critical(nullptr, Pick(texts::kAppTitle, false), dataError);
+    return 2;
+  }
   SystemClock clock;
   try {
     MainWindow form(paths, clock, asker);
+    if (readOnly) {
+      form.OpenDataFolderReadOnly(*readOnly);
+    }
     QObject::connect(&form, &MainWindow::Terminated, &app, &QCoreApplication::quit);
     form.show();
     QCoreApplication::exec();

@@ -556,6 +556,9 @@ inline constexpr TextPair kArchiveSummary{
 inline constexpr TextPair kArchiveFolderBusy{"보관 폴더 %1을(를) 다른 프로그램이 사용 중입니다",
                                              "the archive folder %1 is in use by another program"};
 // The window's title and status line on a data folder opened read-only.
+// %1 what --data named: not a folder.
+inline constexpr TextPair kReadOnlyDataMissing{"데이타 폴더가 아닙니다: %1",
+                                               "not a data folder: %1"};
 inline constexpr TextPair kReadOnlyDataTitle{"읽기 전용: %1", "read-only: %1"};
 inline constexpr TextPair kReadOnlyDataStatus{
     "데이타 폴더 %1을(를) 읽기 전용으로 열었습니다: 기록하지 않고 설정을 저장하지 않습니다",

@@ -453,7 +453,7 @@ void FleetWindowTest::TheFleetAloneSubscribesOrRefusesAnAddress() {
   QVERIFY2(refused.err.contains(QStringLiteral("http://broker.lan")), qPrintable(refused.err));
   const ProcessRun help = RunProcess(qelvo, {QStringLiteral("--help")});
   QCOMPARE(help.exitCode, 0);
-  QVERIFY(help.OutText().contains(QStringLiteral("qelvo --fleet [URL]")));
+  QVERIFY(help.OutText().contains(QStringLiteral("--fleet [URL]")));
 
   if (MosquittoPath().isEmpty()) {
     QSKIP("mosquitto is not installed (scripts/setup.sh installs it)");
