@@ -173,7 +173,14 @@ void ChartPage::ShowTitles(const LoggerSettings& record) {
   chart_->SetSeriesTitle(0, QString::fromStdString(FormatGeneral(record.HighAlarm[1])));
 }
 
-void ChartPage::SetStartEnabled(bool enabled) { startButton_->setEnabled(enabled); }
+void ChartPage::SetStartEnabled(bool enabled) {
+  startButton_->setEnabled(enabled && !startLocked_);
+}
+
+void ChartPage::LockStart() {
+  startLocked_ = true;
+  startButton_->setEnabled(false);
+}
 
 ChartGridSink ChartPage::HistorySink(std::function<bool()> pause) {
   return ChartGridSink(*jobTitleEdit_, *chart_, shown_, *gridModel_, *sampleGrid_,

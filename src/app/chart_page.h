@@ -64,6 +64,9 @@ class ChartPage : public QWidget {
   // limit on its line.
   void ShowTitles(const LoggerSettings& record);
   void SetStartEnabled(bool enabled);
+  // Start stays disabled from now on, whatever SetStartEnabled is told (a data folder opened
+  // read-only).
+  void LockStart();
   // Where the grid's channel headers come from when it is emptied: the title of each channel
   // (those of channels 1 and 2 as the Configuration page shows them).
   void SetChannelTitleSource(std::function<QString(int)> channelTitle);
@@ -112,6 +115,7 @@ class ChartPage : public QWidget {
   LinkIndicator* linkIndicator_;
   LiveGrid* liveGrid_;
   std::function<QString(int)> channelTitle_;
+  bool startLocked_ = false;
 };
 
 }  // namespace qelvo

@@ -34,6 +34,7 @@
 #include "app/window_readout.h"
 #include "app/window_recording.h"
 #include "app/window_title_edits.h"
+#include "app/window_view_menu.h"
 #include "core/guarded_connect.h"
 #include "link/configuration_port.h"
 #include "publish/recording_publisher.h"  // MQTT publishing
@@ -91,6 +92,7 @@ MainWindow::~MainWindow() {
 void MainWindow::BuildMenus() {
   fileMenu_ = new WindowFileMenu(*menuBar(), this);
   chartMenu_ = new WindowChartMenu(settings_, status_, asker_, *menuBar(), this);
+  viewMenu_ = new WindowViewMenu(clock_, settings_, paths_, *menuBar(), *this, this);
   helpMenu_ = new WindowHelpMenu(settings_, paths_, asker_, *menuBar(), this);
 }
 
@@ -313,9 +315,16 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   QTimer::singleShot(kPauseBeforeExitMs, this, &MainWindow::Terminated);
 }
 
+void MainWindow::OpenDataFolderReadOnly(const QString& folder) {
+  settings_.OpenDataFolderReadOnly(folder);
+  chartPage_->LockStart();
+}
+
 void MainWindow::ReleaseResources() {
   released_ = true;
-  SaveSettings();
+  if (!settings_.ReadOnly()) {
+    SaveSettings();
+  }
   history_->EndDraw();
   overview_->Cancel();
   exports_->CancelWriting();

@@ -41,6 +41,7 @@ class WindowAudit;
 class WindowChartMenu;
 class WindowFileMenu;
 class WindowHelpMenu;
+class WindowViewMenu;
 class RecordingStatusLabel;
 class WindowExports;
 class WindowHistory;
@@ -62,6 +63,11 @@ class MainWindow : public QMainWindow {
   const RunState& Run() const { return settings_.Run(); }
   const AppPaths& Paths() const { return paths_; }
   bool FirstRun() const { return firstRun_; }
+
+  // Reads `folder` as the data folder, read-only: Draw Chart and Overview of its hour files,
+  // no recording (Start disabled), the settings and preferences not saved at exit. Before the
+  // start-up step.
+  void OpenDataFolderReadOnly(const QString& folder);
 
   // ---- the shell ----
   void ShowStatus(const QString& text);
@@ -88,6 +94,8 @@ class MainWindow : public QMainWindow {
   WindowAlarms& AlarmCheck();
   // The live grid's rows, their alarm marks, history mode and the archive.
   LiveGrid& GridRows();
+  // View > Fleet: every logger on the broker.
+  WindowViewMenu& ViewMenu() { return *viewMenu_; }
 
  public slots:
   void onStartupTimer();  // start-up, 100 ms after the window was built
@@ -139,6 +147,7 @@ class MainWindow : public QMainWindow {
   WindowFileMenu* fileMenu_ = nullptr;
   WindowChartMenu* chartMenu_ = nullptr;
   WindowHelpMenu* helpMenu_ = nullptr;
+  WindowViewMenu* viewMenu_ = nullptr;
   // Owned here, not as a child: it goes before the pages and the status line it reports to.
   std::unique_ptr<WindowRecording> recording_;
   WindowHistory* history_ = nullptr;

@@ -16,6 +16,7 @@
 #include "app/window_chart_menu.h"
 #include "app/window_file_menu.h"
 #include "app/window_help_menu.h"
+#include "app/window_view_menu.h"
 #include "ui/grid_model.h"
 #include "ui/line_chart.h"
 #include "ui/live_grid.h"
@@ -73,6 +74,14 @@ void MainWindow::InitialiseFromSettings() {
     LogException(this, warning);
   }
 
+  // A data folder opened read-only: said in the status line and the window's title.
+  if (settings_.ReadOnly()) {
+    const QString folder = settings_.Run().ReadOnlyDataFolder;
+    ShowStatus(Text(texts::kReadOnlyDataStatus).arg(folder));
+    setWindowTitle(Pick(texts::kWindowCaption, false) + QStringLiteral(" - ") +
+                   Text(texts::kReadOnlyDataTitle).arg(folder));
+  }
+
   if (firstRun_) {
     RevealConfigurationPage();
     return;
@@ -108,6 +117,7 @@ void MainWindow::ApplyKoreanCaptions() {
   fileMenu_->ApplyKoreanCaptions();
   recordingStatus_->SetKorean(true);
   chartMenu_->ApplyKoreanCaptions();
+  viewMenu_->ApplyKoreanCaptions();
   helpMenu_->ApplyKoreanCaptions();
   pages_->ApplyKoreanCaptions();
 }

@@ -4,15 +4,20 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
 #include <exception>
+#include <string_view>
 
+#include "app/fleet_window.h"
 #include "app/main_window.h"
 #include "app/qelvo_application.h"
 #include "app/single_instance.h"
 #include "core/app_paths.h"
 #include "core/clock.h"
 #include "core/program_info.h"
+#include "core/settings.h"
 #include "core/texts.h"
+#include "publish/publish_config.h"
 #include "ui/asker.h"
 
 namespace qelvo {
@@ -48,10 +53,32 @@ std::string WindowHelp() {
          "Record a QYXR-4400 thermocouple data logger on a serial port, watch the\n"
          "readings live and draw stored history.\n"
          "\n" +
-         CommonOptionsHelp() + "\n" + files.toStdString() +
+         CommonOptionsHelp() +
+         "      --data DIR open the data folder DIR read-only: Draw Chart and Overview of\n"
+         "                 its hour files, no recording, the settings not saved (a logger\n"
+         "                 of an archive: qelvo --data ARCHIVE/SERIAL)\n"
+         "      --fleet [URL]\n"
+         "                 only the fleet window, no logger attached: every logger\n"
+         "                 publishing on the broker (publish.conf's, or URL:\n"
+         "                 mqtt://HOST[:PORT] or mqtts://HOST[:PORT])\n"
+         "\n" +
+         files.toStdString() +
          "\n"
          "Recordings go to the data folder of the settings (\"C:\\Qelvo\" is ~/Qelvo).\n"
          "Without a window: qelvo-cli record. See qelvo(1).\n";
+}
+
+std::optional<QString> ReadOnlyDataFolderArgument(const QStringList& arguments, QString* error) {
+  const qsizetype at = arguments.indexOf(QStringLiteral("--data"));
+  if (at < 0) {
+    return std::nullopt;
+  }
+  const QString named = at + 1 < arguments.size() ? arguments[at + 1] : QString();
+  if (named.isEmpty() || !QFileInfo(named).isDir()) {
+    *error = Pick(texts::kReadOnlyDataMissing, false).arg(named);
+    return std::nullopt;
+  }
+  return QFileInfo(named).absoluteFilePath();
 }
 
 int RunMainWindow(QelvoApplication& app, Asker& asker) {
@@ -60,9 +87,19 @@ int RunMainWindow(QelvoApplication& app, Asker& asker) {
   // Beside the executable in a build folder, per user when installed.
   const AppPaths paths = AppPaths::ForExecutable(QCoreApplication::applicationFilePath());
   paths.CreateFolders();  // a folder that cannot be made shows later as a failed save
+  QString dataError;
+  const std::optional<QString> readOnly =
+      ReadOnlyDataFolderArgument(QCoreApplication::arguments(), &dataError);
+  if (!dataError.isEmpty()) {
+    asker.Critical(nullptr, Pick(texts::kAppTitle, false), dataError);
+    return 2;
+  }
   SystemClock clock;
   try {
     MainWindow form(paths, clock, asker);
+    if (readOnly) {
+      form.OpenDataFolderReadOnly(*readOnly);
+    }
     QObject::connect(&form, &MainWindow::Terminated, &app, &QCoreApplication::quit);
     form.show();
     QCoreApplication::exec();
@@ -73,6 +110,38 @@ int RunMainWindow(QelvoApplication& app, Asker& asker) {
     asker.Critical(nullptr, Pick(texts::kAppTitle, false), Pick(texts::kUnexpectedError, false));
   }
   return 0;
+}
+
+std::optional<QString> FleetOption(int argc, char** argv) {
+  if (argc < 2 || std::string_view(argv[1]) != "--fleet") {
+    return std::nullopt;
+  }
+  return argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+}
+
+int RunFleetWindow(QelvoApplication& app, const QString& url) {
+  app.setApplicationName(Pick(texts::kAppTitle, false));
+  const AppPaths paths = AppPaths::ForExecutable(QCoreApplication::applicationFilePath());
+  SettingsRecords records;
+  LoadSettings(paths.SettingsFile, records);  // the defaults without one
+  const bool korean = records[0].English == 0;
+  if (!url.isEmpty()) {
+    PublishConfig checked;
+    QString error;
+    if (!ParseBrokerUrl(url, checked, &error)) {
+      std::fprintf(stderr, "qelvo: %s\n", error.toLocal8Bit().constData());
+      return 2;
+    }
+  }
+  QStringList warnings;
+  std::optional<PublishConfig> broker = FleetBroker(paths.PortMap, url, &warnings);
+  for (const QString& warning : warnings) {
+    std::fprintf(stderr, "qelvo: %s\n", warning.toLocal8Bit().constData());
+  }
+  SystemClock clock;
+  FleetWindow fleet(clock, std::move(broker), korean);
+  fleet.show();
+  return QCoreApplication::exec();
 }
 
 }  // namespace qelvo

@@ -51,6 +51,9 @@ class SettingsStore final : public QObject {
   void DeriveRunState();
   void SetAlarmSoundPath(const QString& path) { run_.AlarmSoundPath = path; }
   void MarkStartupDone() { run_.StartupDone = true; }
+  // The window reads `folder` as its data folder, records nothing and saves no settings.
+  void OpenDataFolderReadOnly(const QString& folder) { run_.ReadOnlyDataFolder = folder; }
+  bool ReadOnly() const { return !run_.ReadOnlyDataFolder.isEmpty(); }
 
   // ---- edits of record 0 ----
   // The titles the log header carries: each marks the header outdated.

@@ -49,6 +49,10 @@ void WindowAudit::ReportFailure(const QString& message) {
 }
 
 void WindowAudit::OnSettingsChanged(const SettingChanges& changes) {
+  // A data folder opened read-only (qelvo --data) is shown, never written: its trail too.
+  if (settings_.ReadOnly()) {
+    return;
+  }
   const QDateTime now = clock_.Now();
   for (const SettingChange& change : changes) {
     const auto same = std::find_if(pending_.begin(), pending_.end(),
@@ -81,12 +85,18 @@ void WindowAudit::Flush() {
 }
 
 void WindowAudit::OnConfigurationRead(const SettingChanges& changes) {
+  if (settings_.ReadOnly()) {
+    return;
+  }
   Flush();
   writer_.Write(QLatin1String(audit_event::kReadout),
                 ReadoutAuditDetails(settings_.RecordZero(), changes));
 }
 
 void WindowAudit::FileWritten(const QString& path, bool report) {
+  if (settings_.ReadOnly()) {
+    return;
+  }
   Flush();
   writer_.WriteFile(QLatin1String(report ? audit_event::kReport : audit_event::kExport), path);
 }

@@ -94,6 +94,9 @@ void WindowRecording::RelayChanged(RelayState state) { chartPage_.Indicator().Sh
 // ---- Start and Stop ----
 
 void WindowRecording::Start() {
+  if (settings_.ReadOnly()) {
+    return;  // a data folder opened read-only is never recorded into
+  }
   emit starting();  // a draw paused for events ends there and reads no more
   chartPage_.Indicator().SetRedLitVisible(true);
   chartPage_.SetStartEnabled(false);

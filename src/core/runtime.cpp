@@ -26,9 +26,14 @@ void DeriveRunState(const SettingsRecords& records, RunState& run) {
 }
 
 QString MappedDataFolder(const RunState& run, int record) {
+  if (!run.ReadOnlyDataFolder.isEmpty()) {
+    return run.ReadOnlyDataFolder;
+  }
   return MapStoredFolder(run.RuntimeDataFolder[record == 1 ? 1 : 0]);
 }
 
-bool EnsureDataFolder(const RunState& run) { return QDir().mkpath(MappedDataFolder(run, 0)); }
+bool EnsureDataFolder(const RunState& run) {
+  return !run.ReadOnlyDataFolder.isEmpty() || QDir().mkpath(MappedDataFolder(run, 0));
+}
 
 }  // namespace qelvo

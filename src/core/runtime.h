@@ -22,6 +22,9 @@ struct RunState {
   // Millivolts per converter count, [record][channel].
   std::array<std::array<double, kChannelCount>, 2> CountScale{};
   QString AlarmSoundPath;
+  // A data folder opened read-only (qelvo --data DIR): every reader of the data folder reads
+  // this one instead of the settings'; nothing is recorded and the settings are not saved.
+  QString ReadOnlyDataFolder;
   bool StartupDone = false;
   bool IsKorean = false;
 };
@@ -32,7 +35,7 @@ QString TypeName(int typeIndex);
 // Fills everything the settings decide (not AlarmSoundPath, not StartupDone).
 void DeriveRunState(const SettingsRecords& records, RunState& run);
 
-// The data folder of a record on this platform.
+// The data folder of a record on this platform (the read-only folder when one is open).
 QString MappedDataFolder(const RunState& run, int record);
 
 // Creates the data folder of record 0 with its parents; false when it cannot be created.

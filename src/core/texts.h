@@ -519,6 +519,84 @@ inline constexpr TextPair kAuditEventReadout{"설정 읽기", "Configuration rea
 inline constexpr TextPair kAuditEventExport{"내보내기", "Export written"};
 inline constexpr TextPair kAuditEventReport{"보고서", "Report written"};
 inline constexpr TextPair kAuditEventClock{"시계 변경", "Clock changed"};
+// ---- fleet (View > Fleet, qelvo --fleet: every logger publishing on the broker) ----
+inline constexpr TextPair kCapViewMenu{"보기", "View"};
+inline constexpr TextPair kCapFleet{"로거 현황", "Fleet"};
+inline constexpr TextPair kFleetCaption{"Qelvo - 로거 현황", "Qelvo - Fleet"};
+// The table's column headers; %1 in the channel's is its number.
+inline constexpr TextPair kFleetSerial{"일련번호", "Serial"};
+inline constexpr TextPair kFleetModel{"모델", "Model"};
+inline constexpr TextPair kFleetHost{"PC", "Host"};
+inline constexpr TextPair kFleetStatus{"상태", "Status"};
+inline constexpr TextPair kFleetLink{"연결", "Link"};
+inline constexpr TextPair kFleetChannel{"CH%1", "CH%1"};
+inline constexpr TextPair kFleetAlarm{"알람", "Alarm"};
+inline constexpr TextPair kFleetLastSample{"마지막 샘플", "Last sample"};
+inline constexpr TextPair kFleetAge{"경과", "Age"};
+// A recorder's state as its retained status says it.
+inline constexpr TextPair kFleetRecording{"기록 중", "recording"};
+inline constexpr TextPair kFleetStopped{"정지", "stopped"};
+inline constexpr TextPair kFleetOffline{"오프라인", "offline"};
+inline constexpr TextPair kFleetUnknown{"알 수 없음", "unknown"};
+// The logger's line while recording.
+inline constexpr TextPair kFleetLinkOk{"정상", "ok"};
+inline constexpr TextPair kFleetLinkSilent{"응답 없음", "silent"};
+inline constexpr TextPair kFleetLinkUnreadable{"해독 불가", "unreadable"};
+inline constexpr TextPair kFleetLinkLost{"포트 끊김", "lost"};
+// The alarm column: no alarm, or each alarmed channel (%1 its number), joined by ", ".
+inline constexpr TextPair kFleetAlarmNormal{"정상", "normal"};
+inline constexpr TextPair kFleetAlarmHigh{"CH%1 상한", "CH%1 high"};
+inline constexpr TextPair kFleetAlarmLow{"CH%1 하한", "CH%1 low"};
+// A channel without a valid reading, as the grid shows it.
+inline constexpr TextPair kFleetNoReading{"*", "*"};
+// The age of the last sample.
+inline constexpr TextPair kFleetAgeSeconds{"%1초", "%1 s"};
+inline constexpr TextPair kFleetAgeMinutes{"%1분 %2초", "%1 min %2 s"};
+inline constexpr TextPair kFleetAgeHours{"%1시간 %2분", "%1 h %2 min"};
+inline constexpr TextPair kFleetAgeDays{"%1일 %2시간", "%1 d %2 h"};
+// The line below the table: %1 the broker's address, %2 the reason.
+inline constexpr TextPair kFleetConnected{"%1에 연결됨", "Connected to %1"};
+inline constexpr TextPair kFleetConnecting{"%1에 연결하는 중", "Connecting to %1"};
+inline constexpr TextPair kFleetNotConnected{"%1에 연결되지 않음: %2", "Not connected to %1: %2"};
+inline constexpr TextPair kFleetNoBroker{
+    "브로커가 없습니다: publish.conf에 url=을 쓰거나 qelvo --fleet mqtt://호스트 로 시작하십시오",
+    "No broker: name one with url= in publish.conf, or start qelvo --fleet mqtt://HOST"};
+// A logger's live chart: %1 its model and serial.
+inline constexpr TextPair kFleetChartCaption{"%1 실시간 차트", "%1 live chart"};
+
+// The archive of the loggers on the broker (qelvo-cli archive) and the window on a data folder
+// read-only (qelvo --data DIR).
+// %1 the archive folder, %2 the topics.
+inline constexpr TextPair kArchiveStarted{"%2 토픽을 %1 폴더에 보관합니다", "archiving %2 into %1"};
+// %1 the serial number, %2 the logger's folder.
+inline constexpr TextPair kArchiveNewLogger{"로거 %1: %2", "logger %1: %2"};
+// %1 the topic, %2 why its serial names no folder.
+inline constexpr TextPair kArchiveUnsafeSerial{"%1 무시: 폴더 이름으로 쓸 수 없습니다 (%2)",
+                                               "%1 ignored: no folder name (%2)"};
+// %1 the topic, %2 what is wrong with it.
+inline constexpr TextPair kArchiveMalformed{"%1 무시: %2", "%1 ignored: %2"};
+// %1 the topic: after the first few malformed payloads of a logger.
+inline constexpr TextPair kArchiveMoreMalformed{
+    "%1: 잘못된 메시지가 더 있습니다 (끝날 때 개수를 알립니다)",
+    "%1: more malformed messages (counted, told at the end)"};
+// %1 the hour file or seal file, %2 the reason.
+inline constexpr TextPair kArchiveWriteFailed{"%1 파일에 쓰지 못했습니다: %2",
+                                              "%1 not written: %2"};
+// %1 samples stored, %2 duplicates dropped, %3 malformed or refused messages.
+inline constexpr TextPair kArchiveSummary{
+    "보관 종료: 샘플 %1개 저장, 중복 %2개 무시, 잘못된 메시지 %3개",
+    "archive ended: %1 samples stored, %2 duplicates dropped, %3 messages refused"};
+// %1 the folder; another archive holds it.
+inline constexpr TextPair kArchiveFolderBusy{"보관 폴더 %1을(를) 다른 프로그램이 사용 중입니다",
+                                             "the archive folder %1 is in use by another program"};
+// The window's title and status line on a data folder opened read-only.
+// %1 what --data named: not a folder.
+inline constexpr TextPair kReadOnlyDataMissing{"데이타 폴더가 아닙니다: %1",
+                                               "not a data folder: %1"};
+inline constexpr TextPair kReadOnlyDataTitle{"읽기 전용: %1", "read-only: %1"};
+inline constexpr TextPair kReadOnlyDataStatus{
+    "데이타 폴더 %1을(를) 읽기 전용으로 열었습니다: 기록하지 않고 설정을 저장하지 않습니다",
+    "data folder %1 opened read-only: no recording, the settings are not saved"};
 
 }  // namespace texts
 }  // namespace qelvo

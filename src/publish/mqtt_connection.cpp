@@ -42,7 +42,7 @@ MqttConnection::~MqttConnection() {
 bool MqttConnection::Open(QString* error) {
   InitLibraryOnce();
   const QByteArray id = options_.clientId.toUtf8();
-  client_ = mosquitto_new(id.constData(), true, this);
+  client_ = mosquitto_new(id.constData(), options_.cleanSession, this);
   if (client_ == nullptr) {
     *error = QStringLiteral("cannot create an MQTT client: %1")
                  .arg(QString::fromLocal8Bit(std::strerror(errno)));

@@ -41,6 +41,9 @@ struct BrokerOptions {
   // Subscribed to (QoS 1) at every connection, before anything is published on it.
   std::vector<QByteArray> subscriptions;
   int keepAliveSeconds = 30;
+  // False: the broker keeps the session under the client id across disconnects (its
+  // subscriptions, and the QoS 1 messages published on them meanwhile).
+  bool cleanSession = true;
 };
 
 class MqttConnection : public QObject {

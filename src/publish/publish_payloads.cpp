@@ -12,6 +12,7 @@
 #include "core/figures.h"
 #include "core/preferences.h"
 #include "record/log_format.h"
+#include "record/sample_countdown.h"
 
 namespace qelvo {
 namespace {
@@ -369,7 +370,8 @@ QString AlarmEntity(int channel) {
 
 }  // namespace
 
-QByteArray LoggerTopic(const QString& topicPrefix, const QString& serial, QLatin1StringView leaf) {
+QByteArray TopicOfLogger(const QString& topicPrefix, const QString& serial,
+                         QLatin1StringView leaf) {
   return (topicPrefix + QLatin1Char('/') + TopicLevel(serial) + QLatin1Char('/') + leaf).toUtf8();
 }
 
@@ -381,10 +383,10 @@ QByteArray AlarmStateLeaf(int channel) {
 std::vector<QByteArray> RetainedTopicsOf(const QString& topicPrefix, const QString& serial) {
   std::vector<QByteArray> out;
   for (const char* leaf : {"status", "config", "seal"}) {
-    out.push_back(LoggerTopic(topicPrefix, serial, QLatin1StringView(leaf)));
+    out.push_back(TopicOfLogger(topicPrefix, serial, QLatin1StringView(leaf)));
   }
   for (int channel = kFirstMeasuringChannel; channel <= kLastMeasuringChannel; ++channel) {
-    out.push_back(LoggerTopic(topicPrefix, serial, QLatin1StringView(AlarmStateLeaf(channel))));
+    out.push_back(TopicOfLogger(topicPrefix, serial, QLatin1StringView(AlarmStateLeaf(channel))));
   }
   const QString node = DiscoveryNode(serial);
   for (const QString& entity : SensorEntities()) {
@@ -492,9 +494,13 @@ QByteArray ConfigPayload(const LoggerSettings& record0) {
   QJsonArray channels;
   for (int n = 0; n < kChannelCount; ++n) {
     const int type = record0.TcType < kTypeMixed ? record0.TcType : record0.ChannelType[n];
-    channels.append(QJsonObject{{QStringLiteral("channel"), n},
-                                {QStringLiteral("type"), TypeLetter(type)},
-                                {QStringLiteral("range_mv"), record0.RangeMv[n]}});
+    QJsonObject channel{{QStringLiteral("channel"), n},
+                        {QStringLiteral("type"), TypeLetter(type)},
+                        {QStringLiteral("range_mv"), record0.RangeMv[n]}};
+    if (n > 0) {  // the measuring channels' titles (the fleet view's until a sample comes)
+      channel.insert(QStringLiteral("title"), GetText(record0.ChannelTitle[n]));
+    }
+    channels.append(channel);
   }
   return Compact(QJsonObject{
       {QStringLiteral("model"), GetText(record0.ModelName)},
@@ -503,6 +509,10 @@ QByteArray ConfigPayload(const LoggerSettings& record0) {
       {QStringLiteral("unit"), UnitOf(record0)},
       {QStringLiteral("channels"), channels},
       {QStringLiteral("host"), QSysInfo::machineHostName()},
+      // Seconds from one sample to the next (the fleet view's greying rule).
+      {QStringLiteral("interval"),
+       SampleCountdown::SecondsBetweenSamples(record0.SampleIntervalMin)},
+      {QStringLiteral("job_title"), GetText(record0.JobTitle)},
   });
 }
 

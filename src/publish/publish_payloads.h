@@ -89,7 +89,7 @@ std::optional<OtherPublisher> OtherPublisherOf(const QByteArray& statusPayload,
 
 // "<prefix>/<serial>/<leaf>": a topic of one logger. The serial number is one topic level:
 // '/', '+' and '#' in it become '_', and an empty one is "unknown".
-QByteArray LoggerTopic(const QString& topicPrefix, const QString& serial, QLatin1StringView leaf);
+QByteArray TopicOfLogger(const QString& topicPrefix, const QString& serial, QLatin1StringView leaf);
 
 // The leaf of a channel's retained alarm state: "alarm/state" for channel 1, "alarm/state/chN"
 // for channel N of 2..6.

@@ -79,7 +79,7 @@ RecordingPublisher::RecordingPublisher(PublishConfig config, const Clock& clock,
 RecordingPublisher::~RecordingPublisher() { Close(); }
 
 QByteArray RecordingPublisher::Topic(const char* leaf) const {
-  return LoggerTopic(config_.topicPrefix, serial_, QLatin1StringView(leaf));
+  return TopicOfLogger(config_.topicPrefix, serial_, QLatin1StringView(leaf));
 }
 
 QString RecordingPublisher::BrokerName() const {

@@ -151,6 +151,19 @@ bool AppendLogRecord(const QString& path, const LogRecord& record, QString* erro
   return !options.sync || SyncFileData(file, error);
 }
 
+bool RewriteLogFile(const QString& path, const LogHeader& header,
+                    std::span<const LogRecord> records, QString* error, const QString& dataFolder) {
+  QByteArray bytes;
+  bytes.reserve(static_cast<qsizetype>(kLogHeaderSize + records.size() * kLogRecordSize));
+  const LogHeaderBytes head = EncodeLogHeader(header);
+  bytes.append(head.data(), static_cast<qsizetype>(head.size()));
+  for (const LogRecord& record : records) {
+    const LogRecordBytes one = EncodeLogRecord(record);
+    bytes.append(one.data(), static_cast<qsizetype>(one.size()));
+  }
+  return ReplaceRegularFileWhole(dataFolder, path, bytes, error);
+}
+
 bool SyncLogFile(const QString& path, QString* error) { return SyncFileAt(path, error); }
 
 }  // namespace qelvo

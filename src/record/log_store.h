@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <span>
 
 #include "core/clock.h"
 #include "core/settings.h"
@@ -68,6 +69,14 @@ struct LogAppendOptions {
 // With `dataFolder`, no link between it and the file is followed (as for the header).
 bool AppendLogRecord(const QString& path, const LogRecord& record, QString* error = nullptr,
                      LogAppendOptions options = {}, const QString& dataFolder = {});
+
+// Puts a whole hour file of `header` and `records` (in this order) in place of `path` at once
+// (ReplaceRegularFileWhole): a reader sees the file as it was or as it is now, never part of
+// it. For a file whose records change other than at its end (a record put in among them).
+// False (with a reason in `error`) when it was not written; the file then stays as it was.
+bool RewriteLogFile(const QString& path, const LogHeader& header,
+                    std::span<const LogRecord> records, QString* error = nullptr,
+                    const QString& dataFolder = {});
 
 // Forces what was written to the file to the disk (fdatasync). False (with a reason in
 // `error`) when the file cannot be opened or synced.

@@ -247,6 +247,47 @@ CreateWholeResult CreateRegularFileWhole(const QString& root, const QString& pat
   return CreateWholeResult::kCreated;
 }
 
+bool ReplaceRegularFileWhole(const QString& root, const QString& path, QByteArrayView bytes,
+                             QString* error) {
+  QByteArray name;
+  const int dir = OpenFolderOf(root, path, name, error, true);
+  if (dir < 0) {
+    return false;
+  }
+  struct stat info {};
+  if (::fstatat(dir, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(info.st_mode)) {
+    ::close(dir);
+    SetText(error, S_ISLNK(info.st_mode) ? "a symbolic link" : "not a regular file");
+    return false;
+  }
+  const QByteArray temporary = '.' + name + ".new";
+  ::unlinkat(dir, temporary.constData(), 0);
+  const int fd = ::openat(dir, temporary.constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    SetErrno(error, errno);
+    ::close(dir);
+    return false;
+  }
+  int code = 0;
+  if (!WriteWhole(fd, bytes) || ::fdatasync(fd) != 0) {
+    code = errno;
+  }
+  ::close(fd);
+  if (code == 0 && ::renameat(dir, temporary.constData(), dir, name.constData()) != 0) {
+    code = errno;
+  }
+  if (code != 0) {
+    ::unlinkat(dir, temporary.constData(), 0);
+    ::close(dir);
+    SetErrno(error, code);
+    return false;
+  }
+  ::fsync(dir);
+  ::close(dir);
+  return true;
+}
+
 bool SyncFileData(QFile& file, QString* error) {
   if (::fdatasync(file.handle()) != 0) {
     SetErrno(error, errno);

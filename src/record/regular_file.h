@@ -35,6 +35,14 @@ enum class CreateWholeResult { kCreated, kExists, kFailed };
 CreateWholeResult CreateRegularFileWhole(const QString& root, const QString& path,
                                          QByteArrayView bytes, QString* error);
 
+// Puts `bytes` in place of the regular file `path` (below `root` as above) at once: written and
+// forced to the disk under the same temporary name, then renamed over it, the folder forced to
+// the disk. A reader sees the old file whole or the new one whole, never a mix; one that has
+// the old file open goes on reading it. Refused (false with a reason) when something other
+// than a regular file has that name; a missing file is created.
+bool ReplaceRegularFileWhole(const QString& root, const QString& path, QByteArrayView bytes,
+                             QString* error);
+
 // Forces the data written through `file` to the disk. False with a reason in `error`.
 bool SyncFileData(QFile& file, QString* error);
 

@@ -22,6 +22,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,65 @@ class Subscriber {
   mutable std::mutex mutex_;
   bool subscribed_ = false;
   std::vector<Received> messages_;
+};
+
+// Publishing test messages: a client on libmosquitto's own thread that publishes with QoS 1
+// and waits for the broker's acknowledgement of each.
+class Publisher {
+ public:
+  explicit Publisher(const std::string& clientId = {}) {
+    mosquitto_lib_init();
+    client_ = mosquitto_new(clientId.empty() ? nullptr : clientId.c_str(), true, this);
+    mosquitto_connect_callback_set(client_, &Publisher::OnConnect);
+    mosquitto_publish_callback_set(client_, &Publisher::OnPublish);
+  }
+  ~Publisher() {
+    mosquitto_disconnect(client_);
+    mosquitto_loop_stop(client_, true);
+    mosquitto_destroy(client_);
+  }
+
+  bool Connect(int port, int timeoutMs = 10000) {
+    if (mosquitto_connect_async(client_, "127.0.0.1", port, 30) != MOSQ_ERR_SUCCESS ||
+        mosquitto_loop_start(client_) != MOSQ_ERR_SUCCESS) {
+      return false;
+    }
+    return WaitUntil(timeoutMs, [&] {
+      const std::lock_guard lock(mutex_);
+      return connected_;
+    });
+  }
+
+  // True once the broker has acknowledged the message.
+  bool Publish(const std::string& topic, const QByteArray& payload, bool retain = false,
+               int timeoutMs = 10000) {
+    int id = 0;
+    if (mosquitto_publish(client_, &id, topic.c_str(), static_cast<int>(payload.size()),
+                          payload.constData(), 1, retain) != MOSQ_ERR_SUCCESS) {
+      return false;
+    }
+    return WaitUntil(timeoutMs, [&] {
+      const std::lock_guard lock(mutex_);
+      return acknowledged_.count(id) > 0;
+    });
+  }
+
+ private:
+  static void OnConnect(mosquitto*, void* self, int code) {
+    auto* p = static_cast<Publisher*>(self);
+    const std::lock_guard lock(p->mutex_);
+    p->connected_ = code == 0;
+  }
+  static void OnPublish(mosquitto*, void* self, int id) {
+    auto* p = static_cast<Publisher*>(self);
+    const std::lock_guard lock(p->mutex_);
+    p->acknowledged_.insert(id);
+  }
+
+  mosquitto* client_ = nullptr;
+  mutable std::mutex mutex_;
+  bool connected_ = false;
+  std::set<int> acknowledged_;
 };
 
 }  // namespace qelvo::test

@@ -1,0 +1,67 @@
+#include "publish/mqtt_subscriber.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QSysInfo>
+
+#include <optional>
+
+namespace qelvo {
+
+MqttSubscriber::MqttSubscriber(PublishConfig config, QString clientId,
+                               std::vector<QByteArray> topics, QObject* parent)
+    : QObject(parent),
+      config_(std::move(config)),
+      clientId_(std::move(clientId)),
+      topics_(std::move(topics)) {}
+
+MqttSubscriber::~MqttSubscriber() { Close(std::chrono::milliseconds(0)); }
+
+QString MqttSubscriber::DefaultClientId(const QString& role) {
+  return QStringLiteral("qelvo-") + role + QLatin1Char('-') + QSysInfo::machineHostName();
+}
+
+QString MqttSubscriber::BrokerName() const {
+  return config_.host + QLatin1Char(':') + QString::number(config_.port);
+}
+
+bool MqttSubscriber::Open(QString* error) {
+  BrokerOptions options;
+  options.host = config_.host;
+  options.port = config_.port;
+  options.tls = config_.tls;
+  options.caFile = config_.caFile;
+  options.clientId = clientId_;
+  options.username = config_.username;
+  if (!config_.passwordFile.isEmpty()) {
+    const std::optional<QByteArray> password = ReadPasswordFile(config_.passwordFile, error);
+    if (!password) {
+      return false;
+    }
+    options.password = *password;
+  }
+  options.subscriptions = topics_;
+  options.cleanSession = false;
+  connection_ = std::make_unique<MqttConnection>(std::move(options));
+  connect(connection_.get(), &MqttConnection::connected, this, &MqttSubscriber::connected);
+  connect(connection_.get(), &MqttConnection::disconnected, this, &MqttSubscriber::disconnected);
+  connect(connection_.get(), &MqttConnection::received, this, &MqttSubscriber::received);
+  if (!connection_->Open(error)) {
+    connection_.reset();
+    return false;
+  }
+  return true;
+}
+
+void MqttSubscriber::Close(std::chrono::milliseconds wait) {
+  if (!connection_) {
+    return;
+  }
+  connection_->Close(wait);
+  // The network thread has stopped: what it received and queued for this thread is handed on
+  // now, before the connection goes (the broker has its acknowledgement already).
+  QCoreApplication::sendPostedEvents(connection_.get(), QEvent::MetaCall);
+  connection_.reset();
+}
+
+}  // namespace qelvo
