@@ -33,13 +33,17 @@ AcquisitionPort::OpenResult AcquisitionPort::OpenAcquisitionPort(
   if (portIndex <= 0) {
     return OpenResult::NoPort;
   }
-  QStringList warnings;
-  const PortMap map = PortMap::Load(portMapPath_.isEmpty() ? PortMap::DefaultPath() : portMapPath_,
-                                    &warnings, PortMap::Warn::OncePerContent);
-  for (const QString& warning : warnings) {
-    emit portMapWarning(warning);
+  QString device = device_;
+  if (device.isEmpty()) {
+    QStringList warnings;
+    const PortMap map =
+        PortMap::Load(portMapPath_.isEmpty() ? PortMap::DefaultPath() : portMapPath_, &warnings,
+                      PortMap::Warn::OncePerContent);
+    for (const QString& warning : warnings) {
+      emit portMapWarning(warning);
+    }
+    device = map.DevicePath(portName_);
   }
-  const QString device = map.DevicePath(portName_);
   // A fragment of an earlier recording must not merge with the first bytes of this one.
   assembler_.Clear();
   if (!detail::OpenSerialLine(*port_, device, &lastError_)) {

@@ -214,7 +214,9 @@ TEST_F(CliRecordTest, DevicePathAndStopSignalsEndCleanly) {
     out_.clear();
     StartRecorder({device_});
     ASSERT_TRUE(WaitFor(cli_, 15000, [&] { return StdoutLines().size() >= 2; }));
-    ASSERT_FALSE(QDir(tmp).isEmpty());  // the port map of the device path
+    // No port map of its own for the device path, nor any other folder of the run.
+    EXPECT_TRUE(QDir(tmp).isEmpty())
+        << QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
     ::kill(static_cast<pid_t>(cli_.processId()), signal);
     ASSERT_TRUE(cli_.waitForFinished(5000));
     EXPECT_EQ(cli_.exitStatus(), QProcess::NormalExit);
@@ -226,6 +228,29 @@ TEST_F(CliRecordTest, DevicePathAndStopSignalsEndCleanly) {
     EXPECT_FALSE(QFileInfo::exists(Path("data") + QStringLiteral("/qelvo-recording.lock")));
     EXPECT_TRUE(QDir(tmp).isEmpty())
         << QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
+  }
+}
+
+// A recorder killed without a chance to tidy up (SIGKILL) leaves nothing in the temporary
+// folder either, for a port name and for a device path.
+TEST_F(CliRecordTest, AKilledRecorderLeavesNothingInTheTemporaryFolder) {
+  const QString tmp = Path("tmp");
+  ASSERT_TRUE(QDir().mkpath(tmp));
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("TMPDIR"), tmp);
+  environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));  // Qt's fallback lies in TMPDIR
+  cli_.setProcessEnvironment(environment);
+  for (const QString& port : {QStringLiteral("COM7"), device_}) {
+    SCOPED_TRACE(port.toStdString());
+    out_.clear();
+    StartRecorder({port});
+    ASSERT_TRUE(WaitFor(cli_, 15000, [&] { return StdoutLines().size() >= 2; }));
+    cli_.kill();
+    ASSERT_TRUE(cli_.waitForFinished(5000));
+    EXPECT_TRUE(QDir(tmp).isEmpty())
+        << QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
+    ASSERT_TRUE(QFile::remove(Path("data") + QStringLiteral("/qelvo-recording.lock")) ||
+                !QFileInfo::exists(Path("data") + QStringLiteral("/qelvo-recording.lock")));
   }
 }
 

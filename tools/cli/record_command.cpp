@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSocketNotifier>
-#include <QTemporaryDir>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -292,23 +291,18 @@ int RunRecord(const Args& args, const Clock& clock) {
     Err(warning + QLatin1Char('\n'));
   }
 
-  // The port: "COMn" through the port map, or a device path through a map of its own.
-  QTemporaryDir privateMap;
-  // MQTT publishing: publish.conf beside the port map (before a private map replaces it).
+  // The port: "COMn" through the port map, or a device path opened as COM1 without one (no
+  // file is written for it: a killed run leaves nothing behind).
+  // MQTT publishing: publish.conf beside the port map.
   const QString publishConfigMap =
       options->portMapPath.isEmpty() ? windowFiles.PortMap : options->portMapPath;
-  QString portMapPath = publishConfigMap;
+  const QString portMapPath = publishConfigMap;
+  QString device;
   int portIndex = 0;
   if (const std::optional<int> n = ComNumber(options->port)) {
     portIndex = *n;
   } else if (options->port.startsWith(QLatin1Char('/'))) {
-    QString error;
-    portMapPath = privateMap.filePath(QStringLiteral("ports.conf"));
-    if (!privateMap.isValid() || !PortMap::WriteEntry(portMapPath, 1, options->port, &error)) {
-      Err(QStringLiteral("cannot prepare the port ") + options->port + QStringLiteral(": ") +
-          error + QLatin1Char('\n'));
-      return 1;
-    }
+    device = options->port;
     portIndex = 1;
   } else {
     return UsageError("not a port: " + options->port.toStdString() + " (COMn or /dev/...)");
@@ -325,6 +319,7 @@ int RunRecord(const Args& args, const Clock& clock) {
   AlarmListener alarms(clock, settings, preferences, alarmHost);
   SamplePrinter printer(options->samples, isKorean);
   session.SetPortMapPath(portMapPath);
+  session.SetDevice(device);
   session.SetDataFolder(dataFolder);
   session.SetKorean(isKorean);
   session.SetHost(&host);
