@@ -485,5 +485,29 @@ inline constexpr TextPair kReportEntryCut{" (%1바이트 항목, %2바이트 이
 inline constexpr TextPair kReportNoData{"기간 중 데이타 없음", "No data in the range"};
 inline constexpr TextPair kReportCreated{"작성", "Created"};
 
+// ---- qelvo-cli record: standard error in the recording's language ----
+// %1 the settings file.
+inline constexpr TextPair kNoSettingsFileDefaults{"설정 파일 %1이(가) 없어 기본값을 씁니다",
+                                                  "no settings file %1: the defaults apply"};
+// %1 the hour file the recording writes.
+inline constexpr TextPair kLogFileIs{"로그 파일 %1", "log file %1"};
+inline constexpr TextPair kNoPortCom0{"포트 없음 (COM0)", "no port (COM0)"};
+inline constexpr TextPair kCannotWatchSignals{"신호를 감시할 수 없습니다",
+                                              "cannot watch for signals"};
+// Why a port was lost while recording.
+inline constexpr TextPair kDeviceGone{"장치를 더 이상 쓸 수 없습니다",
+                                      "the device is no longer available"};
+inline constexpr TextPair kDeviceUnreadable{"장치를 읽을 수 없습니다", "the device cannot be read"};
+// %1 the password file of publish.conf.
+inline constexpr TextPair kPasswordFileNotFound{"암호 파일 %1이(가) 없습니다",
+                                                "password file %1 not found"};
+inline constexpr TextPair kPasswordFileRefused{
+    "암호 파일 %1 거부: 이 사용자의 파일이어야 하고 다른 누구도 읽을 수 없어야 합니다 (chmod "
+    "600)",
+    "password file %1 refused: it must belong to this user and be readable by nobody else "
+    "(chmod 600)"};
+inline constexpr TextPair kPasswordFileUnreadable{"암호 파일 %1을(를) 읽을 수 없습니다",
+                                                  "cannot read the password file %1"};
+
 }  // namespace texts
 }  // namespace qelvo

@@ -3,6 +3,7 @@
 #include <QSerialPort>
 
 #include "core/serial_access.h"
+#include "core/texts.h"
 #include "link/port_map.h"
 #include "link/serial_line.h"
 
@@ -128,9 +129,9 @@ void AcquisitionPort::ErrorOccurred() {
     return;
   }
   // The device went away: close now, so the dead descriptor cannot keep waking us.
-  const QString reason = error == QSerialPort::ResourceError
-                             ? QStringLiteral("the device is no longer available")
-                             : QStringLiteral("the device cannot be read");
+  const QString reason =
+      Pick(error == QSerialPort::ResourceError ? texts::kDeviceGone : texts::kDeviceUnreadable,
+           isKorean_);
   port_->close();
   port_->clearError();
   emit portLost(portName_, reason);

@@ -41,6 +41,8 @@ class AcquisitionPort : public QObject {
   // A device path opened for any "COMn" instead of the port map's (qelvo-cli record given a
   // device); empty: the port map decides.
   void SetDevice(const QString& device) { device_ = device; }
+  // The language of the reasons portLost gives.
+  void SetKorean(bool isKorean) { isKorean_ = isKorean; }
 
   // Opens "COM<portIndex>" and starts the line stream, in this order on the wire:
   //   open (9600 8N1, no flow control, DTR on, RTS off, exclusive), forget any partial line,
@@ -91,6 +93,7 @@ class AcquisitionPort : public QObject {
   std::unique_ptr<QSerialPort> port_;
   QString portMapPath_;
   QString device_;
+  bool isKorean_ = false;
   QString portName_;
   QString lastError_;
   SerialRefusal refusal_ = SerialRefusal::Other;

@@ -108,7 +108,8 @@ bool RecordingPublisher::Open(QString* error) {
   options.clientId = clientId_;
   options.username = config_.username;
   if (!config_.passwordFile.isEmpty()) {
-    const std::optional<QByteArray> password = ReadPasswordFile(config_.passwordFile, error);
+    const std::optional<QByteArray> password =
+        ReadPasswordFile(config_.passwordFile, error, isKorean_);
     if (!password) {
       return false;
     }

@@ -270,19 +270,21 @@ int RunRecord(const Args& args, const Clock& clock) {
       options->settingsPath.isEmpty() ? windowFiles.SettingsFile : options->settingsPath;
   QString settingsProblem;
   std::size_t settingsBytes = kSettingsFileSize;
-  if (!LoadSettings(settingsPath, records, &settingsProblem, &settingsBytes)) {
-    if (!options->settingsPath.isEmpty()) {
-      return UsageError("cannot read the settings file " +
-                        (settingsProblem.isEmpty() ? settingsPath : settingsProblem).toStdString());
-    }
-    Err(settingsProblem.isEmpty()
-            ? QStringLiteral("no settings file ") + settingsPath +
-                  QStringLiteral(": the defaults apply\n")
-            : Pick(texts::kSettingsFileUnreadable, false) + settingsProblem + QLatin1Char('\n'));
+  const bool settingsLoaded = LoadSettings(settingsPath, records, &settingsProblem, &settingsBytes);
+  if (!settingsLoaded && !options->settingsPath.isEmpty()) {
+    return UsageError("cannot read the settings file " +
+                      (settingsProblem.isEmpty() ? settingsPath : settingsProblem).toStdString());
   }
-  ReportShortSettingsFile(settingsPath, settingsBytes);
   LoggerSettings& settings = records[0];
+  // Every line from here on in the recording's language (the defaults' without a file).
   const bool isKorean = settings.English == 0;
+  if (!settingsLoaded) {
+    Err((settingsProblem.isEmpty()
+             ? Pick(texts::kNoSettingsFileDefaults, isKorean).arg(settingsPath)
+             : Pick(texts::kSettingsFileUnreadable, isKorean) + settingsProblem) +
+        QLatin1Char('\n'));
+  }
+  ReportShortSettingsFile(settingsPath, settingsBytes, isKorean);
   // Which channels are alarmed and which drive the relay.
   QStringList preferenceWarnings;
   const Preferences preferences =
@@ -368,7 +370,7 @@ int RunRecord(const Args& args, const Clock& clock) {
   // leaves them behind.
   StopSignals stopSignals;
   if (!stopSignals.Install()) {
-    Err(QStringLiteral("cannot watch for signals\n"));
+    Err(Pick(texts::kCannotWatchSignals, isKorean) + QLatin1Char('\n'));
     return 1;
   }
   switch (session.Start(portIndex, RecordingSession::StartOrder::PortFirst)) {
@@ -379,7 +381,8 @@ int RunRecord(const Args& args, const Clock& clock) {
       Err(session.StartProblem() + QLatin1Char('\n'));
       return 1;
     case RecordingSession::StartResult::NoPort:
-      Err(Pick(texts::kDaq1OpenFailed, isKorean) + QStringLiteral(": no port (COM0)\n"));
+      Err(Pick(texts::kDaq1OpenFailed, isKorean) + QStringLiteral(": ") +
+          Pick(texts::kNoPortCom0, isKorean) + QLatin1Char('\n'));
       return 1;
     case RecordingSession::StartResult::PortFailed:
       Err(Pick(texts::kDaq1OpenFailed, isKorean) + QStringLiteral(": ") + session.StartProblem() +
@@ -391,7 +394,7 @@ int RunRecord(const Args& args, const Clock& clock) {
       }
       return 1;
   }
-  Err(QStringLiteral("log file ") + session.Engine().LogFilePath() + QLatin1Char('\n'));
+  Err(Pick(texts::kLogFileIs, isKorean).arg(session.Engine().LogFilePath()) + QLatin1Char('\n'));
   host.ShowStatus(DateTimeText(clock.Now()) + Pick(texts::kRecordingStart, isKorean));
 
   QCoreApplication::exec();
