@@ -221,6 +221,17 @@ QByteArray AlarmStatePayload(const AlarmEvent& event) {
   return out;
 }
 
+QByteArray AlarmStateEndedPayload(int channel, const QDateTime& time) {
+  QByteArray out("{\"channel\":");
+  AppendInt(out, channel);
+  out += ",\"since\":";
+  out += JsonString(IsoLocalTime(time));
+  out += ",\"since_ts\":";
+  AppendInt(out, time.toMSecsSinceEpoch());
+  out += R"(,"state":"ended"})";
+  return out;
+}
+
 QByteArray SamplePayloadWriter::Write(const Sample& sample, const LoggerSettings& record0) {
   QByteArray out;
   out.reserve(640);

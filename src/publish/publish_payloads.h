@@ -65,6 +65,10 @@ QByteArray AlarmPayload(const AlarmEvent& event, const QByteArray& run = {});
 // or "normal" since `event`'s time (a kCleared event, or any other that is no alarm).
 QByteArray AlarmStatePayload(const AlarmEvent& event);
 
+// The retained alarm state of `channel` once its recording ended at `time` (a clean Stop, the
+// end of qelvo-cli record): "ended" since then, so that no stale "high" outlives the recording.
+QByteArray AlarmStateEndedPayload(int channel, const QDateTime& time);
+
 // "ok", "silent", "unreadable" or "lost".
 const char* LinkName(LinkState state);
 

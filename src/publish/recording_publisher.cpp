@@ -84,6 +84,7 @@ RecordingPublisher::RecordingPublisher(PublishConfig config, const Clock& clock,
   sampleTopic_ = Topic("sample");
   alarmTopic_ = Topic("alarm");
   statusTopic_ = Topic("status");
+  alarmStatesTopic_ = Topic("alarm/state/+");
 }
 
 RecordingPublisher::~RecordingPublisher() { Close(); }
@@ -119,12 +120,12 @@ bool RecordingPublisher::Open(QString* error) {
   options.willTopic = statusTopic_;
   options.willPayload = StatusPayload(PublisherState::kOffline, clientId_);
   // A second publisher on these topics shows in their status (retained, or live).
-  options.subscriptions = {statusTopic_};
+  options.subscriptions = {statusTopic_, alarmStatesTopic_};
   connection_ = std::make_unique<MqttConnection>(std::move(options));
   connect(connection_.get(), &MqttConnection::connected, this, &RecordingPublisher::OnConnected);
   connect(connection_.get(), &MqttConnection::disconnected, this,
           &RecordingPublisher::OnDisconnected);
-  connect(connection_.get(), &MqttConnection::received, this, &RecordingPublisher::OnStatusSeen);
+  connect(connection_.get(), &MqttConnection::received, this, &RecordingPublisher::OnReceived);
   connect(connection_.get(), &MqttConnection::delivered, this, [this] {
     if (Waiting() > 0) {
       Pump();
@@ -163,10 +164,15 @@ void RecordingPublisher::PortOpened() {
   start.kind = AlarmEventKind::kCleared;
   start.time = clock_.Now();
   for (int channel = 1; channel < kChannelCount; ++channel) {
-    // Channel 1 always; another channel once it has a state.
-    if (channel == 1 || !alarmStates_[static_cast<std::size_t>(channel)].isEmpty()) {
+    if (HasAlarmState(channel)) {
       start.channel = channel;
       PublishAlarmState(start);
+    } else if (QByteArray& state = alarmStates_[static_cast<std::size_t>(channel)];
+               !state.isEmpty()) {
+      // A channel no longer alarmed: its retained state of an earlier run goes (those of
+      // earlier processes go as the broker hands them over, OnReceived).
+      state.clear();
+      PublishRetained(AlarmStateTopic(channel), QByteArray());
     }
   }
   link_ = LinkState::kOk;  // the port has just opened
@@ -222,6 +228,16 @@ QByteArray RecordingPublisher::AlarmStateTopic(int channel) const {
   return Topic("alarm/state/ch") + QByteArray::number(channel);
 }
 
+bool RecordingPublisher::HasAlarmState(int channel) const {
+  if (channel == 1) {
+    return true;
+  }
+  if (alarmCheck_ != nullptr) {
+    return alarmCheck_->Alarmed(channel);
+  }
+  return !alarmStates_[static_cast<std::size_t>(channel)].isEmpty();
+}
+
 void RecordingPublisher::RepublishAlarmStates() {
   for (int channel = 1; channel < kChannelCount; ++channel) {
     const QByteArray& state = alarmStates_[static_cast<std::size_t>(channel)];
@@ -232,10 +248,20 @@ void RecordingPublisher::RepublishAlarmStates() {
 }
 
 void RecordingPublisher::RecordingEnded() {
-  if (recording_) {
-    recording_ = false;
-    PublishStatus();
+  if (!recording_) {
+    return;
   }
+  recording_ = false;
+  // No alarm state outlives its recording: each says the recording ended.
+  const QDateTime now = clock_.Now();
+  for (int channel = 1; channel < kChannelCount; ++channel) {
+    QByteArray& state = alarmStates_[static_cast<std::size_t>(channel)];
+    if (!state.isEmpty()) {
+      state = AlarmStateEndedPayload(channel, now);
+      PublishRetained(AlarmStateTopic(channel), state);
+    }
+  }
+  PublishStatus();
 }
 
 void RecordingPublisher::LinkChanged(LinkState state) {
@@ -258,10 +284,26 @@ void RecordingPublisher::PublishStatus() {
   }
 }
 
-void RecordingPublisher::OnStatusSeen(const QByteArray& topic, const QByteArray& payload) {
-  if (topic != statusTopic_) {
+void RecordingPublisher::OnReceived(const QByteArray& topic, const QByteArray& payload,
+                                    bool retained) {
+  if (topic == statusTopic_) {
+    OnStatusSeen(payload);
     return;
   }
+  // A retained state of a channel 2..6 that is not alarmed, left by an earlier run: cleared.
+  const QByteArray stem = alarmStatesTopic_.left(alarmStatesTopic_.size() - 1) + "ch";
+  if (!retained || payload.isEmpty() || !topic.startsWith(stem) || run_.isEmpty()) {
+    return;
+  }
+  bool ok = false;
+  const int channel = topic.mid(stem.size()).toInt(&ok);
+  if (ok && channel >= 2 && channel < kChannelCount && !HasAlarmState(channel) &&
+      topic == AlarmStateTopic(channel)) {
+    PublishRetained(topic, QByteArray());
+  }
+}
+
+void RecordingPublisher::OnStatusSeen(const QByteArray& payload) {
   const std::optional<OtherPublisher> other = OtherPublisherOf(payload, clientId_);
   if (!other || otherPublishers_.contains(other->clientId)) {
     return;
@@ -422,6 +464,7 @@ QString AttachPublisher(QObject& owner, RecordingEngine& engine, AlarmListener& 
   auto* existing = owner.findChild<RecordingPublisher*>(QString(), Qt::FindDirectChildrenOnly);
   if (existing != nullptr) {
     if (existing->Serial() == GetText(record0.SerialNumber).trimmed()) {
+      existing->SetAlarmCheck(&alarms);
       engine.AddListener(existing);
       alarms.AddEventListener(existing);
       return QString();
@@ -440,6 +483,7 @@ QString AttachPublisher(QObject& owner, RecordingEngine& engine, AlarmListener& 
   std::unique_ptr<RecordingPublisher> publisher =
       RecordingPublisher::FromConfig(portMapPath, QString(), clock, record0, host, isKorean);
   if (publisher) {
+    publisher->SetAlarmCheck(&alarms);
     publisher->setParent(&owner);
     alarms.AddEventListener(publisher.get());
     engine.AddListener(publisher.release());

@@ -11,8 +11,8 @@
 //                     status names its client id: a status of another client on these topics
 //                     is reported once per client (a second publisher of the same logger)
 //   alarm/state       retained "normal" / "high" / "low" of channel 1 with the limit and since
-//                     when; alarm/state/chN the same of channel N 2..6, once it has had an
-//                     alarm event
+//                     when, "ended" after the recording's clean end; alarm/state/chN the same
+//                     of each alarmed channel N 2..6 (at Start the others' are cleared)
 //   config            retained: model, serial, types and ranges (at Start, after a readout)
 //
 // With discovery=homeassistant, retained discovery messages under homeassistant/ describe the
@@ -86,6 +86,10 @@ class RecordingPublisher final : public QObject,
   // An entry of the event log (an alarm, the port lost or back).
   void AlarmRaised(const AlarmEvent& event) override;
 
+  // The alarm check whose alarmed channels have a retained state (alarm/state/ch<N>); without
+  // one, channel 1 and the channels that had an alarm event.
+  void SetAlarmCheck(const AlarmListener* alarms) { alarmCheck_ = alarms; }
+
   // The logger's configuration, retained (after a readout).
   void PublishConfiguration();
 
@@ -119,11 +123,15 @@ class RecordingPublisher final : public QObject,
   void PublishAlarmState(const AlarmEvent& event);
   // alarm/state for channel 1, alarm/state/chN for the others.
   QByteArray AlarmStateTopic(int channel) const;
+  // Channel 1 always; another when the alarm check alarms it (or, without one, once it had a
+  // state).
+  bool HasAlarmState(int channel) const;
   void RepublishAlarmStates();
   QByteArray StatusNow() const;
   void PublishStatus();
   void PublishDiscovery(const Sample& sample);
-  void OnStatusSeen(const QByteArray& topic, const QByteArray& payload);
+  void OnReceived(const QByteArray& topic, const QByteArray& payload, bool retained);
+  void OnStatusSeen(const QByteArray& payload);
   void OnConnected();
   void OnDisconnected(const QString& reason);
   void Pump();
@@ -138,6 +146,7 @@ class RecordingPublisher final : public QObject,
   QByteArray sampleTopic_;
   QByteArray alarmTopic_;
   QByteArray statusTopic_;
+  QByteArray alarmStatesTopic_;  // "<prefix>/<serial>/alarm/state/+"
   QString clientId_;
   std::unique_ptr<MqttConnection> connection_;
 
@@ -157,6 +166,7 @@ class RecordingPublisher final : public QObject,
   PerChannel<QByteArray> alarmStates_;  // the latest alarm state payload of channels 1..6
   QByteArray status_;                   // the latest status payload
   QSet<QString> otherPublishers_;       // client ids already reported
+  const AlarmListener* alarmCheck_ = nullptr;
   // Home Assistant's discovery, as last published, and the sample units it was made for.
   std::vector<RetainedMessage> discovery_;
   decltype(Sample::millivolts) discoveryUnits_{};

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <csignal>
 #include <functional>
 #include <map>
@@ -499,6 +500,84 @@ TEST_F(CliPublishTest, AlarmEventsOutliveSamplesInAFullQueue) {
   EXPECT_TRUE(err_.contains(QRegularExpression(
       QStringLiteral("[1-9]\\d* samples and 0 alarm events dropped while the MQTT broker"))))
       << err_.toStdString();
+}
+
+// Publishes one retained message with QoS 1 and waits for the broker's acknowledgement.
+bool PublishRetained(int port, const std::string& topic, const QByteArray& payload) {
+  mosquitto_lib_init();
+  mosquitto* client = mosquitto_new(nullptr, true, nullptr);
+  std::atomic<bool> done{false};
+  mosquitto_user_data_set(client, &done);
+  mosquitto_publish_callback_set(client, [](mosquitto*, void* flag, int) {
+    static_cast<std::atomic<bool>*>(flag)->store(true);
+  });
+  bool ok = mosquitto_connect(client, "127.0.0.1", port, 30) == MOSQ_ERR_SUCCESS &&
+            mosquitto_loop_start(client) == MOSQ_ERR_SUCCESS &&
+            mosquitto_publish(client, nullptr, topic.c_str(), static_cast<int>(payload.size()),
+                              payload.constData(), 1, true) == MOSQ_ERR_SUCCESS &&
+            WaitUntil(5000, [&] { return done.load(); });
+  mosquitto_disconnect(client);
+  mosquitto_loop_stop(client, true);
+  mosquitto_destroy(client);
+  return ok;
+}
+
+// After the recording's clean end no retained alarm state says "high": each alarmed channel's
+// says "ended". At Start the retained state of a channel no longer alarmed is cleared, and each
+// alarmed channel's is published fresh.
+TEST_F(CliPublishTest, RetainedAlarmStatesEndWithTheRecordingAndStaleOnesAreCleared) {
+  ASSERT_TRUE(StartBroker());
+  StartLogger(90.0);  // channel 1 at 100 deg C: high at every sample
+  ASSERT_TRUE(test::WriteAll(Path("preferences.conf"), "ch3.alarm=on\n"));
+  // Channel 4 was alarmed in an earlier set-up and left its state retained.
+  ASSERT_TRUE(PublishRetained(port_, kPrefix + "alarm/state/ch4",
+                              R"({"channel":4,"state":"high","limit":10})"));
+  Subscriber sub;
+  ASSERT_TRUE(sub.Subscribe(port_, kPrefix + "alarm/state/#"));
+  StartRecorder(
+      {QStringLiteral("--samples"), QStringLiteral("3"), QStringLiteral("--publish"), Url()});
+  ASSERT_TRUE(cli_.waitForFinished(30000));
+  Printed();
+  ASSERT_EQ(cli_.exitCode(), 0) << err_.toStdString();
+  const auto states = [&](const Subscriber& s, const std::string& topic) {
+    std::vector<QString> out;
+    for (const Received& r : s.On(kPrefix + topic)) {
+      out.push_back(r.payload.isEmpty() ? QStringLiteral("(cleared)")
+                                        : Json(r)[QStringLiteral("state")].toString());
+    }
+    return out;
+  };
+  ASSERT_TRUE(WaitUntil(5000, [&] {
+    const std::vector<QString> got = states(sub, "alarm/state");
+    return !got.empty() && got.back() == QStringLiteral("ended");
+  })) << err_.toStdString();
+  // Live: normal at Start, high from the first sample, ended at the end.
+  EXPECT_EQ(states(sub, "alarm/state"),
+            (std::vector<QString>{QStringLiteral("normal"), QStringLiteral("high"),
+                                  QStringLiteral("ended")}));
+  ASSERT_TRUE(WaitUntil(5000, [&] { return !states(sub, "alarm/state/ch3").empty(); }));
+  EXPECT_EQ(states(sub, "alarm/state/ch3").front(), QStringLiteral("normal"));
+  EXPECT_EQ(states(sub, "alarm/state/ch3").back(), QStringLiteral("ended"));
+  EXPECT_EQ(states(sub, "alarm/state/ch4").back(), QStringLiteral("(cleared)"));
+
+  // A dashboard that comes later: ended for channels 1 and 3, nothing for channel 4.
+  Subscriber late;
+  ASSERT_TRUE(late.Subscribe(port_, kPrefix + "alarm/state/#"));
+  ASSERT_TRUE(WaitUntil(5000, [&] {
+    return !late.On(kPrefix + "alarm/state").empty() &&
+           !late.On(kPrefix + "alarm/state/ch3").empty();
+  }));
+  for (const char* topic : {"alarm/state", "alarm/state/ch3"}) {
+    SCOPED_TRACE(topic);
+    const Received r = late.On(kPrefix + topic).back();
+    EXPECT_TRUE(r.retained);
+    EXPECT_EQ(Json(r)[QStringLiteral("state")].toString(), QStringLiteral("ended"));
+    EXPECT_TRUE(Json(r)[QStringLiteral("since")].isString());
+  }
+  EXPECT_TRUE(late.On(kPrefix + "alarm/state/ch4").empty());
+  for (const char* topic : {"alarm/state/ch2", "alarm/state/ch5", "alarm/state/ch6"}) {
+    EXPECT_TRUE(late.On(kPrefix + topic).empty()) << topic;
+  }
 }
 
 // A --publish that is no broker address is a usage error before anything starts; a login in

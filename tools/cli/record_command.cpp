@@ -351,6 +351,9 @@ int RunRecord(const Args& args, const Clock& clock) {
       publishing ? RecordingPublisher::FromConfig(publishConfigMap, options->publishUrl, clock,
                                                   publishedLogger, host, isKorean)
                  : nullptr;
+  if (publisher) {
+    publisher->SetAlarmCheck(&alarms);
+  }
   session.AddListener(publisher.get());
   alarms.AddEventListener(publisher.get());
   QObject::connect(&session, &RecordingSession::portLost,
