@@ -509,5 +509,22 @@ inline constexpr TextPair kPasswordFileRefused{
 inline constexpr TextPair kPasswordFileUnreadable{"암호 파일 %1을(를) 읽을 수 없습니다",
                                                   "cannot read the password file %1"};
 
+// ---- MQTT store and forward: the acknowledged-sample cursor ----
+// %1 the cursor file and what is wrong with it.
+inline constexpr TextPair kPublishCursorDamaged{
+    "MQTT 커서 파일을 쓸 수 없어 새로 시작합니다 (이전 녹화의 미전달 샘플은 다시 보내지 않습니다): "
+    "%1",
+    "MQTT cursor unusable, started anew (undelivered samples of earlier recordings are not sent "
+    "again): %1"};
+// %1 the file and the reason.
+inline constexpr TextPair kPublishCursorUnwritable{"MQTT 커서 파일을 저장할 수 없습니다: %1",
+                                                   "cannot save the MQTT cursor: %1"};
+// %1 the seconds waited.
+inline constexpr TextPair kPublishUndelivered{
+    "MQTT로 %1초 안에 모두 전달하지 못했습니다: 나머지 샘플은 다음 시작 때 시간별 파일에서 "
+    "보냅니다",
+    "not everything was delivered over MQTT within %1 s: the remaining samples follow from the "
+    "hour files at the next start"};
+
 }  // namespace texts
 }  // namespace qelvo

@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <optional>
@@ -116,6 +117,9 @@ std::optional<RecordOptions> ParseRecordArgs(const Args& args, int& exitCode) {
   }
   return o;
 }
+
+// How long the end waits for the broker to acknowledge what the recorder holds.
+constexpr std::chrono::seconds kDeliveryWait{10};
 
 // SIGINT, SIGTERM and SIGHUP end the event loop from the loop itself (a self-pipe), so that
 // the recording ends between two samples.
@@ -353,6 +357,8 @@ int RunRecord(const Args& args, const Clock& clock) {
                  : nullptr;
   if (publisher) {
     publisher->SetAlarmCheck(&alarms);
+    // Samples the broker has not acknowledged are sent again from the hour files.
+    publisher->SetStore(dataFolder, &session.Engine());
   }
   session.AddListener(publisher.get());
   alarms.AddEventListener(publisher.get());
@@ -404,6 +410,12 @@ int RunRecord(const Args& args, const Clock& clock) {
 
   session.Stop();
   host.ShowStatus(DateTimeText(clock.Now()) + Pick(texts::kRecordingEnd, isKorean));
+  // What the broker has not acknowledged yet goes out before the end, for a bounded time.
+  if (publisher && !publisher->Deliver(kDeliveryWait)) {
+    Err(Pick(texts::kPublishUndelivered, isKorean)
+            .arg(std::chrono::duration_cast<std::chrono::seconds>(kDeliveryWait).count()) +
+        QLatin1Char('\n'));
+  }
   // The hour files' records and the event log's entries alike.
   const long long lost = session.Engine().RecordsLost() + alarms.EventLogLost();
   const long long taken = session.Engine().RecordsTaken() + alarms.EventLogEntries();
