@@ -38,10 +38,9 @@ QString PositionText(const RecordPosition& p) {
 }
 
 bool IsRunId(const QString& text) {
-  return !text.isEmpty() && text.size() <= 64 &&
-         std::all_of(text.begin(), text.end(), [](QChar c) {
-           return c.isLetterOrNumber() || c == QLatin1Char('-');
-         });
+  return !text.isEmpty() && text.size() <= 64 && std::all_of(text.begin(), text.end(), [](QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('-');
+  });
 }
 
 }  // namespace
@@ -190,10 +189,10 @@ bool HourFileReplay::Next(std::vector<Item>& out, std::size_t max) {
       if (file.read(headerBytes.data(), kLogHeaderSize) == static_cast<qint64>(kLogHeaderSize)) {
         header_ = DecodeLogHeader(headerBytes);
       }
-      const std::int64_t n = std::min<std::int64_t>(last - next_.record,
-                                                    static_cast<std::int64_t>(max));
-      const auto offset =
-          static_cast<qint64>(kLogHeaderSize + static_cast<std::size_t>(next_.record) * kLogRecordSize);
+      const std::int64_t n =
+          std::min<std::int64_t>(last - next_.record, static_cast<std::int64_t>(max));
+      const qint64 offset =
+          static_cast<qint64>(kLogHeaderSize) + next_.record * static_cast<qint64>(kLogRecordSize);
       QByteArray bytes;
       if (file.seek(offset)) {
         bytes = file.read(static_cast<qint64>(n) * static_cast<qint64>(kLogRecordSize));
