@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "core/bounded_file.h"
+#include "core/texts.h"
 
 namespace qelvo {
 namespace {
@@ -202,29 +203,25 @@ std::optional<PublishConfig> LoadPublishConfig(const QString& path, const QStrin
   return parsed.config;
 }
 
-std::optional<QByteArray> ReadPasswordFile(const QString& path, QString* error) {
+std::optional<QByteArray> ReadPasswordFile(const QString& path, QString* error, bool isKorean) {
   const QByteArray name = QFile::encodeName(path);
   struct stat info {};
   if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
     if (error) {
-      *error = QStringLiteral("password file %1 not found").arg(EscapeControlCharacters(path));
+      *error = Pick(texts::kPasswordFileNotFound, isKorean).arg(EscapeControlCharacters(path));
     }
     return std::nullopt;
   }
   if (info.st_uid != ::geteuid() || (info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
     if (error) {
-      *error = QStringLiteral(
-                   "password file %1 refused: it must belong to this user and be "
-                   "readable by nobody else (chmod 600)")
-                   .arg(EscapeControlCharacters(path));
+      *error = Pick(texts::kPasswordFileRefused, isKorean).arg(EscapeControlCharacters(path));
     }
     return std::nullopt;
   }
   const BoundedFile file = ReadBoundedFile(path, 4096);
   if (!file.Read()) {
     if (error) {
-      *error =
-          QStringLiteral("cannot read the password file %1").arg(EscapeControlCharacters(path));
+      *error = Pick(texts::kPasswordFileUnreadable, isKorean).arg(EscapeControlCharacters(path));
     }
     return std::nullopt;
   }

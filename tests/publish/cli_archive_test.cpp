@@ -346,19 +346,16 @@ TEST_F(CliArchiveTest, ARecorderKilledDuringTheOutageIsWholeInTheArchive) {
   a.End(SIGINT);
   b.End(SIGINT);
   ASSERT_TRUE(WaitArchived(a, 60000)) << ArchiveErrors().toStdString();
-  const bool whole = WaitArchived(b, 20000, false);
+  ASSERT_TRUE(WaitArchived(b, 60000)) << ArchiveErrors().toStdString();
   EndArchive();
   ExpectSameRecords(RecordsUnder(LoggerArchive(a)), a.Records());
+  // What the killed recorder had not delivered came again from its hour files.
   ASSERT_TRUE(WaitUntil(10000, [&] { return watch.On("qelvo/B40000/sample").size() > 3; }));
   bool replayed = false;
   for (const test::Received& r : watch.On("qelvo/B40000/sample")) {
     replayed = replayed || r.payload.contains("\"replay\":true");
   }
-  if (!whole && !replayed) {
-    GTEST_SKIP() << "qelvo-cli record does not send again from its hour files after a restart "
-                    "yet: the samples the killed recorder had queued are not on the broker";
-  }
-  ASSERT_TRUE(whole) << ArchiveErrors().toStdString();
+  EXPECT_TRUE(replayed);
   ExpectSameRecords(RecordsUnder(LoggerArchive(b)), b.Records());
 }
 
