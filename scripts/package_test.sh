@@ -47,6 +47,7 @@ for file in usr/bin/qelvo usr/bin/qelvo-cli usr/bin/qelvo-logger-sim usr/lib/x86
   usr/share/icons/hicolor/scalable/apps/qelvo.svg \
   usr/share/metainfo/org.qelvo.Qelvo.metainfo.xml \
   usr/lib/systemd/user/qelvo-record@.service \
+  usr/lib/systemd/user/qelvo-archive.service \
   usr/share/man/man1/qelvo.1.gz usr/share/man/man1/qelvo-cli.1.gz \
   usr/share/man/man1/qelvo-logger-sim.1.gz \
   usr/share/doc/qelvo/copyright usr/share/doc/qelvo/changelog.gz; do

@@ -116,7 +116,8 @@ void WindowRecording::Start() {
   // check's events.
   const QString notPublished =
       AttachPublisher(publisherOwner_, session_.Engine(), alarms_.Listener(), portMapPath_, clock_,
-                      record0, settings_.UserPreferences(), *this, run.IsKorean);
+                      record0, settings_.UserPreferences(), *this, run.IsKorean,
+                      MappedDataFolder(run, 0));
   // The data folder's lock, SampleCount 0, the hour's log file and header, no line ready,
   // then the port with its after-open steps (status, link indicator, alarm reset, relay off,
   // countdown, the sampling timer).

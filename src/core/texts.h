@@ -598,5 +598,46 @@ inline constexpr TextPair kReadOnlyDataStatus{
     "데이타 폴더 %1을(를) 읽기 전용으로 열었습니다: 기록하지 않고 설정을 저장하지 않습니다",
     "data folder %1 opened read-only: no recording, the settings are not saved"};
 
+// ---- qelvo-cli record: standard error in the recording's language ----
+// %1 the settings file.
+inline constexpr TextPair kNoSettingsFileDefaults{"설정 파일 %1이(가) 없어 기본값을 씁니다",
+                                                  "no settings file %1: the defaults apply"};
+// %1 the hour file the recording writes.
+inline constexpr TextPair kLogFileIs{"로그 파일 %1", "log file %1"};
+inline constexpr TextPair kNoPortCom0{"포트 없음 (COM0)", "no port (COM0)"};
+inline constexpr TextPair kCannotWatchSignals{"신호를 감시할 수 없습니다",
+                                              "cannot watch for signals"};
+// Why a port was lost while recording.
+inline constexpr TextPair kDeviceGone{"장치를 더 이상 쓸 수 없습니다",
+                                      "the device is no longer available"};
+inline constexpr TextPair kDeviceUnreadable{"장치를 읽을 수 없습니다", "the device cannot be read"};
+// %1 the password file of publish.conf.
+inline constexpr TextPair kPasswordFileNotFound{"암호 파일 %1이(가) 없습니다",
+                                                "password file %1 not found"};
+inline constexpr TextPair kPasswordFileRefused{
+    "암호 파일 %1 거부: 이 사용자의 파일이어야 하고 다른 누구도 읽을 수 없어야 합니다 (chmod "
+    "600)",
+    "password file %1 refused: it must belong to this user and be readable by nobody else "
+    "(chmod 600)"};
+inline constexpr TextPair kPasswordFileUnreadable{"암호 파일 %1을(를) 읽을 수 없습니다",
+                                                  "cannot read the password file %1"};
+
+// ---- MQTT store and forward: the acknowledged-sample cursor ----
+// %1 the cursor file and what is wrong with it.
+inline constexpr TextPair kPublishCursorDamaged{
+    "MQTT 커서 파일을 쓸 수 없어 새로 시작합니다 (이전 녹화의 미전달 샘플은 다시 보내지 않습니다): "
+    "%1",
+    "MQTT cursor unusable, started anew (undelivered samples of earlier recordings are not sent "
+    "again): %1"};
+// %1 the file and the reason.
+inline constexpr TextPair kPublishCursorUnwritable{"MQTT 커서 파일을 저장할 수 없습니다: %1",
+                                                   "cannot save the MQTT cursor: %1"};
+// %1 the seconds waited.
+inline constexpr TextPair kPublishUndelivered{
+    "MQTT로 %1초 안에 모두 전달하지 못했습니다: 나머지 샘플은 다음 시작 때 시간별 파일에서 "
+    "보냅니다",
+    "not everything was delivered over MQTT within %1 s: the remaining samples follow from the "
+    "hour files at the next start"};
+
 }  // namespace texts
 }  // namespace qelvo

@@ -3,6 +3,7 @@
 #include <QSerialPort>
 
 #include "core/serial_access.h"
+#include "core/texts.h"
 #include "link/port_map.h"
 #include "link/serial_line.h"
 
@@ -33,13 +34,17 @@ AcquisitionPort::OpenResult AcquisitionPort::OpenAcquisitionPort(
   if (portIndex <= 0) {
     return OpenResult::NoPort;
   }
-  QStringList warnings;
-  const PortMap map = PortMap::Load(portMapPath_.isEmpty() ? PortMap::DefaultPath() : portMapPath_,
-                                    &warnings, PortMap::Warn::OncePerContent);
-  for (const QString& warning : warnings) {
-    emit portMapWarning(warning);
+  QString device = device_;
+  if (device.isEmpty()) {
+    QStringList warnings;
+    const PortMap map =
+        PortMap::Load(portMapPath_.isEmpty() ? PortMap::DefaultPath() : portMapPath_, &warnings,
+                      PortMap::Warn::OncePerContent);
+    for (const QString& warning : warnings) {
+      emit portMapWarning(warning);
+    }
+    device = map.DevicePath(portName_);
   }
-  const QString device = map.DevicePath(portName_);
   // A fragment of an earlier recording must not merge with the first bytes of this one.
   assembler_.Clear();
   if (!detail::OpenSerialLine(*port_, device, &lastError_)) {
@@ -124,9 +129,9 @@ void AcquisitionPort::ErrorOccurred() {
     return;
   }
   // The device went away: close now, so the dead descriptor cannot keep waking us.
-  const QString reason = error == QSerialPort::ResourceError
-                             ? QStringLiteral("the device is no longer available")
-                             : QStringLiteral("the device cannot be read");
+  const QString reason =
+      Pick(error == QSerialPort::ResourceError ? texts::kDeviceGone : texts::kDeviceUnreadable,
+           isKorean_);
   port_->close();
   port_->clearError();
   emit portLost(portName_, reason);

@@ -38,6 +38,11 @@ class AcquisitionPort : public QObject {
   // Where "COMn" names are resolved; PortMap::DefaultPath() unless set. The file is read
   // at every open, so a changed entry applies to the next open.
   void SetPortMapPath(const QString& path);
+  // A device path opened for any "COMn" instead of the port map's (qelvo-cli record given a
+  // device); empty: the port map decides.
+  void SetDevice(const QString& device) { device_ = device; }
+  // The language of the reasons portLost gives.
+  void SetKorean(bool isKorean) { isKorean_ = isKorean; }
 
   // Opens "COM<portIndex>" and starts the line stream, in this order on the wire:
   //   open (9600 8N1, no flow control, DTR on, RTS off, exclusive), forget any partial line,
@@ -87,6 +92,8 @@ class AcquisitionPort : public QObject {
 
   std::unique_ptr<QSerialPort> port_;
   QString portMapPath_;
+  QString device_;
+  bool isKorean_ = false;
   QString portName_;
   QString lastError_;
   SerialRefusal refusal_ = SerialRefusal::Other;

@@ -109,7 +109,7 @@ bool MqttConnection::Open(QString* error) {
 }
 
 bool MqttConnection::Publish(const QByteArray& topic, const QByteArray& payload, int qos,
-                             bool retain) {
+                             bool retain, int* messageIdOut) {
   int messageId = 0;
   const int rc =
       mosquitto_publish(client_, &messageId, topic.constData(), static_cast<int>(payload.size()),
@@ -117,6 +117,9 @@ bool MqttConnection::Publish(const QByteArray& topic, const QByteArray& payload,
   // A QoS 1 message is in the library's queue before it tries to send it, so "no
   // connection" still means taken: it goes out when the connection is back.
   const bool taken = rc == MOSQ_ERR_SUCCESS || (qos > 0 && rc == MOSQ_ERR_NO_CONN);
+  if (messageIdOut != nullptr) {
+    *messageIdOut = messageId;
+  }
   if (taken && qos > 0) {
     const std::lock_guard lock(mutex_);
     if (earlyAcknowledged_.erase(messageId) == 0) {
@@ -240,7 +243,8 @@ void MqttConnection::OnPublish(mosquitto*, void* self, int messageId) {
   }
   connection->changed_.notify_all();
   QMetaObject::invokeMethod(
-      connection, [connection] { emit connection->delivered(); }, Qt::QueuedConnection);
+      connection, [connection, messageId] { emit connection->delivered(messageId); },
+      Qt::QueuedConnection);
 }
 
 void MqttConnection::OnMessage(mosquitto*, void* self, const mosquitto_message* message) {

@@ -59,7 +59,9 @@ class MqttConnection : public QObject {
 
   // Hands one message to the connection. True when taken: a QoS 1 message is then the
   // library's until the broker acknowledges it (`delivered`), across reconnects.
-  bool Publish(const QByteArray& topic, const QByteArray& payload, int qos, bool retain);
+  // `messageId` gets the id that `delivered` names once the broker acknowledged it.
+  bool Publish(const QByteArray& topic, const QByteArray& payload, int qos, bool retain,
+               int* messageId = nullptr);
 
   // The broker accepted the connection and it has not broken since (as last reported).
   bool Connected() const { return connected_; }
@@ -74,7 +76,8 @@ class MqttConnection : public QObject {
   void connected();
   // The connection could not be made, was refused or broke; `reason` is for the error log.
   void disconnected(const QString& reason);
-  void delivered();
+  // The broker acknowledged the QoS 1 message `messageId`.
+  void delivered(int messageId);
   // A message on one of the subscriptions; `retained` when the broker kept it from before.
   void received(const QByteArray& topic, const QByteArray& payload, bool retained);
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "core/bounded_file.h"
+#include "core/texts.h"
 #include "publish/publish_texts.h"
 
 namespace qelvo {
@@ -265,7 +266,8 @@ std::optional<BrokerOptions> BrokerOptionsOf(const PublishConfig& config, const 
     options.keyFile = config.keyFile;
   }
   if (!config.passwordFile.isEmpty()) {
-    const std::optional<QByteArray> password = ReadPasswordFile(config.passwordFile, error);
+    const std::optional<QByteArray> password =
+        ReadPasswordFile(config.passwordFile, error, isKorean);
     if (!password) {
       return std::nullopt;
     }
@@ -274,19 +276,16 @@ std::optional<BrokerOptions> BrokerOptionsOf(const PublishConfig& config, const 
   return options;
 }
 
-std::optional<QByteArray> ReadPasswordFile(const QString& path, QString* error) {
+std::optional<QByteArray> ReadPasswordFile(const QString& path, QString* error, bool isKorean) {
   switch (CheckSecretFile(path)) {
     case SecretFile::kMissing:
       if (error) {
-        *error = QStringLiteral("password file %1 not found").arg(EscapeControlCharacters(path));
+        *error = Pick(texts::kPasswordFileNotFound, isKorean).arg(EscapeControlCharacters(path));
       }
       return std::nullopt;
     case SecretFile::kOpenToOthers:
       if (error) {
-        *error = QStringLiteral(
-                     "password file %1 refused: it must belong to this user and be "
-                     "readable by nobody else (chmod 600)")
-                     .arg(EscapeControlCharacters(path));
+        *error = Pick(texts::kPasswordFileRefused, isKorean).arg(EscapeControlCharacters(path));
       }
       return std::nullopt;
     case SecretFile::kOwnersOnly:
@@ -295,8 +294,7 @@ std::optional<QByteArray> ReadPasswordFile(const QString& path, QString* error) 
   const BoundedFile file = ReadBoundedFile(path, 4096);
   if (!file.Read()) {
     if (error) {
-      *error =
-          QStringLiteral("cannot read the password file %1").arg(EscapeControlCharacters(path));
+      *error = Pick(texts::kPasswordFileUnreadable, isKorean).arg(EscapeControlCharacters(path));
     }
     return std::nullopt;
   }

@@ -75,7 +75,8 @@ std::optional<PublishConfig> LoadPublishConfig(const QString& path, const QStrin
 // The broker's password: the first line of `path`, which must be a regular file that only its
 // owner may read or write. Nothing, with `error`, otherwise; the password is never put into an
 // error text.
-std::optional<QByteArray> ReadPasswordFile(const QString& path, QString* error);
+std::optional<QByteArray> ReadPasswordFile(const QString& path, QString* error,
+                                           bool isKorean = false);
 
 // Whether the private key of the client certificate at `path` may be used: a regular file
 // that only its owner may read or write, as the password file. False with `error` otherwise.

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/datetime.h"
 #include "core/figures.h"
 #include "core/preferences.h"
 #include "record/log_format.h"
@@ -168,6 +169,9 @@ void SamplePayloadWriter::AppendTimeAndRun(QByteArray& out, const QDateTime& whe
     out += run_;
     out += '"';
   }
+  if (replay_) {
+    out += ",\"replay\":true";
+  }
 }
 
 QByteArray SamplePayloadWriter::WriteAlarm(const AlarmEvent& event) {
@@ -224,6 +228,17 @@ QByteArray AlarmStatePayload(const AlarmEvent& event) {
   return out;
 }
 
+QByteArray AlarmStateEndedPayload(int channel, const QDateTime& time) {
+  QByteArray out("{\"channel\":");
+  AppendInt(out, channel);
+  out += ",\"since\":";
+  out += JsonString(IsoLocalTime(time));
+  out += ",\"since_ts\":";
+  AppendInt(out, time.toMSecsSinceEpoch());
+  out += R"(,"state":"ended"})";
+  return out;
+}
+
 QByteArray SamplePayloadWriter::Write(const Sample& sample, const LoggerSettings& record0) {
   QByteArray out;
   out.reserve(640);
@@ -254,6 +269,38 @@ QByteArray SamplePayloadWriter::Write(const Sample& sample, const LoggerSettings
   AppendFigure(out, record0.LowAlarm[1], 0, Figure::kLimit);
   out += '}';
   return out;
+}
+
+Sample SampleOfRecord(const LogRecord& record, long long number, const LoggerSettings& record0) {
+  Sample sample;
+  sample.time = FromDateTimeValue(record.Time);
+  sample.timeValue = record.Time;
+  sample.count = static_cast<int>(number);
+  sample.highAlarm = record.HighAlarm;
+  const bool millivoltMode = record0.TcType == kTypeMv;
+  sample.values[0] = record.Reference;
+  sample.status[0] = IsNoReadingValue(record.Reference) ? 1 : 0;
+  sample.millivolts[0] = millivoltMode;
+  for (int channel = 1; channel <= kStoredChannelCount; ++channel) {
+    const auto i = static_cast<std::size_t>(channel);
+    const std::optional<StoredReading>& stored = record.Channel(channel);
+    sample.values[i] = stored ? stored->value : 0.0;
+    sample.status[i] = stored && stored->valid ? 0 : 1;
+    sample.millivolts[i] =
+        stored && stored->unit ? *stored->unit == ReadingUnit::kMillivolts : millivoltMode;
+  }
+  sample.stored = true;
+  return sample;
+}
+
+QByteArray ReplayedSamplePayload(const LogRecord& record, long long number, const LogHeader& header,
+                                 const LoggerSettings& record0, const QByteArray& run) {
+  LoggerSettings titled = record0;
+  titled.ChannelTitle = header.ChannelTitle;  // the titles the samples were recorded with
+  SamplePayloadWriter writer;
+  writer.SetRun(run);
+  writer.SetReplay(true);
+  return writer.Write(SampleOfRecord(record, number, record0), titled);
 }
 
 QByteArray AlarmPayload(const AlarmEvent& event, const QByteArray& run) {

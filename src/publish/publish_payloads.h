@@ -16,6 +16,7 @@
 
 #include "core/settings.h"
 #include "record/alarm/alarm_monitor.h"
+#include "record/log_format.h"
 #include "record/recording_listener.h"
 
 namespace qelvo {
@@ -37,6 +38,8 @@ class SamplePayloadWriter {
  public:
   // The recording the samples belong to, from its Start on.
   void SetRun(const QByteArray& run) { run_ = run; }
+  // Every payload says "replay":true (samples sent again from the hour files).
+  void SetReplay(bool replay) { replay_ = replay; }
   QByteArray Write(const Sample& sample, const LoggerSettings& record0);
   // An event-log entry, as AlarmPayload writes it.
   QByteArray WriteAlarm(const AlarmEvent& event);
@@ -56,7 +59,19 @@ class SamplePayloadWriter {
   qint64 offsetSlot_ = -1;  // the quarter hour (UTC) whose offset is kept
   QByteArray offset_;
   QByteArray run_;
+  bool replay_ = false;
 };
+
+// ---- store and forward: samples replayed from the hour files ----
+// A stored record as the sample it was: its time, sample number `number`, the six channels
+// with their stored value, validity (status 0, or 1 without a valid reading: the hour file
+// keeps no finer reason) and unit (the settings' for a record that does not say), the reference
+// and the high limit in force. `record0` gives what the record does not hold (the low limit).
+Sample SampleOfRecord(const LogRecord& record, long long number, const LoggerSettings& record0);
+// The sample payload of a replayed record, as SamplePayloadWriter writes a live one, with the
+// titles of its hour file's `header` and "replay":true.
+QByteArray ReplayedSamplePayload(const LogRecord& record, long long number, const LogHeader& header,
+                                 const LoggerSettings& record0, const QByteArray& run);
 
 // An entry of the event log, as the alarm check raised it; its text in English.
 QByteArray AlarmPayload(const AlarmEvent& event, const QByteArray& run = {});
@@ -64,6 +79,10 @@ QByteArray AlarmPayload(const AlarmEvent& event, const QByteArray& run = {});
 // The retained alarm state of channel 1: "high" / "low" with the limit and the episode's start,
 // or "normal" since `event`'s time (a kCleared event, or any other that is no alarm).
 QByteArray AlarmStatePayload(const AlarmEvent& event);
+
+// The retained alarm state of `channel` once its recording ended at `time` (a clean Stop, the
+// end of qelvo-cli record): "ended" since then, so that no stale "high" outlives the recording.
+QByteArray AlarmStateEndedPayload(int channel, const QDateTime& time);
 
 // "ok", "silent", "unreadable" or "lost".
 const char* LinkName(LinkState state);

@@ -11,8 +11,10 @@ inline constexpr TextPair kBrokerUnreachable{"MQTT 브로커 %1 연결 실패: %
 inline constexpr TextPair kBrokerConnected{"MQTT 브로커 %1 연결됨", "MQTT broker %1 connected"};
 // %1 the bound in messages.
 inline constexpr TextPair kPublishQueueFull{
-    "MQTT 대기열이 가득 찼습니다 (%1개): 가장 오래된 샘플부터 버리고, 알람은 마지막에 버립니다",
-    "MQTT queue full (%1 messages): the oldest samples are dropped, alarm events last"};
+    "MQTT 대기열이 가득 찼습니다 (%1개): 가장 오래된 샘플은 나중에 시간별 파일에서 보내고, 알람은 "
+    "마지막에 버립니다",
+    "MQTT queue full (%1 messages): the oldest samples follow later from the hour files, alarm "
+    "events are dropped last"};
 // %1 the samples, %2 the alarm events dropped during the outage.
 inline constexpr TextPair kPublishMessagesDropped{
     "MQTT 브로커가 없는 동안 샘플 %1개와 알람 이벤트 %2개를 버렸습니다",

@@ -1,9 +1,14 @@
 #include "publish/recording_publisher.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <QTimer>
 #include <QUuid>
 
+#include "core/texts.h"
 #include "publish/publish_texts.h"
 #include "record/recording_engine.h"
 
@@ -12,6 +17,9 @@ namespace {
 
 // Messages handed to the connection per turn of the event loop when a backlog drains.
 constexpr int kPumpBatch = 500;
+// QoS 1 messages handed over and not yet acknowledged, at most: the rest waits for
+// acknowledgements (each one hands on), so that message ids are never reused while in flight.
+constexpr int kWindow = 2000;
 const QString kSource = QStringLiteral("MqttPublisher");
 const Preferences kDefaultPreferences = Preferences::Defaults();
 
@@ -74,6 +82,7 @@ RecordingPublisher::RecordingPublisher(PublishConfig config, const Clock& clock,
   sampleTopic_ = Topic("sample");
   alarmTopic_ = Topic("alarm");
   statusTopic_ = Topic("status");
+  alarmStatesTopic_ = Topic("alarm/state/+");
 }
 
 RecordingPublisher::~RecordingPublisher() { Close(); }
@@ -97,17 +106,13 @@ bool RecordingPublisher::Open(QString* error) {
   options.willTopic = statusTopic_;
   options.willPayload = StatusPayload(PublisherState::kOffline, clientId_);
   // A second publisher on these topics shows in their status (retained, or live).
-  options.subscriptions = {statusTopic_};
+  options.subscriptions = {statusTopic_, alarmStatesTopic_};
   connection_ = std::make_unique<MqttConnection>(std::move(options));
   connect(connection_.get(), &MqttConnection::connected, this, &RecordingPublisher::OnConnected);
   connect(connection_.get(), &MqttConnection::disconnected, this,
           &RecordingPublisher::OnDisconnected);
-  connect(connection_.get(), &MqttConnection::received, this, &RecordingPublisher::OnStatusSeen);
-  connect(connection_.get(), &MqttConnection::delivered, this, [this] {
-    if (Waiting() > 0) {
-      Pump();
-    }
-  });
+  connect(connection_.get(), &MqttConnection::received, this, &RecordingPublisher::OnReceived);
+  connect(connection_.get(), &MqttConnection::delivered, this, &RecordingPublisher::OnDelivered);
   if (!connection_->Open(error)) {
     connection_.reset();
     return false;
@@ -121,13 +126,17 @@ void RecordingPublisher::Close(std::chrono::milliseconds wait) {
   }
   if (connection_->Connected()) {
     for (const Message* next = NextWaiting();
-         next != nullptr && connection_->Publish(next->topic, next->payload, config_.qos, false);
-         next = NextWaiting()) {
+         next != nullptr && Hand(next->topic, next->payload, next->mark); next = NextWaiting()) {
       PopNextWaiting();
     }
     connection_->Publish(statusTopic_, StatusPayload(PublisherState::kOffline, clientId_), 1, true);
   }
   connection_->Close(wait);
+  // The acknowledgements that came meanwhile move the cursor before it is saved.
+  QCoreApplication::sendPostedEvents(connection_.get(), QEvent::MetaCall);
+  if (cursorKnown_) {
+    SaveCursor();
+  }
   connection_.reset();
 }
 
@@ -141,11 +150,19 @@ void RecordingPublisher::PortOpened() {
   start.kind = AlarmEventKind::kCleared;
   start.time = clock_.Now();
   for (int channel = 1; channel < kChannelCount; ++channel) {
-    // Channel 1 always; another channel once it has a state.
-    if (channel == 1 || !alarmStates_[static_cast<std::size_t>(channel)].isEmpty()) {
+    if (HasAlarmState(channel)) {
       start.channel = channel;
       PublishAlarmState(start);
+    } else if (QByteArray& state = alarmStates_[static_cast<std::size_t>(channel)];
+               !state.isEmpty()) {
+      // A channel no longer alarmed: its retained state of an earlier run goes (those of
+      // earlier processes go as the broker hands them over, OnReceived).
+      state.clear();
+      PublishRetained(AlarmStateTopic(channel), QByteArray());
     }
+  }
+  if (Forwarding()) {
+    StartForwarding();
   }
   link_ = LinkState::kOk;  // the port has just opened
   discoveryFresh_ = false;
@@ -153,12 +170,27 @@ void RecordingPublisher::PortOpened() {
   PublishConfiguration();
 }
 
+void RecordingPublisher::PlotSample(const Sample&) {
+  // The record is appended to the engine's log file of this moment, after its last whole record.
+  if (engine_ != nullptr && Forwarding()) {
+    nextRecordFile_ = engine_->LogFilePath();
+    nextRecordIndex_ = LogRecordCount(QFileInfo(nextRecordFile_).size());
+  }
+}
+
 void RecordingPublisher::ListSample(const Sample& sample) {
   if (config_.homeAssistantDiscovery &&
       (!discoveryFresh_ || sample.millivolts != discoveryUnits_)) {
     PublishDiscovery(sample);
   }
-  Send(sampleTopic_, samples_.Write(sample, record0_), false);
+  std::optional<Mark> mark;
+  if (Forwarding() && cursorKnown_ && sample.stored && !nextRecordFile_.isEmpty()) {
+    mark = Mark{{QDir(dataFolder_).relativeFilePath(nextRecordFile_), nextRecordIndex_},
+                run_,
+                sample.count};
+  }
+  nextRecordFile_.clear();
+  Send(sampleTopic_, samples_.Write(sample, record0_), false, std::move(mark));
 }
 
 void RecordingPublisher::PublishDiscovery(const Sample& sample) {
@@ -205,6 +237,16 @@ QByteArray RecordingPublisher::AlarmStateTopic(int channel) const {
   return Topic(AlarmStateLeaf(channel).constData());
 }
 
+bool RecordingPublisher::HasAlarmState(int channel) const {
+  if (channel == 1) {
+    return true;
+  }
+  if (alarmCheck_ != nullptr) {
+    return alarmCheck_->Alarmed(channel);
+  }
+  return !alarmStates_[static_cast<std::size_t>(channel)].isEmpty();
+}
+
 void RecordingPublisher::RepublishAlarmStates() {
   for (int channel = 1; channel < kChannelCount; ++channel) {
     const QByteArray& state = alarmStates_[static_cast<std::size_t>(channel)];
@@ -215,10 +257,20 @@ void RecordingPublisher::RepublishAlarmStates() {
 }
 
 void RecordingPublisher::RecordingEnded() {
-  if (recording_) {
-    recording_ = false;
-    PublishStatus();
+  if (!recording_) {
+    return;
   }
+  recording_ = false;
+  // No alarm state outlives its recording: each says the recording ended.
+  const QDateTime now = clock_.Now();
+  for (int channel = 1; channel < kChannelCount; ++channel) {
+    QByteArray& state = alarmStates_[static_cast<std::size_t>(channel)];
+    if (!state.isEmpty()) {
+      state = AlarmStateEndedPayload(channel, now);
+      PublishRetained(AlarmStateTopic(channel), state);
+    }
+  }
+  PublishStatus();
 }
 
 void RecordingPublisher::LinkChanged(LinkState state) {
@@ -241,10 +293,26 @@ void RecordingPublisher::PublishStatus() {
   }
 }
 
-void RecordingPublisher::OnStatusSeen(const QByteArray& topic, const QByteArray& payload) {
-  if (topic != statusTopic_) {
+void RecordingPublisher::OnReceived(const QByteArray& topic, const QByteArray& payload,
+                                    bool retained) {
+  if (topic == statusTopic_) {
+    OnStatusSeen(payload);
     return;
   }
+  // A retained state of a channel 2..6 that is not alarmed, left by an earlier run: cleared.
+  const QByteArray stem = alarmStatesTopic_.left(alarmStatesTopic_.size() - 1) + "ch";
+  if (!retained || payload.isEmpty() || !topic.startsWith(stem) || run_.isEmpty()) {
+    return;
+  }
+  bool ok = false;
+  const int channel = topic.mid(stem.size()).toInt(&ok);
+  if (ok && channel >= 2 && channel < kChannelCount && !HasAlarmState(channel) &&
+      topic == AlarmStateTopic(channel)) {
+    PublishRetained(topic, QByteArray());
+  }
+}
+
+void RecordingPublisher::OnStatusSeen(const QByteArray& payload) {
   const std::optional<OtherPublisher> other = OtherPublisherOf(payload, clientId_);
   if (!other || otherPublishers_.contains(other->clientId)) {
     return;
@@ -272,7 +340,8 @@ void RecordingPublisher::PublishRetained(const QByteArray& topic, const QByteArr
   }
 }
 
-void RecordingPublisher::Send(QByteArray topic, QByteArray payload, bool event) {
+void RecordingPublisher::Send(QByteArray topic, QByteArray payload, bool event,
+                              std::optional<Mark> mark) {
   if (!connection_) {
     return;
   }
@@ -282,11 +351,11 @@ void RecordingPublisher::Send(QByteArray topic, QByteArray payload, bool event) 
     }
     return;  // at most once: nothing waits
   }
-  if (Connected() && Waiting() == 0 && connection_->Publish(topic, payload, 1, false)) {
+  if (Connected() && Waiting() == 0 && replay_.empty() && Hand(topic, payload, mark)) {
     return;
   }
   (event ? waitingEvents_ : waitingSamples_)
-      .push_back({std::move(topic), std::move(payload), nextOrder_++});
+      .push_back({std::move(topic), std::move(payload), nextOrder_++, std::move(mark)});
   if (static_cast<long long>(Waiting()) > config_.queueLimit) {
     DropOldest();
   }
@@ -320,13 +389,32 @@ void RecordingPublisher::PopNextWaiting() {
 void RecordingPublisher::DropOldest() {
   // An alarm event tells more than any sample: samples go first.
   if (!waitingSamples_.empty()) {
+    const std::optional<Mark> mark = std::move(waitingSamples_.front().mark);
     waitingSamples_.pop_front();
-    ++samplesDroppedInOutage_;
+    if (mark) {
+      // Its record waits in the hour file: it joins the backlog read from there.
+      const bool joins = !replay_.empty() && !(replay_.size() == 1 && replaying_) &&
+                         replay_.back().run == mark->run &&
+                         replay_.back().endSample == mark->sample;
+      if (joins) {
+        replay_.back().to = {mark->position.file, mark->position.record + 1};
+        replay_.back().endSample = mark->sample + 1;
+      } else {
+        replay_.push_back({mark->position,
+                           {mark->position.file, mark->position.record + 1},
+                           mark->run,
+                           mark->sample,
+                           mark->sample + 1});
+      }
+    } else {
+      ++samplesDroppedInOutage_;
+      ++droppedTotal_;
+    }
   } else {
     waitingEvents_.pop_front();
     ++eventsDroppedInOutage_;
+    ++droppedTotal_;
   }
-  ++droppedTotal_;
   if (!queueFullReported_) {
     queueFullReported_ = true;
     const QString text = Pick(texts::kPublishQueueFull, isKorean_).arg(config_.queueLimit);
@@ -337,15 +425,20 @@ void RecordingPublisher::DropOldest() {
 
 void RecordingPublisher::Pump() {
   int handed = 0;
-  for (const Message* next = NextWaiting(); Connected() && next != nullptr && handed < kPumpBatch;
+  // The hour files' backlog first, then what waits in memory, in order.
+  if (!PumpReplay(handed)) {
+    return;
+  }
+  for (const Message* next = NextWaiting(); Connected() && next != nullptr && handed < kPumpBatch &&
+                                            connection_->Unacknowledged() < kWindow;
        next = NextWaiting()) {
-    if (!connection_->Publish(next->topic, next->payload, 1, false)) {
+    if (!Hand(next->topic, next->payload, next->mark)) {
       break;
     }
     PopNextWaiting();
     ++handed;
   }
-  if (Connected() && Waiting() > 0 && !pumpScheduled_) {
+  if (Connected() && Waiting() > 0 && !pumpScheduled_ && connection_->Unacknowledged() < kWindow) {
     pumpScheduled_ = true;
     QTimer::singleShot(0, this, [this] {
       pumpScheduled_ = false;
@@ -390,15 +483,206 @@ void RecordingPublisher::OnDisconnected(const QString& reason) {
   host_.LogError(kSource, text);
 }
 
+// ---- store and forward ----
+
+void RecordingPublisher::SetStore(const QString& dataFolder, const RecordingEngine* engine) {
+  engine_ = engine;
+  if (dataFolder != dataFolder_) {
+    dataFolder_ = dataFolder;
+    cursorKnown_ = false;  // another folder's hour files: its own cursor
+  }
+}
+
+void RecordingPublisher::StartForwarding() {
+  QByteArray base = Topic("");
+  base.chop(1);
+  const QString topic = QString::fromUtf8(base);
+  const RecordPosition end = EndOfHourFiles(dataFolder_);
+  if (cursorKnown_) {
+    // A later Start of the same publisher: what still waits stays in order before this run.
+    cursor_.later.push_back({run_, end});
+    SaveCursor();
+    return;
+  }
+  cursorKnown_ = true;
+  replay_.clear();
+  replaying_.reset();
+  QString problem;
+  const std::optional<PublishCursor> loaded = LoadPublishCursor(dataFolder_, &problem);
+  if (!problem.isEmpty()) {
+    const QString text = Pick(texts::kPublishCursorDamaged, isKorean_).arg(problem);
+    host_.ShowStatus(text);
+    host_.LogError(kSource, text);
+  }
+  if (loaded && loaded->topic == topic) {
+    // Every record after the acknowledged one, recording by recording, up to this run's start.
+    RecordPosition from{loaded->at.file, loaded->at.record + 1};
+    QByteArray run = loaded->run;
+    long long first = loaded->sample + 1;
+    for (const PublishCursor::Later& later : loaded->later) {
+      if (from < later.first) {
+        replay_.push_back({from, later.first, run, first, 0});
+      }
+      from = later.first;
+      run = later.run;
+      first = 1;
+    }
+    if (from < end) {
+      replay_.push_back({from, end, run, first, 0});
+    }
+    cursor_ = *loaded;
+  } else {
+    // Nothing acknowledged yet: the cursor stands before this run's first record.
+    cursor_ = PublishCursor{};
+    cursor_.topic = topic;
+    cursor_.run = run_;
+    cursor_.at = end.file.isEmpty() ? RecordPosition{QStringLiteral("00000000/00.TLG"), -1}
+                                    : RecordPosition{end.file, end.record - 1};
+  }
+  if (loaded && loaded->topic == topic) {
+    cursor_.later.push_back({run_, end});
+  }
+  SaveCursor();
+  if (Connected()) {
+    Pump();
+  }
+}
+
+bool RecordingPublisher::Hand(const QByteArray& topic, const QByteArray& payload,
+                              const std::optional<Mark>& mark) {
+  int id = 0;
+  if (!connection_->Publish(topic, payload, 1, false, &id)) {
+    return false;
+  }
+  if (mark) {
+    inflight_.push_back({id, *mark, false});
+  }
+  return true;
+}
+
+bool RecordingPublisher::PumpReplay(int& handed) {
+  std::vector<HourFileReplay::Item> items;
+  while (!replay_.empty()) {
+    if (!Connected() || handed >= kPumpBatch || connection_->Unacknowledged() >= kWindow) {
+      if (Connected() && !pumpScheduled_ && connection_->Unacknowledged() < kWindow) {
+        pumpScheduled_ = true;
+        QTimer::singleShot(0, this, [this] {
+          pumpScheduled_ = false;
+          Pump();
+        });
+      }
+      return false;
+    }
+    const Segment& segment = replay_.front();
+    if (!replaying_) {
+      replaying_ = std::make_unique<HourFileReplay>(dataFolder_, segment.from, segment.to);
+      replayNumber_ = segment.firstSample;
+    }
+    items.clear();
+    const auto room = static_cast<std::size_t>(
+        std::min(kPumpBatch - handed, kWindow - connection_->Unacknowledged()));
+    if (!replaying_->Next(items, std::max<std::size_t>(room, 1))) {
+      replaying_.reset();
+      replay_.pop_front();
+      continue;
+    }
+    for (const HourFileReplay::Item& item : items) {
+      const long long number = replayNumber_++;
+      Hand(sampleTopic_,
+           ReplayedSamplePayload(item.record, number, replaying_->Header(), record0_, segment.run),
+           Mark{item.position, segment.run, number});
+      ++handed;
+    }
+  }
+  return true;
+}
+
+void RecordingPublisher::OnDelivered(int messageId) {
+  for (Inflight& sent : inflight_) {
+    if (sent.id == messageId && !sent.acked) {
+      sent.acked = true;
+      break;
+    }
+  }
+  bool moved = false;
+  while (!inflight_.empty() && inflight_.front().acked) {
+    const Mark& mark = inflight_.front().mark;
+    cursor_.at = mark.position;
+    cursor_.run = mark.run;
+    cursor_.sample = mark.sample;
+    while (!cursor_.later.empty() && cursor_.later.front().first <= mark.position) {
+      cursor_.later.erase(cursor_.later.begin());
+    }
+    inflight_.pop_front();
+    moved = true;
+  }
+  if (moved) {
+    ScheduleCursorSave();
+  }
+  if (Waiting() > 0 || !replay_.empty()) {
+    Pump();
+  }
+}
+
+void RecordingPublisher::ScheduleCursorSave() {
+  if (cursorSaveScheduled_) {
+    return;
+  }
+  cursorSaveScheduled_ = true;
+  QTimer::singleShot(0, this, [this] {
+    cursorSaveScheduled_ = false;
+    SaveCursor();
+  });
+}
+
+void RecordingPublisher::SaveCursor() {
+  if (!cursorKnown_) {
+    return;
+  }
+  QString error;
+  if (SavePublishCursor(dataFolder_, cursor_, &error)) {
+    cursorFailureReported_ = false;
+  } else if (!cursorFailureReported_) {
+    cursorFailureReported_ = true;
+    const QString text = Pick(texts::kPublishCursorUnwritable, isKorean_).arg(error);
+    host_.ShowStatus(text);
+    host_.LogError(kSource, text);
+  }
+}
+
+bool RecordingPublisher::Pending() const {
+  return connection_ && (Waiting() > 0 || !replay_.empty() || !inflight_.empty() ||
+                         connection_->Unacknowledged() > 0);
+}
+
+bool RecordingPublisher::Deliver(std::chrono::milliseconds wait) {
+  if (!Pending()) {
+    return true;
+  }
+  QEventLoop loop;
+  QTimer check;
+  QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+    if (!Pending()) {
+      loop.quit();
+    }
+  });
+  QTimer::singleShot(wait, &loop, &QEventLoop::quit);
+  check.start(20);
+  loop.exec();
+  return !Pending();
+}
+
 // ---- the window's publisher ----
 
 QString AttachPublisher(QObject& owner, RecordingEngine& engine, AlarmListener& alarms,
                         const QString& portMapPath, const Clock& clock,
                         const LoggerSettings& record0, const Preferences& preferences,
-                        RecordingHost& host, bool isKorean) {
+                        RecordingHost& host, bool isKorean, const QString& dataFolder) {
   auto* existing = owner.findChild<RecordingPublisher*>(QString(), Qt::FindDirectChildrenOnly);
   if (existing != nullptr) {
     if (existing->Serial() == GetText(record0.SerialNumber).trimmed()) {
+      existing->SetAlarmCheck(&alarms);
+      existing->SetStore(dataFolder, &engine);
       engine.AddListener(existing);
       alarms.AddEventListener(existing);
       return QString();
@@ -417,6 +701,8 @@ QString AttachPublisher(QObject& owner, RecordingEngine& engine, AlarmListener& 
   std::unique_ptr<RecordingPublisher> publisher =
       RecordingPublisher::FromConfig(portMapPath, QString(), clock, record0, host, isKorean);
   if (publisher) {
+    publisher->SetAlarmCheck(&alarms);
+    publisher->SetStore(dataFolder, &engine);
     publisher->setParent(&owner);
     publisher->SetPreferences(preferences);
     alarms.AddEventListener(publisher.get());

@@ -11,8 +11,8 @@
 //                     status names its client id: a status of another client on these topics
 //                     is reported once per client (a second publisher of the same logger)
 //   alarm/state       retained "normal" / "high" / "low" of channel 1 with the limit and since
-//                     when; alarm/state/chN the same of channel N 2..6, once it has had an
-//                     alarm event
+//                     when, "ended" after the recording's clean end; alarm/state/chN the same
+//                     of each alarmed channel N 2..6 (at Start the others' are cleared)
 //   config            retained: model, serial, types and ranges (at Start, after a readout)
 //
 // With discovery=homeassistant, retained discovery messages under homeassistant/ describe the
@@ -32,9 +32,11 @@
 
 #include <QSet>
 
+#include <chrono>
 #include <cstddef>
 #include <deque>
 #include <memory>
+#include <optional>
 
 #include "core/clock.h"
 #include "core/preferences.h"
@@ -43,6 +45,7 @@
 #include "publish/mqtt_connection.h"
 #include "publish/publish_config.h"
 #include "publish/publish_payloads.h"
+#include "publish/recording_publisher_cursor.h"
 #include "record/alarm/alarm_listener.h"
 #include "record/recording_listener.h"
 
@@ -79,6 +82,8 @@ class RecordingPublisher final : public QObject,
 
   // The recording's stages.
   void PortOpened() override;
+  // Where the sample's record will go (store and forward).
+  void PlotSample(const Sample& sample) override;
   // The sample goes out before the alarm check of the same sample raises anything.
   void ListSample(const Sample& sample) override;
   void RecordingEnded() override;
@@ -86,6 +91,21 @@ class RecordingPublisher final : public QObject,
 
   // An entry of the event log (an alarm, the port lost or back).
   void AlarmRaised(const AlarmEvent& event) override;
+
+  // The alarm check whose alarmed channels have a retained state (alarm/state/ch<N>); without
+  // one, channel 1 and the channels that had an alarm event.
+  void SetAlarmCheck(const AlarmListener* alarms) { alarmCheck_ = alarms; }
+
+  // Store and forward (QoS 1): the data folder whose hour files hold the samples and the
+  // engine that writes them (where each sample's record went). Set before the first Start;
+  // without them samples that could not be delivered wait in memory only.
+  void SetStore(const QString& dataFolder, const RecordingEngine* engine);
+  // Runs the event loop until everything handed over was acknowledged (the hour files'
+  // backlog included) or `wait` has passed; false when something is left (it follows from the
+  // hour files at the next start).
+  bool Deliver(std::chrono::milliseconds wait);
+  // Samples and events not yet acknowledged, the backlog of the hour files included.
+  bool Pending() const;
 
   // The logger's configuration, retained (after a readout).
   void PublishConfiguration();
@@ -103,19 +123,49 @@ class RecordingPublisher final : public QObject,
   const QByteArray& Run() const { return run_; }
   // Messages waiting for the broker, and those dropped past the bound since the start.
   std::size_t Waiting() const { return waitingSamples_.size() + waitingEvents_.size(); }
+  // Hour-file segments still to replay.
+  std::size_t ReplaySegments() const { return replay_.size(); }
   long long Dropped() const { return droppedTotal_; }
 
   // The default client id: "qelvo-<host name>-<serial>".
   static QString DefaultClientId(const QString& serial);
 
  private:
+  // A sample's record in the hour files, its run and number.
+  struct Mark {
+    RecordPosition position;
+    QByteArray run;
+    long long sample = 0;
+  };
   struct Message {
     QByteArray topic;
     QByteArray payload;
     long long order = 0;  // the order of hand-over across both queues
+    std::optional<Mark> mark;
+  };
+  // Records of the hour files still to send: [from, to), numbered from `firstSample`.
+  struct Segment {
+    RecordPosition from;
+    RecordPosition to;
+    QByteArray run;
+    long long firstSample = 1;
+    long long endSample = 0;  // for a backlog from memory: the number after its last
+  };
+  struct Inflight {
+    int id = 0;
+    Mark mark;
+    bool acked = false;
   };
 
-  void Send(QByteArray topic, QByteArray payload, bool event);
+  bool Forwarding() const { return !dataFolder_.isEmpty() && config_.qos > 0; }
+  void StartForwarding();
+  bool Hand(const QByteArray& topic, const QByteArray& payload, const std::optional<Mark>& mark);
+  bool PumpReplay(int& handed);
+  void OnDelivered(int messageId);
+  void SaveCursor();
+  void ScheduleCursorSave();
+
+  void Send(QByteArray topic, QByteArray payload, bool event, std::optional<Mark> mark = {});
   // The oldest waiting message of both queues, and taking it off; null when none waits.
   const Message* NextWaiting() const;
   void PopNextWaiting();
@@ -124,11 +174,15 @@ class RecordingPublisher final : public QObject,
   void PublishAlarmState(const AlarmEvent& event);
   // alarm/state for channel 1, alarm/state/chN for the others.
   QByteArray AlarmStateTopic(int channel) const;
+  // Channel 1 always; another when the alarm check alarms it (or, without one, once it had a
+  // state).
+  bool HasAlarmState(int channel) const;
   void RepublishAlarmStates();
   QByteArray StatusNow() const;
   void PublishStatus();
   void PublishDiscovery(const Sample& sample);
-  void OnStatusSeen(const QByteArray& topic, const QByteArray& payload);
+  void OnReceived(const QByteArray& topic, const QByteArray& payload, bool retained);
+  void OnStatusSeen(const QByteArray& payload);
   void OnConnected();
   void OnDisconnected(const QString& reason);
   void Pump();
@@ -143,6 +197,7 @@ class RecordingPublisher final : public QObject,
   QByteArray sampleTopic_;
   QByteArray alarmTopic_;
   QByteArray statusTopic_;
+  QByteArray alarmStatesTopic_;  // "<prefix>/<serial>/alarm/state/+"
   QString clientId_;
   std::unique_ptr<MqttConnection> connection_;
 
@@ -162,6 +217,20 @@ class RecordingPublisher final : public QObject,
   PerChannel<QByteArray> alarmStates_;  // the latest alarm state payload of channels 1..6
   QByteArray status_;                   // the latest status payload
   QSet<QString> otherPublishers_;       // client ids already reported
+  const AlarmListener* alarmCheck_ = nullptr;
+  // Store and forward.
+  QString dataFolder_;
+  const RecordingEngine* engine_ = nullptr;
+  QString nextRecordFile_;  // where PlotSample saw the next record go
+  std::int64_t nextRecordIndex_ = -1;
+  PublishCursor cursor_;
+  bool cursorKnown_ = false;  // read (or begun) at the first Start
+  bool cursorSaveScheduled_ = false;
+  bool cursorFailureReported_ = false;
+  std::deque<Segment> replay_;
+  std::unique_ptr<HourFileReplay> replaying_;  // reading replay_.front()
+  long long replayNumber_ = 0;
+  std::deque<Inflight> inflight_;
   // Home Assistant's discovery, as last published, and the sample units it was made for.
   std::vector<RetainedMessage> discovery_;
   decltype(Sample::millivolts) discoveryUnits_{};
@@ -180,11 +249,12 @@ bool PublishingConfigured(const QString& portMapPath, const QString& urlOverride
 // added to `engine` and to the events of `alarms`. Does nothing when nothing is to be
 // published. Before a readout stored the logger's serial (ReadoutNamedLogger of `preferences`)
 // nothing is published, and the returned text says why (empty otherwise). `preferences` must
-// outlive the publisher.
+// outlive the publisher. `dataFolder` is where `engine` records: samples the broker has not
+// acknowledged are sent again from its hour files.
 QString AttachPublisher(QObject& owner, RecordingEngine& engine, AlarmListener& alarms,
                         const QString& portMapPath, const Clock& clock,
                         const LoggerSettings& record0, const Preferences& preferences,
-                        RecordingHost& host, bool isKorean);
+                        RecordingHost& host, bool isKorean, const QString& dataFolder = {});
 // After a configuration readout: the child publisher of `owner`, if any, publishes it.
 void PublishConfigurationOf(QObject& owner);
 

@@ -154,7 +154,8 @@ bool AppendLogRecord(const QString& path, const LogRecord& record, QString* erro
 bool RewriteLogFile(const QString& path, const LogHeader& header,
                     std::span<const LogRecord> records, QString* error, const QString& dataFolder) {
   QByteArray bytes;
-  bytes.reserve(static_cast<qsizetype>(kLogHeaderSize + records.size() * kLogRecordSize));
+  bytes.reserve(static_cast<qsizetype>(kLogHeaderSize) +
+                static_cast<qsizetype>(records.size()) * static_cast<qsizetype>(kLogRecordSize));
   const LogHeaderBytes head = EncodeLogHeader(header);
   bytes.append(head.data(), static_cast<qsizetype>(head.size()));
   for (const LogRecord& record : records) {

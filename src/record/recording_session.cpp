@@ -64,6 +64,7 @@ void RecordingSession::SetDataFolder(const QString& folder) {
 void RecordingSession::SetKorean(bool isKorean) {
   isKorean_ = isKorean;
   engine_.SetKorean(isKorean);
+  port_.SetKorean(isKorean);
 }
 
 void RecordingSession::SetHost(RecordingHost* host) {

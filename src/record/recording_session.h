@@ -60,6 +60,8 @@ class RecordingSession : public QObject {
 
   // Set before Start.
   void SetPortMapPath(const QString& path) { port_.SetPortMapPath(path); }
+  // A device path for the port instead of the port map's entry (AcquisitionPort::SetDevice).
+  void SetDevice(const QString& device) { port_.SetDevice(device); }
   void SetDataFolder(const QString& folder);
   void SetKorean(bool isKorean);
   void SetHost(RecordingHost* host);

@@ -33,6 +33,13 @@
 namespace qelvo {
 namespace {
 
+// The last of these retained alarm states says the recording ended.
+bool EndedLast(const std::vector<test::Received>& states) {
+  return !states.empty() &&
+         QJsonDocument::fromJson(states.back().payload).object()[QStringLiteral("state")] ==
+             QStringLiteral("ended");
+}
+
 using test::Received;
 using test::Subscriber;
 
@@ -261,6 +268,7 @@ TEST_P(AlarmAgreementTest, EventLogLinesAndPublishedAlarmsAgreeOneForOne) {
   engine.EndRecording();
   const auto samples = static_cast<std::size_t>(engine.SampleCount());
   ASSERT_TRUE(WaitProcessing(10000, [&] { return sub.On(prefix + "sample").size() >= samples; }));
+  ASSERT_TRUE(WaitProcessing(10000, [&] { return EndedLast(sub.On(prefix + "alarm/state")); }));
   publisher.Close();
 
   const QStringList logged =
@@ -281,11 +289,13 @@ TEST_P(AlarmAgreementTest, EventLogLinesAndPublishedAlarmsAgreeOneForOne) {
       lastKind = kind;
     }
   }
-  // Every episode that ended was cleared once, and the retained state is where the last left.
+  // Every episode that ended was cleared once, and the retained state is where the last left
+  // until the recording's end said "ended".
   const std::vector<Received> states = sub.On(prefix + "alarm/state");
-  ASSERT_FALSE(states.empty());
-  EXPECT_EQ(QJsonDocument::fromJson(states.back().payload).object()[QStringLiteral("state")],
-            lastKind);
+  ASSERT_GE(states.size(), 2u);
+  EXPECT_EQ(
+      QJsonDocument::fromJson(states[states.size() - 2].payload).object()[QStringLiteral("state")],
+      lastKind);
   EXPECT_LE(cleared, static_cast<int>(c.published.size()));
   ASSERT_EQ(published.size(), c.published.size()) << logged.join('\n').toStdString();
   ASSERT_EQ(static_cast<std::size_t>(logged.size()), published.size());
@@ -421,8 +431,8 @@ TEST_F(SixChannelAlarmPublishTest, EachChannelIsPublishedWithItsOwnChannelAndSta
   }
   engine.EndRecording();
   ASSERT_TRUE(WaitProcessing(10000, [&] { return sub.On(prefix + "sample").size() >= 3; }));
-  ASSERT_TRUE(
-      WaitProcessing(10000, [&] { return sub.On(prefix + "alarm/state/ch4").size() >= 2; }));
+  ASSERT_TRUE(WaitProcessing(10000, [&] { return EndedLast(sub.On(prefix + "alarm/state/ch4")); }));
+  ASSERT_TRUE(WaitProcessing(10000, [&] { return EndedLast(sub.On(prefix + "alarm/state")); }));
   publisher.Close();
 
   QStringList events;  // "event channel"
@@ -433,15 +443,17 @@ TEST_F(SixChannelAlarmPublishTest, EachChannelIsPublishedWithItsOwnChannelAndSta
   }
   EXPECT_EQ(events, (QStringList{"high 4", "high 1", "high 4", "high 1", "cleared 4"}))
       << events.join(',').toStdString();
+  // The states before the recording's end said "ended".
   const std::vector<Received> ch4 = sub.On(prefix + "alarm/state/ch4");
-  const QJsonObject last4 = QJsonDocument::fromJson(ch4.back().payload).object();
+  ASSERT_GE(ch4.size(), 3u);
+  const QJsonObject last4 = QJsonDocument::fromJson(ch4[ch4.size() - 2].payload).object();
   EXPECT_EQ(last4[QStringLiteral("channel")].toInt(), 4);
   EXPECT_EQ(last4[QStringLiteral("state")].toString(), QStringLiteral("normal"));
   EXPECT_EQ(QJsonDocument::fromJson(ch4.front().payload).object()[QStringLiteral("state")],
             QStringLiteral("high"));
   const std::vector<Received> ch1 = sub.On(prefix + "alarm/state");
-  ASSERT_FALSE(ch1.empty());
-  const QJsonObject last1 = QJsonDocument::fromJson(ch1.back().payload).object();
+  ASSERT_GE(ch1.size(), 2u);
+  const QJsonObject last1 = QJsonDocument::fromJson(ch1[ch1.size() - 2].payload).object();
   EXPECT_EQ(last1[QStringLiteral("channel")].toInt(), 1);
   EXPECT_EQ(last1[QStringLiteral("state")].toString(), QStringLiteral("high"));
 }

@@ -9,6 +9,8 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -165,14 +167,17 @@ class CliArchiveTest : public ::testing::Test {
   QString Archive() const { return Path("archive"); }
   QString Url() const { return QStringLiteral("mqtt://127.0.0.1:%1").arg(port_); }
 
-  // The archive on its own settings and (empty) port map folder, so publish.conf is none.
-  void StartArchive() {
+  // The archive on its own settings and port map folder (publish.conf there, if any).
+  void StartArchive(bool withUrl = true) {
     archive_.setProgram(kBin + QStringLiteral("/qelvo-cli"));
-    archive_.setArguments({QStringLiteral("archive"), QStringLiteral("--subscribe"), Url(),
-                           QStringLiteral("--data"), Archive(), QStringLiteral("--client-id"),
-                           QStringLiteral("archive-test"), QStringLiteral("--settings"),
-                           Path("archiver/qelvo.DAT"), QStringLiteral("--ports"),
-                           Path("archiver/ports.conf")});
+    QStringList args{
+        QStringLiteral("archive"),     QStringLiteral("--data"),       Archive(),
+        QStringLiteral("--client-id"), QStringLiteral("archive-test"), QStringLiteral("--settings"),
+        Path("archiver/qelvo.DAT"),    QStringLiteral("--ports"),      Path("archiver/ports.conf")};
+    if (withUrl) {
+      args << QStringLiteral("--subscribe") << Url();
+    }
+    archive_.setArguments(args);
     archive_.setStandardErrorFile(Path("archiver/archive.err"), QIODevice::Append);
     archive_.start();
     ASSERT_TRUE(archive_.waitForStarted());
@@ -341,19 +346,16 @@ TEST_F(CliArchiveTest, ARecorderKilledDuringTheOutageIsWholeInTheArchive) {
   a.End(SIGINT);
   b.End(SIGINT);
   ASSERT_TRUE(WaitArchived(a, 60000)) << ArchiveErrors().toStdString();
-  const bool whole = WaitArchived(b, 20000, false);
+  ASSERT_TRUE(WaitArchived(b, 60000)) << ArchiveErrors().toStdString();
   EndArchive();
   ExpectSameRecords(RecordsUnder(LoggerArchive(a)), a.Records());
+  // What the killed recorder had not delivered came again from its hour files.
   ASSERT_TRUE(WaitUntil(10000, [&] { return watch.On("qelvo/B40000/sample").size() > 3; }));
   bool replayed = false;
   for (const test::Received& r : watch.On("qelvo/B40000/sample")) {
     replayed = replayed || r.payload.contains("\"replay\":true");
   }
-  if (!whole && !replayed) {
-    GTEST_SKIP() << "qelvo-cli record does not send again from its hour files after a restart "
-                    "yet: the samples the killed recorder had queued are not on the broker";
-  }
-  ASSERT_TRUE(whole) << ArchiveErrors().toStdString();
+  EXPECT_TRUE(replayed);
   ExpectSameRecords(RecordsUnder(LoggerArchive(b)), b.Records());
 }
 
@@ -404,13 +406,71 @@ TEST_F(CliArchiveTest, SealsUnsafeSerialsAndMalformedPayloads) {
             seal + "\n" + next + "\n");
 }
 
+// Without --subscribe the broker is publish.conf's url=, and its topic= the prefix.
+TEST_F(CliArchiveTest, TakesTheBrokerAndPrefixFromPublishConf) {
+  ASSERT_TRUE(test::WriteAll(Path("archiver/publish.conf"),
+                             QStringLiteral("url=%1\ntopic=plant/hall\n").arg(Url()).toUtf8()));
+  StartArchive(false);
+  Sample s;
+  s.time = QDateTime(QDate(2024, 1, 31), QTime(14, 3, 22));
+  const QByteArray payload = SamplePayload(s, LoggerSettings{});
+  test::Publisher publisher;
+  ASSERT_TRUE(publisher.Connect(port_));
+  ASSERT_TRUE(publisher.Publish("qelvo/A1/sample", payload));  // another prefix: not archived
+  ASSERT_TRUE(publisher.Publish("plant/hall/A2/sample", payload));
+  ASSERT_TRUE(WaitUntil(10000, [&] {
+    return RecordsUnder(QDir(Archive()).filePath(QStringLiteral("A2"))).size() == 1;
+  })) << ArchiveErrors().toStdString();
+  EndArchive();
+  EXPECT_EQ(QDir(Archive()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"A2"});
+  EXPECT_TRUE(ArchiveErrors().contains(QStringLiteral("plant/hall/+/sample")))
+      << ArchiveErrors().toStdString();
+}
+
+// The user unit runs qelvo-cli archive with the options of its environment file, is not
+// restarted after a usage error, and systemd-analyze loads it without a complaint.
+TEST_F(CliArchiveTest, TheUserUnit) {
+  QString unit = QString::fromUtf8(
+      test::ReadAll(QStringLiteral(QELVO_BIN_DIR "/../packaging/qelvo-archive.service")));
+  ASSERT_FALSE(unit.isEmpty()) << "the unit is configured into build/release/packaging";
+  EXPECT_TRUE(unit.contains(QStringLiteral("\nRestartPreventExitStatus=2\n")));
+  EXPECT_TRUE(unit.contains(QStringLiteral("\nSyslogIdentifier=qelvo-archive\n")));
+  EXPECT_TRUE(unit.contains(QStringLiteral("\nKillSignal=SIGTERM\n")));
+  EXPECT_TRUE(unit.contains(QStringLiteral("\nEnvironmentFile=-%h/.config/qelvo/archive.env\n")));
+  const QRegularExpression execStart(
+      QStringLiteral("\nExecStart=(\\S+)/qelvo-cli archive "
+                     "\\$QELVO_ARCHIVE_OPTIONS\n"));
+  ASSERT_TRUE(execStart.match(unit).hasMatch()) << unit.toStdString();
+  const QString analyze = QStandardPaths::findExecutable(QStringLiteral("systemd-analyze"));
+  if (analyze.isEmpty()) {
+    GTEST_SKIP() << "systemd-analyze is not installed";
+  }
+  unit.replace(QRegularExpression(QStringLiteral("\nExecStart=\\S+ ")),
+               QStringLiteral("\nExecStart=") + kBin + QStringLiteral("/qelvo-cli "));
+  ASSERT_TRUE(QDir().mkpath(Path("units")));
+  ASSERT_TRUE(test::WriteAll(Path("units/qelvo-archive.service"), unit.toUtf8()));
+  ASSERT_TRUE(QDir().mkpath(Path("run")));
+  ASSERT_TRUE(
+      QFile::setPermissions(Path("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Path("run"));
+  const test::ProcessRun verify =
+      test::RunProcess(analyze,
+                       {QStringLiteral("verify"), QStringLiteral("--user"),
+                        QStringLiteral("--man=no"), Path("units/qelvo-archive.service")},
+                       {}, environment);
+  EXPECT_EQ(verify.exitCode, 0) << verify.err.toStdString();
+  EXPECT_TRUE(verify.err.isEmpty()) << verify.err.toStdString();
+}
+
 TEST_F(CliArchiveTest, UsageErrors) {
   struct Row {
     QStringList args;
     const char* message;
   };
   const Row rows[] = {
-      {{}, "--subscribe"},
+      {{QStringLiteral("--ports"), Path("archiver/ports.conf")}, "--subscribe"},
       {{QStringLiteral("--subscribe"), QStringLiteral("http://x")}, "--subscribe"},
       {{QStringLiteral("--subscribe"), QStringLiteral("mqtt://u:p@x")}, "user name"},
       {{QStringLiteral("--subscribe"), Url(), QStringLiteral("--topic"), QStringLiteral("a/#")},

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <csignal>
 #include <functional>
 #include <map>
@@ -438,7 +439,9 @@ TEST_F(CliPublishTest, SamplesOfABrokerOutageArriveInOrderOnce) {
       << err_.toStdString();
 }
 
-TEST_F(CliPublishTest, PastTheBoundTheOldestSamplesAreDropped) {
+// Past the bound of memory the oldest samples wait in the hour files: they arrive first, marked
+// as replayed, then the rest; none is missing.
+TEST_F(CliPublishTest, PastTheBoundTheOldestSamplesFollowFromTheHourFiles) {
   // The subscriber's lasting session exists before the broker goes away.
   ASSERT_TRUE(StartBroker());
   {
@@ -460,16 +463,17 @@ TEST_F(CliPublishTest, PastTheBoundTheOldestSamplesAreDropped) {
   })) << err_.toStdString();
   EndRecorder();
 
-  const std::vector<int> numbers = SampleNumbers(sub.On(kPrefix + "sample"));
-  ASSERT_GE(numbers.size(), 2u);
-  // Samples 1.. were dropped; from the first kept on, none is missing.
-  EXPECT_GE(numbers.front(), 4);
-  for (std::size_t i = 1; i < numbers.size(); ++i) {
-    EXPECT_EQ(numbers[i], numbers[i - 1] + 1);
+  const std::vector<Received> got = sub.On(kPrefix + "sample");
+  const std::vector<int> numbers = SampleNumbers(got);
+  ASSERT_GE(numbers.size(), 5u);
+  // From the first sample on, none is missing or repeated; the oldest came from the files.
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    EXPECT_EQ(numbers[i], static_cast<int>(i) + 1);
   }
+  EXPECT_TRUE(Json(got.front())[QStringLiteral("replay")].toBool());
+  EXPECT_FALSE(Json(got.back())[QStringLiteral("replay")].toBool());
   EXPECT_EQ(err_.count(QStringLiteral("MQTT queue full (2 messages)")), 1) << err_.toStdString();
-  EXPECT_TRUE(err_.contains(
-      QStringLiteral("samples and 0 alarm events dropped while the MQTT broker was away")));
+  EXPECT_FALSE(err_.contains(QStringLiteral("dropped while the MQTT broker was away")));
   // The recording itself lost nothing.
   EXPECT_EQ(AllRecords().size(), static_cast<std::size_t>(Printed()));
 }
@@ -499,17 +503,179 @@ TEST_F(CliPublishTest, AlarmEventsOutliveSamplesInAFullQueue) {
   })) << err_.toStdString();
   EndRecorder();
 
-  // Every alarm from the first sample on; the samples lost their oldest.
+  // Every alarm from the first sample on; the samples that made room follow from the files.
   const std::vector<int> alarms = SampleNumbers(sub.On(kPrefix + "alarm"));
   for (std::size_t i = 0; i < alarms.size(); ++i) {
     EXPECT_EQ(alarms[i], static_cast<int>(i) + 1);
   }
   const std::vector<int> samples = SampleNumbers(sub.On(kPrefix + "sample"));
   ASSERT_FALSE(samples.empty());
-  EXPECT_GT(samples.front(), 1);
-  EXPECT_TRUE(err_.contains(QRegularExpression(
-      QStringLiteral("[1-9]\\d* samples and 0 alarm events dropped while the MQTT broker"))))
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    EXPECT_EQ(samples[i], static_cast<int>(i) + 1);
+  }
+  EXPECT_FALSE(err_.contains(QStringLiteral("dropped while the MQTT broker")))
       << err_.toStdString();
+}
+
+// Publishes one retained message with QoS 1 and waits for the broker's acknowledgement.
+bool PublishRetained(int port, const std::string& topic, const QByteArray& payload) {
+  mosquitto_lib_init();
+  mosquitto* client = mosquitto_new(nullptr, true, nullptr);
+  std::atomic<bool> done{false};
+  mosquitto_user_data_set(client, &done);
+  mosquitto_publish_callback_set(client, [](mosquitto*, void* flag, int) {
+    static_cast<std::atomic<bool>*>(flag)->store(true);
+  });
+  bool ok = mosquitto_connect(client, "127.0.0.1", port, 30) == MOSQ_ERR_SUCCESS &&
+            mosquitto_loop_start(client) == MOSQ_ERR_SUCCESS &&
+            mosquitto_publish(client, nullptr, topic.c_str(), static_cast<int>(payload.size()),
+                              payload.constData(), 1, true) == MOSQ_ERR_SUCCESS &&
+            WaitUntil(5000, [&] { return done.load(); });
+  mosquitto_disconnect(client);
+  mosquitto_loop_stop(client, true);
+  mosquitto_destroy(client);
+  return ok;
+}
+
+// After the recording's clean end no retained alarm state says "high": each alarmed channel's
+// says "ended". At Start the retained state of a channel no longer alarmed is cleared, and each
+// alarmed channel's is published fresh.
+TEST_F(CliPublishTest, RetainedAlarmStatesEndWithTheRecordingAndStaleOnesAreCleared) {
+  ASSERT_TRUE(StartBroker());
+  StartLogger(90.0);  // channel 1 at 100 deg C: high at every sample
+  ASSERT_TRUE(test::WriteAll(Path("preferences.conf"), "ch3.alarm=on\n"));
+  // Channel 4 was alarmed in an earlier set-up and left its state retained.
+  ASSERT_TRUE(PublishRetained(port_, kPrefix + "alarm/state/ch4",
+                              R"({"channel":4,"state":"high","limit":10})"));
+  Subscriber sub;
+  ASSERT_TRUE(sub.Subscribe(port_, kPrefix + "alarm/state/#"));
+  StartRecorder(
+      {QStringLiteral("--samples"), QStringLiteral("3"), QStringLiteral("--publish"), Url()});
+  ASSERT_TRUE(cli_.waitForFinished(30000));
+  Printed();
+  ASSERT_EQ(cli_.exitCode(), 0) << err_.toStdString();
+  const auto states = [&](const Subscriber& s, const std::string& topic) {
+    std::vector<QString> out;
+    for (const Received& r : s.On(kPrefix + topic)) {
+      out.push_back(r.payload.isEmpty() ? QStringLiteral("(cleared)")
+                                        : Json(r)[QStringLiteral("state")].toString());
+    }
+    return out;
+  };
+  ASSERT_TRUE(WaitUntil(5000, [&] {
+    const std::vector<QString> got = states(sub, "alarm/state");
+    return !got.empty() && got.back() == QStringLiteral("ended");
+  })) << err_.toStdString();
+  // Live: normal at Start, high from the first sample, ended at the end.
+  EXPECT_EQ(states(sub, "alarm/state"),
+            (std::vector<QString>{QStringLiteral("normal"), QStringLiteral("high"),
+                                  QStringLiteral("ended")}));
+  ASSERT_TRUE(WaitUntil(5000, [&] { return !states(sub, "alarm/state/ch3").empty(); }));
+  EXPECT_EQ(states(sub, "alarm/state/ch3").front(), QStringLiteral("normal"));
+  EXPECT_EQ(states(sub, "alarm/state/ch3").back(), QStringLiteral("ended"));
+  EXPECT_EQ(states(sub, "alarm/state/ch4").back(), QStringLiteral("(cleared)"));
+
+  // A dashboard that comes later: ended for channels 1 and 3, nothing for channel 4.
+  Subscriber late;
+  ASSERT_TRUE(late.Subscribe(port_, kPrefix + "alarm/state/#"));
+  ASSERT_TRUE(WaitUntil(5000, [&] {
+    return !late.On(kPrefix + "alarm/state").empty() &&
+           !late.On(kPrefix + "alarm/state/ch3").empty();
+  }));
+  for (const char* topic : {"alarm/state", "alarm/state/ch3"}) {
+    SCOPED_TRACE(topic);
+    const Received r = late.On(kPrefix + topic).back();
+    EXPECT_TRUE(r.retained);
+    EXPECT_EQ(Json(r)[QStringLiteral("state")].toString(), QStringLiteral("ended"));
+    EXPECT_TRUE(Json(r)[QStringLiteral("since")].isString());
+  }
+  EXPECT_TRUE(late.On(kPrefix + "alarm/state/ch4").empty());
+  for (const char* topic : {"alarm/state/ch2", "alarm/state/ch5", "alarm/state/ch6"}) {
+    EXPECT_TRUE(late.On(kPrefix + topic).empty()) << topic;
+  }
+}
+
+// The samples a subscriber received against the hour files: each record once, in order, by its
+// second; the number of those marked as replayed.
+void ExpectEveryRecordOnce(const std::vector<Received>& got, const std::vector<LogRecord>& records,
+                           int* replayed) {
+  std::vector<QString> times;
+  *replayed = 0;
+  for (const Received& r : got) {
+    const QJsonObject s = Json(r);
+    times.push_back(DateTimeText(
+        QDateTime::fromString(s[QStringLiteral("time")].toString(), Qt::ISODate).toLocalTime()));
+    *replayed += s[QStringLiteral("replay")].toBool() ? 1 : 0;
+    // Every field of a live sample, also in a replayed one.
+    for (const char* key : {"ch1", "ch2", "ch3", "ch4", "ch5", "ch6", "reference"}) {
+      EXPECT_TRUE(s[QLatin1String(key)].toObject().contains(QStringLiteral("status")))
+          << r.payload.toStdString();
+    }
+    EXPECT_EQ(s[QStringLiteral("ch1")].toObject()[QStringLiteral("title")].toString(),
+              QStringLiteral("kiln"));
+  }
+  std::vector<QString> stored;
+  for (const LogRecord& record : records) {
+    stored.push_back(DateTimeText(FromDateTimeValue(record.Time)));
+  }
+  EXPECT_EQ(times, stored);
+}
+
+// A recorder killed while the broker is away, started again, the broker back: the subscriber
+// gets every sample the hour files hold, once each and in order, the outage's marked replayed.
+TEST_F(CliPublishTest, AKilledRecorderSendsTheOutageFromTheHourFilesAtItsNextStart) {
+  ASSERT_TRUE(StartBroker());
+  StartLogger(150.0);
+  Subscriber sub("qelvo-test-forward");  // a lasting session: it survives the restart
+  ASSERT_TRUE(sub.Subscribe(port_, kPrefix + "sample"));
+  StartRecorder({QStringLiteral("--publish"), Url()});
+  ASSERT_TRUE(WaitUntil(20000, [&] { return sub.On(kPrefix + "sample").size() >= 2; }));
+  broker_->Stop();
+  const int atStop = Printed();
+  ASSERT_TRUE(WaitPrinted(atStop + 3, 20000));
+  cli_.kill();  // no goodbye, nothing delivered of the outage
+  ASSERT_TRUE(cli_.waitForFinished(5000));
+
+  out_.clear();
+  StartRecorder({QStringLiteral("--publish"), Url()});
+  ASSERT_TRUE(WaitPrinted(2, 20000));
+  ASSERT_TRUE(StartBroker());
+  ASSERT_TRUE(WaitPrinted(4, 30000));
+  EndRecorder();
+  const std::vector<LogRecord> records = AllRecords();
+  ASSERT_TRUE(WaitUntil(20000, [&] { return sub.On(kPrefix + "sample").size() >= records.size(); }))
+      << sub.On(kPrefix + "sample").size() << " of " << records.size() << "\n"
+      << err_.toStdString();
+  int replayed = 0;
+  ExpectEveryRecordOnce(sub.On(kPrefix + "sample"), records, &replayed);
+  EXPECT_GE(replayed, 1) << err_.toStdString();
+  const QString cursor = QString::fromUtf8(
+      test::ReadAll(QDir(Path("data")).filePath(QStringLiteral("publish.cursor"))));
+  EXPECT_TRUE(cursor.contains(QStringLiteral("topic=qelvo/A30000\n"))) << cursor.toStdString();
+}
+
+// A clean end during an outage that ends within the wait: everything is delivered first.
+TEST_F(CliPublishTest, AStopDuringAnOutageDeliversWhatItHoldsWhenTheBrokerIsBack) {
+  ASSERT_TRUE(StartBroker());
+  StartLogger(150.0);
+  Subscriber sub("qelvo-test-forward-end");
+  ASSERT_TRUE(sub.Subscribe(port_, kPrefix + "sample"));
+  StartRecorder({QStringLiteral("--publish"), Url()});
+  ASSERT_TRUE(WaitUntil(20000, [&] { return sub.On(kPrefix + "sample").size() >= 2; }));
+  broker_->Stop();
+  const int atStop = Printed();
+  ASSERT_TRUE(WaitPrinted(atStop + 2, 20000));
+  ::kill(static_cast<pid_t>(cli_.processId()), SIGTERM);
+  ASSERT_TRUE(StartBroker());
+  ASSERT_TRUE(cli_.waitForFinished(20000));
+  Printed();
+  EXPECT_EQ(cli_.exitCode(), 0) << err_.toStdString();
+  EXPECT_FALSE(err_.contains(QStringLiteral("not everything was delivered"))) << err_.toStdString();
+  const std::vector<LogRecord> records = AllRecords();
+  ASSERT_TRUE(WaitUntil(10000, [&] { return sub.On(kPrefix + "sample").size() >= records.size(); }))
+      << err_.toStdString();
+  int replayed = 0;
+  ExpectEveryRecordOnce(sub.On(kPrefix + "sample"), records, &replayed);
 }
 
 // A --publish that is no broker address is a usage error before anything starts; a login in
@@ -888,9 +1054,15 @@ TEST_F(CliPublishTest, TlsWithTheBrokersCertificateAndNotWithAnother) {
   ASSERT_TRUE(cli_.waitForFinished(30000));
   Printed();
   EXPECT_EQ(cli_.exitCode(), 0) << err_.toStdString();
-  ASSERT_TRUE(WaitUntil(5000, [&] { return sub.On(kPrefix + "sample").size() >= 2; }))
+  ASSERT_TRUE(WaitUntil(5000, [&] { return sub.On(kPrefix + "sample").size() >= 4; }))
       << err_.toStdString();
-  EXPECT_EQ(SampleNumbers(sub.On(kPrefix + "sample")), (std::vector<int>{1, 2}));
+  // The first run's samples, never acknowledged, come first from the hour files.
+  const std::vector<Received> got = sub.On(kPrefix + "sample");
+  EXPECT_EQ(SampleNumbers(got), (std::vector<int>{1, 2, 1, 2}));
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_TRUE(Json(got[0])[QStringLiteral("replay")].toBool());
+  EXPECT_TRUE(Json(got[1])[QStringLiteral("replay")].toBool());
+  EXPECT_FALSE(Json(got[2])[QStringLiteral("replay")].toBool());
 }
 
 // The retained messages the broker holds under `pattern`, as a new subscriber receives them:

@@ -214,7 +214,9 @@ TEST_F(CliRecordTest, DevicePathAndStopSignalsEndCleanly) {
     out_.clear();
     StartRecorder({device_});
     ASSERT_TRUE(WaitFor(cli_, 15000, [&] { return StdoutLines().size() >= 2; }));
-    ASSERT_FALSE(QDir(tmp).isEmpty());  // the port map of the device path
+    // No port map of its own for the device path, nor any other folder of the run.
+    EXPECT_TRUE(QDir(tmp).isEmpty())
+        << QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
     ::kill(static_cast<pid_t>(cli_.processId()), signal);
     ASSERT_TRUE(cli_.waitForFinished(5000));
     EXPECT_EQ(cli_.exitStatus(), QProcess::NormalExit);
@@ -226,6 +228,29 @@ TEST_F(CliRecordTest, DevicePathAndStopSignalsEndCleanly) {
     EXPECT_FALSE(QFileInfo::exists(Path("data") + QStringLiteral("/qelvo-recording.lock")));
     EXPECT_TRUE(QDir(tmp).isEmpty())
         << QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
+  }
+}
+
+// A recorder killed without a chance to tidy up (SIGKILL) leaves nothing in the temporary
+// folder either, for a port name and for a device path.
+TEST_F(CliRecordTest, AKilledRecorderLeavesNothingInTheTemporaryFolder) {
+  const QString tmp = Path("tmp");
+  ASSERT_TRUE(QDir().mkpath(tmp));
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("TMPDIR"), tmp);
+  environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));  // Qt's fallback lies in TMPDIR
+  cli_.setProcessEnvironment(environment);
+  for (const QString& port : {QStringLiteral("COM7"), device_}) {
+    SCOPED_TRACE(port.toStdString());
+    out_.clear();
+    StartRecorder({port});
+    ASSERT_TRUE(WaitFor(cli_, 15000, [&] { return StdoutLines().size() >= 2; }));
+    cli_.kill();
+    ASSERT_TRUE(cli_.waitForFinished(5000));
+    EXPECT_TRUE(QDir(tmp).isEmpty())
+        << QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
+    ASSERT_TRUE(QFile::remove(Path("data") + QStringLiteral("/qelvo-recording.lock")) ||
+                !QFileInfo::exists(Path("data") + QStringLiteral("/qelvo-recording.lock")));
   }
 }
 
@@ -406,6 +431,44 @@ TEST_F(CliRecordTest, ReconnectsAfterTheLoggerHangsUp) {
   const QString heard = Heard();
   EXPECT_EQ(heard.count(QStringLiteral("DK\n")), 2) << heard.toStdString();
   EXPECT_EQ(heard.count(QStringLiteral("D0\n")), 1) << heard.toStdString();  // the opening's only
+}
+
+// In Korean every line of standard error is Korean: the start, the log file, a password file
+// that publishing refuses, the port lost (and why) and found again, the end.
+TEST_F(CliRecordTest, KoreanStandardErrorIsKoreanOnEveryLine) {
+  SettingsRecords records = test::TypeKLoggerRecords();
+  records[0].English = 0;
+  ASSERT_TRUE(SaveSettingsFile(Path("qelvo.DAT"), records));
+  ASSERT_TRUE(test::WriteAll(Path("password"), "s3cret\n"));
+  ASSERT_TRUE(QFile::setPermissions(Path("password"), QFile::ReadOwner | QFile::WriteOwner |
+                                                          QFile::ReadGroup | QFile::ReadOther));
+  ASSERT_TRUE(
+      test::WriteAll(Path("publish.conf"),
+                     QStringLiteral("url=mqtt://127.0.0.1:1\nusername=op\npassword_file=%1\n")
+                         .arg(Path("password"))
+                         .toUtf8()));
+  StartRecorder({QStringLiteral("--serial"), QStringLiteral("A30000"), QStringLiteral("COM7")});
+  ASSERT_TRUE(WaitFor(cli_, 15000, [&] { return StdoutLines().size() >= 1; }));
+  QString err;
+  const auto readErr = [&] { err += QString::fromUtf8(cli_.readAllStandardError()); };
+  ASSERT_TRUE(sim_->Request("reopen 1"));
+  const qsizetype before = StdoutLines().size();
+  ASSERT_TRUE(WaitFor(cli_, 20000, [&] {
+    readErr();
+    return StdoutLines().size() >= before + 2;
+  }));
+  ::kill(static_cast<pid_t>(cli_.processId()), SIGTERM);
+  ASSERT_TRUE(cli_.waitForFinished(5000));
+  readErr();
+  EXPECT_EQ(cli_.exitCode(), 0) << err.toStdString();
+  const QStringList lines = err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_GE(lines.size(), 5) << err.toStdString();
+  static const QRegularExpression hangul(QStringLiteral("[\\x{AC00}-\\x{D7A3}]"));
+  for (const QString& line : lines) {
+    EXPECT_TRUE(line.contains(hangul)) << line.toStdString();
+  }
+  EXPECT_TRUE(err.contains(Path("password"))) << err.toStdString();  // the refusal is there
+  EXPECT_TRUE(err.contains(Path("data"))) << err.toStdString();      // and the log file
 }
 
 // A data folder that is a file: refused before the port or any file is touched, with the
@@ -653,8 +716,11 @@ TEST_F(CliRecordTest, EmptySettingsFileIsSaidOnce) {
   StartRecorder({QStringLiteral("--samples"), QStringLiteral("2"), QStringLiteral("COM7")});
   ASSERT_TRUE(cli_.waitForFinished(20000));
   const QString err = QString::fromUtf8(cli_.readAllStandardError());
-  const QString notice = QStringLiteral("the settings file ") + Path("qelvo.DAT") +
-                         QStringLiteral(" is 0 bytes, not 1920: missing fields read as zero\n");
+  // A file of zeros reads as Korean (English 0): the notice is in the recording's language.
+  const QString notice = QStringLiteral("설정 파일 ") + Path("qelvo.DAT") +
+                         QStringLiteral(
+                             "의 크기가 1920바이트가 아니라 0바이트입니다: 없는 항목은 "
+                             "0으로 읽습니다\n");
   EXPECT_TRUE(err.startsWith(notice)) << err.toStdString();
   EXPECT_EQ(err.count(notice), 1) << err.toStdString();
   const QStringList lines = StdoutLines();

@@ -85,8 +85,8 @@ void Err(const QString& text) {
   std::fwrite(utf8.constData(), 1, static_cast<std::size_t>(utf8.size()), stderr);
 }
 
-void ReportShortSettingsFile(const QString& path, std::size_t fileBytes) {
-  const QString notice = ShortSettingsFileNotice(path, fileBytes, false);
+void ReportShortSettingsFile(const QString& path, std::size_t fileBytes, bool isKorean) {
+  const QString notice = ShortSettingsFileNotice(path, fileBytes, isKorean);
   if (!notice.isEmpty()) {
     Err(notice + QLatin1Char('\n'));
   }

@@ -55,7 +55,7 @@ void Err(const QString& text);
 
 // Says once on standard error that the settings file `path` held only `fileBytes` bytes and
 // its missing fields read as zero; nothing for a file of the whole 1920 bytes.
-void ReportShortSettingsFile(const QString& path, std::size_t fileBytes);
+void ReportShortSettingsFile(const QString& path, std::size_t fileBytes, bool isKorean = false);
 
 }  // namespace qelvo::cli
 

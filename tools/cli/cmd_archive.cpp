@@ -1,4 +1,4 @@
-// qelvo-cli archive --subscribe mqtt[s]://HOST[:PORT] [--data DIR] [--topic PREFIX]
+// qelvo-cli archive [--subscribe mqtt[s]://HOST[:PORT]] [--data DIR] [--topic PREFIX]
 // [--client-id ID] [--settings FILE] [--ports FILE]: keeps every logger published on the
 // broker in hour files of its own, DIR/<serial>/YYYYMMDD/HH.TLG (ArchiveStore), and the
 // seals their recorders retain in DIR/<serial>/seals.jsonl, until SIGINT, SIGTERM or SIGHUP.
@@ -8,8 +8,9 @@
 // while it is away (a restart of its own, of the broker, a broken network) comes when it is
 // back; replays from the recorders' hour files come the same way. The login, password file,
 // TLS and topic prefix come from publish.conf beside the port map, the broker from
-// --subscribe; DIR defaults to the folder "archive" in the settings' data folder. One archive
-// at a time writes into DIR (a lock file in it). Messages go to standard error.
+// --subscribe (or publish.conf's url= without it); DIR defaults to the folder "archive" in the
+// settings' data folder. One archive at a time writes into DIR (a lock file in it). Messages go to
+// standard error.
 #include <QCoreApplication>
 #include <QDir>
 #include <QSocketNotifier>
@@ -39,7 +40,7 @@ namespace qelvo::cli {
 namespace {
 
 constexpr char kUsage[] =
-    "--subscribe mqtt[s]://HOST[:PORT] [--data DIR] [--topic PREFIX] [--client-id ID] "
+    "[--subscribe mqtt[s]://HOST[:PORT]] [--data DIR] [--topic PREFIX] [--client-id ID] "
     "[--settings FILE] [--ports FILE]";
 constexpr char kLockFileName[] = "qelvo-archive.lock";
 // Malformed messages of one logger told one by one; the rest are counted.
@@ -85,13 +86,9 @@ std::optional<ArchiveOptions> ParseArchiveArgs(const Args& args, int& exitCode) 
       o.portMapPath = QDir(value).absolutePath();
     }
   }
-  if (o.url.isEmpty()) {
-    UsageError("archive: name the broker with --subscribe mqtt://HOST[:PORT]");
-    return std::nullopt;
-  }
   PublishConfig probe;
   QString error;
-  if (!ParseBrokerUrl(o.url, probe, &error)) {
+  if (!o.url.isEmpty() && !ParseBrokerUrl(o.url, probe, &error)) {
     UsageError("archive: --subscribe: " + error.toStdString());
     return std::nullopt;
   }
@@ -302,7 +299,8 @@ int Run(const Args& args) {
     Err(warning + QLatin1Char('\n'));
   }
   if (!config) {
-    return UsageError("archive: --subscribe: no broker");
+    return UsageError("archive: name the broker with --subscribe mqtt://HOST[:PORT] (or url= in " +
+                      PublishConfigPath(portMap).toStdString() + ")");
   }
   if (!options->topic.isEmpty()) {
     config->topicPrefix = options->topic;

@@ -13,11 +13,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSocketNotifier>
-#include <QTemporaryDir>
 
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <optional>
@@ -143,6 +143,9 @@ std::optional<RecordOptions> ParseRecordArgs(const Args& args, int& exitCode) {
   }
   return o;
 }
+
+// How long the end waits for the broker to acknowledge what the recorder holds.
+constexpr std::chrono::seconds kDeliveryWait{10};
 
 // SIGINT, SIGTERM and SIGHUP end the event loop from the loop itself (a self-pipe), so that
 // the recording ends between two samples.
@@ -297,19 +300,21 @@ int RunRecord(const Args& args, const Clock& clock) {
       options->settingsPath.isEmpty() ? windowFiles.SettingsFile : options->settingsPath;
   QString settingsProblem;
   std::size_t settingsBytes = kSettingsFileSize;
-  if (!LoadSettings(settingsPath, records, &settingsProblem, &settingsBytes)) {
-    if (!options->settingsPath.isEmpty()) {
-      return UsageError("cannot read the settings file " +
-                        (settingsProblem.isEmpty() ? settingsPath : settingsProblem).toStdString());
-    }
-    Err(settingsProblem.isEmpty()
-            ? QStringLiteral("no settings file ") + settingsPath +
-                  QStringLiteral(": the defaults apply\n")
-            : Pick(texts::kSettingsFileUnreadable, false) + settingsProblem + QLatin1Char('\n'));
+  const bool settingsLoaded = LoadSettings(settingsPath, records, &settingsProblem, &settingsBytes);
+  if (!settingsLoaded && !options->settingsPath.isEmpty()) {
+    return UsageError("cannot read the settings file " +
+                      (settingsProblem.isEmpty() ? settingsPath : settingsProblem).toStdString());
   }
-  ReportShortSettingsFile(settingsPath, settingsBytes);
   LoggerSettings& settings = records[0];
+  // Every line from here on in the recording's language (the defaults' without a file).
   const bool isKorean = settings.English == 0;
+  if (!settingsLoaded) {
+    Err((settingsProblem.isEmpty()
+             ? Pick(texts::kNoSettingsFileDefaults, isKorean).arg(settingsPath)
+             : Pick(texts::kSettingsFileUnreadable, isKorean) + settingsProblem) +
+        QLatin1Char('\n'));
+  }
+  ReportShortSettingsFile(settingsPath, settingsBytes, isKorean);
   // Which channels are alarmed and which drive the relay.
   QStringList preferenceWarnings;
   const Preferences preferences =
@@ -318,23 +323,18 @@ int RunRecord(const Args& args, const Clock& clock) {
     Err(warning + QLatin1Char('\n'));
   }
 
-  // The port: "COMn" through the port map, or a device path through a map of its own.
-  QTemporaryDir privateMap;
-  // MQTT publishing: publish.conf beside the port map (before a private map replaces it).
+  // The port: "COMn" through the port map, or a device path opened as COM1 without one (no
+  // file is written for it: a killed run leaves nothing behind).
+  // MQTT publishing: publish.conf beside the port map.
   const QString publishConfigMap =
       options->portMapPath.isEmpty() ? windowFiles.PortMap : options->portMapPath;
-  QString portMapPath = publishConfigMap;
+  const QString portMapPath = publishConfigMap;
+  QString device;
   int portIndex = 0;
   if (const std::optional<int> n = ComNumber(options->port)) {
     portIndex = *n;
   } else if (options->port.startsWith(QLatin1Char('/'))) {
-    QString error;
-    portMapPath = privateMap.filePath(QStringLiteral("ports.conf"));
-    if (!privateMap.isValid() || !PortMap::WriteEntry(portMapPath, 1, options->port, &error)) {
-      Err(QStringLiteral("cannot prepare the port ") + options->port + QStringLiteral(": ") +
-          error + QLatin1Char('\n'));
-      return 1;
-    }
+    device = options->port;
     portIndex = 1;
   } else {
     return UsageError("not a port: " + options->port.toStdString() + " (COMn or /dev/...)");
@@ -351,6 +351,7 @@ int RunRecord(const Args& args, const Clock& clock) {
   AlarmListener alarms(clock, settings, preferences, alarmHost);
   SamplePrinter printer(options->samples, isKorean);
   session.SetPortMapPath(portMapPath);
+  session.SetDevice(device);
   session.SetDataFolder(dataFolder);
   session.SetKorean(isKorean);
   session.SetHost(&host);
@@ -389,6 +390,9 @@ int RunRecord(const Args& args, const Clock& clock) {
                  : nullptr;
   if (publisher) {
     publisher->SetPreferences(preferences);  // the discovery of the alarmed channels
+    publisher->SetAlarmCheck(&alarms);
+    // Samples the broker has not acknowledged are sent again from the hour files.
+    publisher->SetStore(dataFolder, &session.Engine());
   }
   session.AddListener(publisher.get());
   alarms.AddEventListener(publisher.get());
@@ -409,7 +413,7 @@ int RunRecord(const Args& args, const Clock& clock) {
   // leaves them behind.
   StopSignals stopSignals;
   if (!stopSignals.Install()) {
-    Err(QStringLiteral("cannot watch for signals\n"));
+    Err(Pick(texts::kCannotWatchSignals, isKorean) + QLatin1Char('\n'));
     return 1;
   }
   switch (session.Start(portIndex, RecordingSession::StartOrder::PortFirst)) {
@@ -420,7 +424,8 @@ int RunRecord(const Args& args, const Clock& clock) {
       Err(session.StartProblem() + QLatin1Char('\n'));
       return 1;
     case RecordingSession::StartResult::NoPort:
-      Err(Pick(texts::kDaq1OpenFailed, isKorean) + QStringLiteral(": no port (COM0)\n"));
+      Err(Pick(texts::kDaq1OpenFailed, isKorean) + QStringLiteral(": ") +
+          Pick(texts::kNoPortCom0, isKorean) + QLatin1Char('\n'));
       return 1;
     case RecordingSession::StartResult::PortFailed:
       Err(Pick(texts::kDaq1OpenFailed, isKorean) + QStringLiteral(": ") + session.StartProblem() +
@@ -432,13 +437,19 @@ int RunRecord(const Args& args, const Clock& clock) {
       }
       return 1;
   }
-  Err(QStringLiteral("log file ") + session.Engine().LogFilePath() + QLatin1Char('\n'));
+  Err(Pick(texts::kLogFileIs, isKorean).arg(session.Engine().LogFilePath()) + QLatin1Char('\n'));
   host.ShowStatus(DateTimeText(clock.Now()) + Pick(texts::kRecordingStart, isKorean));
 
   QCoreApplication::exec();
 
   session.Stop();
   host.ShowStatus(DateTimeText(clock.Now()) + Pick(texts::kRecordingEnd, isKorean));
+  // What the broker has not acknowledged yet goes out before the end, for a bounded time.
+  if (publisher && !publisher->Deliver(kDeliveryWait)) {
+    Err(Pick(texts::kPublishUndelivered, isKorean)
+            .arg(std::chrono::duration_cast<std::chrono::seconds>(kDeliveryWait).count()) +
+        QLatin1Char('\n'));
+  }
   // The hour files' records and the event log's entries alike.
   const long long lost = session.Engine().RecordsLost() + alarms.EventLogLost();
   const long long taken = session.Engine().RecordsTaken() + alarms.EventLogEntries();

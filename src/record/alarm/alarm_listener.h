@@ -104,6 +104,11 @@ class AlarmListener final : public RecordingListener {
   long long EventLogEntries() const { return eventLogEntries_; }
   long long EventLogLost() const { return eventLogLost_; }
 
+  // Whether `channel` 1..6 is checked against its limits (preferences.conf, as read now).
+  bool Alarmed(int channel) const {
+    return IsMeasuringChannel(channel) &&
+           preferences_.Channels[static_cast<std::size_t>(channel)].Alarmed;
+  }
   // The state machine of `channel` 1..6.
   const AlarmMonitor& monitor(int channel = 1) const;
   // The alarm output of a channel driving the relay is on: the relay is (meant to be) on.
