@@ -114,10 +114,9 @@ void WindowRecording::Start() {
   alarms_.AttachTo(session_.Engine());
   // MQTT publishing, when publish.conf beside the port map names a broker, with the alarm
   // check's events.
-  const QString notPublished =
-      AttachPublisher(publisherOwner_, session_.Engine(), alarms_.Listener(), portMapPath_, clock_,
-                      record0, settings_.UserPreferences(), *this, run.IsKorean,
-                      MappedDataFolder(run, 0));
+  const QString notPublished = AttachPublisher(
+      publisherOwner_, session_.Engine(), alarms_.Listener(), portMapPath_, clock_, record0,
+      settings_.UserPreferences(), *this, run.IsKorean, MappedDataFolder(run, 0));
   // The data folder's lock, SampleCount 0, the hour's log file and header, no line ready,
   // then the port with its after-open steps (status, link indicator, alarm reset, relay off,
   // countdown, the sampling timer).

@@ -132,7 +132,12 @@ void RecordingPublisher::Close(std::chrono::milliseconds wait) {
     connection_->Publish(statusTopic_, StatusPayload(PublisherState::kOffline, clientId_), 1, true);
   }
   connection_->Close(wait);
-  // The acknowledgements that came meanwhile move the cursor before it is saved.
+  // The acknowledgements that came meanwhile move the cursor before it is saved. Only they:
+  // the closing connection's other news (its own disconnection) is for no one now, and at the
+  // window's end the status line it would go to is already gone.
+  disconnect(connection_.get(), &MqttConnection::disconnected, this, nullptr);
+  disconnect(connection_.get(), &MqttConnection::connected, this, nullptr);
+  disconnect(connection_.get(), &MqttConnection::received, this, nullptr);
   QCoreApplication::sendPostedEvents(connection_.get(), QEvent::MetaCall);
   if (cursorKnown_) {
     SaveCursor();

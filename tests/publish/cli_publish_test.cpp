@@ -63,6 +63,24 @@ std::vector<int> SampleNumbers(const std::vector<Received>& samples) {
   return numbers;
 }
 
+// The numbers of the live samples among these, the replayed ones left out.
+std::vector<int> LiveSampleNumbers(const std::vector<Received>& samples) {
+  std::vector<Received> live;
+  std::copy_if(samples.begin(), samples.end(), std::back_inserter(live),
+               [](const Received& r) { return !Json(r)[QStringLiteral("replay")].toBool(); });
+  return SampleNumbers(live);
+}
+
+// The last alarm state of an episode: the one before the recording's end said "ended".
+QByteArray LastEpisodeState(const std::vector<Received>& states) {
+  for (auto r = states.rbegin(); r != states.rend(); ++r) {
+    if (Json(*r)[QStringLiteral("state")].toString() != QStringLiteral("ended")) {
+      return r->payload;
+    }
+  }
+  return {};
+}
+
 class CliPublishTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -917,7 +935,7 @@ TEST_F(CliPublishTest, HomeAssistantDiscoveryResolvesAgainstRealPayloads) {
   ASSERT_FALSE(alarm.isEmpty());
   EXPECT_EQ(alarm[QStringLiteral("state_topic")].toString().toStdString(), kPrefix + "alarm/state");
   EXPECT_EQ(RenderTemplate(alarm[QStringLiteral("value_template")].toString(),
-                           sub.On(kPrefix + "alarm/state").back().payload),
+                           LastEpisodeState(sub.On(kPrefix + "alarm/state"))),
             QStringLiteral("ON"));
   uniqueIds.insert(alarm[QStringLiteral("unique_id")].toString());
   // Channel 4's alarm on its own state; nothing for channel 3, which is not alarmed.
@@ -927,7 +945,7 @@ TEST_F(CliPublishTest, HomeAssistantDiscoveryResolvesAgainstRealPayloads) {
             kPrefix + "alarm/state/ch4");
   ASSERT_FALSE(sub.On(kPrefix + "alarm/state/ch4").empty());
   EXPECT_EQ(RenderTemplate(alarm4[QStringLiteral("value_template")].toString(),
-                           sub.On(kPrefix + "alarm/state/ch4").back().payload),
+                           LastEpisodeState(sub.On(kPrefix + "alarm/state/ch4"))),
             QStringLiteral("ON"));
   EXPECT_EQ(RenderTemplate(alarm4[QStringLiteral("value_template")].toString(),
                            R"({"channel":4,"state":"normal"})"),
@@ -1262,9 +1280,11 @@ TEST_F(CliPublishTest, AClientCertificateForABrokerThatRequiresOne) {
   // The client's certificate with its key for this user only: the samples arrive.
   ASSERT_TRUE(QFile::setPermissions(Path("client.key"), QFile::ReadOwner | QFile::WriteOwner));
   record(tls + certificate);
-  ASSERT_TRUE(WaitUntil(5000, [&] { return sub.On(kPrefix + "sample").size() >= 2; }))
+  // The two refused runs' samples come first, replayed from the hour files, then this run's.
+  ASSERT_TRUE(WaitUntil(5000, [&] { return sub.On(kPrefix + "sample").size() >= 6; }))
       << err_.toStdString() << broker_->Log().toStdString();
-  EXPECT_EQ(SampleNumbers(sub.On(kPrefix + "sample")), (std::vector<int>{1, 2}));
+  EXPECT_EQ(LiveSampleNumbers(sub.On(kPrefix + "sample")), (std::vector<int>{1, 2}));
+  EXPECT_EQ(SampleNumbers(sub.On(kPrefix + "sample")), (std::vector<int>{1, 2, 3, 4, 1, 2}));
 }
 
 }  // namespace
