@@ -7,15 +7,16 @@
 namespace qelvo {
 
 std::string Sha256Hex(std::string_view bytes) {
-  const QByteArray digest = QCryptographicHash::hash(
-      QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
-      QCryptographicHash::Sha256);
+  const QByteArray digest =
+      QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                               QCryptographicHash::Sha256);
   return digest.toHex().toStdString();
 }
 
 std::string ChainDigest(std::string_view previousDigest, std::string_view entryText) {
   QCryptographicHash hash(QCryptographicHash::Sha256);
-  hash.addData(QByteArrayView(previousDigest.data(), static_cast<qsizetype>(previousDigest.size())));
+  hash.addData(
+      QByteArrayView(previousDigest.data(), static_cast<qsizetype>(previousDigest.size())));
   hash.addData(QByteArrayView("\n", 1));
   hash.addData(QByteArrayView(entryText.data(), static_cast<qsizetype>(entryText.size())));
   return hash.result().toHex().toStdString();
