@@ -502,6 +502,7 @@ inline constexpr TextPair kSealOpenDetail{"봉인된 기록 %1개, 마지막 봉
 inline constexpr TextPair kSealDiffersDetail{"처음 다른 기록은 %1번부터 %2번 사이에 있습니다",
                                              "the first record that differs is one of records %1 "
                                              "to %2"};
+inline constexpr TextPair kSealRecordDiffersDetail{"%1번 기록이 다릅니다", "record %1 differs"};
 inline constexpr TextPair kSealRecordsMissingDetail{"봉인된 기록 %1개 중 %2개가 없습니다",
                                                     "%2 of the %1 records sealed are missing"};
 inline constexpr TextPair kSealHeaderDetail{"머리글이 봉인된 것과 다릅니다",

@@ -138,7 +138,9 @@ QString Detail(const HourFileCheck& f, bool korean) {
   const QString time = QString::fromStdString(f.sealTime);
   switch (f.how) {
     case AlteredHow::kRecordDiffers:
-      return Pick(texts::kSealDiffersDetail, korean).arg(f.differsFrom).arg(f.differsTo);
+      return f.differsFrom == f.differsTo
+                 ? Pick(texts::kSealRecordDiffersDetail, korean).arg(f.differsFrom)
+                 : Pick(texts::kSealDiffersDetail, korean).arg(f.differsFrom).arg(f.differsTo);
     case AlteredHow::kRecordsMissing:
       return Pick(texts::kSealRecordsMissingDetail, korean).arg(f.sealed).arg(f.missingRecords);
     case AlteredHow::kHeaderChanged:
