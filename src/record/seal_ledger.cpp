@@ -215,11 +215,12 @@ std::vector<QDate> DayFoldersIn(const QString& dataFolder) {
 
 std::string ChainHeadBefore(const QString& dataFolder, const QDate& day) {
   std::vector<QDate> days = DayFoldersIn(dataFolder);
-  for (auto it = days.rbegin(); it != days.rend(); ++it) {
-    if (!day.isValid() || *it >= day) {
+  std::reverse(days.begin(), days.end());  // the nearest first
+  for (const QDate& earlier : days) {
+    if (!day.isValid() || earlier >= day) {
       continue;
     }
-    const std::optional<QByteArray> bytes = ReadWhole(SealLedgerPath(dataFolder, *it));
+    const std::optional<QByteArray> bytes = ReadWhole(SealLedgerPath(dataFolder, earlier));
     if (!bytes) {
       continue;
     }

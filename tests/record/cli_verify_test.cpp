@@ -127,8 +127,8 @@ TEST_F(CliVerifyTest, RecordingVerifiesAndTamperingShows) {
     };
   };
   const auto record = [](int n) {
-    return static_cast<qsizetype>(kLogHeaderSize +
-                                  static_cast<std::size_t>(n - 1) * kLogRecordSize);
+    return static_cast<qsizetype>(kLogHeaderSize) +
+           static_cast<qsizetype>(n - 1) * static_cast<qsizetype>(kLogRecordSize);
   };
   struct Case {
     const char* name;

@@ -245,7 +245,8 @@ TEST_F(SealLedgerTest, TamperingIsAlteredOrMissing) {
     };
   };
   const auto recordAt = [](int n) {
-    return static_cast<qsizetype>(kLogHeaderSize + (n - 1) * kLogRecordSize);
+    return static_cast<qsizetype>(kLogHeaderSize) +
+           static_cast<qsizetype>(n - 1) * static_cast<qsizetype>(kLogRecordSize);
   };
   const auto ledgerLines = [&](const std::function<void(QList<QByteArray>&)>& edit) {
     return [=, this] {
