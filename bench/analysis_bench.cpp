@@ -13,7 +13,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "cli/hour_file_statistics.h"
+#include "analysis/history/history_range.h"
+#include "analysis/history/hour_file_statistics.h"
 #include "convert/readings.h"
 #include "core/datetime.h"
 #include "record/column_decimation.h"
@@ -22,7 +23,6 @@
 #include "record/record_csv.h"
 #include "record/record_table.h"
 #include "record/workbook/workbook_table.h"
-#include "ui/history/history_range.h"
 
 namespace qelvo {
 namespace {
@@ -113,7 +113,7 @@ void BM_StatisticsOfAWeekOfHourFiles(benchmark::State& bench) {
   WriteWeek(dir.path(), Records(604800));
   const HistoryRange range{QDate(2024, 1, 31), 10, 0, QDate(2024, 2, 7), 9, 59};
   for (auto _ : bench) {
-    const cli::HourFileStatistics result = cli::StatisticsOfHourFiles(dir.path(), range);
+    const HourFileStatistics result = StatisticsOfHourFiles(dir.path(), range);
     if (result.statistics.Records() != 604800) {
       bench.SkipWithError("not every record was read");
       break;

@@ -10,13 +10,13 @@
 #include <functional>
 #include <vector>
 
+#include "analysis/history/chart_text.h"
+#include "analysis/history/history_loader.h"
+#include "analysis/history/jpeg_writer.h"
 #include "core/datetime.h"
 #include "median_time.h"
 #include "record/log_format.h"
 #include "record/log_store.h"
-#include "ui/history/chart_text.h"
-#include "ui/history/history_loader.h"
-#include "ui/history/jpeg_writer.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "analysis/history/history_range.h"
 #include "app/main_window.h"
 #include "app/settings_store.h"
 #include "app/window_history.h"
@@ -22,7 +23,6 @@
 #include "median_time.h"
 #include "record/log_format.h"
 #include "silent_asker.h"
-#include "ui/history/history_range.h"
 #include "ui/line_chart.h"
 #include "ui/widgets.h"
 

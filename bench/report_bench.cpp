@@ -15,14 +15,14 @@
 #include <functional>
 #include <vector>
 
+#include "analysis/report/report_content.h"
+#include "analysis/report/report_page.h"
 #include "convert/readings.h"
 #include "core/datetime.h"
 #include "core/settings.h"
 #include "median_time.h"
 #include "record/alarm/event_log.h"
 #include "record/log_store.h"
-#include "ui/report/report_content.h"
-#include "ui/report/report_page.h"
 
 using namespace qelvo;
 

@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/report/report_content.h"
 #include "median_time.h"
 #include "record/alarm/event_log.h"
-#include "ui/report/report_content.h"
 
 using namespace qelvo;
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "analysis/report/report_content.h"
 #include "core/cp949.h"
-#include "ui/report/report_content.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 16) {

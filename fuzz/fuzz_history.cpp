@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ui/history/chart_text.h"
-#include "ui/history/history_loader.h"
-#include "ui/history/history_range.h"
+#include "analysis/history/chart_text.h"
+#include "analysis/history/history_loader.h"
+#include "analysis/history/history_range.h"
 
 namespace {
 

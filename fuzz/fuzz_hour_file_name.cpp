@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "ui/history/history_range.h"
+#include "analysis/history/history_range.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ui/history/overview_loader.h"
+#include "analysis/history/overview_loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 18) {

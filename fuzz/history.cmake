@@ -1,8 +1,4 @@
-# The history loader and the text export over arbitrary hour files. The widget-free history
-# library is not part of the fuzz build's subsystems, so it is added here.
-if(NOT TARGET qelvo_history)
-  add_subdirectory(${CMAKE_SOURCE_DIR}/src/ui/history ${CMAKE_BINARY_DIR}/src/ui/history)
-endif()
+# The history loader and the text export over arbitrary hour files.
 qelvo_add_fuzzer(fuzz_history SOURCES fuzz_history.cpp LIBS qelvo_history)
 # The hour number of a file name in a day folder.
 qelvo_add_fuzzer(fuzz_hour_file_name SOURCES fuzz_hour_file_name.cpp LIBS qelvo_history)

@@ -4,9 +4,11 @@
 Every target of src/*/CMakeLists.txt (add_library, add_executable) owns its sources and the
 headers beside them; a header without a source of its own needs no link. A module that includes another module's header must link it (directly or through the
 modules it links); a direct link to a module of ours that no file includes is an error too.
-The folders depend in one direction only, core <- link <- convert <- record <- ui / publish
-<- app: a file under src/ includes from its own folder or from folders to its left, never
-from one to its right (ui and publish stand side by side and include neither the other).
+The folders depend in one direction only, core <- link <- convert <- record <- analysis <-
+ui / publish <- app / tools: a file under src/ or tools/ includes from its own folder or from
+folders to its left, never from one to its right (ui and publish stand side by side and include
+neither the other, as do app and tools), and tools/ (qelvo-cli, the simulator), which has no
+widget, includes nothing of ui/ either.
 Prints each mismatch and exits 1 when there is one.
 """
 import pathlib
@@ -66,20 +68,32 @@ for name in sorted(targets):
         if link in targets and link not in used:
             problems.append(f"{name} links {link} but includes none of its headers")
 
-layers = {"core": 0, "link": 1, "convert": 2, "record": 3, "ui": 4, "publish": 4, "app": 5}
-for f in sorted(src.rglob("*")):
+layers = {"core": 0, "link": 1, "convert": 2, "record": 3, "analysis": 4, "ui": 5, "publish": 5,
+          "app": 6, "tools": 6}
+# The command line and its tools run without a window: the window's widgets in ui/ are not
+# theirs to include (what both need lives left of ui/, in analysis/ and below).
+widget_free = {"tools": {"ui"}}
+tools = root / "tools"
+# tools/ includes its own headers by the folder below it ("cli/cli.h").
+tool_folders = {d.name for d in tools.iterdir() if d.is_dir()} if tools.is_dir() else set()
+for f in sorted([*src.rglob("*"), *tools.rglob("*")]):
     if f.suffix not in (".cpp", ".h"):
         continue
-    here = f.relative_to(src).parts[0]
+    # A file of tools/ stands in the folder tools; one of src/ in its first folder there.
+    here = "tools" if f.is_relative_to(tools) else f.relative_to(src).parts[0]
     if here not in layers:
         continue
     for inc in include.findall(f.read_text(errors="replace")):
         there = inc.split("/")[0]
+        there = "tools" if there in tool_folders else there
         if there == here or there not in layers:
             continue
         if layers[there] >= layers[here]:
             problems.append(f"{f.relative_to(root).as_posix()} includes {inc}: {there}/ is not "
                             f"left of {here}/")
+        elif there in widget_free.get(here, ()):
+            problems.append(f"{f.relative_to(root).as_posix()} includes {inc}: {here}/ has no "
+                            f"widget and includes no {there}/")
 
 for p in problems:
     print("check_links:", p)

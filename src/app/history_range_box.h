@@ -7,8 +7,8 @@
 #include <QGroupBox>
 #include <QPushButton>
 
+#include "analysis/history/history_range.h"
 #include "core/guarded_connect.h"
-#include "ui/history/history_range.h"
 
 class QDateTime;
 class QLabel;

@@ -17,6 +17,10 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/history/chart_text.h"
+#include "analysis/history/history_range.h"
+#include "analysis/report/report_content.h"
+#include "analysis/report/report_page.h"
 #include "app/chart_page.h"
 #include "app/dialog_asker.h"
 #include "app/history_range_box.h"
@@ -28,11 +32,7 @@
 #include "record/record_csv.h"
 #include "record/record_table.h"
 #include "record/workbook/workbook_table.h"
-#include "ui/history/chart_text.h"
-#include "ui/history/history_range.h"
 #include "ui/line_chart.h"
-#include "ui/report/report_content.h"
-#include "ui/report/report_page.h"
 
 namespace qelvo {
 namespace {

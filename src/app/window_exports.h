@@ -9,7 +9,7 @@
 // a progress box and Cancel past 300 ms: SteppedWork; a workbook is then put together on a
 // thread of its own, the box still answering) and written under a temporary name that
 // takes the chosen one only when whole, so a cancelled export leaves no file. The
-// report is ui/report's page of the range below the chart, the one qelvo-cli report writes.
+// report is analysis/report's page of the range below the chart, the one qelvo-cli report writes.
 // Each asks where to write in a save box, which proposes the name the text export would take
 // in the data folder. All are refused while a draw is loading (historyBusy says so).
 

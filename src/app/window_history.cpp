@@ -9,6 +9,9 @@
 #include <span>
 #include <utility>
 
+#include "analysis/history/chart_text.h"
+#include "analysis/history/history_loader.h"
+#include "analysis/history/history_range.h"
 #include "app/chart_page.h"
 #include "app/history_range_box.h"
 #include "app/link_indicator.h"
@@ -18,9 +21,6 @@
 #include "core/runtime.h"
 #include "record/log_store.h"
 #include "record/recording_session.h"
-#include "ui/history/chart_text.h"
-#include "ui/history/history_loader.h"
-#include "ui/history/history_range.h"
 #include "ui/history_view.h"
 #include "ui/line_chart.h"
 #include "ui/live_grid.h"

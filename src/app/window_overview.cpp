@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/history/history_loader.h"
 #include "app/chart_page.h"
 #include "app/history_range_box.h"
 #include "app/link_indicator.h"
@@ -21,7 +22,6 @@
 #include "record/log_store.h"
 #include "record/recording_session.h"
 #include "ui/chart_navigator.h"
-#include "ui/history/history_loader.h"
 #include "ui/history_view.h"
 #include "ui/line_chart.h"
 #include "ui/live_grid.h"

@@ -26,11 +26,11 @@
 #include <memory>
 #include <optional>
 
+#include "analysis/history/history_range.h"
+#include "analysis/history/overview_loader.h"
 #include "app/stepped_work.h"
 #include "record/range_statistics.h"
 #include "ui/chart_statistics_panel.h"
-#include "ui/history/history_range.h"
-#include "ui/history/overview_loader.h"
 
 class QWidget;
 

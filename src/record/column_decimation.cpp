@@ -30,7 +30,9 @@ ColumnDecimator::ColumnDecimator(double from, double to, int columns)
       columns_(std::max(columns, 1)),
       kept_(static_cast<std::size_t>(columns_)) {}
 
-void ColumnDecimator::Add(double time, double value) {
+void ColumnDecimator::Add(double time, double value) { Add(time, value, -1); }
+
+void ColumnDecimator::Add(double time, double value, int column) {
   const Kept kept{added_++, SeriesPoint{time, value}, true};
   if (time < from_) {
     if (!before_.set || time >= before_.point.time) {
@@ -50,18 +52,21 @@ void ColumnDecimator::Add(double time, double value) {
   if (!latest_.set || time >= latest_.point.time) {
     latest_ = kept;
   }
-  Column& column = kept_[static_cast<std::size_t>(PixelColumnOf(time, from_, to_, columns_))];
+  if (column < 0 || column >= columns_) {
+    column = PixelColumnOf(time, from_, to_, columns_);
+  }
+  Column& slot = kept_[static_cast<std::size_t>(column)];
   if (IsNoReadingValue(value)) {
-    if (!column.noReading.set) {
-      column.noReading = kept;
+    if (!slot.noReading.set) {
+      slot.noReading = kept;
     }
     return;
   }
-  if (!column.minimum.set || value < column.minimum.point.value) {
-    column.minimum = kept;
+  if (!slot.minimum.set || value < slot.minimum.point.value) {
+    slot.minimum = kept;
   }
-  if (!column.maximum.set || value > column.maximum.point.value) {
-    column.maximum = kept;
+  if (!slot.maximum.set || value > slot.maximum.point.value) {
+    slot.maximum = kept;
   }
 }
 

@@ -41,6 +41,10 @@ class ColumnDecimator {
   ColumnDecimator(double from, double to, int columns);
 
   void Add(double time, double value);
+  // The same, for a caller that already knows the time's column: `column` is
+  // PixelColumnOf(time, from, to, columns) of this decimator's range whenever time lies within
+  // it (and anything otherwise). Several series of one record share the one division.
+  void Add(double time, double value, int column);
   // The points kept so far: column by column, and within a column in the order given.
   std::vector<SeriesPoint> Points() const;
 

@@ -71,10 +71,6 @@ QString UnitText(std::optional<ReadingUnit> unit) {
   return *unit == ReadingUnit::kMillivolts ? QStringLiteral("mV") : QStringLiteral("°C");
 }
 
-bool IsNoReadingValue(double value) {
-  return value == InvalidReading || !std::isfinite(value) || std::fabs(value) > kLargestReading;
-}
-
 LogRecord TwoChannelLogRecord(double time, double highAlarm, double channel1, double channel2,
                               double reference) {
   LogRecord r;

@@ -21,6 +21,7 @@
 // with no word of their validity or unit. docs/log-format.md describes the whole file.
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -110,8 +111,11 @@ inline constexpr int kStoredChannelCount = 6;
 inline constexpr double kLargestReading = 214748364.7;
 
 // True for a value that is no reading: the marker InvalidReading, NaN, an infinity, or a value
-// beyond kLargestReading.
-bool IsNoReadingValue(double value);
+// beyond kLargestReading. Inline: every reader of records asks it for every channel.
+inline bool IsNoReadingValue(double value) {
+  // Written so that NaN, which compares false with everything, is no reading too.
+  return !(std::fabs(value) <= kLargestReading) || value == InvalidReading;
+}
 
 // "°C" or "mV": the unit as every table, chart and payload names it; empty for a unit not
 // known (an older record's).

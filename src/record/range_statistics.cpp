@@ -120,7 +120,11 @@ void ChannelStatisticsCollector::Join(const End& laterFirst, const End& laterLas
     last_ = laterLast;
     return;
   }
-  const double step = StepMs(last_.time, laterFirst.time);
+  // The step between the two parts counts only for a sample at a limit on either side of it:
+  // between samples inside the limits (most of any range) it is not worked out.
+  const bool stepCounts = last_.side != Side::kNone || laterFirst.side != Side::kNone ||
+                          (result_.samples == 1 && first_.side != Side::kNone);
+  const double step = stepCounts ? StepMs(last_.time, laterFirst.time) : 0.0;
   // The last sample here has its neighbour after it now: it stands for the nearer one.
   if (result_.samples >= 2) {
     Count(last_.side, std::min(last_.stepMs, step));

@@ -10,11 +10,11 @@
 #include <optional>
 #include <vector>
 
+#include "analysis/history/jpeg_writer.h"
 #include "core/datetime.h"
 #include "core/settings.h"
 #include "ui/grid_format.h"
 #include "ui/grid_model.h"
-#include "ui/history/jpeg_writer.h"
 #include "ui/line_chart.h"
 
 namespace qelvo {

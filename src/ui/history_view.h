@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "ui/history/chart_text.h"
-#include "ui/history/history_loader.h"
+#include "analysis/history/chart_text.h"
+#include "analysis/history/history_loader.h"
 #include "ui/line_chart.h"
 
 class QTableView;

@@ -11,11 +11,11 @@
 
 #include <QScopedValueRollback>
 
+#include "analysis/time_axis/time_ticks.h"
 #include "convert/readings.h"
 #include "core/channel_palette.h"
 #include "core/datetime.h"
 #include "core/texts.h"
-#include "ui/time_axis/time_ticks.h"
 
 namespace qelvo {
 namespace {

@@ -71,7 +71,7 @@ class LineChart : public QCustomPlot {
 
   // Label format of the time axis, as QDateTime::toString takes it ("hh:mm", "yyyy-MM-dd"):
   // the time of day of ranges under a day where it shows hours and minutes; elsewhere the
-  // labels show what tells the ticks apart (seconds, dates; see ui/time_axis/time_ticks.h).
+  // labels show what tells the ticks apart (seconds, dates; see analysis/time_axis/time_ticks.h).
   void SetBottomLabelFormat(const QString& format);
   QString BottomLabelFormat() const;
   // The time axis follows the points: fitted to them now and after each new point

@@ -11,13 +11,13 @@
 
 #include <vector>
 
+#include "analysis/history/history_fixture.h"
 #include "convert/readings.h"
 #include "core/preferences.h"
 #include "record/log_store.h"
 #include "record/record_csv.h"
 #include "support/process_helpers.h"
 #include "support/settings_file.h"
-#include "ui/history/history_fixture.h"
 
 namespace qelvo {
 namespace {

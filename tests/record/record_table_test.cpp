@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "analysis/history/history_fixture.h"
 #include "convert/readings.h"
 #include "record/record_csv.h"
 #include "record/record_table.h"
 #include "record/workbook/workbook_table.h"
 #include "support/files.h"
 #include "support/workbook_cells.h"
-#include "ui/history/history_fixture.h"
 
 namespace qelvo {
 namespace {

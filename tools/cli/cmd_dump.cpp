@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/history/history_range.h"
 #include "cli/cli.h"
 #include "cli/output_check.h"
 #include "core/app_paths.h"
@@ -31,7 +32,6 @@
 #include "record/record_csv.h"
 #include "record/record_table.h"
 #include "record/workbook/workbook_table.h"
-#include "ui/history/history_range.h"
 
 namespace qelvo::cli {
 namespace {

@@ -11,13 +11,13 @@
 #include <optional>
 #include <string>
 
+#include "analysis/report/report_content.h"
+#include "analysis/report/report_page.h"
 #include "cli/cli.h"
 #include "core/app_paths.h"
 #include "core/folders.h"
 #include "core/preferences.h"
 #include "core/settings.h"
-#include "ui/report/report_content.h"
-#include "ui/report/report_page.h"
 
 namespace qelvo::cli {
 namespace {

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/history/hour_file_statistics.h"
 #include "cli/cli.h"
-#include "cli/hour_file_statistics.h"
 #include "core/app_paths.h"
 #include "core/datetime.h"
 #include "core/figures.h"

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
+#include "analysis/history/history_fixture.h"
 #include "support/process_helpers.h"
 #include "support/workbook_cells.h"
-#include "ui/history/history_fixture.h"
 
 namespace qelvo {
 namespace {

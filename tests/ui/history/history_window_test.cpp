@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 
+#include "analysis/history/history_fixture.h"
 #include "app/settings_store.h"
 #include "app/window_exports.h"
 #include "app/window_harness.h"
@@ -35,7 +36,6 @@
 #include "ui/chart_cursor.h"
 #include "ui/chart_statistics_panel.h"
 #include "ui/grid_model.h"
-#include "ui/history/history_fixture.h"
 #include "ui/line_chart.h"
 #include "ui/widgets.h"
 

@@ -12,13 +12,13 @@
 #include <span>
 #include <vector>
 
+#include "analysis/history/history_fixture.h"
 #include "app/window_harness.h"
 #include "app/window_overview.h"
 #include "convert/readings.h"
 #include "record/range_statistics.h"
 #include "support/qelvo_test_main.h"
 #include "ui/chart_statistics_panel.h"
-#include "ui/history/history_fixture.h"
 #include "ui/line_chart.h"
 #include "ui/widgets.h"
 

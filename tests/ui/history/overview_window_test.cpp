@@ -22,6 +22,7 @@
 #include <span>
 #include <vector>
 
+#include "analysis/history/history_fixture.h"
 #include "app/chart_page.h"
 #include "app/stepped_work.h"
 #include "app/window_exports.h"
@@ -37,7 +38,6 @@
 #include "support/workbook_cells.h"
 #include "ui/chart_cursor.h"
 #include "ui/chart_statistics_panel.h"
-#include "ui/history/history_fixture.h"
 #include "ui/line_chart.h"
 #include "ui/widgets.h"
 

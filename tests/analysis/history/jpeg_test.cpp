@@ -5,9 +5,9 @@
 
 #include <vector>
 
+#include "analysis/history/jpeg_writer.h"
 #include "support/files.h"
 #include "support/jpeg_decode.h"
-#include "ui/history/jpeg_writer.h"
 
 namespace qelvo {
 namespace {

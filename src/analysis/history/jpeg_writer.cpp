@@ -1,4 +1,4 @@
-#include "ui/history/jpeg_writer.h"
+#include "analysis/history/jpeg_writer.h"
 
 #include <QSaveFile>
 

@@ -1,4 +1,4 @@
-#include "ui/report/report_page.h"
+#include "analysis/report/report_page.h"
 
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -12,11 +12,11 @@
 #include <cmath>
 #include <optional>
 
+#include "analysis/time_axis/time_ticks.h"
 #include "core/channel_palette.h"
 #include "core/datetime.h"
 #include "core/figures.h"
 #include "core/texts.h"
-#include "ui/time_axis/time_ticks.h"
 
 namespace qelvo {
 namespace {

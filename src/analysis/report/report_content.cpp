@@ -1,4 +1,4 @@
-#include "ui/report/report_content.h"
+#include "analysis/report/report_content.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
-#include "cli/hour_file_statistics.h"
+#include "analysis/history/hour_file_statistics.h"
 
 #include <algorithm>
 #include <limits>
 #include <numeric>
 
-namespace qelvo::cli {
+namespace qelvo {
 namespace {
 
 class StatisticsSink : public HistorySink {
@@ -46,4 +46,4 @@ HourFileStatistics StatisticsOfHourFiles(const QString& dataFolder, const Histor
   return out;
 }
 
-}  // namespace qelvo::cli
+}  // namespace qelvo

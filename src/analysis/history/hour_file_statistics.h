@@ -8,12 +8,12 @@
 
 #include <vector>
 
+#include "analysis/history/history_loader.h"
+#include "analysis/history/history_range.h"
 #include "record/log_format.h"
 #include "record/range_statistics.h"
-#include "ui/history/history_loader.h"
-#include "ui/history/history_range.h"
 
-namespace qelvo::cli {
+namespace qelvo {
 
 struct HourFileStatistics {
   RecordWindow window;                    // the times the range takes
@@ -31,4 +31,4 @@ struct HourFileStatistics {
 HourFileStatistics StatisticsOfHourFiles(const QString& dataFolder, const HistoryRange& range,
                                          const ChannelLimitsTable& limits = {});
 
-}  // namespace qelvo::cli
+}  // namespace qelvo

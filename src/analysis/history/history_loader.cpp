@@ -1,4 +1,4 @@
-#include "ui/history/history_loader.h"
+#include "analysis/history/history_loader.h"
 
 namespace qelvo {
 

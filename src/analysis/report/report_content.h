@@ -14,12 +14,12 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/history/history_loader.h"
+#include "analysis/history/history_range.h"
 #include "core/preferences.h"
 #include "core/settings.h"
 #include "record/column_decimation.h"
 #include "record/range_statistics.h"
-#include "ui/history/history_loader.h"
-#include "ui/history/history_range.h"
 
 namespace qelvo {
 

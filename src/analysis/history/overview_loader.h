@@ -22,12 +22,12 @@
 #include <optional>
 #include <vector>
 
+#include "analysis/history/history_range.h"
 #include "record/column_decimation.h"
 #include "record/hour_file_stream.h"
 #include "record/log_format.h"
 #include "record/log_reader.h"
 #include "record/range_statistics.h"
-#include "ui/history/history_range.h"
 
 namespace qelvo {
 

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "ui/history/history_fixture.h"
-#include "ui/history/history_loader.h"
+#include "analysis/history/history_fixture.h"
+#include "analysis/history/history_loader.h"
 
 namespace qelvo {
 namespace {

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <set>
 
-#include "ui/time_axis/time_ticks.h"
+#include "analysis/time_axis/time_ticks.h"
 
 using namespace qelvo;
 

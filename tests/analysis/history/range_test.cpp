@@ -8,8 +8,8 @@
 #include <cmath>
 #include <limits>
 
+#include "analysis/history/history_range.h"
 #include "core/datetime.h"
-#include "ui/history/history_range.h"
 
 namespace qelvo {
 namespace {

@@ -10,7 +10,7 @@
 
 #include <optional>
 
-#include "ui/report/report_content.h"
+#include "analysis/report/report_content.h"
 
 class QPainter;
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "analysis/history/history_fixture.h"
+#include "analysis/history/history_loader.h"
+#include "analysis/history/overview_loader.h"
 #include "convert/readings.h"
 #include "record/log_reader.h"
 #include "record/range_statistics.h"
-#include "ui/history/history_fixture.h"
-#include "ui/history/history_loader.h"
-#include "ui/history/overview_loader.h"
 
 namespace qelvo {
 namespace {

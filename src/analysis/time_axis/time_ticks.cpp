@@ -1,4 +1,4 @@
-#include "ui/time_axis/time_ticks.h"
+#include "analysis/time_axis/time_ticks.h"
 
 #include <QDateTime>
 #include <QTimeZone>

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "analysis/history/history_fixture.h"
+#include "analysis/report/report_content.h"
 #include "convert/readings.h"
 #include "core/cp949.h"
 #include "record/alarm/event_log.h"
 #include "record/log_store.h"
 #include "support/process_helpers.h"
 #include "support/settings_file.h"
-#include "ui/history/history_fixture.h"
-#include "ui/report/report_content.h"
 
 namespace qelvo {
 namespace {

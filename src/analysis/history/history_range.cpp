@@ -1,4 +1,4 @@
-#include "ui/history/history_range.h"
+#include "analysis/history/history_range.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "ui/history/overview_loader.h"
+#include "analysis/history/overview_loader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,13 +51,15 @@ bool OverviewLoader::Step(std::size_t records) {
     left -= got;
     ColumnSpan& span = fileColumns_[static_cast<std::size_t>(stream_.FileIndex())];
     for (const LogRecord& r : batch_) {
-      highLimit_.Add(r.Time, r.HighAlarm);
+      // Every series shares the window's columns: the record's column is worked out once.
+      const bool inside = window_.Contains(r.Time);
+      const int column = inside ? ColumnOf(r.Time) : -1;
+      highLimit_.Add(r.Time, r.HighAlarm, column);
       for (std::size_t i = 0; i < channels_.size(); ++i) {
-        decimators_[i].Add(r.Time, r.PlotValue(channels_[i].channel));
+        decimators_[i].Add(r.Time, r.PlotValue(channels_[i].channel), column);
       }
-      if (window_.Contains(r.Time)) {
+      if (inside) {
         ++records_;
-        const int column = ColumnOf(r.Time);
         columnStatistics_[static_cast<std::size_t>(column)].Add(std::span(&r, 1));
         span.first = std::min(span.first, column);
         span.last = std::max(span.last, column);

@@ -7,12 +7,12 @@
 
 #include <limits>
 
+#include "analysis/history/chart_text.h"
 #include "convert/readings.h"
 #include "core/cp949.h"
 #include "core/datetime.h"
 #include "core/numbers.h"
 #include "support/files.h"
-#include "ui/history/chart_text.h"
 
 namespace qelvo {
 namespace {

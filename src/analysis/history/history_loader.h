@@ -7,9 +7,9 @@
 #include <span>
 #include <vector>
 
+#include "analysis/history/history_range.h"
 #include "record/log_format.h"
 #include "record/log_reader.h"
-#include "ui/history/history_range.h"
 
 namespace qelvo {
 

@@ -1,4 +1,4 @@
-#include "ui/history/chart_text.h"
+#include "analysis/history/chart_text.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
