@@ -525,6 +525,25 @@ inline constexpr TextPair kSealNoFiles{"범위에 시간 파일이 없습니다:
                                        "no hour file in the range in "};
 // "%1" the file.
 inline constexpr TextPair kSealAgainstUnreadable{"%1을(를) 읽을 수 없습니다", "cannot read %1"};
+// The report's source, below its statistics: the range's hour files verified against their seals
+// and the digest of the records the report was made from.
+inline constexpr TextPair kReportSource{"원본 확인", "Source"};
+// "%1" the hour files of the range, "%2" those intact.
+inline constexpr TextPair kReportSourceFiles{"시간 파일 %1개 중 %2개 온전함",
+                                             "%2 of %1 hour files intact"};
+inline constexpr TextPair kReportSourceAllIntact{"시간 파일 %1개 모두 온전함",
+                                                 "all %1 hour files intact"};
+// "%1" open files, "%2" the records after their last seals.
+inline constexpr TextPair kReportSourceOpen{", %1개 열림 (마지막 봉인 뒤의 기록 %2개)",
+                                            ", %1 open (%2 records after the last seal)"};
+inline constexpr TextPair kReportSourceUnsealed{", %1개 봉인 없음", ", %1 unsealed"};
+// The files altered or missing follow.
+inline constexpr TextPair kReportSourceAltered{"변경되었거나 없는 파일: ", "ALTERED or missing: "};
+inline constexpr TextPair kReportSourceChainBroken{"봉인 체인이 끊어졌습니다",
+                                                   "the chain of seals is broken"};
+// "%1" the records, then the 64 hex digits.
+inline constexpr TextPair kReportRecordsSha256{"기록 %1개의 SHA-256: ",
+                                               "SHA-256 of the %1 records: "};
 // "%1" a count of lines, "%2" the file.
 inline constexpr TextPair kSealAgainstBadLines{"%2의 %1줄은 봉인이 아닙니다",
                                                "%1 lines of %2 are not seals"};

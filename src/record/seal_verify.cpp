@@ -157,6 +157,34 @@ std::vector<Seal> ParseSealsJsonl(std::string_view bytes, int* badLines) {
   return seals;
 }
 
+std::string RangeRecordsSha256(const QStringList& paths, const RecordWindow& window,
+                               std::int64_t* count) {
+  RecordDigest digest;
+  std::int64_t n = 0;
+  for (const QString& path : paths) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+      continue;
+    }
+    const QByteArray bytes = file.readAll();
+    const std::int64_t records = LogRecordCount(bytes.size());
+    for (std::int64_t i = 0; i < records; ++i) {
+      const char* record =
+          bytes.constData() + kLogHeaderSize + static_cast<std::size_t>(i) * kLogRecordSize;
+      if (window.Contains(
+              DecodeLogRecord(std::span<const char, kLogRecordSize>(record, kLogRecordSize))
+                  .Time)) {
+        digest.Add(record, kLogRecordSize);
+        ++n;
+      }
+    }
+  }
+  if (count != nullptr) {
+    *count = n;
+  }
+  return digest.Hex();
+}
+
 VerifyResult VerifyDataFolder(const QString& dataFolder, const VerifyRange& range,
                               const std::vector<Seal>* published) {
   VerifyResult result;

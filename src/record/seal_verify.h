@@ -11,12 +11,14 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "record/record_window.h"
 #include "record/seal_ledger.h"
 
 namespace qelvo {
@@ -78,6 +80,13 @@ struct VerifyResult {
 // `published`: the broker's seals (nothing for a local check only).
 VerifyResult VerifyDataFolder(const QString& dataFolder, const VerifyRange& range,
                               const std::vector<Seal>* published = nullptr);
+
+// SHA-256 over the records (their 64 bytes as stored) of these hour files whose time lies in
+// `window`, file after file and in file order within each: the digest of the records a report or
+// an export of the range was made from (`paths` as the range's reader takes them). `count` gets
+// how many.
+std::string RangeRecordsSha256(const QStringList& paths, const RecordWindow& window,
+                               std::int64_t* count = nullptr);
 
 // The seals of an archive's seals.jsonl (one object a line); the lines that are not a seal are
 // counted in `badLines`.

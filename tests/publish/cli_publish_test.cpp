@@ -797,7 +797,7 @@ TEST_F(CliPublishTest, TheSchemaDocumentNamesEveryTopicAndField) {
     };
     fields(Json(r));
   }
-  EXPECT_EQ(topics.size(), 5u);  // sample, alarm, status, alarm/state, config
+  EXPECT_EQ(topics.size(), 6u);  // sample, alarm, status, alarm/state, config, seal
 }
 
 // A certificate for 127.0.0.1 signed by itself, made with the openssl tool.
