@@ -194,6 +194,12 @@ VerifyResult VerifyDataFolder(const QString& dataFolder, const VerifyRange& rang
   std::set<std::string> chains;
 
   for (const QDate& day : DayFoldersIn(dataFolder)) {
+    // A range's chain is checked from the day before it (whose last entry its first day
+    // follows) to its end.
+    if ((range.from && day < range.from->date().addDays(-1)) ||
+        (range.to && day > range.to->date())) {
+      continue;
+    }
     const QString dayFolder = DayFolderPath(dataFolder, day);
     const QString dayName = LogFolderName(day);
     for (const QString& name : QDir(dayFolder).entryList(

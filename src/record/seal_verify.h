@@ -7,7 +7,8 @@
 // last seal's header digest the file's header. The seals of a file are its minute marks, so a
 // record that differs is placed between two of them. Records after the last seal are a
 // recording in progress or one that was killed: the file is open, never altered. The chain of
-// every ledger is checked entry by entry and from each day folder to the one before it.
+// every ledger is checked entry by entry and from each day folder to the one before it (for a
+// range: the ledgers of its days and of the day before it).
 
 #include <QDateTime>
 #include <QString>
