@@ -521,6 +521,7 @@ inline constexpr TextPair kSealChainBreakAt{"  %2의 %1번째 줄 (%3)", "  at l
 inline constexpr TextPair kSealNoLedger{"체인: 봉인 장부가 없습니다", "chain: no seal ledger"};
 inline constexpr TextPair kSealPublishedCompared{"브로커의 봉인 %1개와 비교했습니다",
                                                  "compared with %1 seals of the broker"};
+inline constexpr TextPair kSealNoDataFolder{"데이터 폴더가 없습니다: ", "no data folder "};
 inline constexpr TextPair kSealNoFiles{"범위에 시간 파일이 없습니다: ",
                                        "no hour file in the range in "};
 // "%1" the file.

@@ -215,6 +215,9 @@ TEST_F(CliVerifyTest, AgainstTheBrokersSeals) {
   EXPECT_TRUE(run.OutText().contains(QStringLiteral("altered"))) << run.OutText().toStdString();
 
   EXPECT_EQ(Verify({QStringLiteral("--against"), Path(QStringLiteral("none.jsonl"))}).exitCode, 2);
+  // A data folder that is not there is no folder that verifies.
+  ASSERT_TRUE(QDir(Data()).removeRecursively());
+  EXPECT_EQ(Verify().exitCode, 2);
 }
 
 // SIGKILL while recording: the records after the last seal are open, with their count; nothing

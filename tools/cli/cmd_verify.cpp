@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <optional>
 #include <string>
@@ -220,6 +221,12 @@ int Run(const Args& args) {
   if (dataFolder.isEmpty()) {
     ReportShortSettingsFile(settingsFile, settingsBytes);
     dataFolder = MapStoredFolder(GetText(records[0].DataFolder));
+  }
+
+  if (!QFileInfo(dataFolder).isDir()) {
+    Err(QStringLiteral("qelvo-cli: verify: ") + Pick(texts::kSealNoDataFolder, korean) +
+        dataFolder + QLatin1Char('\n'));
+    return 2;
   }
 
   std::optional<std::vector<Seal>> published;
