@@ -324,6 +324,7 @@ std::optional<Seal> HourFileSealer::HeaderWritten(const QString& path, const QDa
   // The records the file holds already (a recording that goes on in the same hour) are read
   // once; from here on each record is added as it is appended.
   path_ = path;
+  sealedRecords_ = -1;  // nothing of this file is sealed until the seal below is written
   headerSha256_ = Sha256Hex(std::string_view(bytes->constData(), kLogHeaderSize));
   records_ = LogRecordCount(bytes->size());
   digest_.Reset();

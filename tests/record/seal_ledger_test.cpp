@@ -352,6 +352,52 @@ TEST_F(SealLedgerTest, PublishedSealsShowAWholeRewrite) {
   EXPECT_FALSE(r.Passed());
 }
 
+class ErrorLog : public RecordingHost {
+ public:
+  void ShowStatus(const QString&) override {}
+  void ClearStatus(const QString&) override {}
+  void LogError(const QString&, const QString& message) override { lines << message; }
+  QStringList lines;
+};
+
+// A ledger that cannot be written is said once in the error log and tried again at the next
+// minute; once it can be written the seals go on and the file verifies.
+TEST_F(SealLedgerTest, LedgerThatCannotBeWrittenIsRetried) {
+  const QString ledger = SealLedgerPath(Data(), QDate(2024, 1, 31));
+  ASSERT_TRUE(QDir().mkpath(ledger));  // a folder in the ledger's place
+  clock_.Set(QDateTime(QDate(2024, 1, 31), QTime(10, 0, 0)));
+  RecordingEngine engine(clock_, settings(), test::Converter(settings()));
+  ErrorLog host;
+  engine.SetHost(&host);
+  engine.SetDataFolder(Data());
+  engine.AddListener(&log_);
+  const std::string line = test::LineAt(settings(), 25.0, 100.0, 50.0);
+  engine.BeginRecording();
+  engine.PortOpened();
+  const auto run = [&](int samples) {
+    const int target = engine.SampleCount() + samples;
+    while (engine.SampleCount() < target) {
+      clock_.AdvanceMs(1000);
+      engine.LineArrived(line);
+      engine.Tick();
+    }
+  };
+  run(150);
+  EXPECT_TRUE(log_.seals.empty());
+  EXPECT_EQ(host.lines.filter(QStringLiteral("Cannot write seal ledger")).size(), 1)
+      << host.lines.join('\n').toStdString();
+  EXPECT_TRUE(engine.RecordsUnsealed());
+
+  ASSERT_TRUE(QDir(ledger).removeRecursively());
+  run(61);
+  EXPECT_FALSE(log_.seals.empty());
+  engine.EndRecording();
+  const VerifyResult r = Verify();
+  ASSERT_EQ(r.files.size(), 1u);
+  EXPECT_EQ(r.files[0].state, SealState::kIntact);
+  EXPECT_EQ(r.files[0].records, 211);
+}
+
 // A folder written before the ledger: every file unsealed, nothing failed.
 TEST_F(SealLedgerTest, FolderWithoutLedgerIsUnsealed) {
   Record(QDateTime(QDate(2024, 1, 31), QTime(10, 0, 0)), 10);
