@@ -638,6 +638,69 @@ inline constexpr TextPair kPublishUndelivered{
     "보냅니다",
     "not everything was delivered over MQTT within %1 s: the remaining samples follow from the "
     "hour files at the next start"};
+// ---- seals: the ledger beside the hour files and qelvo-cli verify ----
+// The ledger's path follows, then the reason.
+inline constexpr TextPair kCannotWriteSealLedger{"봉인 장부를 쓸 수 없습니다 ",
+                                                 "Cannot write seal ledger "};
+// The state of an hour file, as qelvo-cli verify prints it.
+inline constexpr TextPair kSealIntact{"온전함", "intact"};
+inline constexpr TextPair kSealOpen{"열림", "open"};
+inline constexpr TextPair kSealAltered{"변경됨", "altered"};
+inline constexpr TextPair kSealMissing{"없음", "missing"};
+inline constexpr TextPair kSealUnsealed{"봉인없음", "unsealed"};
+// What follows the state: "%1" and "%2" are counts, times or record numbers.
+inline constexpr TextPair kSealRecordsDetail{"기록 %1개", "%1 records"};
+inline constexpr TextPair kSealOpenDetail{"봉인된 기록 %1개, 마지막 봉인 뒤의 기록 %2개",
+                                          "%1 records sealed, %2 after the last seal"};
+inline constexpr TextPair kSealDiffersDetail{"처음 다른 기록은 %1번부터 %2번 사이에 있습니다",
+                                             "the first record that differs is one of records %1 "
+                                             "to %2"};
+inline constexpr TextPair kSealRecordDiffersDetail{"%1번 기록이 다릅니다", "record %1 differs"};
+inline constexpr TextPair kSealRecordsMissingDetail{"봉인된 기록 %1개 중 %2개가 없습니다",
+                                                    "%2 of the %1 records sealed are missing"};
+inline constexpr TextPair kSealHeaderDetail{"머리글이 봉인된 것과 다릅니다",
+                                            "the header is not the one sealed"};
+inline constexpr TextPair kSealLedgerBrokenDetail{
+    "%1의 봉인에서 체인이 끊어집니다 (장부 항목이 지워졌거나 바뀌었습니다)",
+    "the chain breaks at its seal of %1 (a ledger entry removed or rewritten)"};
+inline constexpr TextPair kSealNotInLedgerDetail{"브로커가 받은 %1의 봉인이 장부에 없습니다",
+                                                 "the broker's seal of %1 is not in the ledger"};
+inline constexpr TextPair kSealMissingDetail{"장부에 봉인된 기록 %1개",
+                                             "%1 records sealed in the ledger"};
+inline constexpr TextPair kSealChainHolds{"체인: 유지됨 (봉인 %1개)", "chain: holds (%1 seals)"};
+inline constexpr TextPair kSealChainBroken{"체인: 끊어짐", "chain: broken"};
+// A place where the chain breaks: "%1" the line, "%2" the ledger, "%3" the hour file there.
+inline constexpr TextPair kSealChainBreakAt{"  %2의 %1번째 줄 (%3)", "  at line %1 of %2 (%3)"};
+inline constexpr TextPair kSealNoLedger{"체인: 봉인 장부가 없습니다", "chain: no seal ledger"};
+inline constexpr TextPair kSealPublishedCompared{"브로커의 봉인 %1개와 비교했습니다",
+                                                 "compared with %1 seals of the broker"};
+inline constexpr TextPair kSealNoDataFolder{"데이터 폴더가 없습니다: ", "no data folder "};
+inline constexpr TextPair kSealNoFiles{"범위에 시간 파일이 없습니다: ",
+                                       "no hour file in the range in "};
+// "%1" the file.
+inline constexpr TextPair kSealAgainstUnreadable{"%1을(를) 읽을 수 없습니다", "cannot read %1"};
+// The report's source, below its statistics: the range's hour files verified against their seals
+// and the digest of the records the report was made from.
+inline constexpr TextPair kReportSource{"원본 확인", "Source"};
+// "%1" the hour files of the range, "%2" those intact.
+inline constexpr TextPair kReportSourceFiles{"시간 파일 %1개 중 %2개 온전함",
+                                             "%2 of %1 hour files intact"};
+inline constexpr TextPair kReportSourceAllIntact{"시간 파일 %1개 모두 온전함",
+                                                 "all %1 hour files intact"};
+// "%1" open files, "%2" the records after their last seals.
+inline constexpr TextPair kReportSourceOpen{", %1개 열림 (마지막 봉인 뒤의 기록 %2개)",
+                                            ", %1 open (%2 records after the last seal)"};
+inline constexpr TextPair kReportSourceUnsealed{", %1개 봉인 없음", ", %1 unsealed"};
+// The files altered or missing follow.
+inline constexpr TextPair kReportSourceAltered{"변경되었거나 없는 파일: ", "ALTERED or missing: "};
+inline constexpr TextPair kReportSourceChainBroken{"봉인 체인이 끊어졌습니다",
+                                                   "the chain of seals is broken"};
+// "%1" the records, then the 64 hex digits.
+inline constexpr TextPair kReportRecordsSha256{"기록 %1개의 SHA-256: ",
+                                               "SHA-256 of the %1 records: "};
+// "%1" a count of lines, "%2" the file.
+inline constexpr TextPair kSealAgainstBadLines{"%2의 %1줄은 봉인이 아닙니다",
+                                               "%1 lines of %2 are not seals"};
 
 }  // namespace texts
 }  // namespace qelvo

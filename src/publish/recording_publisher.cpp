@@ -278,6 +278,13 @@ void RecordingPublisher::RecordingEnded() {
   PublishStatus();
 }
 
+// ---- the seal ledger's head ----
+
+void RecordingPublisher::Sealed(const Seal& seal) {
+  seal_ = QByteArray::fromStdString(seal.Json());
+  PublishRetained(Topic("seal"), seal_);
+}
+
 void RecordingPublisher::LinkChanged(LinkState state) {
   link_ = state;
   if (recording_) {
@@ -475,6 +482,9 @@ void RecordingPublisher::OnConnected() {
   }
   RepublishAlarmStates();
   PublishConfiguration();
+  if (!seal_.isEmpty()) {
+    connection_->Publish(Topic("seal"), seal_, 1, true);
+  }
   Pump();
 }
 

@@ -14,6 +14,9 @@
 //                     when, "ended" after the recording's clean end; alarm/state/chN the same
 //                     of each alarmed channel N 2..6 (at Start the others' are cleared)
 //   config            retained: model, serial, types and ranges (at Start, after a readout)
+//   seal              retained: the newest seal of the hour files as the engine wrote it into
+//                     the ledger (Seal::Json), the chain's head; published again when the
+//                     broker is back
 //
 // With discovery=homeassistant, retained discovery messages under homeassistant/ describe the
 // logger's sensors to Home Assistant, made from the first sample of each recording (and again
@@ -88,6 +91,8 @@ class RecordingPublisher final : public QObject,
   void ListSample(const Sample& sample) override;
   void RecordingEnded() override;
   void LinkChanged(LinkState state) override;
+  // The seal ledger's newest entry.
+  void Sealed(const Seal& seal) override;
 
   // An entry of the event log (an alarm, the port lost or back).
   void AlarmRaised(const AlarmEvent& event) override;
@@ -216,6 +221,7 @@ class RecordingPublisher final : public QObject,
   QByteArray run_;                      // the recording since the latest Start
   PerChannel<QByteArray> alarmStates_;  // the latest alarm state payload of channels 1..6
   QByteArray status_;                   // the latest status payload
+  QByteArray seal_;                     // the latest seal payload
   QSet<QString> otherPublishers_;       // client ids already reported
   const AlarmListener* alarmCheck_ = nullptr;
   // Store and forward.

@@ -101,6 +101,7 @@ void RecordingEngine::EndRecording() {
   unreadableInRow_ = 0;
   ticksUnreadable_ = 0;
   SyncPending();
+  SealHourFile();
   ForEachListener([](RecordingListener& l) { l.RecordingEnded(); });
 }
 
@@ -143,6 +144,9 @@ bool RecordingEngine::Tick() {
   }
   // Whatever is not forced yet: written after this tick's first force, or between ticks.
   SyncPending();
+  if (sealer_.Due(clock_.Now())) {
+    SealHourFile();
+  }
   return sampled;
 }
 
@@ -293,6 +297,9 @@ void RecordingEngine::MarkLogHeaderOutdated() {
 }
 
 void RecordingEngine::ChooseLogFile() {
+  // The file written so far gets its last seal before the next one begins.
+  SealHourFile();
+  sealer_.Close();
   const LogFileStem stem = BuildLogFileStem(dataFolder_, clock_);
   logFilePath_ = stem.stem + QLatin1String(kLogFileExtension);
   logFileHour_ = stem.hour;
@@ -307,6 +314,9 @@ void RecordingEngine::WriteHeader() {
        WriteLogHeader(logFilePath_, settings_, &error, dataFolder_))) {
     headerPending_ = false;
     WriteSucceeded();
+    SyncPending();
+    QString sealError;
+    Sealed(sealer_.HeaderWritten(logFilePath_, clock_.Now(), &sealError), sealError);
     return;
   }
   headerPending_ = true;
@@ -331,6 +341,10 @@ bool RecordingEngine::AppendRecord(const Sample& sample) {
   if (AppendLogRecord(logFilePath_, record, &error, options, dataFolder_) ||
       (RemakeFolderOf(logFilePath_) &&
        AppendLogRecord(logFilePath_, record, &error, options, dataFolder_))) {
+    if (sealer_.Path() == logFilePath_) {
+      const LogRecordBytes bytes = EncodeLogRecord(record);
+      sealer_.RecordAppended(bytes.data(), bytes.size());
+    }
     if (sync) {
       syncedTick_ = tick_;
       ++forcedWrites_;
@@ -359,6 +373,30 @@ void RecordingEngine::SyncPending() {
   unsyncedPath_.clear();
   syncedTick_ = tick_;
   ++forcedWrites_;
+}
+
+void RecordingEngine::SealHourFile() {
+  if (!sealer_.Unsealed()) {
+    return;
+  }
+  SyncPending();  // the records a seal counts are on the disk before it
+  QString error;
+  Sealed(sealer_.SealNow(clock_.Now(), &error), error);
+}
+
+void RecordingEngine::Sealed(const std::optional<Seal>& seal, const QString& error) {
+  if (seal) {
+    sealFailure_.clear();
+    ForEachListener([&](RecordingListener& l) { l.Sealed(*seal); });
+    return;
+  }
+  if (error.isEmpty() || error == sealFailure_ || host_ == nullptr) {
+    return;
+  }
+  sealFailure_ = error;  // said once, not at every minute
+  host_->LogError(QStringLiteral("RecordingEngine"),
+                  Pick(texts::kCannotWriteSealLedger, isKorean_) +
+                      SealLedgerPathBeside(logFilePath_) + QStringLiteral(": ") + error);
 }
 
 void RecordingEngine::WriteSucceeded() {

@@ -34,6 +34,7 @@
 #include "record/log_format.h"
 #include "record/recording_listener.h"
 #include "record/sample_countdown.h"
+#include "record/seal_ledger.h"
 
 namespace qelvo {
 
@@ -68,7 +69,10 @@ class RecordingEngine {
   RecordingEngine(const Clock& clock, const LoggerSettings& settings, LineConverter convert);
 
   // RuntimeDataFolder, already mapped to this platform.
-  void SetDataFolder(const QString& folder) { dataFolder_ = folder; }
+  void SetDataFolder(const QString& folder) {
+    dataFolder_ = folder;
+    sealer_.SetDataFolder(folder);
+  }
   void SetKorean(bool isKorean) { isKorean_ = isKorean; }
   void SetHost(RecordingHost* host) { host_ = host; }
   void SetLink(AcquisitionLink* link) { link_ = link; }
@@ -140,6 +144,11 @@ class RecordingEngine {
   // forced yet.
   long long ForcedWrites() const { return forcedWrites_; }
   bool UnforcedRecords() const { return !unsyncedPath_.isEmpty(); }
+  // The hour file being written is sealed in the ledger of its day folder (seal_ledger.h): when
+  // its header is written, at the hour change, at the end of the recording and, while records
+  // come, at least once a minute, each seal after the records it counts were forced to the
+  // disk. Each seal written goes to the listeners (Sealed). Records appended since the last seal.
+  bool RecordsUnsealed() const { return sealer_.Unsealed(); }
 
  private:
   void ChooseLogFile();
@@ -147,6 +156,8 @@ class RecordingEngine {
   bool AppendRecord(const Sample& sample);
   bool SyncDue() const;
   void SyncPending();
+  void SealHourFile();
+  void Sealed(const std::optional<Seal>& seal, const QString& error);
   void WatchSilence();
   void WatchReadability(bool lineReadable);
   void ReportUnreadable();
@@ -197,6 +208,9 @@ class RecordingEngine {
   long long syncedTick_ = -1;  // the tick of the latest forced write
   long long forcedWrites_ = 0;
   QString unsyncedPath_;  // a log file with records not yet forced to the disk
+
+  HourFileSealer sealer_;
+  QString sealFailure_;  // the reason the ledger could not be written, said once
 
   QString logFilePath_;
   std::uint16_t logFileHour_ = 0;

@@ -14,6 +14,7 @@
 
 #include "convert/readings.h"
 #include "core/settings.h"
+#include "record/seal_ledger.h"
 
 namespace qelvo {
 
@@ -97,6 +98,10 @@ class RecordingListener {
   // A relay command that changes the relay's state went to the logger (RecordingEngine::
   // SetRelay): at the port's opening (off), by the alarm check, by the user at Stop.
   virtual void RelayChanged(RelayState /*state*/) {}
+
+  // An hour file was sealed: the entry just written into its day folder's ledger, whose chain
+  // digest is the chain's head (RecordingEngine::RecordsUnsealed says when).
+  virtual void Sealed(const Seal& /*seal*/) {}
 };
 
 // What the engine needs from around it: the status line and the error log.

@@ -28,6 +28,7 @@
 #include "core/settings.h"
 #include "publish/broker_helpers.h"
 #include "record/log_reader.h"
+#include "record/seal_ledger.h"
 #include "support/files.h"
 #include "support/logger_simulator.h"
 #include "support/process_helpers.h"
@@ -1017,7 +1018,7 @@ TEST_F(CliPublishTest, TheSchemaDocumentNamesEveryTopicAndField) {
     };
     fields(Json(r));
   }
-  EXPECT_EQ(topics.size(), 5u);  // sample, alarm, status, alarm/state, config
+  EXPECT_EQ(topics.size(), 6u);  // sample, alarm, status, alarm/state, config, seal
 }
 
 // A certificate for 127.0.0.1 signed by itself, made with the openssl tool.
@@ -1285,6 +1286,51 @@ TEST_F(CliPublishTest, AClientCertificateForABrokerThatRequiresOne) {
       << err_.toStdString() << broker_->Log().toStdString();
   EXPECT_EQ(LiveSampleNumbers(sub.On(kPrefix + "sample")), (std::vector<int>{1, 2}));
   EXPECT_EQ(SampleNumbers(sub.On(kPrefix + "sample")), (std::vector<int>{1, 2, 3, 4, 1, 2}));
+}
+
+// ---- the seal ledger's head on the broker ----
+
+// Each seal goes out retained on <prefix>/<serial>/seal: a subscriber that comes after the end
+// reads the ledger's newest entry, and qelvo-cli verify --against the seals received agrees.
+TEST_F(CliPublishTest, TheNewestSealIsRetainedAndVerifiesAgainstTheLedger) {
+  ASSERT_TRUE(StartBroker());
+  StartLogger(150.0);
+  Subscriber sub;
+  ASSERT_TRUE(sub.Subscribe(port_, kPrefix + "seal"));
+  StartRecorder(
+      {QStringLiteral("--publish"), Url(), QStringLiteral("--samples"), QStringLiteral("3")});
+  ASSERT_TRUE(cli_.waitForFinished(30000));
+  EXPECT_EQ(cli_.exitCode(), 0) << cli_.readAllStandardError().toStdString();
+  ASSERT_TRUE(WaitUntil(5000, [&] { return !sub.On(kPrefix + "seal").empty(); }));
+
+  QDirIterator it(Path("data"), {QStringLiteral("*.seal")}, QDir::Files,
+                  QDirIterator::Subdirectories);
+  ASSERT_TRUE(it.hasNext());
+  const QByteArray ledger = test::ReadAll(it.next());
+  const ParsedSealLedger parsed = ParseSealLedger(
+      std::string_view(ledger.constData(), static_cast<std::size_t>(ledger.size())));
+  ASSERT_FALSE(parsed.entries.empty());
+  const Seal& newest = parsed.entries.back().seal;
+  EXPECT_EQ(newest.records, 3);
+
+  Subscriber later;
+  ASSERT_TRUE(later.Subscribe(port_, kPrefix + "seal"));
+  ASSERT_TRUE(WaitUntil(5000, [&] { return !later.On(kPrefix + "seal").empty(); }));
+  const Received retained = later.On(kPrefix + "seal").back();
+  EXPECT_TRUE(retained.retained);
+  EXPECT_EQ(retained.payload.toStdString(), newest.Json());
+
+  QByteArray jsonl;
+  for (const Received& r : sub.On(kPrefix + "seal")) {
+    jsonl += r.payload + '\n';
+  }
+  ASSERT_TRUE(test::WriteAll(Path("seals.jsonl"), jsonl));
+  const test::ProcessRun run =
+      test::RunCli({QStringLiteral("verify"), QStringLiteral("--data"), Path("data"),
+                    QStringLiteral("--settings"), Path("qelvo.DAT"), QStringLiteral("--against"),
+                    Path("seals.jsonl")});
+  EXPECT_EQ(run.exitCode, 0) << run.OutText().toStdString();
+  EXPECT_TRUE(run.OutText().contains(QStringLiteral("intact"))) << run.OutText().toStdString();
 }
 
 }  // namespace

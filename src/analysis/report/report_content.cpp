@@ -10,6 +10,7 @@
 #include "core/cp949.h"
 #include "core/datetime.h"
 #include "record/alarm/event_log.h"
+#include "record/seal_verify.h"
 
 namespace qelvo {
 namespace {
@@ -240,14 +241,46 @@ ReportContent GatherReport(const QString& dataFolder, const HistoryRange& range,
   }
   ReportSink sink(content.window, channels, ShownChannelsOf(preferences));
   HistoryLoader loader(content.window, sink, std::numeric_limits<int>::max());
-  end = loader.LoadHistory(CollectHourFiles(dataFolder, range)).end;
+  const HistoryFiles files = CollectHourFiles(dataFolder, range);
+  end = loader.LoadHistory(files).end;
   sink.Fill(content);
   for (ReportChannel& row : content.statistics) {
     row.limits = channels[static_cast<std::size_t>(row.channel - 1)].limits;
     row.alarmed = preferences.Choice(row.channel, ChannelChoice::Alarmed);
   }
   content.alarmEvents = ReadAlarmEvents(dataFolder, range, content.alarmEventCount);
+  content.source = CheckReportSource(dataFolder, range, files.paths);
   return content;
+}
+
+ReportSource CheckReportSource(const QString& dataFolder, const HistoryRange& range,
+                               const QStringList& paths) {
+  const RecordWindow window = RecordWindowOf(range);
+  ReportSource source;
+  source.recordsSha256 = RangeRecordsSha256(paths, window, &source.digestRecords);
+  const VerifyRange hours{FromDateTimeValue(window.from), FromDateTimeValue(window.to)};
+  const VerifyResult verified = VerifyDataFolder(dataFolder, hours);
+  source.chainHolds = verified.ChainHolds();
+  for (const HourFileCheck& f : verified.files) {
+    ++source.files;
+    switch (f.state) {
+      case SealState::kIntact:
+        ++source.intact;
+        break;
+      case SealState::kOpen:
+        ++source.open;
+        source.openRecords += f.unsealedRecords;
+        break;
+      case SealState::kUnsealed:
+        ++source.unsealed;
+        break;
+      case SealState::kAltered:
+      case SealState::kMissing:
+        source.altered.push_back(QString::fromStdString(f.file));
+        break;
+    }
+  }
+  return source;
 }
 
 }  // namespace qelvo

@@ -51,6 +51,23 @@ struct ReportSeries {
   std::vector<SeriesPoint> points;  // thinned to the chart's columns
 };
 
+// The range's hour files as their seal ledgers vouch for them (VerifyDataFolder of the range), and
+// the digest of the records the report was made from.
+struct ReportSource {
+  int files = 0;
+  int intact = 0;
+  int open = 0;
+  std::int64_t openRecords = 0;  // after the open files' last seals
+  int unsealed = 0;
+  std::vector<QString> altered;  // altered or missing: "20240131/10.TLG"
+  bool chainHolds = true;
+  std::string recordsSha256;  // RangeRecordsSha256 of the range
+  std::int64_t digestRecords = 0;
+
+  // Something of the range is not as it was sealed.
+  bool Altered() const { return !altered.empty() || !chainHolds; }
+};
+
 struct ReportContent {
   bool korean = false;
   QString jobTitle;
@@ -65,6 +82,7 @@ struct ReportContent {
   std::vector<SeriesPoint> highLimit;      // channel 1's high limit as recorded
   std::vector<EventLogEntry> alarmEvents;  // the first kReportAlarmEventsKept
   std::int64_t alarmEventCount = 0;        // all of the range
+  ReportSource source;
 };
 
 // At most this many alarm events are kept; a page shows fewer.
@@ -108,6 +126,11 @@ void CollectAlarmEvents(std::string_view logBytes, const RecordWindow& window,
 // AlarmEventCollector takes them; `count` is all of them.
 std::vector<EventLogEntry> ReadAlarmEvents(const QString& dataFolder, const HistoryRange& range,
                                            std::int64_t& count);
+
+// The source part of a report of the range: its hour files verified against the seal ledgers and
+// the digest of the records `paths` hold in the window.
+ReportSource CheckReportSource(const QString& dataFolder, const HistoryRange& range,
+                               const QStringList& paths);
 
 // Everything the page shows, from the hour files and event logs in `dataFolder`, with the
 // model, serial number, limits and language of `record0` and the shown and alarmed channels

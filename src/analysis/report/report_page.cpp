@@ -141,6 +141,7 @@ class PagePainter {
     Heading();
     Chart();
     Statistics();
+    Source();
     AlarmEvents();
     p_.restore();
   }
@@ -375,6 +376,41 @@ class PagePainter {
       };
       row(cells, font, false);
     }
+    y_ += 12;
+  }
+
+  // Whether the range's files are as sealed, and the digest of the records shown; an altered
+  // range in red.
+  void Source() {
+    const ReportSource& s = c_.source;
+    Line(T(texts::kReportSource, c_), Font(10.5, true));
+    y_ += 2;
+    const QFont font = Font(7.5);
+    QString files = s.intact == s.files
+                        ? T(texts::kReportSourceAllIntact, c_).arg(s.files)
+                        : T(texts::kReportSourceFiles, c_).arg(s.files).arg(s.intact);
+    if (s.open > 0) {
+      files += T(texts::kReportSourceOpen, c_).arg(s.open).arg(s.openRecords);
+    }
+    if (s.unsealed > 0) {
+      files += T(texts::kReportSourceUnsealed, c_).arg(s.unsealed);
+    }
+    Line(files, font);
+    const QColor red(0xC0, 0x00, 0x00);
+    if (!s.altered.empty()) {
+      QStringList names;
+      for (const QString& name : s.altered) {
+        names << name;
+      }
+      Line(T(texts::kReportSourceAltered, c_) + names.join(QStringLiteral(", ")), Font(7.5, true),
+           red);
+    }
+    if (!s.chainHolds) {
+      Line(T(texts::kReportSourceChainBroken, c_), Font(7.5, true), red);
+    }
+    Line(T(texts::kReportRecordsSha256, c_).arg(s.digestRecords) +
+             QString::fromStdString(s.recordsSha256),
+         font);
     y_ += 12;
   }
 

@@ -19,8 +19,11 @@
 #include "convert/readings.h"
 #include "core/channel_palette.h"
 #include "core/cp949.h"
+#include "core/hash_chain.h"
 #include "record/alarm/event_log.h"
 #include "record/log_store.h"
+#include "record/seal_ledger.h"
+#include "support/files.h"
 #include "support/process_helpers.h"
 #include "support/settings_file.h"
 
@@ -476,6 +479,78 @@ TEST_P(ReportCommand, ChartDrawsEveryShownChannel) {
       }
     }
   }
+}
+
+// ---- the report's source: the range verified against its seals, and its records' digest ----
+
+// Red pixels of a page rendered by pdftoppm (the altered range's note).
+int RedPixels(const QString& pdf, const QString& png) {
+  const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+  if (RunProcess(pdftoppm, {"-r", "100", "-png", "-singlefile", pdf, png}).exitCode != 0) {
+    return -1;
+  }
+  const QImage page(png + QStringLiteral(".png"));
+  int red = 0;
+  for (int y = 0; y < page.height(); ++y) {
+    for (int x = 0; x < page.width(); ++x) {
+      const QColor c = page.pixelColor(x, y);
+      red += c.red() > 150 && c.green() < 70 && c.blue() < 70 ? 1 : 0;
+    }
+  }
+  return red;
+}
+
+// Below the statistics the page says whether the range's hour files are as sealed (unsealed
+// before a seal, intact after, the altered file named in red after a byte changed) and gives
+// the SHA-256 over the records it was made from.
+TEST_P(ReportCommand, SourceOfTheRangeIsVerified) {
+  const bool korean = GetParam();
+  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+  if (pdftotext.isEmpty() || pdftoppm.isEmpty()) {
+    GTEST_SKIP() << "poppler-utils (pdftotext, pdftoppm) are not installed";
+  }
+  const QString hour = folder_.HourFile(kDay, 14);
+  const QByteArray bytes = test::ReadAll(hour);
+  ASSERT_EQ(bytes.size(), static_cast<qsizetype>(kLogHeaderSize + 60 * kLogRecordSize));
+  const QString digest = QString::fromStdString(
+      Sha256Hex(std::string_view(bytes.constData() + kLogHeaderSize, 60 * kLogRecordSize)));
+  const auto pageText = [&](const QString& pdf) {
+    const ProcessRun text = RunProcess(pdftotext, {pdf, "-"});
+    EXPECT_EQ(text.exitCode, 0);
+    return QString::fromUtf8(text.out);
+  };
+
+  QString pdf = RunReport(korean);
+  ASSERT_FALSE(pdf.isEmpty());
+  QString t = pageText(pdf);
+  EXPECT_TRUE(t.contains(korean ? QStringLiteral("1개 봉인 없음") : QStringLiteral("1 unsealed")))
+      << t.toStdString();
+  EXPECT_TRUE(t.contains(digest)) << digest.toStdString() << " not in:\n" << t.toStdString();
+  EXPECT_TRUE(t.contains(korean ? QStringLiteral("기록 60개의 SHA-256")
+                                : QStringLiteral("SHA-256 of the 60 records")));
+
+  HourFileSealer sealer;
+  sealer.SetDataFolder(folder_.Path());
+  ASSERT_TRUE(sealer.HeaderWritten(hour, QDateTime(kDay, QTime(15, 0))));
+  pdf = RunReport(korean);
+  t = pageText(pdf);
+  EXPECT_TRUE(t.contains(korean ? QStringLiteral("시간 파일 1개 모두 온전함")
+                                : QStringLiteral("all 1 hour files intact")))
+      << t.toStdString();
+  const int redIntact = RedPixels(pdf, folder_.Path() + QStringLiteral("/intact"));
+
+  QByteArray changed = bytes;
+  changed[static_cast<qsizetype>(kLogHeaderSize) + 5 * 64 + 17] ^= 0x01;
+  ASSERT_TRUE(test::WriteAll(hour, changed));
+  pdf = RunReport(korean);
+  t = pageText(pdf);
+  EXPECT_TRUE(t.contains(QStringLiteral("20240131/14.TLG"))) << t.toStdString();
+  EXPECT_TRUE(t.contains(korean ? QStringLiteral("변경되었거나 없는 파일")
+                                : QStringLiteral("ALTERED or missing")))
+      << t.toStdString();
+  EXPECT_FALSE(t.contains(digest)) << "the digest of the records as they are now";
+  EXPECT_GT(RedPixels(pdf, folder_.Path() + QStringLiteral("/altered")), redIntact + 50);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, ReportCommand, ::testing::Values(true, false),
