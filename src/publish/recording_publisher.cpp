@@ -154,7 +154,12 @@ void RecordingPublisher::Close(std::chrono::milliseconds wait) {
     connection_->Publish(statusTopic_, StatusPayload(PublisherState::kOffline, clientId_), 1, true);
   }
   connection_->Close(wait);
-  // The acknowledgements that came meanwhile move the cursor before it is saved.
+  // The acknowledgements that came meanwhile move the cursor before it is saved; nothing else
+  // runs now (the destructor touches neither the settings nor the host).
+  closing_ = true;
+  QObject::disconnect(connection_.get(), &MqttConnection::connected, this, nullptr);
+  QObject::disconnect(connection_.get(), &MqttConnection::disconnected, this, nullptr);
+  QObject::disconnect(connection_.get(), &MqttConnection::received, this, nullptr);
   QCoreApplication::sendPostedEvents(connection_.get(), QEvent::MetaCall);
   if (cursorKnown_) {
     SaveCursor();
@@ -505,8 +510,19 @@ void RecordingPublisher::OnDisconnected(const QString& reason) {
 void RecordingPublisher::SetStore(const QString& dataFolder, const RecordingEngine* engine) {
   engine_ = engine;
   if (dataFolder != dataFolder_) {
+    // Another folder's hour files: its own cursor. What waits of the old one goes from memory
+    // only (the old folder's cursor stays where its acknowledgements left it).
+    if (cursorKnown_) {
+      SaveCursor();
+    }
     dataFolder_ = dataFolder;
-    cursorKnown_ = false;  // another folder's hour files: its own cursor
+    cursorKnown_ = false;
+    inflight_.clear();
+    replay_.clear();
+    replaying_.reset();
+    for (Message& waiting : waitingSamples_) {
+      waiting.mark.reset();
+    }
   }
 }
 
@@ -633,6 +649,9 @@ void RecordingPublisher::OnDelivered(int messageId) {
     inflight_.pop_front();
     moved = true;
   }
+  if (closing_) {
+    return;  // Close saves the cursor
+  }
   if (moved) {
     ScheduleCursorSave();
   }
@@ -659,7 +678,7 @@ void RecordingPublisher::SaveCursor() {
   QString error;
   if (SavePublishCursor(dataFolder_, cursor_, &error)) {
     cursorFailureReported_ = false;
-  } else if (!cursorFailureReported_) {
+  } else if (!cursorFailureReported_ && !closing_) {
     cursorFailureReported_ = true;
     const QString text = Pick(texts::kPublishCursorUnwritable, isKorean_).arg(error);
     host_.ShowStatus(text);

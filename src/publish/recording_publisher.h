@@ -222,6 +222,7 @@ class RecordingPublisher final : public QObject,
   bool cursorKnown_ = false;  // read (or begun) at the first Start
   bool cursorSaveScheduled_ = false;
   bool cursorFailureReported_ = false;
+  bool closing_ = false;  // Close: acknowledgements only move the cursor
   std::deque<Segment> replay_;
   std::unique_ptr<HourFileReplay> replaying_;  // reading replay_.front()
   long long replayNumber_ = 0;

@@ -27,6 +27,7 @@
 #include "core/datetime.h"
 #include "core/settings.h"
 #include "publish/broker_helpers.h"
+#include "publish/recording_publisher_cursor.h"
 #include "record/log_reader.h"
 #include "support/files.h"
 #include "support/logger_simulator.h"
@@ -665,6 +666,34 @@ TEST_F(CliPublishTest, AStopDuringAnOutageDeliversWhatItHoldsWhenTheBrokerIsBack
       << err_.toStdString();
   int replayed = 0;
   ExpectEveryRecordOnce(sub.On(kPrefix + "sample"), records, &replayed);
+}
+
+// A damaged cursor is said once, publishing goes on from the present end of the hour files
+// (nothing sent twice), and the cursor is whole again afterwards.
+TEST_F(CliPublishTest, ADamagedCursorIsSaidAndBegunAnew) {
+  ASSERT_TRUE(StartBroker());
+  StartLogger(150.0);
+  ASSERT_TRUE(QDir().mkpath(Path("data")));
+  const QString cursorPath = QDir(Path("data")).filePath(QStringLiteral("publish.cursor"));
+  ASSERT_TRUE(test::WriteAll(cursorPath, "topic=qelvo/A30000\nat=\x1b[2J\n"));
+  Subscriber sub;
+  ASSERT_TRUE(sub.Subscribe(port_, kPrefix + "sample"));
+  StartRecorder(
+      {QStringLiteral("--samples"), QStringLiteral("2"), QStringLiteral("--publish"), Url()});
+  ASSERT_TRUE(cli_.waitForFinished(30000));
+  Printed();
+  EXPECT_EQ(cli_.exitCode(), 0) << err_.toStdString();
+  EXPECT_EQ(err_.count(QStringLiteral("MQTT cursor unusable")), 1) << err_.toStdString();
+  EXPECT_TRUE(err_.contains(cursorPath)) << err_.toStdString();
+  EXPECT_FALSE(err_.contains(QChar(0x1b)));
+  ASSERT_TRUE(WaitUntil(5000, [&] { return sub.On(kPrefix + "sample").size() >= 2; }));
+  EXPECT_EQ(SampleNumbers(sub.On(kPrefix + "sample")), (std::vector<int>{1, 2}));
+  QString problem;
+  const std::optional<PublishCursor> cursor =
+      ParsePublishCursor(test::ReadAll(cursorPath), cursorPath, &problem);
+  ASSERT_TRUE(cursor) << problem.toStdString();
+  EXPECT_EQ(cursor->sample, 2);
+  EXPECT_GE(cursor->at.record, 0);  // a record of an hour file
 }
 
 // A --publish that is no broker address is a usage error before anything starts; a login in
