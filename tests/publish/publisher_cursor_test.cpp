@@ -64,7 +64,9 @@ TEST(PublishCursorTest, DamagedCursorsAreRefusedWithAReason) {
       {"later runs out of order",
        QByteArray(whole).replace("20240131/15.TLG 7", "20240131/13.TLG 7")},
       {"a run id with spaces", QByteArray(whole).replace("run=6f1c", "run=6f 1c")},
-      {"a run id of other letters", QByteArray(whole).replace("run=6f1c", "run=6f\xc8\x9c1c")},
+      {"a run id of other letters", QByteArray(whole).replace("run=6f1c",
+                                                              "run=6f\xc8\x9c"
+                                                              "1c")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
