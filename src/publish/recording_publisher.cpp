@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QSysInfo>
@@ -708,6 +709,22 @@ bool RecordingPublisher::Deliver(std::chrono::milliseconds wait) {
   return !Pending();
 }
 
+bool RecordingPublisher::DeliverBeforeEnd(std::chrono::milliseconds wait, bool whileAway) {
+  if (!Pending()) {
+    return true;
+  }
+  QElapsedTimer waited;
+  waited.start();
+  if ((whileAway || Connected()) && Deliver(wait)) {
+    return true;
+  }
+  const QString text =
+      Pick(texts::kPublishUndelivered, isKorean_).arg((waited.elapsed() + 500) / 1000);
+  host_.ShowStatus(text);
+  host_.LogError(kSource, text);
+  return false;
+}
+
 // ---- the window's publisher ----
 
 bool SerialReadFromLogger(const LoggerSettings& record0) {
@@ -751,6 +768,13 @@ QString AttachPublisher(QObject& owner, RecordingEngine& engine, AlarmListener& 
     engine.AddListener(publisher.release());
   }
   return QString();
+}
+
+void DeliverBeforeExit(QObject& owner, std::chrono::milliseconds wait) {
+  if (auto* publisher =
+          owner.findChild<RecordingPublisher*>(QString(), Qt::FindDirectChildrenOnly)) {
+    publisher->DeliverBeforeEnd(wait, false);
+  }
 }
 
 void PublishConfigurationOf(QObject& owner) {

@@ -105,6 +105,10 @@ class RecordingPublisher final : public QObject,
   bool Deliver(std::chrono::milliseconds wait);
   // Samples and events not yet acknowledged, the backlog of the hour files included.
   bool Pending() const;
+  // The end of a recorder: Deliver for up to `wait` (while the broker is away too when
+  // `whileAway`, else only while it is connected); what is left is said in the status line and
+  // the error log. True when everything was delivered.
+  bool DeliverBeforeEnd(std::chrono::milliseconds wait, bool whileAway);
 
   // The logger's configuration, retained (after a readout).
   void PublishConfiguration();
@@ -256,5 +260,8 @@ QString AttachPublisher(QObject& owner, RecordingEngine& engine, AlarmListener& 
                         const QString& dataFolder = {});
 // After a configuration readout: the child publisher of `owner`, if any, publishes it.
 void PublishConfigurationOf(QObject& owner);
+// At the window's exit: the child publisher of `owner`, if any, delivers what it holds while
+// the broker takes it, up to `wait` (DeliverBeforeEnd).
+void DeliverBeforeExit(QObject& owner, std::chrono::milliseconds wait);
 
 }  // namespace qelvo

@@ -1033,6 +1033,10 @@ TEST_F(CliPublishTest, TlsWithTheBrokersCertificateAndNotWithAnother) {
   EXPECT_EQ(out_.count(QLatin1Char('\n')), 2);
   EXPECT_EQ(err_.count(QStringLiteral("MQTT broker")), 1) << err_.toStdString();
   EXPECT_TRUE(err_.contains(QStringLiteral("certificate verify failed"))) << err_.toStdString();
+  // The end waited its while for the broker, and says that the rest follows later.
+  EXPECT_TRUE(err_.contains(QStringLiteral(
+      "not everything was delivered over MQTT within 10 s: the remaining samples follow")))
+      << err_.toStdString();
   EXPECT_TRUE(sub.On(kPrefix + "sample").empty());
 
   // The broker's own certificate as the CA: the samples arrive encrypted.
