@@ -21,6 +21,8 @@ constexpr int kPumpBatch = 500;
 // QoS 1 messages handed over and not yet acknowledged, at most: the rest waits for
 // acknowledgements (each one hands on), so that message ids are never reused while in flight.
 constexpr int kWindow = 2000;
+// Message ids are 16 bits: at the end, no more than this many may be in flight.
+constexpr int kMostInFlight = 60000;
 const QString kSource = QStringLiteral("MqttPublisher");
 
 // One topic level from the serial number: never empty, never a wildcard or a separator.
@@ -148,8 +150,12 @@ void RecordingPublisher::Close(std::chrono::milliseconds wait) {
     return;
   }
   if (connection_->Connected()) {
+    // Short of reusing a message id still in flight; the rest of the samples follow from the
+    // hour files at the next start.
     for (const Message* next = NextWaiting();
-         next != nullptr && Hand(next->topic, next->payload, next->mark); next = NextWaiting()) {
+         next != nullptr && connection_->Unacknowledged() < kMostInFlight &&
+         Hand(next->topic, next->payload, next->mark);
+         next = NextWaiting()) {
       PopNextWaiting();
     }
     connection_->Publish(statusTopic_, StatusPayload(PublisherState::kOffline, clientId_), 1, true);
