@@ -8,9 +8,13 @@
 //   Samples are spaced by 0.3 ms (untimed) as real ones are spaced by a second: the network
 //   thread and the broker run between them, as they do in a recording.
 //   3. A full queue of 24 hours of samples (86400): heap and resident memory it holds.
+//   4. Store and forward: a day of samples (86400) recorded while the broker is away, with
+//      room in memory for 100; once the broker is there and connected, the time until every
+//      sample read back from the hour files is acknowledged, and the samples a second.
 // Run: build/release/bin/bench_publish
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -195,6 +199,44 @@ int main(int argc, char** argv) {
         "RSS +%.1f MB\n",
         publisher ? publisher->Waiting() : 0, heapMb, heapMb * 1048576.0 / 86400.0,
         static_cast<double>(rss1 - rss0) / 1024.0);
+  }
+  if (!test::MosquittoPath().isEmpty()) {
+    const int later = test::FreeLoopbackPort();
+    bench::HeadlessEngine headless(records[0]);
+    std::unique_ptr<RecordingPublisher> publisher =
+        Publisher(headless.settings, host, headless.clock, later, 100);
+    if (publisher) {
+      publisher->SetStore(headless.dir.path(), &headless.engine);
+      headless.engine.AddListener(publisher.get());
+      headless.Start();
+      for (int i = 0; i < 86400; ++i) {
+        headless.Second();
+        if (i % 1000 == 0) QCoreApplication::processEvents();
+      }
+      headless.engine.EndRecording();
+      QTemporaryDir laterDir;
+      test::Broker broker(laterDir.path(), later);
+      test::Subscriber counter;
+      if (broker.Start() && counter.Subscribe(later, "qelvo/#")) {
+        test::WaitUntil(120000, [&] {
+          QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+          return publisher->Connected();
+        });
+        QElapsedTimer t;
+        t.start();
+        const bool all = publisher->Deliver(std::chrono::minutes(5));
+        const double seconds = static_cast<double>(t.elapsed()) / 1000.0;
+        test::WaitUntil(10000, [&] { return counter.Messages().size() >= 86400; });
+        std::size_t replayed = 0;
+        for (const test::Received& r : counter.Messages()) {
+          replayed += r.payload.contains("\"replay\":true") ? 1 : 0;
+        }
+        std::printf(
+            "store and forward: 86400 samples acknowledged in %.1f s (%.0f samples/s), %zu of "
+            "them read back from the hour files%s\n",
+            seconds, 86400.0 / seconds, replayed, all ? "" : ", not all within 5 minutes");
+      }
+    }
   }
   return 0;
 }

@@ -45,6 +45,8 @@
 namespace qelvo {
 namespace {
 constexpr int kPauseBeforeExitMs = 500;
+// How long the exit waits for the MQTT broker to acknowledge what the window published.
+constexpr std::chrono::seconds kPublishDeliveryAtExit{10};
 }  // namespace
 
 MainWindow::MainWindow(const AppPaths& paths, const Clock& clock, Asker& asker, QWidget* parent)
@@ -332,6 +334,9 @@ void MainWindow::ReleaseResources() {
   recording_->ClosePort();
   readout_->ClosePort();
   audit_->Flush();  // the edits the save at exit read from the page among them
+  // What the MQTT broker has not acknowledged yet, while it takes it (the rest follows from the
+  // hour files at the next Start).
+  DeliverBeforeExit(*this, kPublishDeliveryAtExit);
 }
 
 }  // namespace qelvo

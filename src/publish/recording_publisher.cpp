@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QSysInfo>
@@ -20,6 +21,8 @@ constexpr int kPumpBatch = 500;
 // QoS 1 messages handed over and not yet acknowledged, at most: the rest waits for
 // acknowledgements (each one hands on), so that message ids are never reused while in flight.
 constexpr int kWindow = 2000;
+// Message ids are 16 bits: at the end, no more than this many may be in flight.
+constexpr int kMostInFlight = 60000;
 const QString kSource = QStringLiteral("MqttPublisher");
 const Preferences kDefaultPreferences = Preferences::Defaults();
 
@@ -125,19 +128,23 @@ void RecordingPublisher::Close(std::chrono::milliseconds wait) {
     return;
   }
   if (connection_->Connected()) {
+    // Short of reusing a message id still in flight; the rest of the samples follow from the
+    // hour files at the next start.
     for (const Message* next = NextWaiting();
-         next != nullptr && Hand(next->topic, next->payload, next->mark); next = NextWaiting()) {
+         next != nullptr && connection_->Unacknowledged() < kMostInFlight &&
+         Hand(next->topic, next->payload, next->mark);
+         next = NextWaiting()) {
       PopNextWaiting();
     }
     connection_->Publish(statusTopic_, StatusPayload(PublisherState::kOffline, clientId_), 1, true);
   }
   connection_->Close(wait);
-  // The acknowledgements that came meanwhile move the cursor before it is saved. Only they:
-  // the closing connection's other news (its own disconnection) is for no one now, and at the
-  // window's end the status line it would go to is already gone.
-  disconnect(connection_.get(), &MqttConnection::disconnected, this, nullptr);
-  disconnect(connection_.get(), &MqttConnection::connected, this, nullptr);
-  disconnect(connection_.get(), &MqttConnection::received, this, nullptr);
+  // The acknowledgements that came meanwhile move the cursor before it is saved; nothing else
+  // runs now (the destructor touches neither the settings nor the host).
+  closing_ = true;
+  QObject::disconnect(connection_.get(), &MqttConnection::connected, this, nullptr);
+  QObject::disconnect(connection_.get(), &MqttConnection::disconnected, this, nullptr);
+  QObject::disconnect(connection_.get(), &MqttConnection::received, this, nullptr);
   QCoreApplication::sendPostedEvents(connection_.get(), QEvent::MetaCall);
   if (cursorKnown_) {
     SaveCursor();
@@ -503,8 +510,19 @@ void RecordingPublisher::OnDisconnected(const QString& reason) {
 void RecordingPublisher::SetStore(const QString& dataFolder, const RecordingEngine* engine) {
   engine_ = engine;
   if (dataFolder != dataFolder_) {
+    // Another folder's hour files: its own cursor. What waits of the old one goes from memory
+    // only (the old folder's cursor stays where its acknowledgements left it).
+    if (cursorKnown_) {
+      SaveCursor();
+    }
     dataFolder_ = dataFolder;
-    cursorKnown_ = false;  // another folder's hour files: its own cursor
+    cursorKnown_ = false;
+    inflight_.clear();
+    replay_.clear();
+    replaying_.reset();
+    for (Message& waiting : waitingSamples_) {
+      waiting.mark.reset();
+    }
   }
 }
 
@@ -631,6 +649,9 @@ void RecordingPublisher::OnDelivered(int messageId) {
     inflight_.pop_front();
     moved = true;
   }
+  if (closing_) {
+    return;  // Close saves the cursor
+  }
   if (moved) {
     ScheduleCursorSave();
   }
@@ -657,7 +678,7 @@ void RecordingPublisher::SaveCursor() {
   QString error;
   if (SavePublishCursor(dataFolder_, cursor_, &error)) {
     cursorFailureReported_ = false;
-  } else if (!cursorFailureReported_) {
+  } else if (!cursorFailureReported_ && !closing_) {
     cursorFailureReported_ = true;
     const QString text = Pick(texts::kPublishCursorUnwritable, isKorean_).arg(error);
     host_.ShowStatus(text);
@@ -685,6 +706,22 @@ bool RecordingPublisher::Deliver(std::chrono::milliseconds wait) {
   check.start(20);
   loop.exec();
   return !Pending();
+}
+
+bool RecordingPublisher::DeliverBeforeEnd(std::chrono::milliseconds wait, bool whileAway) {
+  if (!Pending()) {
+    return true;
+  }
+  QElapsedTimer waited;
+  waited.start();
+  if ((whileAway || Connected()) && Deliver(wait)) {
+    return true;
+  }
+  const QString text =
+      Pick(texts::kPublishUndelivered, isKorean_).arg((waited.elapsed() + 500) / 1000);
+  host_.ShowStatus(text);
+  host_.LogError(kSource, text);
+  return false;
 }
 
 // ---- the window's publisher ----
@@ -724,6 +761,13 @@ QString AttachPublisher(QObject& owner, RecordingEngine& engine, AlarmListener& 
     engine.AddListener(publisher.release());
   }
   return QString();
+}
+
+void DeliverBeforeExit(QObject& owner, std::chrono::milliseconds wait) {
+  if (auto* publisher =
+          owner.findChild<RecordingPublisher*>(QString(), Qt::FindDirectChildrenOnly)) {
+    publisher->DeliverBeforeEnd(wait, false);
+  }
 }
 
 void PublishConfigurationOf(QObject& owner) {

@@ -111,6 +111,10 @@ class RecordingPublisher final : public QObject,
   bool Deliver(std::chrono::milliseconds wait);
   // Samples and events not yet acknowledged, the backlog of the hour files included.
   bool Pending() const;
+  // The end of a recorder: Deliver for up to `wait` (while the broker is away too when
+  // `whileAway`, else only while it is connected); what is left is said in the status line and
+  // the error log. True when everything was delivered.
+  bool DeliverBeforeEnd(std::chrono::milliseconds wait, bool whileAway);
 
   // The logger's configuration, retained (after a readout).
   void PublishConfiguration();
@@ -233,6 +237,7 @@ class RecordingPublisher final : public QObject,
   bool cursorKnown_ = false;  // read (or begun) at the first Start
   bool cursorSaveScheduled_ = false;
   bool cursorFailureReported_ = false;
+  bool closing_ = false;  // Close: acknowledgements only move the cursor
   std::deque<Segment> replay_;
   std::unique_ptr<HourFileReplay> replaying_;  // reading replay_.front()
   long long replayNumber_ = 0;
@@ -263,5 +268,8 @@ QString AttachPublisher(QObject& owner, RecordingEngine& engine, AlarmListener& 
                         RecordingHost& host, bool isKorean, const QString& dataFolder = {});
 // After a configuration readout: the child publisher of `owner`, if any, publishes it.
 void PublishConfigurationOf(QObject& owner);
+// At the window's exit: the child publisher of `owner`, if any, delivers what it holds while
+// the broker takes it, up to `wait` (DeliverBeforeEnd).
+void DeliverBeforeExit(QObject& owner, std::chrono::milliseconds wait);
 
 }  // namespace qelvo

@@ -39,33 +39,21 @@ QString PositionText(const RecordPosition& p) {
 
 bool IsRunId(const QString& text) {
   return !text.isEmpty() && text.size() <= 64 && std::all_of(text.begin(), text.end(), [](QChar c) {
-    return c.isLetterOrNumber() || c == QLatin1Char('-');
+    // ASCII only: the id is written back as Latin-1 bytes.
+    return (c.unicode() < 0x80 && c.isLetterOrNumber()) || c == QLatin1Char('-');
   });
 }
 
 }  // namespace
 
-std::optional<PublishCursor> LoadPublishCursor(const QString& dataFolder, QString* problem) {
-  const QString path = CursorPath(dataFolder);
-  const BoundedFile file = ReadBoundedFile(path, kPublishCursorMaxBytes);
-  if (file.outcome == BoundedFile::Outcome::Missing) {
-    return std::nullopt;
-  }
-  const QString shown = EscapeControlCharacters(path);
-  if (!file.Read()) {
-    *problem = shown + QStringLiteral(": ") + file.error;
-    return std::nullopt;
-  }
-  if (file.cut) {
-    *problem = shown + QStringLiteral(": longer than %1 bytes").arg(kPublishCursorMaxBytes);
-    return std::nullopt;
-  }
+std::optional<PublishCursor> ParsePublishCursor(const QByteArray& text, const QString& fileName,
+                                                QString* problem) {
   PublishCursor cursor;
   bool haveAt = false;
   bool haveRun = false;
   QStringList warnings;
   ReadConfigLines(
-      file.bytes, path,
+      text, fileName,
       [&](const QString& line) {
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq <= 0) {
@@ -110,13 +98,15 @@ std::optional<PublishCursor> LoadPublishCursor(const QString& dataFolder, QStrin
       },
       &warnings);
   if (!warnings.isEmpty() || !haveAt || !haveRun || cursor.topic.isEmpty()) {
-    *problem = warnings.isEmpty() ? shown + QStringLiteral(": incomplete") : warnings.join(' ');
+    *problem = warnings.isEmpty()
+                   ? EscapeControlCharacters(fileName) + QStringLiteral(": incomplete")
+                   : warnings.join(QLatin1Char(' '));
     return std::nullopt;
   }
   return cursor;
 }
 
-bool SavePublishCursor(const QString& dataFolder, const PublishCursor& cursor, QString* error) {
+QByteArray CursorText(const PublishCursor& cursor) {
   QByteArray text("# the last sample the MQTT broker acknowledged (docs/mqtt-schema.md)\n");
   text += "topic=" + cursor.topic.toUtf8() + '\n';
   text += "run=" + cursor.run + '\n';
@@ -125,6 +115,29 @@ bool SavePublishCursor(const QString& dataFolder, const PublishCursor& cursor, Q
   for (const PublishCursor::Later& later : cursor.later) {
     text += "later=" + later.run + ' ' + PositionText(later.first).toUtf8() + '\n';
   }
+  return text;
+}
+
+std::optional<PublishCursor> LoadPublishCursor(const QString& dataFolder, QString* problem) {
+  const QString path = CursorPath(dataFolder);
+  const BoundedFile file = ReadBoundedFile(path, kPublishCursorMaxBytes);
+  if (file.outcome == BoundedFile::Outcome::Missing) {
+    return std::nullopt;
+  }
+  const QString shown = EscapeControlCharacters(path);
+  if (!file.Read()) {
+    *problem = shown + QStringLiteral(": ") + file.error;
+    return std::nullopt;
+  }
+  if (file.cut) {
+    *problem = shown + QStringLiteral(": longer than %1 bytes").arg(kPublishCursorMaxBytes);
+    return std::nullopt;
+  }
+  return ParsePublishCursor(file.bytes, path, problem);
+}
+
+bool SavePublishCursor(const QString& dataFolder, const PublishCursor& cursor, QString* error) {
+  const QByteArray text = CursorText(cursor);
   QSaveFile file(CursorPath(dataFolder));
   if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
     *error = EscapeControlCharacters(file.fileName()) + QStringLiteral(": ") + file.errorString();

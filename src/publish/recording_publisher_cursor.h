@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -55,7 +56,23 @@ struct PublishCursor {
   long long sample = 0;
   RecordPosition at;
   std::vector<Later> later;
+
+  bool operator==(const PublishCursor& other) const {
+    const auto sameLater = [&] {
+      return std::equal(
+          later.begin(), later.end(), other.later.begin(), other.later.end(),
+          [](const Later& a, const Later& b) { return a.run == b.run && a.first == b.first; });
+    };
+    return topic == other.topic && run == other.run && sample == other.sample && at == other.at &&
+           sameLater();
+  }
 };
+
+// A cursor file's bytes (`fileName` for the message): nothing with `problem` when they are no
+// whole cursor. Written back by CursorText, it reads the same.
+std::optional<PublishCursor> ParsePublishCursor(const QByteArray& text, const QString& fileName,
+                                                QString* problem);
+QByteArray CursorText(const PublishCursor& cursor);
 
 // The cursor of `dataFolder`: nothing when there is none; nothing with `problem` when it cannot
 // be read or is damaged (not a regular file, too long, a line that is no entry).

@@ -27,6 +27,7 @@
 #include "core/datetime.h"
 #include "core/settings.h"
 #include "publish/broker_helpers.h"
+#include "publish/recording_publisher_cursor.h"
 #include "record/log_reader.h"
 #include "record/seal_ledger.h"
 #include "support/files.h"
@@ -697,6 +698,34 @@ TEST_F(CliPublishTest, AStopDuringAnOutageDeliversWhatItHoldsWhenTheBrokerIsBack
   ExpectEveryRecordOnce(sub.On(kPrefix + "sample"), records, &replayed);
 }
 
+// A damaged cursor is said once, publishing goes on from the present end of the hour files
+// (nothing sent twice), and the cursor is whole again afterwards.
+TEST_F(CliPublishTest, ADamagedCursorIsSaidAndBegunAnew) {
+  ASSERT_TRUE(StartBroker());
+  StartLogger(150.0);
+  ASSERT_TRUE(QDir().mkpath(Path("data")));
+  const QString cursorPath = QDir(Path("data")).filePath(QStringLiteral("publish.cursor"));
+  ASSERT_TRUE(test::WriteAll(cursorPath, "topic=qelvo/A30000\nat=\x1b[2J\n"));
+  Subscriber sub;
+  ASSERT_TRUE(sub.Subscribe(port_, kPrefix + "sample"));
+  StartRecorder(
+      {QStringLiteral("--samples"), QStringLiteral("2"), QStringLiteral("--publish"), Url()});
+  ASSERT_TRUE(cli_.waitForFinished(30000));
+  Printed();
+  EXPECT_EQ(cli_.exitCode(), 0) << err_.toStdString();
+  EXPECT_EQ(err_.count(QStringLiteral("MQTT cursor unusable")), 1) << err_.toStdString();
+  EXPECT_TRUE(err_.contains(cursorPath)) << err_.toStdString();
+  EXPECT_FALSE(err_.contains(QChar(0x1b)));
+  ASSERT_TRUE(WaitUntil(5000, [&] { return sub.On(kPrefix + "sample").size() >= 2; }));
+  EXPECT_EQ(SampleNumbers(sub.On(kPrefix + "sample")), (std::vector<int>{1, 2}));
+  QString problem;
+  const std::optional<PublishCursor> cursor =
+      ParsePublishCursor(test::ReadAll(cursorPath), cursorPath, &problem);
+  ASSERT_TRUE(cursor) << problem.toStdString();
+  EXPECT_EQ(cursor->sample, 2);
+  EXPECT_GE(cursor->at.record, 0);  // a record of an hour file
+}
+
 // A --publish that is no broker address is a usage error before anything starts; a login in
 // it is refused without being repeated, pointing to where a password belongs.
 TEST_F(CliPublishTest, APublishUrlThatIsNoBrokerIsAUsageError) {
@@ -1060,6 +1089,10 @@ TEST_F(CliPublishTest, TlsWithTheBrokersCertificateAndNotWithAnother) {
   EXPECT_EQ(out_.count(QLatin1Char('\n')), 2);
   EXPECT_EQ(err_.count(QStringLiteral("MQTT broker")), 1) << err_.toStdString();
   EXPECT_TRUE(err_.contains(QStringLiteral("certificate verify failed"))) << err_.toStdString();
+  // The end waited its while for the broker, and says that the rest follows later.
+  EXPECT_TRUE(err_.contains(QStringLiteral(
+      "not everything was delivered over MQTT within 10 s: the remaining samples follow")))
+      << err_.toStdString();
   EXPECT_TRUE(sub.On(kPrefix + "sample").empty());
 
   // The broker's own certificate as the CA: the samples arrive encrypted.

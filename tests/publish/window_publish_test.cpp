@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <vector>
+
 #include "app/window_harness.h"
 #include "link/configuration_port.h"
 #include "publish/broker_helpers.h"
@@ -31,6 +33,7 @@ class WindowPublishTest : public QObject {
   void StartPublishesSamplesAndStopSaysStopped();
   void NothingIsPublishedBeforeAReadoutNamedTheLogger();
   void AReadoutOfTheDefaultSerialPublishesAndIsRemembered();
+  void PastTheBoundTheOldestSamplesFollowFromTheHourFiles();
 };
 
 void WindowPublishTest::StartPublishesSamplesAndStopSaysStopped() {
@@ -178,6 +181,64 @@ void WindowPublishTest::AReadoutOfTheDefaultSerialPublishesAndIsRemembered() {
                .object()[QStringLiteral("sample")]
                .toInt(),
            1);
+  h.asker.Answers.push_back(true);
+  window.Recording().Stop();
+}
+
+// Store and forward in the window: with the broker away and room in memory for two messages,
+// the oldest samples are sent from the hour files once it is back, marked replayed; none is
+// missing or repeated.
+void WindowPublishTest::PastTheBoundTheOldestSamplesFollowFromTheHourFiles() {
+  if (MosquittoPath().isEmpty()) {
+    QSKIP("mosquitto is not installed (scripts/setup.sh installs it)");
+  }
+  WindowHarness h;
+  const int port = FreeLoopbackPort();
+  QVERIFY(QDir().mkpath(h.Path(QStringLiteral("broker"))));
+  Broker broker(h.Path(QStringLiteral("broker")), port);
+  QVERIFY(broker.Start());
+  {
+    Subscriber first("qelvo-test-window-forward");  // a lasting session from before the outage
+    QVERIFY(first.Subscribe(port, "lab/Q12345/sample"));
+  }
+  broker.Stop();
+  QVERIFY(WriteAll(
+      QFileInfo(h.paths.PortMap).dir().filePath(QStringLiteral("publish.conf")),
+      QStringLiteral("url=mqtt://127.0.0.1:%1\ntopic=lab\nqueue_limit=2\n").arg(port).toUtf8()));
+  LoggerSimulator sim(
+      {QStringLiteral("--ranges"), QStringLiteral("0,6,6,6,6,6,6")},
+      SimulatorPlace{.port = QStringLiteral("COM7"), .portMap = h.paths.PortMap, .logFile = {}});
+  QVERIFY(!sim.Device().isEmpty());
+  SettingsRecords records = TypeKLoggerRecords();
+  records[0].PortIndex = 7;
+  SetText(records[0].SerialNumber, QStringLiteral("Q12345"));
+  QVERIFY(SaveSettingsFile(h.paths.SettingsFile, records));
+  QVERIFY(WriteAll(PreferencesFilePath(h.paths.SettingsFile), "readout.serial=Q12345\n"));
+  MainWindow& window = h.Start();
+  QObject::connect(&window.Recording().Session().SamplingTimer(), &QTimer::timeout, &window,
+                   [&h] { h.clock.AdvanceMs(1000); });
+
+  window.Recording().Start();
+  QTRY_VERIFY_WITH_TIMEOUT(window.Recording().Session().Engine().SampleCount() >= 5, 20000);
+  QVERIFY(broker.Start());
+  Subscriber sub("qelvo-test-window-forward");
+  QVERIFY(sub.Subscribe(port, "lab/Q12345/sample"));
+  const int atRestart = window.Recording().Session().Engine().SampleCount();
+  const auto numbers = [&] {
+    std::vector<int> out;
+    for (const Received& r : sub.On("lab/Q12345/sample")) {
+      out.push_back(QJsonDocument::fromJson(r.payload).object()[QStringLiteral("sample")].toInt());
+    }
+    return out;
+  };
+  QTRY_VERIFY_WITH_TIMEOUT(!numbers().empty() && numbers().back() >= atRestart + 1, 40000);
+  const std::vector<int> got = numbers();
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    QCOMPARE(got[i], static_cast<int>(i) + 1);
+  }
+  QVERIFY(QJsonDocument::fromJson(sub.On("lab/Q12345/sample").front().payload)
+              .object()[QStringLiteral("replay")]
+              .toBool());
   h.asker.Answers.push_back(true);
   window.Recording().Stop();
 }

@@ -445,10 +445,8 @@ int RunRecord(const Args& args, const Clock& clock) {
   session.Stop();
   host.ShowStatus(DateTimeText(clock.Now()) + Pick(texts::kRecordingEnd, isKorean));
   // What the broker has not acknowledged yet goes out before the end, for a bounded time.
-  if (publisher && !publisher->Deliver(kDeliveryWait)) {
-    Err(Pick(texts::kPublishUndelivered, isKorean)
-            .arg(std::chrono::duration_cast<std::chrono::seconds>(kDeliveryWait).count()) +
-        QLatin1Char('\n'));
+  if (publisher) {
+    publisher->DeliverBeforeEnd(kDeliveryWait, true);
   }
   // The hour files' records and the event log's entries alike.
   const long long lost = session.Engine().RecordsLost() + alarms.EventLogLost();
