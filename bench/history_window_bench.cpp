@@ -131,7 +131,7 @@ int RunWindowBench(int argc, char** argv, const QString& data, const qelvo::Hist
   Print("draw 10000 records, 6 channels shown: click to total", qelvo::bench::Median(draw6), "ms",
         "< 150 ms");
   Print("  the same with the chart and window repainted", qelvo::bench::Median(drawPainted6), "ms",
-        "-");
+        "< 100 ms");
   for (int channel = 3; channel <= qelvo::kStoredChannelCount; ++channel) {
     window.Store().SetChannelChoice(channel, qelvo::ChannelChoice::Shown, false);
   }

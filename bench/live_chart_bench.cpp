@@ -6,15 +6,16 @@
 //   holds 3,600 points a series and starts again; with the chart following the newest
 //   samples and with the user's zoom held on the last ten minutes.
 //   --realtime SECONDS: one line a second of the real clock for SECONDS seconds after the
-//   chart has been filled, the whole process's CPU over that time as a share of one core.
+//   chart has been filled, the whole process's CPU over that time as a share of one core;
+//   with --six after it, all six channels shown (six series, six grid columns).
 //   Under a real X server (bench/live_chart_xvfb.py runs it in Xvfb) this is the live
 //   window's cost as a user's desktop pays it; when QELVO_BENCH_XSERVER_PID names the X
 //   server's process, its CPU over the same time is printed too.
 //   --paints: which widgets one sample paints again, with 1,000 rows in the grid: per widget
 //   the paints, the pixels and the CPU of a paint, over ten samples. What a sample repaints
 //   and need not shows here first.
-// Run: QT_QPA_PLATFORM=offscreen build/release/bin/bench_live_chart [--realtime SECONDS |
-//      --paints]
+// Run: QT_QPA_PLATFORM=offscreen build/release/bin/bench_live_chart [--realtime SECONDS
+//      [--six] | --paints]
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
@@ -186,8 +187,8 @@ std::optional<double> CpuOfProcess(const QByteArray& pid) {
   return (fields[11].toDouble() + fields[12].toDouble()) / ticks;
 }
 
-void RealTime(int seconds) {
-  bench::RecordingWindow w;
+void RealTime(int seconds, bool allChannels) {
+  bench::RecordingWindow w(allChannels);
   w.window->resize(1024, 768);
   QCoreApplication::processEvents();
   LineChart& chart = ChartOf(w);
@@ -238,7 +239,8 @@ int main(int argc, char** argv) {
   UseInterfaceFont(app);
   app.setQuitOnLastWindowClosed(false);
   if (argc > 2 && std::string(argv[1]) == "--realtime") {
-    RealTime(std::max(1, std::min(std::stoi(argv[2]), kPointsPerRun / 2)));
+    const bool allChannels = argc > 3 && std::string(argv[3]) == "--six";
+    RealTime(std::max(1, std::min(std::stoi(argv[2]), kPointsPerRun / 2)), allChannels);
     return 0;
   }
   if (argc > 1 && std::string(argv[1]) == "--paints") {

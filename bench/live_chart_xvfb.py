@@ -4,7 +4,9 @@ bench_live_chart --realtime SECONDS there on Qt's xcb platform (one logger line 
 of the real clock with 3,600 points per series) and prints its figures: the window
 process's CPU over that time as a share of one core, and the X server's.
 
-    python3 bench/live_chart_xvfb.py [--seconds N] [--bench PATH]
+    python3 bench/live_chart_xvfb.py [--seconds N] [--six] [--bench PATH]
+
+With --six all six channels are shown (six series of 3,600 points, six grid columns).
 
 Needs Xvfb (Debian package xvfb, installed by scripts/setup.sh); says so and ends when it
 is missing.
@@ -22,6 +24,7 @@ ROOT = os.path.dirname(HERE)
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--seconds", type=int, default=120)
+    parser.add_argument("--six", action="store_true", help="all six channels shown")
     parser.add_argument("--bench",
                         default=os.path.join(ROOT, "build", "release", "bin", "bench_live_chart"))
     args = parser.parse_args()
@@ -44,7 +47,7 @@ def main():
             sys.exit("Xvfb did not start")
         env = dict(os.environ, DISPLAY=":" + display, QT_QPA_PLATFORM="xcb",
                    QELVO_BENCH_XSERVER_PID=str(server.pid))
-        result = subprocess.run([args.bench, "--realtime", str(args.seconds)], env=env,
+        result = subprocess.run([args.bench, "--realtime", str(args.seconds)] + (["--six"] if args.six else []), env=env,
                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         sys.stdout.write(result.stdout)
         if result.returncode != 0:

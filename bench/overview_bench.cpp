@@ -256,7 +256,7 @@ int main(int argc, char** argv) {
   std::printf("%s, %d points in channel 6's series\n", qPrintable(window.StatusText()),
               chart->PointCount(6));
   Print("overview of 604,800 records, 6 channels shown, warm cache", qelvo::bench::Median(warm6),
-        "ms", "< 300 ms");
+        "ms", "< 200 ms");
   window.hide();
   return 0;
 }

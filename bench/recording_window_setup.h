@@ -36,13 +36,18 @@ inline double ProcessCpuSeconds() {
 }
 
 struct RecordingWindow {
-  RecordingWindow() : clock(QDateTime(QDate(2024, 1, 31), QTime(0, 0, 0))) {
+  // `allChannels`: channels 3 to 6 shown beside 1 and 2 (six series, six grid columns).
+  explicit RecordingWindow(bool allChannels = false)
+      : clock(QDateTime(QDate(2024, 1, 31), QTime(0, 0, 0))) {
     qputenv("HOME", dir.path().toUtf8());
     paths = AppPaths::InFolder(dir.path());
     SaveSettingsFile(paths.SettingsFile, WindowRecords());
     window = std::make_unique<MainWindow>(paths, clock, asker);
     window->show();
     window->onStartupTimer();
+    for (int channel = 3; allChannels && channel <= kStoredChannelCount; ++channel) {
+      window->Store().SetChannelChoice(channel, ChannelChoice::Shown, true);
+    }
     window->Recording().Start();  // no port: the engine is started by hand
     window->Recording().Engine().PortOpened();
   }

@@ -26,20 +26,13 @@ QString MqttSubscriber::BrokerName() const {
 }
 
 bool MqttSubscriber::Open(QString* error) {
-  BrokerOptions options;
-  options.host = config_.host;
-  options.port = config_.port;
-  options.tls = config_.tls;
-  options.caFile = config_.caFile;
-  options.clientId = clientId_;
-  options.username = config_.username;
-  if (!config_.passwordFile.isEmpty()) {
-    const std::optional<QByteArray> password = ReadPasswordFile(config_.passwordFile, error);
-    if (!password) {
-      return false;
-    }
-    options.password = *password;
+  // The login, the password file, TLS and a client certificate as every client of
+  // publish.conf takes them.
+  std::optional<BrokerOptions> made = BrokerOptionsOf(config_, clientId_, error);
+  if (!made) {
+    return false;
   }
+  BrokerOptions options = std::move(*made);
   options.subscriptions = topics_;
   options.cleanSession = false;
   connection_ = std::make_unique<MqttConnection>(std::move(options));
