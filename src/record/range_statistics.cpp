@@ -142,7 +142,13 @@ void ChannelStatisticsCollector::Join(const End& laterFirst, const End& laterLas
 
 void ChannelStatisticsCollector::Add(double time, double value) {
   const End sample{time, SideOf(value), 0};
-  Join(sample, sample, 1);
+  if (sample.side == Side::kNone && last_.side == Side::kNone && result_.samples >= 2) {
+    // Inside the limits after a sample inside them: nothing to count, the sample is the last
+    // (what Join makes of it, without its steps).
+    last_ = sample;
+  } else {
+    Join(sample, sample, 1);
+  }
   ++result_.samples;
   if (IsNoReadingValue(value)) {
     ++result_.noReading;
