@@ -74,7 +74,7 @@ bool WindowExports::Refused() {
 QString WindowExports::ExportFilePath(const QString& extension) const {
   // The exports of the first logger, named as the text export is.
   const RunState& run = settings_.Run();
-  return ExportPath(BuildTimeStampedStem(MappedDataFolder(run, 0), clock_), run.CurrentTypeName[0],
+  return ExportPath(BuildTimeStampedStem(ExportFolder(run, 0), clock_), run.CurrentTypeName[0],
                     extension);
 }
 

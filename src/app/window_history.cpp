@@ -142,7 +142,7 @@ void WindowHistory::SaveText() {
   // The export of the first logger (a second logger's export is not offered).
   constexpr int kLogger = 0;
   const RunState& run = settings_.Run();
-  const QString path = ExportPath(BuildTimeStampedStem(MappedDataFolder(run, kLogger), clock_),
+  const QString path = ExportPath(BuildTimeStampedStem(ExportFolder(run, kLogger), clock_),
                                   run.CurrentTypeName[kLogger], QStringLiteral(".TXT"));
   const LoggerSettings& settings = settings_.Records()[kLogger];
   // Channels 1 and 2 always, as the export has always had them; then the other shown ones,
@@ -182,7 +182,7 @@ void WindowHistory::SavePicture() {
     return;
   }
   const RunState& run = settings_.Run();
-  const QString path = ExportPath(BuildTimeStampedStem(MappedDataFolder(run, 0), clock_),
+  const QString path = ExportPath(BuildTimeStampedStem(ExportFolder(run, 0), clock_),
                                   run.CurrentTypeName[0], QStringLiteral(".JPG"));
   if (const std::optional<QString> error = SaveWindowPicture(window_, path)) {
     status_.LogException(&savePictureAction_, path + QStringLiteral(": ") + *error);

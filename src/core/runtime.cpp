@@ -32,6 +32,10 @@ QString MappedDataFolder(const RunState& run, int record) {
   return MapStoredFolder(run.RuntimeDataFolder[record == 1 ? 1 : 0]);
 }
 
+QString ExportFolder(const RunState& run, int record) {
+  return MapStoredFolder(run.RuntimeDataFolder[record == 1 ? 1 : 0]);
+}
+
 bool EnsureDataFolder(const RunState& run) {
   return !run.ReadOnlyDataFolder.isEmpty() || QDir().mkpath(MappedDataFolder(run, 0));
 }

@@ -38,6 +38,11 @@ void DeriveRunState(const SettingsRecords& records, RunState& run);
 // The data folder of a record on this platform (the read-only folder when one is open).
 QString MappedDataFolder(const RunState& run, int record);
 
+// Where the window's exports of record `record` go (the text, picture, CSV and workbook files
+// named by their time): the settings' data folder, also while a folder is open read-only,
+// which is only read.
+QString ExportFolder(const RunState& run, int record);
+
 // Creates the data folder of record 0 with its parents; false when it cannot be created.
 bool EnsureDataFolder(const RunState& run);
 

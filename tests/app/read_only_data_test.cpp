@@ -2,6 +2,7 @@
 // in Korean: the status line and title say so, Start stays disabled and records nothing, Draw
 // Chart and Overview read DIR's hour files (not the settings' data folder), and closing saves
 // no settings over the file; the --data argument itself.
+#include <QAction>
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QPushButton>
@@ -111,6 +112,13 @@ void ReadOnlyDataTest::OpensTheFolderReadOnly() {
   QTRY_COMPARE(Control<LineChart>(f, "chart")->PointCount(1), 30);
   QCOMPARE(Control<LineChart>(f, "chart")->PointY(1, 29), 129.0);
   QVERIFY(!start->isEnabled());  // a draw's end enables nothing either
+
+  // A text export goes into the settings' own data folder, never into DIR.
+  const QString ownFolder = MapStoredFolder(GetText(f.Settings()[0].DataFolder));
+  QVERIFY(!ownFolder.startsWith(dir));
+  Control<QAction>(f, "saveTextAction")->trigger();
+  QTRY_VERIFY(FilesUnder(ownFolder).filter(QStringLiteral(".TXT")).size() == 1);
+  QCOMPARE(FilesUnder(dir), filesBefore);
 
   // Overview of the range below the chart: DIR's records too.
   f.Overview().Show();
