@@ -202,6 +202,43 @@ bool OpenRegularFileUnder(QFile& file, const QString& root, const QString& path,
   return opened;
 }
 
+namespace {
+
+// Writes `bytes` under a temporary name beside `name` in the folder `dir` (one a kill left
+// behind is replaced; one creator at a time writes into a data folder, its lock, so a fixed
+// temporary name serves), forces it to the disk and renames it to `name`: over an existing
+// file when `replace`, else only where no file has that name. 0, or the errno of the failure
+// (EEXIST: the name was taken); the temporary file never stays behind.
+int WriteAndRename(int dir, const QByteArray& name, QByteArrayView bytes, bool replace) {
+  const QByteArray temporary = '.' + name + ".new";
+  ::unlinkat(dir, temporary.constData(), 0);
+  const int fd = ::openat(dir, temporary.constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    return errno;
+  }
+  int code = 0;
+  if (!WriteWhole(fd, bytes) || ::fdatasync(fd) != 0) {
+    code = errno;
+  }
+  ::close(fd);
+  if (code == 0) {
+    if (replace) {
+      code = ::renameat(dir, temporary.constData(), dir, name.constData()) != 0 ? errno : 0;
+    } else {
+      code = RenameWithoutReplacing(dir, temporary.constData(), name.constData());
+    }
+  }
+  if (code != 0) {
+    ::unlinkat(dir, temporary.constData(), 0);
+    return code;
+  }
+  ::fsync(dir);  // the new name itself
+  return 0;
+}
+
+}  // namespace
+
 CreateWholeResult CreateRegularFileWhole(const QString& root, const QString& path,
                                          QByteArrayView bytes, QString* error) {
   QByteArray name;
@@ -214,36 +251,15 @@ CreateWholeResult CreateRegularFileWhole(const QString& root, const QString& pat
     ::close(dir);
     return CreateWholeResult::kExists;
   }
-  // One creator at a time writes into a data folder (its lock), so a fixed temporary name
-  // serves; one a kill left behind is replaced.
-  const QByteArray temporary = '.' + name + ".new";
-  ::unlinkat(dir, temporary.constData(), 0);
-  const int fd = ::openat(dir, temporary.constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    SetErrno(error, errno);
-    ::close(dir);
-    return CreateWholeResult::kFailed;
-  }
-  int code = 0;
-  if (!WriteWhole(fd, bytes) || ::fdatasync(fd) != 0) {
-    code = errno;
-  }
-  ::close(fd);
-  if (code == 0) {
-    code = RenameWithoutReplacing(dir, temporary.constData(), name.constData());
+  const int code = WriteAndRename(dir, name, bytes, false);
+  ::close(dir);
+  if (code == EEXIST) {
+    return CreateWholeResult::kExists;
   }
   if (code != 0) {
-    ::unlinkat(dir, temporary.constData(), 0);
-    ::close(dir);
-    if (code == EEXIST) {
-      return CreateWholeResult::kExists;
-    }
     SetErrno(error, code);
     return CreateWholeResult::kFailed;
   }
-  ::fsync(dir);  // the new name itself
-  ::close(dir);
   return CreateWholeResult::kCreated;
 }
 
@@ -260,31 +276,12 @@ bool ReplaceRegularFileWhole(const QString& root, const QString& path, QByteArra
     SetText(error, S_ISLNK(info.st_mode) ? "a symbolic link" : "not a regular file");
     return false;
   }
-  const QByteArray temporary = '.' + name + ".new";
-  ::unlinkat(dir, temporary.constData(), 0);
-  const int fd = ::openat(dir, temporary.constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    SetErrno(error, errno);
-    ::close(dir);
-    return false;
-  }
-  int code = 0;
-  if (!WriteWhole(fd, bytes) || ::fdatasync(fd) != 0) {
-    code = errno;
-  }
-  ::close(fd);
-  if (code == 0 && ::renameat(dir, temporary.constData(), dir, name.constData()) != 0) {
-    code = errno;
-  }
+  const int code = WriteAndRename(dir, name, bytes, true);
+  ::close(dir);
   if (code != 0) {
-    ::unlinkat(dir, temporary.constData(), 0);
-    ::close(dir);
     SetErrno(error, code);
     return false;
   }
-  ::fsync(dir);
-  ::close(dir);
   return true;
 }
 
