@@ -22,6 +22,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <ranges>
 #include <vector>
 
 #include "core/datetime.h"
@@ -75,9 +76,9 @@ std::vector<int> LiveSampleNumbers(const std::vector<Received>& samples) {
 
 // The last alarm state of an episode: the one before the recording's end said "ended".
 QByteArray LastEpisodeState(const std::vector<Received>& states) {
-  for (auto r = states.rbegin(); r != states.rend(); ++r) {
-    if (Json(*r)[QStringLiteral("state")].toString() != QStringLiteral("ended")) {
-      return r->payload;
+  for (const Received& state : std::ranges::reverse_view(states)) {
+    if (Json(state)[QStringLiteral("state")].toString() != QStringLiteral("ended")) {
+      return state.payload;
     }
   }
   return {};
