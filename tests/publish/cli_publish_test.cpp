@@ -19,10 +19,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ranges>
 #include <set>
 #include <string>
 #include <utility>
-#include <ranges>
 #include <vector>
 
 #include "core/datetime.h"
