@@ -708,6 +708,10 @@ inline constexpr TextPair kVerifyAuditNone{"감사 추적: 없음", "audit trail
 // "%1" the trail, "%2" why.
 inline constexpr TextPair kVerifyAuditUnreadable{"감사 추적: %1을(를) 읽을 수 없음: %2",
                                                  "audit trail: cannot read %1: %2"};
+// The report's audit entries of the range, below its source (kAuditTrailTitle heads them; the
+// chain's line is AuditChainText's; kReportMoreAlarmEvents counts those without room).
+inline constexpr TextPair kReportNoAuditEntries{"기간 중 감사 기록 없음",
+                                                "No audit entry in the range"};
 // "%1" a count of lines, "%2" the file.
 inline constexpr TextPair kSealAgainstBadLines{"%2의 %1줄은 봉인이 아닙니다",
                                                "%1 lines of %2 are not seals"};

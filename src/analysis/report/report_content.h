@@ -18,6 +18,7 @@
 #include "analysis/history/history_range.h"
 #include "core/preferences.h"
 #include "core/settings.h"
+#include "record/audit_trail.h"
 #include "record/column_decimation.h"
 #include "record/range_statistics.h"
 
@@ -68,6 +69,14 @@ struct ReportSource {
   bool Altered() const { return !altered.empty() || !chainHolds; }
 };
 
+// The audit trail's entries whose time lies in the range's minutes (AuditLineWithin), read in
+// blocks, and whether the chain of the whole trail holds.
+struct ReportAudit {
+  std::vector<AuditEntry> entries;  // the first kReportAuditEntriesKept, in file order
+  std::int64_t count = 0;           // all of the range
+  AuditTrailCheck check;            // of the whole trail (its lines not kept)
+};
+
 struct ReportContent {
   bool korean = false;
   QString jobTitle;
@@ -83,10 +92,13 @@ struct ReportContent {
   std::vector<EventLogEntry> alarmEvents;  // the first kReportAlarmEventsKept
   std::int64_t alarmEventCount = 0;        // all of the range
   ReportSource source;
+  ReportAudit audit;
 };
 
 // At most this many alarm events are kept; a page shows fewer.
 inline constexpr int kReportAlarmEventsKept = 200;
+// At most this many audit entries are kept; a page shows fewer.
+inline constexpr int kReportAuditEntriesKept = 200;
 // The chart's columns that the lines are thinned to (a page is about 500 points wide).
 inline constexpr int kReportChartColumns = 1000;
 // An alarm's entry is about a hundred bytes. Of a longer line only this many bytes are kept
@@ -131,6 +143,10 @@ std::vector<EventLogEntry> ReadAlarmEvents(const QString& dataFolder, const Hist
 // the digest of the records `paths` hold in the window.
 ReportSource CheckReportSource(const QString& dataFolder, const HistoryRange& range,
                                const QStringList& paths);
+
+// The audit entries of the range from the trail of `dataFolder` (ScanAuditTrail: the memory
+// of kReportAuditEntriesKept entries, however long the trail).
+ReportAudit ReadReportAudit(const QString& dataFolder, const HistoryRange& range);
 
 // Everything the page shows, from the hour files and event logs in `dataFolder`, with the
 // model, serial number, limits and language of `record0` and the shown and alarmed channels
