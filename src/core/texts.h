@@ -710,6 +710,9 @@ inline constexpr TextPair kVerifyAuditUnreadable{"감사 추적: %1을(를) 읽�
                                                  "audit trail: cannot read %1: %2"};
 // The report's audit entries of the range, below its source (kAuditTrailTitle heads them; the
 // chain's line is AuditChainText's; kReportMoreAlarmEvents counts those without room).
+// The report's line for a trail whose chain holds: without its count of lines, which the next
+// report's own entry changes.
+inline constexpr TextPair kReportAuditChainIntact{"체인 정상", "Chain intact"};
 inline constexpr TextPair kReportNoAuditEntries{"기간 중 감사 기록 없음",
                                                 "No audit entry in the range"};
 // "%1" a count of lines, "%2" the file.

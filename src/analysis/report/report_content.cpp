@@ -276,32 +276,7 @@ ReportAudit ReadReportAudit(const QString& dataFolder, const HistoryRange& range
 
 ReportSource CheckReportSource(const QString& dataFolder, const HistoryRange& range,
                                const QStringList& paths) {
-  const RecordWindow window = RecordWindowOf(range);
-  ReportSource source;
-  source.recordsSha256 = RangeRecordsSha256(paths, window, &source.digestRecords);
-  const VerifyRange hours{FromDateTimeValue(window.from), FromDateTimeValue(window.to)};
-  const VerifyResult verified = VerifyDataFolder(dataFolder, hours);
-  source.chainHolds = verified.ChainHolds();
-  for (const HourFileCheck& f : verified.files) {
-    ++source.files;
-    switch (f.state) {
-      case SealState::kIntact:
-        ++source.intact;
-        break;
-      case SealState::kOpen:
-        ++source.open;
-        source.openRecords += f.unsealedRecords;
-        break;
-      case SealState::kUnsealed:
-        ++source.unsealed;
-        break;
-      case SealState::kAltered:
-      case SealState::kMissing:
-        source.altered.push_back(QString::fromStdString(f.file));
-        break;
-    }
-  }
-  return source;
+  return CheckRangeSource(dataFolder, RecordWindowOf(range), paths);
 }
 
 }  // namespace qelvo

@@ -21,6 +21,7 @@
 #include "record/audit_trail.h"
 #include "record/column_decimation.h"
 #include "record/range_statistics.h"
+#include "record/seal_verify.h"
 
 namespace qelvo {
 
@@ -52,22 +53,9 @@ struct ReportSeries {
   std::vector<SeriesPoint> points;  // thinned to the chart's columns
 };
 
-// The range's hour files as their seal ledgers vouch for them (VerifyDataFolder of the range), and
-// the digest of the records the report was made from.
-struct ReportSource {
-  int files = 0;
-  int intact = 0;
-  int open = 0;
-  std::int64_t openRecords = 0;  // after the open files' last seals
-  int unsealed = 0;
-  std::vector<QString> altered;  // altered or missing: "20240131/10.TLG"
-  bool chainHolds = true;
-  std::string recordsSha256;  // RangeRecordsSha256 of the range
-  std::int64_t digestRecords = 0;
-
-  // Something of the range is not as it was sealed.
-  bool Altered() const { return !altered.empty() || !chainHolds; }
-};
+// The range's hour files as their seal ledgers vouch for them, and the digest of the records the
+// report was made from (the exports' too).
+using ReportSource = RangeSource;
 
 // The audit trail's entries whose time lies in the range's minutes (AuditLineWithin), read in
 // blocks, and whether the chain of the whole trail holds.

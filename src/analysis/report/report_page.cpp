@@ -478,8 +478,9 @@ class PagePainter {
       }
     }
     const bool holds = a.check.intact;
-    Line(AuditChainText(a.check, c_.korean), holds ? font : Font(7.5, true),
-         holds ? QColor(Qt::black) : QColor(0xC0, 0x00, 0x00));
+    Line(holds && a.check.exists ? T(texts::kReportAuditChainIntact, c_)
+                                 : AuditChainText(a.check, c_.korean),
+         holds ? font : Font(7.5, true), holds ? QColor(Qt::black) : QColor(0xC0, 0x00, 0x00));
   }
 
   QPainter& p_;

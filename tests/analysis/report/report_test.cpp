@@ -598,11 +598,10 @@ TEST_P(ReportCommand, AuditEntriesOfTheRangeAndTheirChain) {
       << t.toStdString();
   EXPECT_TRUE(t.contains(QStringLiteral("ch2.low: 1 -> 2")));
   EXPECT_FALSE(t.contains(QStringLiteral("ch1.high: 40 -> 50")));
-  // The trail holds the report's own entries too (written after each report, out of the range).
+  // The trail holds the report's own entries too (written after each report, out of the range),
+  // which leave the page as it was.
   const auto chainIntact = [&] {
-    const int lines = static_cast<int>(test::ReadAll(AuditTrailPath(folder_.Path())).count('\n'));
-    return (korean ? QStringLiteral("체인 정상: %1줄") : QStringLiteral("Chain intact: %1 lines"))
-        .arg(lines - 1);
+    return korean ? QStringLiteral("체인 정상") : QStringLiteral("Chain intact");
   };
   EXPECT_TRUE(t.contains(chainIntact())) << t.toStdString();
 

@@ -27,6 +27,7 @@
 #include "app/window_harness.h"
 #include "convert/readings.h"
 #include "core/texts.h"
+#include "record/audit_trail.h"
 #include "record/log_reader.h"
 #include "record/range_statistics.h"
 #include "support/jpeg_decode.h"
@@ -918,6 +919,13 @@ void HistoryWindowTest::ReportOfTheDrawnRangeAsPdfAndPrinted() {
 void HistoryWindowTest::PrintIsTheReportPageAtItsSizes() {
   Window w;
   w.Write(10, Titles("kiln", "inside", "room"), Minutes(10, 0, 9), 30);
+  // An audit trail before the range: the report written first adds its entry to it, which leaves
+  // the page of the print after it as it was.
+  QVERIFY(AppendAuditEntry(w.Data(), AuditEntry{QDateTime(kDay, QTime(9, 0)),
+                                                QStringLiteral("tester"), QStringLiteral("lab"),
+                                                QString::fromLatin1(audit_event::kSetting),
+                                                QStringLiteral("ch1.high: 50 -> 70")})
+              .written);
   w.Range(10, 0, 10, 59);
   QTest::mouseClick(Control<QPushButton>(w.window(), "drawButton"), Qt::LeftButton);
   const QString report = w.harness.folder.path() + QStringLiteral("/report.pdf");
@@ -975,6 +983,13 @@ void HistoryWindowTest::PrintSaysPrintedOnlyWhenItWas() {
 void HistoryWindowTest::PrintPreviewShowsTheReportPage() {
   Window w;
   w.Write(10, Titles("kiln", "inside", "room"), Minutes(10, 0, 9), 30);
+  // An audit trail before the range: the report written first adds its entry to it, which leaves
+  // the page of the print after it as it was.
+  QVERIFY(AppendAuditEntry(w.Data(), AuditEntry{QDateTime(kDay, QTime(9, 0)),
+                                                QStringLiteral("tester"), QStringLiteral("lab"),
+                                                QString::fromLatin1(audit_event::kSetting),
+                                                QStringLiteral("ch1.high: 50 -> 70")})
+              .written);
   w.Range(10, 0, 10, 59);
   QTest::mouseClick(Control<QPushButton>(w.window(), "drawButton"), Qt::LeftButton);
   const QString drawn = w.Status();
