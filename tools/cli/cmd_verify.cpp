@@ -3,7 +3,7 @@
 // folder (or of the range) against the seal ledgers beside them (VerifyDataFolder): one line
 // per hour file, intact, open (records after its last seal), altered (the first record that
 // differs, the records missing, the header, the chain), missing or unsealed, then whether the
-// chain holds, then whether the chain of the data folder's audit trail holds (VerifyAuditTrail;
+// chain holds, then whether the chain of the data folder's audit trail holds (ScanAuditTrail;
 // the whole trail, whatever the range). --against compares with the seals the broker received
 // (an archive's seals.jsonl). The language is the settings file's. Exit 0 when nothing is
 // altered or missing and both chains hold (a folder without an audit trail passes), 1
