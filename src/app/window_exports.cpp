@@ -31,6 +31,7 @@
 #include "record/log_store.h"
 #include "record/record_csv.h"
 #include "record/record_table.h"
+#include "record/seal_verify.h"
 #include "record/workbook/workbook_table.h"
 
 namespace qelvo {
@@ -152,6 +153,7 @@ void WindowExports::Export(Table kind) {
   writingPath_ = path;
   export_ = std::make_unique<RangeExport>(range->paths, range->titleIndex, range->window, Unit(),
                                           *table_);
+  source_ = {MappedDataFolder(settings_.Run(), 0), range->window, range->paths};
   const TextPair& caption = workbook ? texts::kSaveWorkbookCaption : texts::kSaveCsvCaption;
   work_.Start(
       {QStringLiteral("exportProgress"), settings_.Text(caption),
@@ -164,8 +166,13 @@ void WindowExports::Export(Table kind) {
           }
           // Every record is in; the table is put together (a workbook's zip) beside the event
           // loop, which goes on showing the box with its Cancel.
+          // The table ends with the digest of its records and how the range's hour files stand
+          // against their seals, read there too.
           RecordTable* writing = table_.get();
-          preparing_ = std::async(std::launch::async, [writing] { return writing->Prepare(); });
+          preparing_ = std::async(std::launch::async, [writing, source = source_] {
+            writing->Source(CheckRangeSource(source.folder, source.window, source.paths));
+            return writing->Prepare();
+          });
         }
         return preparing_.wait_for(kPrepareWait) != std::future_status::ready;
       },

@@ -8,13 +8,15 @@
 // they hold with the unit each states, as the tables of the stored records have them, or,
 // while an overview is shown, of every record of its range, read again from its hour files in steps
 // (RangeExport, with a progress box and Cancel past 300 ms: SteppedWork; a workbook is then put
-// together on a thread of its own, the box still answering) and written under a temporary name that
-// takes the chosen one only when whole, so a cancelled export leaves no file. The
-// report is analysis/report's page of the range below the chart, the one qelvo-cli report writes.
-// Each asks where to write in a save box, which proposes the name the text export would take
-// in the data folder. All are refused while a draw is loading (historyBusy says so).
+// together on a thread of its own, the box still answering, after the digest of the records and
+// the range's verification against the seals that end it: record_csv.h) and written under a
+// temporary name that takes the chosen one only when whole, so a cancelled export leaves no file.
+// The report is analysis/report's page of the range below the chart, the one qelvo-cli report
+// writes. Each asks where to write in a save box, which proposes the name the text export would
+// take in the data folder. All are refused while a draw is loading (historyBusy says so).
 
 #include <QObject>
+#include <QStringList>
 
 #include <functional>
 #include <future>
@@ -24,6 +26,7 @@
 
 #include "app/stepped_work.h"
 #include "core/texts.h"
+#include "record/record_window.h"
 
 class QAction;
 class QPrinter;
@@ -106,6 +109,13 @@ class WindowExports final : public QObject {
   std::unique_ptr<RecordTable> table_;
   std::unique_ptr<RangeExport> export_;
   std::future<bool> preparing_;  // the table's Prepare, once every record is in
+  // The range being written: the data folder, the window and the hour files.
+  struct Source {
+    QString folder;
+    RecordWindow window;
+    QStringList paths;
+  };
+  Source source_;
   QString writingPath_;
 };
 

@@ -698,6 +698,23 @@ inline constexpr TextPair kReportSourceChainBroken{"봉인 체인이 끊어졌�
 // "%1" the records, then the 64 hex digits.
 inline constexpr TextPair kReportRecordsSha256{"기록 %1개의 SHA-256: ",
                                                "SHA-256 of the %1 records: "};
+// qelvo-cli verify's line on the data folder's audit trail: "%1" its lines.
+inline constexpr TextPair kVerifyAuditHolds{"감사 추적: 체인 유지됨 (%1줄)",
+                                            "audit trail: chain holds (%1 lines)"};
+// "%1" the first broken line, "%2" why (kAuditLineNoDigest ...).
+inline constexpr TextPair kVerifyAuditBroken{"감사 추적: %1번째 줄에서 체인이 끊어짐 (%2)",
+                                             "audit trail: chain broken at line %1 (%2)"};
+inline constexpr TextPair kVerifyAuditNone{"감사 추적: 없음", "audit trail: none"};
+// "%1" the trail, "%2" why.
+inline constexpr TextPair kVerifyAuditUnreadable{"감사 추적: %1을(를) 읽을 수 없음: %2",
+                                                 "audit trail: cannot read %1: %2"};
+// The report's audit entries of the range, below its source (kAuditTrailTitle heads them; the
+// chain's line is AuditChainText's; kReportMoreAlarmEvents counts those without room).
+// The report's line for a trail whose chain holds: without its count of lines, which the next
+// report's own entry changes.
+inline constexpr TextPair kReportAuditChainIntact{"체인 정상", "Chain intact"};
+inline constexpr TextPair kReportNoAuditEntries{"기간 중 감사 기록 없음",
+                                                "No audit entry in the range"};
 // "%1" a count of lines, "%2" the file.
 inline constexpr TextPair kSealAgainstBadLines{"%2의 %1줄은 봉인이 아닙니다",
                                                "%1 lines of %2 are not seals"};

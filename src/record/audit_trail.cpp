@@ -13,6 +13,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "core/file_errors.h"
@@ -323,29 +324,20 @@ QString AuditBreakText(const AuditTrailCheck& check, bool isKorean) {
   return {};
 }
 
-AuditTrailCheck ReadAuditTrailBytes(QByteArrayView bytes) {
-  AuditTrailCheck check;
-  check.exists = true;
-  std::string previous(kChainStart);
-  const auto breakAt = [&check](int number, AuditBreak why) {
-    if (check.intact) {
-      check.intact = false;
-      check.firstBroken = number;
-      check.why = why;
-      check.problem = QStringLiteral("line %1: ").arg(number) + AuditBreakText(check, false);
-    }
-  };
-  qsizetype start = 0;
-  int number = 0;
-  while (start < bytes.size()) {
-    ++number;
-    const qsizetype lf = bytes.indexOf('\n', start);
-    const bool ended = lf >= 0;
-    const QByteArrayView line = bytes.sliced(start, (ended ? lf : bytes.size()) - start);
-    start = ended ? lf + 1 : bytes.size();
+namespace {
 
+// Checks the chain line after line, from the first line of a trail.
+class AuditChainChecker {
+ public:
+  explicit AuditChainChecker(AuditTrailCheck& check) : check_(check) { check_.exists = true; }
+
+  // The next line (without its LF; `ended`: it had one), read and checked.
+  AuditLine Next(QByteArrayView line, bool ended) {
     AuditLine out;
-    out.number = number;
+    out.number = ++check_.lineCount > std::numeric_limits<int>::max()
+                     ? std::numeric_limits<int>::max()
+                     : static_cast<int>(check_.lineCount);
+    const int number = out.number;
     const qsizetype tab = line.lastIndexOf('\t');
     const QByteArrayView text = tab >= 0 ? line.first(tab) : line;
     const std::string digest = tab >= 0 ? std::string(View(line.sliced(tab + 1))) : std::string();
@@ -367,42 +359,141 @@ AuditTrailCheck ReadAuditTrailBytes(QByteArrayView bytes) {
       out.readable = out.entry.time.isValid();
     }
     if (!IsSha256Hex(digest)) {
-      breakAt(number, AuditBreak::kNoDigest);
-      previous = std::string(kChainStart);
+      BreakAt(number, AuditBreak::kNoDigest);
+      previous_ = std::string(kChainStart);
     } else {
-      out.chained = ChainDigest(previous, View(text)) == digest;
+      out.chained = ChainDigest(previous_, View(text)) == digest;
       if (!out.chained) {
-        breakAt(number, AuditBreak::kNotChained);
+        BreakAt(number, AuditBreak::kNotChained);
       } else if (!out.readable) {
-        breakAt(number, AuditBreak::kUnreadableLine);
+        BreakAt(number, AuditBreak::kUnreadableLine);
       } else if (!ended) {
-        breakAt(number, AuditBreak::kNoLineEnd);
+        BreakAt(number, AuditBreak::kNoLineEnd);
       }
-      previous = digest;
+      previous_ = digest;
     }
-    check.lines.push_back(std::move(out));
+    return out;
+  }
+
+ private:
+  void BreakAt(int number, AuditBreak why) {
+    if (check_.intact) {
+      check_.intact = false;
+      check_.firstBroken = number;
+      check_.why = why;
+      check_.problem = QStringLiteral("line %1: ").arg(number) + AuditBreakText(check_, false);
+    }
+  }
+
+  AuditTrailCheck& check_;
+  std::string previous_{kChainStart};
+};
+
+// Opens the trail of `folder` for reading; false when there is none or it cannot be read
+// (`check` then says which).
+bool OpenAuditTrail(const QString& folder, QFile& file, AuditTrailCheck& check) {
+  const QString path = AuditTrailPath(folder);
+  const QFileInfo info(path);
+  check.path = QDir::toNativeSeparators(path);
+  if (!info.exists() && !info.isSymLink()) {
+    return false;
+  }
+  file.setFileName(path);
+  // Only a regular file: a FIFO or a device in its place would block or never end.
+  if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+    check.exists = true;
+    check.intact = false;
+    check.problem = info.isFile() ? file.errorString() : QStringLiteral("not a regular file");
+    return false;
+  }
+  return true;
+}
+
+constexpr qint64 kScanBlock = 64 * 1024;
+
+}  // namespace
+
+AuditTrailCheck ReadAuditTrailBytes(QByteArrayView bytes) {
+  AuditTrailCheck check;
+  AuditChainChecker checker(check);
+  qsizetype start = 0;
+  while (start < bytes.size()) {
+    const qsizetype lf = bytes.indexOf('\n', start);
+    const bool ended = lf >= 0;
+    const QByteArrayView line = bytes.sliced(start, (ended ? lf : bytes.size()) - start);
+    start = ended ? lf + 1 : bytes.size();
+    check.lines.push_back(checker.Next(line, ended));
   }
   return check;
 }
 
 AuditTrailCheck VerifyAuditTrail(const QString& folder) {
-  const QString path = AuditTrailPath(folder);
-  const QFileInfo info(path);
   AuditTrailCheck check;
-  check.path = QDir::toNativeSeparators(path);
-  if (!info.exists() && !info.isSymLink()) {
+  QFile file;
+  if (!OpenAuditTrail(folder, file, check)) {
     return check;
   }
-  QFile file(path);
-  if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-    check.exists = true;
-    check.intact = false;
-    check.problem = info.isFile() ? file.errorString() : QStringLiteral("not a regular file");
-    return check;
-  }
+  const QString path = check.path;
   check = ReadAuditTrailBytes(file.readAll());
-  check.path = QDir::toNativeSeparators(path);
+  check.path = path;
   return check;
+}
+
+AuditTrailCheck ScanAuditTrail(const QString& folder,
+                               const std::function<void(const AuditLine&)>& visit) {
+  AuditTrailCheck check;
+  QFile file;
+  if (!OpenAuditTrail(folder, file, check)) {
+    return check;
+  }
+  AuditChainChecker checker(check);
+  QByteArray pending;  // the start of a line whose LF is yet to come
+  QByteArray block(kScanBlock, Qt::Uninitialized);
+  for (;;) {
+    const qint64 got = file.read(block.data(), kScanBlock);
+    if (got < 0) {
+      check.intact = false;
+      check.problem = file.errorString();
+      return check;
+    }
+    if (got == 0) {
+      break;
+    }
+    const QByteArrayView bytes(block.constData(), got);
+    qsizetype start = 0;
+    for (qsizetype lf = bytes.indexOf('\n'); lf >= 0; lf = bytes.indexOf('\n', start)) {
+      const QByteArrayView piece = bytes.sliced(start, lf - start);
+      if (pending.isEmpty()) {
+        visit(checker.Next(piece, true));
+      } else {
+        pending += piece;
+        visit(checker.Next(pending, true));
+        pending.clear();
+      }
+      start = lf + 1;
+    }
+    pending += bytes.sliced(start);
+  }
+  if (!pending.isEmpty()) {
+    visit(checker.Next(pending, false));
+  }
+  return check;
+}
+
+QString AuditChainText(const AuditTrailCheck& check, bool isKorean) {
+  if (!check.exists) {
+    return Pick(texts::kAuditNoTrail, isKorean) + check.path;
+  }
+  if (check.intact) {
+    return Pick(texts::kAuditChainIntact, isKorean).arg(check.lineCount);
+  }
+  if (check.firstBroken > 0) {
+    return Pick(texts::kAuditChainBroken, isKorean)
+        .arg(check.firstBroken)
+        .arg(AuditBreakText(check, isKorean));
+  }
+  return Pick(texts::kAuditUnreadable, isKorean) + check.path + QStringLiteral(": ") +
+         check.problem;
 }
 
 QString AuditEventName(const QString& event, bool isKorean) {

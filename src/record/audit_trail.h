@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -101,7 +102,8 @@ enum class AuditBreak { kNone, kNoDigest, kNotChained, kUnreadableLine, kNoLineE
 struct AuditTrailCheck {
   bool exists = false;  // there was a file to read
   QString path;
-  std::vector<AuditLine> lines;
+  std::vector<AuditLine> lines;  // every line (none from ScanAuditTrail)
+  std::int64_t lineCount = 0;    // the lines read
   bool intact = true;
   int firstBroken = 0;  // the first line whose digest does not follow (0: none)
   AuditBreak why = AuditBreak::kNone;
@@ -117,6 +119,14 @@ AuditTrailCheck ReadAuditTrailBytes(QByteArrayView bytes);
 // Reads and checks the trail of the data folder `folder`. A folder without a trail is
 // intact with no lines; a trail that cannot be read is not intact (problem says why).
 AuditTrailCheck VerifyAuditTrail(const QString& folder);
+// The same check of the trail of `folder`, read in blocks: each line goes to `visit` as it is
+// read and none is kept, so a trail of any length takes the memory of its longest line.
+AuditTrailCheck ScanAuditTrail(const QString& folder,
+                               const std::function<void(const AuditLine&)>& visit);
+
+// Whether the chain holds, in the language chosen: "Chain intact: 12 lines", "Chain broken at
+// line 5 (...)", "No audit trail: <path>" or "Cannot read the audit trail: <path>: <why>".
+QString AuditChainText(const AuditTrailCheck& check, bool isKorean);
 
 // The event's name to show ("Setting changed" for "setting"); an unknown event as it is.
 QString AuditEventName(const QString& event, bool isKorean);

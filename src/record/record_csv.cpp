@@ -205,6 +205,12 @@ void CsvTable::Add(std::span<const LogRecord> records) {
   }
 }
 
+std::string CsvSourceLine(const RangeSource& source) {
+  return "# " + RangeSourceText(source) + "\r\n";
+}
+
+void CsvTable::Source(const RangeSource& source) { buffer_ += CsvSourceLine(source); }
+
 void CsvTable::Flush() {
   if (error_.isEmpty() && !buffer_.empty() && !sink_(buffer_, error_) && error_.isEmpty()) {
     error_ = QStringLiteral("cannot be written");

@@ -18,6 +18,10 @@
 //   A table of six-channel records has a column for each of channels 1 to 6, each headed
 //   with its own unit; an older record in it has empty cells for channels 3 to 6.
 //
+// A table of a range of the data folder (dump --from/--to, the window's export of an overview)
+// ends in either layout with CsvSourceLine: the SHA-256 of its records, the digest the report of
+// the range prints, and how the range's hour files stand against their seals.
+//
 // CsvTable is the one writer of both: qelvo-cli dump and the window's CSV export (of the
 // chart's records or of an overview's whole range) hand it their records.
 
@@ -96,6 +100,11 @@ void AppendChannelCsvRow(std::string& out, double time, double channel1, double 
 std::string ChannelCsvBytes(const CsvChannelHead& head, std::span<const double> times,
                             std::span<const double> values1, std::span<const double> values2);
 
+// The last line of a range's table, after its rows: "# " and RangeSourceText, CR LF. A reader
+// told that "#" starts a comment skips it; any other takes it as one more row of one cell (the
+// text holds no comma and no quote), whose time is no date-time.
+std::string CsvSourceLine(const RangeSource& source);
+
 // A time's cell text as the rows have it.
 std::string TimeCellText(double time);
 
@@ -114,6 +123,8 @@ class CsvTable final : public RecordTable {
 
   void Head(const CsvChannelHead& head) override;
   void Add(std::span<const LogRecord> records) override;
+  // The table's last line: CsvSourceLine.
+  void Source(const RangeSource& source) override;
   bool Finish() override;
   QString Error() const override { return error_; }
 
@@ -135,6 +146,7 @@ class CsvFileTable final : public RecordTable {
 
   void Head(const CsvChannelHead& head) override { table_.Head(head); }
   void Add(std::span<const LogRecord> records) override { table_.Add(records); }
+  void Source(const RangeSource& source) override { table_.Source(source); }
   bool Finish() override;
   QString Error() const override;
 

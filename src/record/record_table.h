@@ -18,6 +18,7 @@
 #include "record/hour_file_stream.h"
 #include "record/log_format.h"
 #include "record/record_window.h"
+#include "record/seal_verify.h"
 
 namespace qelvo {
 
@@ -52,6 +53,9 @@ class RecordTable {
   virtual ~RecordTable() = default;
   virtual void Head(const CsvChannelHead& head) = 0;
   virtual void Add(std::span<const LogRecord> records) = 0;
+  // The source of a range's records (seal_verify.h), after the last row: the CSV table's last
+  // line, the workbook's sheet "Source". A table of records that are no range's has none.
+  virtual void Source(const RangeSource& /*source*/) {}
   // The part of Finish that may take long (a workbook is put together there), under the
   // temporary name still; it may run on another thread while nothing else touches the
   // table. False when a write failed; Finish, called after it, then fails too.

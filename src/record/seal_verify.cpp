@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "core/datetime.h"
 #include "core/folders.h"
 #include "core/hash_chain.h"
 #include "record/log_format.h"
@@ -312,6 +313,69 @@ VerifyResult VerifyDataFolder(const QString& dataFolder, const VerifyRange& rang
   std::sort(result.files.begin(), result.files.end(),
             [](const HourFileCheck& a, const HourFileCheck& b) { return a.file < b.file; });
   return result;
+}
+
+RangeSource CheckRangeSource(const QString& dataFolder, const RecordWindow& window,
+                             const QStringList& paths) {
+  RangeSource source;
+  source.recordsSha256 = RangeRecordsSha256(paths, window, &source.digestRecords);
+  const VerifyRange hours{FromDateTimeValue(window.from), FromDateTimeValue(window.to)};
+  const VerifyResult verified = VerifyDataFolder(dataFolder, hours);
+  source.chainHolds = verified.ChainHolds();
+  for (const HourFileCheck& f : verified.files) {
+    ++source.files;
+    switch (f.state) {
+      case SealState::kIntact:
+        ++source.intact;
+        break;
+      case SealState::kOpen:
+        ++source.open;
+        source.openRecords += f.unsealedRecords;
+        break;
+      case SealState::kUnsealed:
+        ++source.unsealed;
+        break;
+      case SealState::kAltered:
+      case SealState::kMissing:
+        source.altered.push_back(QString::fromStdString(f.file));
+        break;
+    }
+  }
+  return source;
+}
+
+std::string RangeSourceText(const RangeSource& s) {
+  std::string out =
+      "sha256 of the " + std::to_string(s.digestRecords) + " records: " + s.recordsSha256 + "; ";
+  if (s.files == 0) {
+    out += "no hour file";
+  } else if (s.intact == s.files) {
+    out += std::to_string(s.files) + " files intact";
+  } else {
+    out += std::to_string(s.files) + " files: " + std::to_string(s.intact) + " intact";
+    if (s.open > 0) {
+      out += "; " + std::to_string(s.open) + " open (" + std::to_string(s.openRecords) +
+             " records after the last seal)";
+    }
+    if (s.unsealed > 0) {
+      out += "; " + std::to_string(s.unsealed) + " unsealed";
+    }
+    if (!s.altered.empty()) {
+      out += "; altered:";
+      for (const QString& name : s.altered) {
+        out += ' ';
+        // A name as the folder gives it, without what would split the line or its cell.
+        for (const QChar c : name) {
+          const char16_t u = c.unicode();
+          out += u > 0x20 && u < 0x7F && u != ',' && u != '"' ? static_cast<char>(u) : '_';
+        }
+      }
+    }
+  }
+  if (!s.chainHolds) {
+    out += "; seal chain broken";
+  }
+  return out;
 }
 
 }  // namespace qelvo

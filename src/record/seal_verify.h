@@ -89,6 +89,35 @@ VerifyResult VerifyDataFolder(const QString& dataFolder, const VerifyRange& rang
 std::string RangeRecordsSha256(const QStringList& paths, const RecordWindow& window,
                                std::int64_t* count = nullptr);
 
+// A range's hour files as their seal ledgers vouch for them (VerifyDataFolder of the range), and
+// the digest of the records a report or an export of the range was made from: what the report
+// prints below its statistics, the CSV table's last line and the workbook's sheet "Source".
+struct RangeSource {
+  int files = 0;
+  int intact = 0;
+  int open = 0;
+  std::int64_t openRecords = 0;  // after the open files' last seals
+  int unsealed = 0;
+  std::vector<QString> altered;  // altered or missing: "20240131/10.TLG"
+  bool chainHolds = true;
+  std::string recordsSha256;  // RangeRecordsSha256 of the range
+  std::int64_t digestRecords = 0;
+
+  // Something of the range is not as it was sealed.
+  bool Altered() const { return !altered.empty() || !chainHolds; }
+};
+
+// The source of the records of `paths` in `window` (as the range's reader takes them), the
+// hour files of the window verified in `dataFolder`.
+RangeSource CheckRangeSource(const QString& dataFolder, const RecordWindow& window,
+                             const QStringList& paths);
+
+// The source in one line of ASCII without commas or quotes, the same in every language (an
+// export's trailer): "sha256 of the 3600 records: <64 hex>; 3 files intact", or with the files
+// that are not: "...; 3 files: 1 intact; 1 open (12 records after the last seal); 1 unsealed;
+// altered: 20240131/10.TLG; seal chain broken"; "...; no hour file" for a range without one.
+std::string RangeSourceText(const RangeSource& source);
+
 // The seals of an archive's seals.jsonl (one object a line); the lines that are not a seal are
 // counted in `badLines`.
 std::vector<Seal> ParseSealsJsonl(std::string_view bytes, int* badLines = nullptr);

@@ -140,7 +140,47 @@ TEST_F(AuditTrailTest, ALineRemovedMovedOrChangedBreaksTheChainThere) {
     EXPECT_EQ(check.firstBroken, c.firstBroken) << c.what;
     EXPECT_TRUE(check.problem.contains(QStringLiteral("line %1").arg(c.firstBroken)))
         << c.what << ": " << check.problem.toStdString();
+    const AuditTrailCheck scanned = ScanAuditTrail(Folder(), [](const AuditLine&) {});
+    EXPECT_EQ(scanned.firstBroken, c.firstBroken) << c.what;
+    EXPECT_EQ(scanned.lineCount, check.lineCount) << c.what;
     ASSERT_TRUE(QFile::remove(TrailPath()));
+  }
+}
+
+// Read in blocks, the trail gives the lines and the verdict of reading it whole: lines across
+// the blocks' ends, a last line without its LF.
+TEST_F(AuditTrailTest, ReadInBlocksItIsTheSameAsReadWhole) {
+  FakeClock clock(kStart);
+  AuditTrailWriter writer(clock);
+  writer.SetDataFolder(Folder());
+  for (const int length : {10, 50'000, 30'000, 30'000, 5, 60'000, 1}) {
+    ASSERT_TRUE(
+        writer.Write(QLatin1String(audit_event::kExport), QString(length, QLatin1Char('d'))));
+    clock.AdvanceMs(1000);
+  }
+  for (const bool torn : {false, true}) {
+    SCOPED_TRACE(torn ? "a torn last line" : "whole");
+    if (torn) {
+      QFile file(TrailPath());
+      ASSERT_TRUE(file.open(QIODevice::Append));
+      file.write("2027-01-02 14:09:09 +0000\troot\thost\tsetting\tch1.hi");
+    }
+    const AuditTrailCheck whole = VerifyAuditTrail(Folder());
+    std::vector<AuditLine> visited;
+    const AuditTrailCheck scanned =
+        ScanAuditTrail(Folder(), [&](const AuditLine& line) { visited.push_back(line); });
+    EXPECT_EQ(whole.intact, !torn);
+    EXPECT_EQ(scanned.intact, whole.intact);
+    EXPECT_EQ(scanned.firstBroken, whole.firstBroken);
+    EXPECT_EQ(scanned.why, whole.why);
+    EXPECT_EQ(scanned.lineCount, static_cast<std::int64_t>(whole.lines.size()));
+    EXPECT_TRUE(scanned.lines.empty());
+    ASSERT_EQ(visited.size(), whole.lines.size());
+    for (std::size_t i = 0; i < visited.size(); ++i) {
+      EXPECT_EQ(visited[i].number, whole.lines[i].number);
+      EXPECT_EQ(visited[i].entry, whole.lines[i].entry) << i;
+      EXPECT_EQ(visited[i].chained, whole.lines[i].chained) << i;
+    }
   }
 }
 

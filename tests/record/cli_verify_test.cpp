@@ -186,6 +186,46 @@ TEST_F(CliVerifyTest, RecordingVerifiesAndTamperingShows) {
     EXPECT_TRUE(LineOf(run, file).contains(QStringLiteral("unsealed")))
         << run.OutText().toStdString();
   }
+  // The audit trail the recording wrote (its start and stop) is checked beside the seals: a
+  // line of it rewritten fails the check, naming the line, with the hour files intact.
+  const QString trail = Data() + QStringLiteral("/audit-trail.txt");
+  {
+    SCOPED_TRACE("the audit trail as written");
+    QDir(Data()).removeRecursively();
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), pristine, Data()}), 0);
+    ASSERT_TRUE(QFile::exists(trail));
+    const test::ProcessRun run = Verify();
+    EXPECT_EQ(run.exitCode, 0) << run.OutText().toStdString();
+    EXPECT_TRUE(run.OutText().contains(QStringLiteral("audit trail: chain holds (")))
+        << run.OutText().toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(Verify({QStringLiteral("--json")}).out).object();
+    EXPECT_EQ(o.value(QStringLiteral("audit_trail")).toObject().value(QStringLiteral("state")),
+              QStringLiteral("holds"));
+    EXPECT_TRUE(o.value(QStringLiteral("passed")).toBool());
+  }
+  {
+    SCOPED_TRACE("a line of the audit trail edited");
+    QDir(Data()).removeRecursively();
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), pristine, Data()}), 0);
+    QList<QByteArray> lines = test::ReadAll(trail).split('\n');
+    ASSERT_GE(lines.size(), 3);  // start, stop, the end
+    const qsizetype tab = lines[0].indexOf('\t');
+    ASSERT_GT(tab, 0);
+    lines[0].insert(tab + 1, "x");  // the user's name, digest left alone
+    ASSERT_TRUE(test::WriteAll(trail, lines.join('\n')));
+    const test::ProcessRun run = Verify();
+    EXPECT_EQ(run.exitCode, 1) << run.OutText().toStdString();
+    EXPECT_TRUE(LineOf(run, file).contains(QStringLiteral("intact")));
+    EXPECT_TRUE(run.OutText().contains(QStringLiteral("audit trail: chain broken at line 1 (")))
+        << run.OutText().toStdString();
+    const test::ProcessRun json = Verify({QStringLiteral("--json")});
+    EXPECT_EQ(json.exitCode, 1);
+    const QJsonObject o = QJsonDocument::fromJson(json.out).object();
+    const QJsonObject a = o.value(QStringLiteral("audit_trail")).toObject();
+    EXPECT_EQ(a.value(QStringLiteral("state")).toString(), QStringLiteral("broken"));
+    EXPECT_EQ(a.value(QStringLiteral("first_broken")).toInt(), 1);
+    EXPECT_FALSE(o.value(QStringLiteral("passed")).toBool());
+  }
 }
 
 // The broker's seals (as an archive keeps them in seals.jsonl) show the files and the ledger

@@ -17,13 +17,14 @@ struct WorkbookCells {
   QStringList lines;      // "sheet\tNAME", then a line per cell in row order
 };
 
-inline WorkbookCells ReadWorkbookCells(const QString& path) {
+// `sheet`: which worksheet, 1 the first.
+inline WorkbookCells ReadWorkbookCells(const QString& path, int sheet = 1) {
   const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
   if (python.isEmpty()) {
     return {QStringLiteral("python3 is not installed"), {}, {}};
   }
-  const ProcessRun run =
-      RunProcess(python, {QStringLiteral(QELVO_TEST_SUPPORT "/xlsx_cells.py"), path});
+  const ProcessRun run = RunProcess(
+      python, {QStringLiteral(QELVO_TEST_SUPPORT "/xlsx_cells.py"), path, QString::number(sheet)});
   if (run.exitCode != 0) {
     return {{}, run.err.isEmpty() ? QStringLiteral("the reader failed") : run.err, {}};
   }

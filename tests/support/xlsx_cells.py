@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Reads a workbook (.xlsx) as a spreadsheet program does, with the standard library alone
-(zipfile, xml.etree), and prints what its first worksheet holds, one line a cell:
+(zipfile, xml.etree), and prints what its first worksheet (or the one its second argument
+names by number, 1 the first) holds, one line a cell:
 
     sheet<TAB>NAME
     A1<TAB>s<TAB>text           a text cell (shared or inline string)
@@ -47,14 +48,18 @@ def date_formats(book):
     return dates
 
 
-def main(path):
+def main(path, number=1):
     try:
         book = zipfile.ZipFile(path)
     except (OSError, zipfile.BadZipFile) as error:
         print("not a workbook: %s" % error, file=sys.stderr)
         return 1
     workbook = ET.fromstring(book.read("xl/workbook.xml"))
-    sheet = workbook.find("m:sheets/m:sheet", NS)
+    sheets = workbook.findall("m:sheets/m:sheet", NS)
+    if number > len(sheets):
+        print("no worksheet %d of %d" % (number, len(sheets)), file=sys.stderr)
+        return 1
+    sheet = sheets[number - 1]
     rels = ET.fromstring(book.read("xl/_rels/workbook.xml.rels"))
     target = next(r.get("Target") for r in rels if r.get("Id") == sheet.get(REL))
     shared = []
@@ -87,4 +92,4 @@ def main(path):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1]))
+    sys.exit(main(sys.argv[1], int(sys.argv[2]) if len(sys.argv) > 2 else 1))

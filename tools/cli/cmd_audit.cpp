@@ -96,21 +96,6 @@ std::optional<AuditOptions> ParseAuditArgs(const Args& args, int& exitCode) {
   return o;
 }
 
-QString ChainText(const AuditTrailCheck& check, bool korean) {
-  if (!check.exists) {
-    return Pick(texts::kAuditNoTrail, korean) + check.path;
-  }
-  if (check.intact) {
-    return Pick(texts::kAuditChainIntact, korean).arg(check.lines.size());
-  }
-  if (check.firstBroken > 0) {
-    return Pick(texts::kAuditChainBroken, korean)
-        .arg(check.firstBroken)
-        .arg(AuditBreakText(check, korean));
-  }
-  return Pick(texts::kAuditUnreadable, korean) + check.path + QStringLiteral(": ") + check.problem;
-}
-
 void PrintJson(const AuditTrailCheck& check, const AuditOptions& o) {
   QJsonArray entries;
   for (const AuditLine& line : check.lines) {
@@ -159,7 +144,7 @@ void PrintText(const AuditTrailCheck& check, const AuditOptions& o, bool korean)
     }
     text += QLatin1Char('\n');
   }
-  Out(text + ChainText(check, korean) + QLatin1Char('\n'));
+  Out(text + AuditChainText(check, korean) + QLatin1Char('\n'));
 }
 
 int Run(const Args& args) {

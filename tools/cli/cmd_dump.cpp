@@ -12,7 +12,10 @@
 // export writes (byte order mark, the range's channel titles with the unit, "°C" unless
 // --unit names another, empty cells for no reading). --xlsx writes that table as a workbook
 // (record/workbook) into FILE instead. The window's exports and these come from the same writers
-// (RangeExport into a CsvTable or a WorkbookTable). A torn last record is skipped with a warning.
+// (RangeExport into a CsvTable or a WorkbookTable). A range's --csv table ends with a comment line,
+// and its workbook has a sheet "Source": the SHA-256 of its records (the digest the report of the
+// range prints) and how its hour files stand against their seals (record_csv.h). A torn last
+// record is skipped with a warning.
 #include <QCoreApplication>
 #include <QDir>
 
@@ -256,6 +259,7 @@ int Run(const Args& args) {
   }
   HistoryFiles files{o->files, 0};
   std::optional<RecordWindow> window;
+  QString folder;
   if (o->from) {
     const HistoryRange range{o->from->date, o->from->hour, o->from->minute,
                              o->to->date,   o->to->hour,   o->to->minute};
@@ -263,7 +267,7 @@ int Run(const Args& args) {
     if (window->from > window->to) {
       return UsageError("dump: --from is after --to");
     }
-    const QString folder = o->dataFolder.isEmpty() ? WindowDataFolder() : o->dataFolder;
+    folder = o->dataFolder.isEmpty() ? WindowDataFolder() : o->dataFolder;
     files = CollectHourFiles(folder, range);
     if (files.paths.isEmpty()) {
       Err(QStringLiteral("qelvo-cli: dump: no hour file in the range in ") + folder +
@@ -271,9 +275,13 @@ int Run(const Args& args) {
     }
   }
   const QString unit = o->unit.value_or(QStringLiteral("°C"));
-  const auto run = [&](RecordTable& table, DumpNotes& notes) {
+  const auto run = [&](RecordTable& table, DumpNotes& notes, bool source = true) {
     RangeExport exporter(files.paths, files.titleIndex, window, unit, table, &notes);
     while (exporter.Step(8192)) {
+    }
+    if (window && source) {
+      // A range's table ends with the digest of its records and how its hour files stand.
+      table.Source(CheckRangeSource(folder, *window, files.paths));
     }
     return table.Finish();
   };
@@ -294,7 +302,7 @@ int Run(const Args& args) {
     return FinishOutput(notes.ok ? 0 : 1);
   }
   PlainDump plain;
-  run(plain, plain);
+  run(plain, plain, false);
   return FinishOutput(plain.ok ? 0 : 1);
 }
 

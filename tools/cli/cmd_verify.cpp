@@ -3,9 +3,11 @@
 // folder (or of the range) against the seal ledgers beside them (VerifyDataFolder): one line
 // per hour file, intact, open (records after its last seal), altered (the first record that
 // differs, the records missing, the header, the chain), missing or unsealed, then whether the
-// chain holds. --against compares with the seals the broker received (an archive's
-// seals.jsonl). The language is the settings file's. Exit 0 when nothing is altered or
-// missing and the chain holds, 1 otherwise, 2 for a usage error.
+// chain holds, then whether the chain of the data folder's audit trail holds (ScanAuditTrail;
+// the whole trail, whatever the range). --against compares with the seals the broker received
+// (an archive's seals.jsonl). The language is the settings file's. Exit 0 when nothing is
+// altered or missing and both chains hold (a folder without an audit trail passes), 1
+// otherwise, 2 for a usage error.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -19,6 +21,7 @@
 #include "core/folders.h"
 #include "core/settings.h"
 #include "core/texts.h"
+#include "record/audit_trail.h"
 #include "record/seal_verify.h"
 
 namespace qelvo::cli {
@@ -156,7 +159,33 @@ QString Detail(const HourFileCheck& f, bool korean) {
   return {};
 }
 
-std::string JsonResult(const VerifyResult& r) {
+// The audit trail's state in --json: "none", "holds", "broken" or "unreadable".
+const char* AuditWord(const AuditTrailCheck& a) {
+  if (!a.exists) {
+    return "none";
+  }
+  if (a.intact) {
+    return "holds";
+  }
+  return a.firstBroken > 0 ? "broken" : "unreadable";
+}
+
+QString AuditTrailLine(const AuditTrailCheck& a, bool korean) {
+  if (!a.exists) {
+    return Pick(texts::kVerifyAuditNone, korean);
+  }
+  if (a.intact) {
+    return Pick(texts::kVerifyAuditHolds, korean).arg(a.lineCount);
+  }
+  if (a.firstBroken > 0) {
+    return Pick(texts::kVerifyAuditBroken, korean)
+        .arg(a.firstBroken)
+        .arg(AuditBreakText(a, korean));
+  }
+  return Pick(texts::kVerifyAuditUnreadable, korean).arg(a.path, a.problem);
+}
+
+std::string JsonResult(const VerifyResult& r, const AuditTrailCheck& a) {
   std::string out = "{\"files\":[";
   for (const HourFileCheck& f : r.files) {
     out += &f == &r.files.front() ? "{" : ",{";
@@ -189,8 +218,13 @@ std::string JsonResult(const VerifyResult& r) {
     out += R"("ledger":")" + b.ledger + R"(","line":)" + std::to_string(b.line) + R"(,"file":")" +
            b.file + "\"}";
   }
-  out += "],\"published_seals\":" + std::to_string(r.publishedSeals) +
-         ",\"passed\":" + (r.Passed() ? "true" : "false") + "}\n";
+  out += "],\"published_seals\":" + std::to_string(r.publishedSeals);
+  out += std::string(",\"audit_trail\":{\"state\":\"") + AuditWord(a) +
+         "\",\"lines\":" + std::to_string(a.lineCount);
+  if (a.firstBroken > 0) {
+    out += ",\"first_broken\":" + std::to_string(a.firstBroken);
+  }
+  out += std::string("},\"passed\":") + (r.Passed() && a.intact ? "true" : "false") + "}\n";
   return out;
 }
 
@@ -249,10 +283,12 @@ int Run(const Args& args) {
 
   const VerifyResult result =
       VerifyDataFolder(dataFolder, range, published ? &*published : nullptr);
+  const AuditTrailCheck audit = ScanAuditTrail(dataFolder, [](const AuditLine&) {});
+  const bool passed = result.Passed() && audit.intact;
   if (o->json) {
-    const std::string out = JsonResult(result);
+    const std::string out = JsonResult(result, audit);
     Out(QString::fromStdString(out));
-    return result.Passed() ? 0 : 1;
+    return passed ? 0 : 1;
   }
   if (result.files.empty()) {
     Err(QStringLiteral("qelvo-cli: verify: ") + Pick(texts::kSealNoFiles, korean) + dataFolder +
@@ -290,8 +326,9 @@ int Run(const Args& args) {
     text +=
         Pick(texts::kSealPublishedCompared, korean).arg(result.publishedSeals) + QLatin1Char('\n');
   }
+  text += AuditTrailLine(audit, korean) + QLatin1Char('\n');
   Out(text);
-  return result.Passed() ? 0 : 1;
+  return passed ? 0 : 1;
 }
 
 }  // namespace

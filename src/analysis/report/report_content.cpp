@@ -250,37 +250,33 @@ ReportContent GatherReport(const QString& dataFolder, const HistoryRange& range,
   }
   content.alarmEvents = ReadAlarmEvents(dataFolder, range, content.alarmEventCount);
   content.source = CheckReportSource(dataFolder, range, files.paths);
+  content.audit = ReadReportAudit(dataFolder, range);
   return content;
+}
+
+ReportAudit ReadReportAudit(const QString& dataFolder, const HistoryRange& range) {
+  const auto minute = [](const QDate& day, int hour, int minuteOfHour) {
+    return day.toString(QStringLiteral("yyyy-MM-dd")) +
+           QString::asprintf(" %02d:%02d", hour, minuteOfHour);
+  };
+  const QString from = minute(range.startDate, range.startHour, range.startMinute);
+  const QString to = minute(range.endDate, range.endHour, range.endMinute);
+  ReportAudit audit;
+  audit.check = ScanAuditTrail(dataFolder, [&](const AuditLine& line) {
+    if (!AuditLineWithin(line, from, to)) {
+      return;
+    }
+    ++audit.count;
+    if (audit.entries.size() < static_cast<std::size_t>(kReportAuditEntriesKept)) {
+      audit.entries.push_back(line.entry);
+    }
+  });
+  return audit;
 }
 
 ReportSource CheckReportSource(const QString& dataFolder, const HistoryRange& range,
                                const QStringList& paths) {
-  const RecordWindow window = RecordWindowOf(range);
-  ReportSource source;
-  source.recordsSha256 = RangeRecordsSha256(paths, window, &source.digestRecords);
-  const VerifyRange hours{FromDateTimeValue(window.from), FromDateTimeValue(window.to)};
-  const VerifyResult verified = VerifyDataFolder(dataFolder, hours);
-  source.chainHolds = verified.ChainHolds();
-  for (const HourFileCheck& f : verified.files) {
-    ++source.files;
-    switch (f.state) {
-      case SealState::kIntact:
-        ++source.intact;
-        break;
-      case SealState::kOpen:
-        ++source.open;
-        source.openRecords += f.unsealedRecords;
-        break;
-      case SealState::kUnsealed:
-        ++source.unsealed;
-        break;
-      case SealState::kAltered:
-      case SealState::kMissing:
-        source.altered.push_back(QString::fromStdString(f.file));
-        break;
-    }
-  }
-  return source;
+  return CheckRangeSource(dataFolder, RecordWindowOf(range), paths);
 }
 
 }  // namespace qelvo

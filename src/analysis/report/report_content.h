@@ -18,8 +18,10 @@
 #include "analysis/history/history_range.h"
 #include "core/preferences.h"
 #include "core/settings.h"
+#include "record/audit_trail.h"
 #include "record/column_decimation.h"
 #include "record/range_statistics.h"
+#include "record/seal_verify.h"
 
 namespace qelvo {
 
@@ -51,21 +53,16 @@ struct ReportSeries {
   std::vector<SeriesPoint> points;  // thinned to the chart's columns
 };
 
-// The range's hour files as their seal ledgers vouch for them (VerifyDataFolder of the range), and
-// the digest of the records the report was made from.
-struct ReportSource {
-  int files = 0;
-  int intact = 0;
-  int open = 0;
-  std::int64_t openRecords = 0;  // after the open files' last seals
-  int unsealed = 0;
-  std::vector<QString> altered;  // altered or missing: "20240131/10.TLG"
-  bool chainHolds = true;
-  std::string recordsSha256;  // RangeRecordsSha256 of the range
-  std::int64_t digestRecords = 0;
+// The range's hour files as their seal ledgers vouch for them, and the digest of the records the
+// report was made from (the exports' too).
+using ReportSource = RangeSource;
 
-  // Something of the range is not as it was sealed.
-  bool Altered() const { return !altered.empty() || !chainHolds; }
+// The audit trail's entries whose time lies in the range's minutes (AuditLineWithin), read in
+// blocks, and whether the chain of the whole trail holds.
+struct ReportAudit {
+  std::vector<AuditEntry> entries;  // the first kReportAuditEntriesKept, in file order
+  std::int64_t count = 0;           // all of the range
+  AuditTrailCheck check;            // of the whole trail (its lines not kept)
 };
 
 struct ReportContent {
@@ -83,10 +80,13 @@ struct ReportContent {
   std::vector<EventLogEntry> alarmEvents;  // the first kReportAlarmEventsKept
   std::int64_t alarmEventCount = 0;        // all of the range
   ReportSource source;
+  ReportAudit audit;
 };
 
 // At most this many alarm events are kept; a page shows fewer.
 inline constexpr int kReportAlarmEventsKept = 200;
+// At most this many audit entries are kept; a page shows fewer.
+inline constexpr int kReportAuditEntriesKept = 200;
 // The chart's columns that the lines are thinned to (a page is about 500 points wide).
 inline constexpr int kReportChartColumns = 1000;
 // An alarm's entry is about a hundred bytes. Of a longer line only this many bytes are kept
@@ -131,6 +131,10 @@ std::vector<EventLogEntry> ReadAlarmEvents(const QString& dataFolder, const Hist
 // the digest of the records `paths` hold in the window.
 ReportSource CheckReportSource(const QString& dataFolder, const HistoryRange& range,
                                const QStringList& paths);
+
+// The audit entries of the range from the trail of `dataFolder` (ScanAuditTrail: the memory
+// of kReportAuditEntriesKept entries, however long the trail).
+ReportAudit ReadReportAudit(const QString& dataFolder, const HistoryRange& range);
 
 // Everything the page shows, from the hour files and event logs in `dataFolder`, with the
 // model, serial number, limits and language of `record0` and the shown and alarmed channels

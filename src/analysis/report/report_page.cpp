@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
@@ -133,7 +134,8 @@ class PagePainter {
         left_(page.left() + kMargin),
         right_(page.right() - kMargin),
         bottom_(page.bottom() - kMargin),
-        y_(page.top() + kMargin),
+        top_(page.top() + kMargin),
+        y_(top_),
         fontScale_(72.0 / painter.device()->logicalDpiY()) {}
 
   void Paint() {
@@ -143,6 +145,7 @@ class PagePainter {
     Statistics();
     Source();
     AlarmEvents();
+    Audit();
     p_.restore();
   }
 
@@ -436,11 +439,56 @@ class PagePainter {
     }
   }
 
+  // The audit entries of the range, as many as there is room for (the rest counted), then whether
+  // the trail's chain holds, in red when it does not. Without room for its heading, a few
+  // entries and the chain's line below the alarm events it goes on a page of its own (on a
+  // printer or a PDF; on one sheet only it takes the room there is).
+  void Audit() {
+    const ReportAudit& a = c_.audit;
+    const QFont font = Font(7.5);
+    const double lineHeight = Metrics(font).height();
+    const double headingHeight = Metrics(Font(10.5, true)).height() + 2;
+    y_ += 12;
+    const double wanted =
+        headingHeight + lineHeight * static_cast<double>(2 + std::min<std::int64_t>(a.count, 3));
+    if (y_ + wanted > bottom_) {
+      auto* paged = dynamic_cast<QPagedPaintDevice*>(p_.device());
+      if (paged != nullptr && paged->newPage()) {
+        y_ = top_;
+      }
+    }
+    Line(T(texts::kAuditTrailTitle, c_), Font(10.5, true));
+    y_ += 2;
+    // Room for the entries, the chain's line and "... and N more" when needed.
+    const auto room = static_cast<std::int64_t>(std::floor((bottom_ - y_) / lineHeight)) - 1;
+    if (a.count == 0) {
+      Line(T(texts::kReportNoAuditEntries, c_), font, kGrey);
+    } else {
+      const std::int64_t shown = std::max<std::int64_t>(
+          0, std::min<std::int64_t>({a.count <= room ? a.count : room - 1,
+                                     static_cast<std::int64_t>(a.entries.size())}));
+      for (std::int64_t i = 0; i < shown; ++i) {
+        const AuditEntry& e = a.entries[static_cast<std::size_t>(i)];
+        Line(AuditTimeText(e.time) + QStringLiteral("  ") + e.user + QStringLiteral("  ") +
+                 AuditEventName(e.event, c_.korean) + QStringLiteral("  ") + e.details.simplified(),
+             font);  // on one line, cut at the page's edge
+      }
+      if (shown < a.count) {
+        Line(T(texts::kReportMoreAlarmEvents, c_).arg(a.count - shown), font, kGrey);
+      }
+    }
+    const bool holds = a.check.intact;
+    Line(holds && a.check.exists ? T(texts::kReportAuditChainIntact, c_)
+                                 : AuditChainText(a.check, c_.korean),
+         holds ? font : Font(7.5, true), holds ? QColor(Qt::black) : QColor(0xC0, 0x00, 0x00));
+  }
+
   QPainter& p_;
   const ReportContent& c_;
   double left_;
   double right_;
   double bottom_;
+  double top_;
   double y_;
   double fontScale_;
 };

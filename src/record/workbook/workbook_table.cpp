@@ -2,12 +2,16 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <variant>
+#include <vector>
 
 #include <xlsxwriter.h>
 
@@ -167,6 +171,53 @@ void WorkbookTable::Add(std::span<const LogRecord> records) {
       return;
     }
     ++book_->row;
+  }
+}
+
+void WorkbookTable::Source(const RangeSource& source) {
+  if (!error_.isEmpty() || book_->workbook == nullptr) {
+    return;
+  }
+  if (book_->sheet == nullptr) {
+    Head({});
+  }
+  lxw_worksheet* sheet = workbook_add_worksheet(book_->workbook, "Source");
+  if (sheet == nullptr) {
+    error_ = QStringLiteral("the worksheet cannot be made");
+    return;
+  }
+  worksheet_set_column(sheet, 0, 0, 18, nullptr);
+  worksheet_set_column(sheet, 1, 1, 70, nullptr);
+  QStringList altered;
+  for (const QString& name : source.altered) {
+    altered << name;
+  }
+  const std::vector<std::pair<const char*, std::variant<double, std::string>>> rows{
+      {"records", static_cast<double>(source.digestRecords)},
+      {"sha256", source.recordsSha256},
+      {"hour files", static_cast<double>(source.files)},
+      {"intact", static_cast<double>(source.intact)},
+      {"open", static_cast<double>(source.open)},
+      {"unsealed", static_cast<double>(source.unsealed)},
+      {"altered",
+       altered.isEmpty() ? std::string("none") : altered.join(QLatin1Char(' ')).toStdString()},
+      {"seal chain", std::string(source.chainHolds ? "holds" : "broken")},
+      {"source", RangeSourceText(source)},
+  };
+  lxw_row_t row = 0;
+  for (const auto& [name, value] : rows) {
+    lxw_error e = worksheet_write_string(sheet, row, 0, name, book_->headFormat);
+    if (e == LXW_NO_ERROR) {
+      e = std::holds_alternative<double>(value)
+              ? worksheet_write_number(sheet, row, 1, std::get<double>(value), nullptr)
+              : worksheet_write_string(sheet, row, 1, std::get<std::string>(value).c_str(),
+                                       nullptr);
+    }
+    if (e != LXW_NO_ERROR) {
+      error_ = Reason(e);
+      return;
+    }
+    ++row;
   }
 }
 

@@ -11,7 +11,8 @@
 // Rows are streamed to a temporary file as they come (libxlsxwriter's constant-memory
 // mode), so a week of one-second samples takes the memory of a row; the workbook is put
 // together at Finish, under a temporary name beside the destination that takes its name once
-// whole. A worksheet holds at most kMaxRows records: a longer table is refused, not cut.
+// whole. A worksheet holds at most kMaxRows records: a longer table is refused, not cut. The
+// export of a range adds the sheet "Source" after it (Source).
 
 #include <QString>
 
@@ -36,6 +37,10 @@ class WorkbookTable final : public RecordTable {
 
   void Head(const CsvChannelHead& head) override;
   void Add(std::span<const LogRecord> records) override;
+  // A second worksheet "Source": the records' count and SHA-256, the hour files intact, open,
+  // unsealed and altered ("none"), whether the seal chain holds, and RangeSourceText, one row each
+  // (a name in column A, its value in B).
+  void Source(const RangeSource& source) override;
   // Puts the workbook together under its temporary name (the zip of its parts).
   bool Prepare() override;
   bool Finish() override;

@@ -21,6 +21,7 @@
 #include "core/cp949.h"
 #include "core/hash_chain.h"
 #include "record/alarm/event_log.h"
+#include "record/audit_trail.h"
 #include "record/log_store.h"
 #include "record/seal_ledger.h"
 #include "support/files.h"
@@ -551,6 +552,98 @@ TEST_P(ReportCommand, SourceOfTheRangeIsVerified) {
       << t.toStdString();
   EXPECT_FALSE(t.contains(digest)) << "the digest of the records as they are now";
   EXPECT_GT(RedPixels(pdf, folder_.Path() + QStringLiteral("/altered")), redIntact + 50);
+}
+
+// Below the source, the page lists the audit trail's entries of the range (time, user, event,
+// details), a long list cut with a count of the rest, and whether the trail's chain holds: a
+// line of it edited is named, in red.
+TEST_P(ReportCommand, AuditEntriesOfTheRangeAndTheirChain) {
+  const bool korean = GetParam();
+  const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+  const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+  if (pdftotext.isEmpty() || pdftoppm.isEmpty()) {
+    GTEST_SKIP() << "poppler-utils (pdftotext, pdftoppm) are not installed";
+  }
+  const auto entry = [](int hour, int minute, const QString& details) {
+    return AuditEntry{QDateTime(kDay, QTime(hour, minute, 5), Qt::OffsetFromUTC, 9 * 3600),
+                      QStringLiteral("auditor-k"), QStringLiteral("lab-pc"),
+                      QString::fromLatin1(audit_event::kSetting), details};
+  };
+  const auto pageText = [&](const QString& pdf) {
+    const ProcessRun text = RunProcess(pdftotext, {pdf, "-"});
+    EXPECT_EQ(text.exitCode, 0);
+    return QString::fromUtf8(text.out);
+  };
+  const QString setting = korean ? QStringLiteral("설정 변경") : QStringLiteral("Setting changed");
+
+  QString pdf = RunReport(korean);
+  ASSERT_FALSE(pdf.isEmpty());
+  QString t = pageText(pdf);
+  EXPECT_TRUE(t.contains(korean ? QStringLiteral("기간 중 감사 기록 없음")
+                                : QStringLiteral("No audit entry in the range")))
+      << t.toStdString();
+  EXPECT_TRUE(
+      t.contains(korean ? QStringLiteral("감사 추적 없음") : QStringLiteral("No audit trail")));
+
+  // Two entries in the range, one before it.
+  ASSERT_TRUE(
+      AppendAuditEntries(folder_.Path(), {entry(13, 59, QStringLiteral("ch1.high: 40 -> 50")),
+                                          entry(14, 10, QStringLiteral("ch1.high: 50 -> 70")),
+                                          entry(14, 59, QStringLiteral("ch2.low: 1 -> 2"))})
+          .written);
+  pdf = RunReport(korean);
+  t = pageText(pdf);
+  EXPECT_TRUE(t.simplified().contains(QStringLiteral("2024-01-31 14:10:05 +0900 auditor-k ") +
+                                      setting + QStringLiteral(" ch1.high: 50 -> 70")))
+      << t.toStdString();
+  EXPECT_TRUE(t.contains(QStringLiteral("ch2.low: 1 -> 2")));
+  EXPECT_FALSE(t.contains(QStringLiteral("ch1.high: 40 -> 50")));
+  // The trail holds the report's own entries too (written after each report, out of the range),
+  // which leave the page as it was.
+  const auto chainIntact = [&] {
+    return korean ? QStringLiteral("체인 정상") : QStringLiteral("Chain intact");
+  };
+  EXPECT_TRUE(t.contains(chainIntact())) << t.toStdString();
+
+  // Many more: the page shows some and counts the rest.
+  constexpr int kSteps = 150;
+  std::vector<AuditEntry> more;
+  for (int i = 0; i < kSteps; ++i) {
+    more.push_back(entry(14, 20, QStringLiteral("step %1").arg(i)));
+  }
+  ASSERT_TRUE(AppendAuditEntries(folder_.Path(), more).written);
+  pdf = RunReport(korean);
+  t = pageText(pdf);
+  const QRegularExpression moreNote(korean ? QStringLiteral("\\.\\.\\. 외 (\\d+)건")
+                                           : QStringLiteral("\\.\\.\\. and (\\d+) more"));
+  int shownSteps = 0;
+  for (int i = 0; i < kSteps; ++i) {
+    shownSteps += t.contains(QStringLiteral("step %1\n").arg(i)) ? 1 : 0;
+  }
+  EXPECT_GT(shownSteps, 0) << t.toStdString();
+  EXPECT_LT(shownSteps, kSteps);
+  bool counted = false;
+  for (auto it = moreNote.globalMatch(t); it.hasNext();) {
+    counted = counted || it.next().captured(1).toInt() == kSteps - shownSteps;
+  }
+  EXPECT_TRUE(counted) << "the rest of the entries counted:\n" << t.toStdString();
+  EXPECT_TRUE(t.contains(chainIntact())) << t.toStdString();
+
+  // A line edited: the chain breaks there.
+  const QString trail = AuditTrailPath(folder_.Path());
+  QByteArray bytes = test::ReadAll(trail);
+  const qsizetype at = bytes.indexOf("50 -> 70");
+  ASSERT_GT(at, 0);
+  bytes[at + 6] = '9';
+  ASSERT_TRUE(test::WriteAll(trail, bytes));
+  const auto line = static_cast<int>(bytes.first(at).count('\n')) + 1;
+  pdf = RunReport(korean);
+  t = pageText(pdf);
+  EXPECT_TRUE(t.contains(
+      (korean ? QStringLiteral("체인 손상: %1번째 줄") : QStringLiteral("Chain broken at line %1"))
+          .arg(line)))
+      << t.toStdString();
+  EXPECT_TRUE(t.contains(QStringLiteral("ch1.high: 50 -> 90")));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, ReportCommand, ::testing::Values(true, false),

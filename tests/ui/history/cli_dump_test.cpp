@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "analysis/history/history_fixture.h"
+#include "core/hash_chain.h"
+#include "record/log_format.h"
+#include "support/files.h"
 #include "support/process_helpers.h"
 #include "support/workbook_cells.h"
 
@@ -124,26 +127,47 @@ TEST(DumpRange, TakesTheRecordsOfTheRangeAsTheWindowDoes) {
                           "2024-01-31 14:00", "--to",        "2024-01-31 15:05"};
   const ProcessRun run = RunDump(QStringList{"--csv", "--channels"} + range);
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-  EXPECT_EQ(run.out,
+  // The last line: the SHA-256 over the records taken, as stored, and the hour files of the
+  // range against their seals (none: unsealed).
+  const auto record = [](const QString& path, int n) {
+    return test::ReadAll(path).mid(
+        static_cast<qsizetype>(kLogHeaderSize) + n * static_cast<qsizetype>(kLogRecordSize),
+        static_cast<qsizetype>(kLogRecordSize));
+  };
+  const QByteArray taken =
+      record(before, 1) + record(first, 0) + record(first, 1) + record(last, 0);
+  const std::string digest = Sha256Hex(std::string_view(taken.constData(), taken.size()));
+  const QByteArray sourceLine = "# sha256 of the 4 records: " + QByteArray::fromStdString(digest) +
+                                "; 2 files: 0 intact; 2 unsealed\r\n";
+  EXPECT_EQ(run.out.toStdString(),
             "\xEF\xBB\xBFtime,가마 (°C),room (°C)\r\n"
             "2024-01-31T14:00:00.000,2.0,-2.0\r\n"
             "2024-01-31T14:30:00.000,10.0,-10.0\r\n"
             "2024-01-31T15:00:00.000,11.0,-11.0\r\n"
-            "2024-01-31T15:05:59.999,20.0,-20.0\r\n");
+            "2024-01-31T15:05:59.999,20.0,-20.0\r\n" +
+                sourceLine.toStdString());
   const ProcessRun stored = RunDump(QStringList{"--csv"} + range);
   EXPECT_TRUE(
       stored.out.startsWith("time,high_limit,channel1,channel2,reference\r\n"
                             "2024-01-31T14:00:00.000,100,2,-2,24.5\r\n"));
+  EXPECT_TRUE(stored.out.endsWith("\r\n" + sourceLine));
+  // A reader that skips "#" lines takes the table as it was; the plain form has no such line.
   const ProcessRun plain = RunDump(range);
   EXPECT_TRUE(plain.OutText().startsWith("== " + before + "\nJobTitle=early\n"));
   EXPECT_TRUE(plain.OutText().contains("\n2024-01-31T14:00:00.000 100 2 -2 24.5\n== " + first));
   EXPECT_FALSE(plain.OutText().contains("13:59:59"));
+  EXPECT_FALSE(plain.out.contains("sha256"));
+  // Named files are no range of a data folder: no line.
+  EXPECT_FALSE(RunDump({"--csv", "--channels", first}).out.contains("sha256"));
 
   const ProcessRun none = RunDump(
       {"--csv", "--data", folder.Path(), "--from", "2024-02-01 00:00", "--to", "2024-02-01 01:00"});
   EXPECT_EQ(none.exitCode, 0);
   EXPECT_TRUE(none.err.contains("no hour file in the range")) << none.err.toStdString();
-  EXPECT_EQ(none.out, "time,high_limit,channel1,channel2,reference\r\n");
+  EXPECT_EQ(none.out,
+            "time,high_limit,channel1,channel2,reference\r\n"
+            "# sha256 of the 0 records: " +
+                QByteArray::fromStdString(Sha256Hex({})) + "; no hour file\r\n");
 }
 
 // --xlsx writes the channel table as a workbook: the same rows as --csv --channels, the
@@ -169,6 +193,32 @@ TEST(DumpWorkbook, TheChannelTableAsAWorkbook) {
             "C2\tn\t-23.5\n"
             "A3\td\t2024-01-31T14:22:30.250\tyyyy-mm-dd hh:mm:ss.000\nB3\tn\t24.5\n"
             "C3\tn\t-24.5");
+
+  // Named files: one sheet. A range: a second sheet "Source", with the digest and the
+  // verification the range's CSV table ends with.
+  const test::WorkbookCells noSource = test::ReadWorkbookCells(workbook, 2);
+  EXPECT_FALSE(noSource.error.isEmpty());
+  const QStringList range{"--data",           folder.Path(), "--from",
+                          "2024-01-31 14:00", "--to",        "2024-01-31 14:59"};
+  const QString ranged = folder.Path() + "/range.xlsx";
+  ASSERT_EQ(RunDump(QStringList{"--xlsx", ranged, "--unit", "mV"} + range).exitCode, 0);
+  EXPECT_EQ(test::ReadWorkbookCells(ranged).lines, cells.lines);
+  const QByteArray csv = RunDump(QStringList{"--csv", "--channels"} + range).out;
+  const qsizetype hash = csv.lastIndexOf("# sha256 of the 2 records: ");
+  ASSERT_GT(hash, 0) << csv.toStdString();
+  const QString line = QString::fromUtf8(csv.mid(hash + 2)).trimmed();
+  const QString digest = line.section(QLatin1Char(' '), 5, 5).chopped(1);
+  ASSERT_EQ(digest.size(), 64) << line.toStdString();
+  const test::WorkbookCells source = test::ReadWorkbookCells(ranged, 2);
+  ASSERT_TRUE(source.error.isEmpty()) << source.error.toStdString();
+  EXPECT_EQ(source.lines.join('\n').toStdString(),
+            QStringList({"sheet\tSource", "A1\ts\trecords", "B1\tn\t2.0", "A2\ts\tsha256",
+                         "B2\ts\t" + digest, "A3\ts\thour files", "B3\tn\t1.0", "A4\ts\tintact",
+                         "B4\tn\t0.0", "A5\ts\topen", "B5\tn\t0.0", "A6\ts\tunsealed", "B6\tn\t1.0",
+                         "A7\ts\taltered", "B7\ts\tnone", "A8\ts\tseal chain", "B8\ts\tholds",
+                         "A9\ts\tsource", "B9\ts\t" + line})
+                .join('\n')
+                .toStdString());
 
   const QString nowhere = folder.Path() + "/none/kiln.xlsx";
   const ProcessRun failed = RunDump({"--xlsx", nowhere, path});

@@ -27,6 +27,7 @@
 #include "app/window_harness.h"
 #include "convert/readings.h"
 #include "core/texts.h"
+#include "record/audit_trail.h"
 #include "record/log_reader.h"
 #include "record/range_statistics.h"
 #include "support/jpeg_decode.h"
@@ -877,10 +878,17 @@ void HistoryWindowTest::WorkbookOfTheDrawnRecordsIsTheCliWorkbook() {
 }
 
 // Report and Print give the page of the range below the chart: the job title, the range and
-// the statistics of the drawn records.
+// the statistics of the drawn records, and the audit trail's entries of the range with whether
+// its chain holds.
 void HistoryWindowTest::ReportOfTheDrawnRangeAsPdfAndPrinted() {
   Window w;
   w.Write(10, Titles("kiln", "inside", "room"), Minutes(10, 0, 9), 30);
+  QVERIFY(AppendAuditEntry(
+              w.Data(), AuditEntry{QDateTime(kDay, QTime(10, 30, 1), Qt::OffsetFromUTC, 9 * 3600),
+                                   QStringLiteral("auditor-k"), QStringLiteral("lab"),
+                                   QString::fromLatin1(audit_event::kSetting),
+                                   QStringLiteral("ch1.high: 50 -> 70")})
+              .written);
   w.Range(10, 0, 10, 59);
   QTest::mouseClick(Control<QPushButton>(w.window(), "drawButton"), Qt::LeftButton);
   QCOMPARE(Control<QAction>(w.window(), "saveReportAction")->text(), QStringLiteral("Report…"));
@@ -909,6 +917,10 @@ void HistoryWindowTest::ReportOfTheDrawnRangeAsPdfAndPrinted() {
     QVERIFY2(text.contains(QStringLiteral("inside")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("2024-01-31 10:00")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("39")), qPrintable(text));  // channel 1's maximum
+    QVERIFY2(text.simplified().contains(
+                 QStringLiteral("10:30:01 +0900 auditor-k Setting changed ch1.high: 50 -> 70")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Chain intact")), qPrintable(text));
   }
 }
 
@@ -918,6 +930,13 @@ void HistoryWindowTest::ReportOfTheDrawnRangeAsPdfAndPrinted() {
 void HistoryWindowTest::PrintIsTheReportPageAtItsSizes() {
   Window w;
   w.Write(10, Titles("kiln", "inside", "room"), Minutes(10, 0, 9), 30);
+  // An audit trail before the range: the report written first adds its entry to it, which leaves
+  // the page of the print after it as it was.
+  QVERIFY(AppendAuditEntry(w.Data(), AuditEntry{QDateTime(kDay, QTime(9, 0)),
+                                                QStringLiteral("tester"), QStringLiteral("lab"),
+                                                QString::fromLatin1(audit_event::kSetting),
+                                                QStringLiteral("ch1.high: 50 -> 70")})
+              .written);
   w.Range(10, 0, 10, 59);
   QTest::mouseClick(Control<QPushButton>(w.window(), "drawButton"), Qt::LeftButton);
   const QString report = w.harness.folder.path() + QStringLiteral("/report.pdf");
@@ -975,6 +994,13 @@ void HistoryWindowTest::PrintSaysPrintedOnlyWhenItWas() {
 void HistoryWindowTest::PrintPreviewShowsTheReportPage() {
   Window w;
   w.Write(10, Titles("kiln", "inside", "room"), Minutes(10, 0, 9), 30);
+  // An audit trail before the range: the report written first adds its entry to it, which leaves
+  // the page of the print after it as it was.
+  QVERIFY(AppendAuditEntry(w.Data(), AuditEntry{QDateTime(kDay, QTime(9, 0)),
+                                                QStringLiteral("tester"), QStringLiteral("lab"),
+                                                QString::fromLatin1(audit_event::kSetting),
+                                                QStringLiteral("ch1.high: 50 -> 70")})
+              .written);
   w.Range(10, 0, 10, 59);
   QTest::mouseClick(Control<QPushButton>(w.window(), "drawButton"), Qt::LeftButton);
   const QString drawn = w.Status();

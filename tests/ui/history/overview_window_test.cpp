@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -674,7 +675,14 @@ void OverviewWindowTest::CsvExportIsTheCliDumpOfTheRange() {
 
   const QByteArray csv = ReadAll(path);
   QVERIFY(csv.startsWith("\xEF\xBB\xBFtime,kiln (°C),room (°C)\r\n2024-01-29T00:30:10.000,"));
-  QCOMPARE(csv.count("\r\n"), records + 1);
+  // The head, a row a record and the last line: the digest of the records and the range's hour
+  // files against their seals (none here: unsealed).
+  QCOMPARE(csv.count("\r\n"), records + 2);
+  const QRegularExpression source(
+      QStringLiteral("\r\n# sha256 of the %1 records: [0-9a-f]{64}; \\d+ files: 0 intact; "
+                     "\\d+ unsealed\r\n$")
+          .arg(records));
+  QVERIFY2(source.match(QString::fromUtf8(csv.right(200))).hasMatch(), csv.right(200).constData());
   const ProcessRun cli = RunCli({QStringLiteral("dump"), QStringLiteral("--csv"),
                                  QStringLiteral("--channels"), QStringLiteral("--data"), w.Data(),
                                  QStringLiteral("--from"), QStringLiteral("2024-01-29 00:30"),
@@ -754,6 +762,13 @@ void OverviewWindowTest::WorkbookIsEveryRecordOfTheRange() {
               QStringLiteral("--to"), QStringLiteral("2024-01-30 13:59")});
   QCOMPARE(cli.exitCode, 0);
   QCOMPARE(ReadWorkbookCells(cliPath).lines, cells.lines);
+  // Its sheet "Source": the digest of the records and the range's files against their seals,
+  // as the CSV table's last line gives them.
+  const QStringList source = ReadWorkbookCells(path, 2).lines;
+  QVERIFY2(source.size() > 4, qPrintable(source.join(QLatin1Char('\n'))));
+  QCOMPARE(source.first(), QStringLiteral("sheet\tSource"));
+  QCOMPARE(source[2], QStringLiteral("B1\tn\t%1.0").arg(records));
+  QCOMPARE(source, ReadWorkbookCells(cliPath, 2).lines);
 }
 
 // Cancel while an export of a range is being written: nothing under the chosen name (an
