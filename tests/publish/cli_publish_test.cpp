@@ -14,12 +14,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <functional>
 #include <map>
 #include <memory>
-#include <ranges>
 #include <set>
 #include <string>
 #include <utility>
@@ -76,12 +76,10 @@ std::vector<int> LiveSampleNumbers(const std::vector<Received>& samples) {
 
 // The last alarm state of an episode: the one before the recording's end said "ended".
 QByteArray LastEpisodeState(const std::vector<Received>& states) {
-  for (const Received& state : std::ranges::reverse_view(states)) {
-    if (Json(state)[QStringLiteral("state")].toString() != QStringLiteral("ended")) {
-      return state.payload;
-    }
-  }
-  return {};
+  const auto last = std::find_if(states.rbegin(), states.rend(), [](const Received& state) {
+    return Json(state)[QStringLiteral("state")].toString() != QStringLiteral("ended");
+  });
+  return last == states.rend() ? QByteArray() : last->payload;
 }
 
 class CliPublishTest : public ::testing::Test {
