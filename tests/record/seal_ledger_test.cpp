@@ -95,6 +95,8 @@ class SealLedgerTest : public ::testing::Test {
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   }
 
+  // A file's line of `r`, which must outlive it (a temporary's line would dangle).
+  const HourFileCheck* Check(VerifyResult&&, const std::string&) const = delete;
   const HourFileCheck* Check(const VerifyResult& r, const std::string& file) const {
     for (const HourFileCheck& f : r.files) {
       if (f.file == file) {
@@ -311,12 +313,14 @@ TEST_F(SealLedgerTest, TamperingIsAlteredOrMissing) {
     ASSERT_TRUE(QDir(Data()).removeRecursively());
     ASSERT_TRUE(CopyFolder(pristine, Data()));
     editFile("20240131/10.TLG", [&](QByteArray& b) { b[recordAt(100) + 17] ^= 0x01; })();
-    const HourFileCheck* f = Check(Verify(), "20240131/10.TLG");
+    const VerifyResult first = Verify();
+    const HourFileCheck* f = Check(first, "20240131/10.TLG");
     ASSERT_NE(f, nullptr);
     EXPECT_LE(f->differsFrom, 100);
     EXPECT_GE(f->differsTo, 100);
     editFile("20240131/11.TLG", [](QByteArray& b) { b.chop(3 * 64); })();
-    const HourFileCheck* g = Check(Verify(), "20240131/11.TLG");
+    const VerifyResult cut = Verify();
+    const HourFileCheck* g = Check(cut, "20240131/11.TLG");
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->missingRecords, 3);
   }
