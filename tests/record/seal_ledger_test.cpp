@@ -95,8 +95,7 @@ class SealLedgerTest : public ::testing::Test {
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   }
 
-  // A file's line of `r`, which must outlive it (a temporary's line would dangle).
-  const HourFileCheck* Check(VerifyResult&&, const std::string&) const = delete;
+  // A file's line of `r`, which must outlive the pointer (keep a verification in a variable).
   const HourFileCheck* Check(const VerifyResult& r, const std::string& file) const {
     for (const HourFileCheck& f : r.files) {
       if (f.file == file) {
