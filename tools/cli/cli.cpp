@@ -85,6 +85,11 @@ void Err(const QString& text) {
   std::fwrite(utf8.constData(), 1, static_cast<std::size_t>(utf8.size()), stderr);
 }
 
+QString SettingsFileOf(const QString& named) {
+  return named.isEmpty() ? AppPaths::OfWindowIn(QCoreApplication::applicationDirPath()).SettingsFile
+                         : named;
+}
+
 void ReportShortSettingsFile(const QString& path, std::size_t fileBytes, bool isKorean) {
   const QString notice = ShortSettingsFileNotice(path, fileBytes, isKorean);
   if (!notice.isEmpty()) {

@@ -53,6 +53,10 @@ int UsageError(const std::string& message);
 void Out(const QString& text);
 void Err(const QString& text);
 
+// The settings file a command reads: `named`, or without one the window's, beside this
+// program (one decision for every command).
+QString SettingsFileOf(const QString& named);
+
 // Says once on standard error that the settings file `path` held only `fileBytes` bytes and
 // its missing fields read as zero; nothing for a file of the whole 1920 bytes.
 void ReportShortSettingsFile(const QString& path, std::size_t fileBytes, bool isKorean = false);

@@ -13,7 +13,6 @@
 // standard error.
 #include <QCoreApplication>
 #include <QDir>
-#include <QSocketNotifier>
 #include <QTimer>
 
 #include <sys/socket.h>
@@ -25,6 +24,7 @@
 #include <set>
 
 #include "cli/cli.h"
+#include "cli/stop_signals.h"
 #include "core/app_paths.h"
 #include "core/folders.h"
 #include "core/settings.h"
@@ -101,48 +101,6 @@ std::optional<ArchiveOptions> ParseArchiveArgs(const Args& args, int& exitCode) 
   }
   return o;
 }
-
-// SIGINT, SIGTERM and SIGHUP end the event loop from the loop itself (a self-pipe).
-int stopPipe[2] = {-1, -1};
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
-void OnStopSignal(int) {
-  const char byte = 1;
-  [[maybe_unused]] const ssize_t n = ::write(stopPipe[1], &byte, 1);
-}
-
-class QuitOnStopSignals {
- public:
-  bool Install() {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, stopPipe) != 0) {
-      return false;
-    }
-    notifier_.emplace(stopPipe[0], QSocketNotifier::Read);
-    QObject::connect(&*notifier_, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    for (const int stop : kStopSignals) {
-      sigaction(stop, &action, nullptr);
-    }
-    return true;
-  }
-  ~QuitOnStopSignals() {
-    if (!notifier_) {
-      return;
-    }
-    for (const int stop : kStopSignals) {
-      std::signal(stop, SIG_DFL);
-    }
-    notifier_.reset();
-    ::close(stopPipe[0]);
-    ::close(stopPipe[1]);
-    stopPipe[0] = stopPipe[1] = -1;
-  }
-
- private:
-  std::optional<QSocketNotifier> notifier_;
-};
 
 // What the archive received, and the messages about it (each problem said once or a few
 // times, never once per message of a flood).
@@ -327,7 +285,7 @@ int Run(const Args& args) {
       return 1;
   }
 
-  QuitOnStopSignals stopSignals;
+  StopSignals stopSignals;
   if (!stopSignals.Install()) {
     Err(QStringLiteral("qelvo-cli: archive: cannot watch for SIGTERM\n"));
     return 1;

@@ -153,10 +153,7 @@ int Run(const Args& args) {
   if (!o) {
     return exitCode;
   }
-  const QString settingsFile =
-      o->settingsFile.isEmpty()
-          ? AppPaths::OfWindowIn(QCoreApplication::applicationDirPath()).SettingsFile
-          : o->settingsFile;
+  const QString settingsFile = SettingsFileOf(o->settingsFile);
   SettingsRecords records;
   LoadSettings(settingsFile, records);  // without one the defaults apply
   const bool korean = records[0].English == 0;

@@ -248,7 +248,7 @@ std::optional<DumpOptions> ParseDumpArgs(const Args& args) {
 // The data folder of the window's settings file (its default without one).
 QString WindowDataFolder() {
   SettingsRecords records;
-  LoadSettings(AppPaths::OfWindowIn(QCoreApplication::applicationDirPath()).SettingsFile, records);
+  LoadSettings(SettingsFileOf(QString()), records);
   return MapStoredFolder(GetText(records[0].DataFolder));
 }
 

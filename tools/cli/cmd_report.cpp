@@ -85,10 +85,7 @@ int Run(const Args& args) {
     return UsageError("report: --from is after --to");
   }
   SettingsRecords records;
-  const QString settingsFile =
-      o->settingsFile.isEmpty()
-          ? AppPaths::OfWindowIn(QCoreApplication::applicationDirPath()).SettingsFile
-          : o->settingsFile;
+  const QString settingsFile = SettingsFileOf(o->settingsFile);
   std::size_t settingsBytes = kSettingsFileSize;
   // Without a settings file the defaults apply.
   LoadSettings(settingsFile, records, nullptr, &settingsBytes);

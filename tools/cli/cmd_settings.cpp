@@ -107,8 +107,7 @@ void Print(int index, const LoggerSettings& r) {
 
 // Without a file: the one the window reads and writes.
 QString SettingsPathOf(const std::optional<std::string>& given) {
-  return given ? QString::fromLocal8Bit(given->c_str())
-               : AppPaths::OfWindowIn(QCoreApplication::applicationDirPath()).SettingsFile;
+  return SettingsFileOf(given ? QString::fromLocal8Bit(given->c_str()) : QString());
 }
 
 void PrintPreferences(const Preferences& p) {

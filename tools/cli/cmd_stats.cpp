@@ -256,10 +256,7 @@ int Run(const Args& args) {
   if (const RecordWindow asked = RecordWindowOf(range); asked.from > asked.to) {
     return UsageError("stats: --from is after --to");
   }
-  const QString settingsFile =
-      o->settingsFile.isEmpty()
-          ? AppPaths::OfWindowIn(QCoreApplication::applicationDirPath()).SettingsFile
-          : o->settingsFile;
+  const QString settingsFile = SettingsFileOf(o->settingsFile);
   SettingsRecords records;
   std::size_t settingsBytes = kSettingsFileSize;
   // Without a settings file the defaults apply (the default folder and limits).

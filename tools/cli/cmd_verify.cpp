@@ -243,10 +243,7 @@ int Run(const Args& args) {
   if (range.from && range.to && *range.from > *range.to) {
     return UsageError("verify: --from is after --to");
   }
-  const QString settingsFile =
-      o->settingsFile.isEmpty()
-          ? AppPaths::OfWindowIn(QCoreApplication::applicationDirPath()).SettingsFile
-          : o->settingsFile;
+  const QString settingsFile = SettingsFileOf(o->settingsFile);
   SettingsRecords records;
   std::size_t settingsBytes = kSettingsFileSize;
   LoadSettings(settingsFile, records, nullptr, &settingsBytes);

@@ -12,7 +12,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSocketNotifier>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -23,6 +22,7 @@
 #include <optional>
 
 #include "cli/logger_readout.h"
+#include "cli/stop_signals.h"
 #include "convert/conversion.h"
 #include "core/app_paths.h"
 #include "core/datetime.h"
@@ -147,17 +147,6 @@ std::optional<RecordOptions> ParseRecordArgs(const Args& args, int& exitCode) {
 // How long the end waits for the broker to acknowledge what the recorder holds.
 constexpr std::chrono::seconds kDeliveryWait{10};
 
-// SIGINT, SIGTERM and SIGHUP end the event loop from the loop itself (a self-pipe), so that
-// the recording ends between two samples.
-int signalPipe[2] = {-1, -1};
-
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
-void OnSignal(int) {
-  const char byte = 1;
-  [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
-}
-
 // Status lines and error-log lines on standard error; a message already shown as the status
 // is not repeated as an error-log line.
 class ConsoleHost final : public RecordingHost {
@@ -245,42 +234,6 @@ class SamplePrinter final : public RecordingListener {
   bool isKorean_;
   bool printing_ = true;
   long long taken_ = 0;
-};
-
-// SIGINT, SIGTERM and SIGHUP end the recording for as long as this object lives. A signal
-// that comes before the event loop runs waits in the pipe and ends the recording as soon as
-// the loop starts.
-class StopSignals {
- public:
-  bool Install() {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) {
-      return false;
-    }
-    notifier_.emplace(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&*notifier_, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    for (const int stop : kStopSignals) {
-      sigaction(stop, &action, nullptr);
-    }
-    return true;
-  }
-  ~StopSignals() {
-    if (!notifier_) {
-      return;
-    }
-    for (const int stop : kStopSignals) {
-      std::signal(stop, SIG_DFL);
-    }
-    notifier_.reset();
-    ::close(signalPipe[0]);
-    ::close(signalPipe[1]);
-    signalPipe[0] = signalPipe[1] = -1;
-  }
-
- private:
-  std::optional<QSocketNotifier> notifier_;
 };
 
 }  // namespace
