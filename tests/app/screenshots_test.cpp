@@ -27,6 +27,7 @@
 #include "record/log_store.h"
 #include "support/on_screen.h"
 #include "support/qelvo_test_main.h"
+#include "ui/line_chart.h"
 #include "ui/widgets.h"
 
 using namespace qelvo;
@@ -396,7 +397,8 @@ void ScreenshotTest::ChartPageWithSixChannels() {
   Control<StepSpinBox>(f, "endHourBox")->setValue(12);
   Control<StepSpinBox>(f, "endMinuteBox")->setValue(59);
   QTest::mouseClick(Control<QPushButton>(f, "drawButton"), Qt::LeftButton);
-  QTest::qWait(50);
+  // Drawn: the last channel's series holds the three hours.
+  QTRY_VERIFY(Control<LineChart>(f, "chart")->PointCount(6) > 0);
   QCoreApplication::processEvents();
 
   QWidget* chartPage = Control<QTabWidget>(f, "pages")->widget(0);
